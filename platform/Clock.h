@@ -13,7 +13,7 @@ using TimerId = std::uint64_t;
 // condition, and one-shot timers. Production code uses SystemClock(); tests hand a ManualClock to
 // the objects they build, so that no test waits on real time.
 class Clock {
-  public:
+public:
     virtual ~Clock() = default;
 
     // Milliseconds since an arbitrary start; wraps like a tick count, so compare with TicksBetween.
@@ -50,13 +50,13 @@ inline std::uint32_t TicksBetween(std::uint32_t earlier, std::uint32_t later) {
 
 // Scope guard around Clock::BeginActivity and EndActivity.
 class ClockActivity {
-  public:
+public:
     explicit ClockActivity(Clock& clock) : clock_(clock) { clock_.BeginActivity(); }
     ~ClockActivity() { clock_.EndActivity(); }
     ClockActivity(const ClockActivity&) = delete;
     ClockActivity& operator=(const ClockActivity&) = delete;
 
-  private:
+private:
     Clock& clock_;
 };
 

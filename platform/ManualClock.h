@@ -14,7 +14,7 @@ namespace tonarch {
 // time, bounded), and only when nothing is in flight jumps time to the next timer or the deadline.
 // Timer actions run on the thread that moves time on.
 class ManualClock : public Clock {
-  public:
+public:
     explicit ManualClock(std::uint32_t startMs = 1000);
 
     std::uint32_t NowMs() override;
@@ -34,7 +34,7 @@ class ManualClock : public Clock {
 
     std::size_t PendingTimers();
 
-  private:
+private:
     struct Timer {
         TimerId id;
         std::function<void()> action;

@@ -54,16 +54,14 @@ enum class MidiReport {
 // Receives a device's reports. Reports come from a thread that is not the caller's, as a
 // driver's do, one at a time and in order for one device. No report arrives after Close returns.
 class MidiDeviceCallback {
-  public:
+public:
+    virtual ~MidiDeviceCallback() = default;
     virtual void OnMidiReport(MidiReport report, std::uint32_t shortMessage,
                               MidiHeader* header) = 0;
-
-  protected:
-    ~MidiDeviceCallback() = default;
 };
 
 class MidiInput {
-  public:
+public:
     virtual ~MidiInput() = default;  // closes without a report when still open
     // Queues a buffer to record into; it comes back through LongData or LongError.
     virtual MidiResult AddBuffer(MidiHeader* header) = 0;
@@ -78,7 +76,7 @@ class MidiInput {
 };
 
 class MidiOutput {
-  public:
+public:
     virtual ~MidiOutput() = default;  // closes without a report when still open
     // One packed short message: status in bits 0-7, data 1 in bits 8-15, data 2 in bits 16-23.
     // Goes out as exactly the 1, 2 or 3 bytes that the status byte requires.
@@ -94,7 +92,7 @@ class MidiOutput {
 
 // A source of MIDI devices: the system's MIDI server, or in-process virtual devices.
 class MidiBackend {
-  public:
+public:
     virtual ~MidiBackend() = default;
     virtual std::string Name() const = 0;
     virtual std::vector<std::string> InputNames() = 0;

@@ -13,7 +13,7 @@ namespace tonarch {
 // backends in the order they were added, each backend's devices in its own order). Device
 // numbers are what the user chooses in the port settings.
 class MidiDevices {
-  public:
+public:
     void AddBackend(std::shared_ptr<MidiBackend> backend);
     void RemoveBackend(const std::shared_ptr<MidiBackend>& backend);
 
@@ -33,7 +33,7 @@ class MidiDevices {
     // The text for an error code of any backend; "Unknown error" when there is none.
     std::string ErrorText(bool isInput, MidiResult code);
 
-  private:
+private:
     std::vector<std::shared_ptr<MidiBackend>> Snapshot();
 
     std::mutex mutex_;

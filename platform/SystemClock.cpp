@@ -10,7 +10,7 @@ namespace {
 
 // The real clock. Timers run on one thread of their own, started with the first timer.
 class RealClock : public Clock {
-  public:
+public:
     std::uint32_t NowMs() override {
         const auto since = std::chrono::steady_clock::now().time_since_epoch();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
@@ -50,7 +50,7 @@ class RealClock : public Clock {
         return false;
     }
 
-  private:
+private:
     struct Timer {
         TimerId id;
         std::function<void()> action;
