@@ -202,43 +202,33 @@ MidiResult VirtualMidiPair::CloseSide(bool isInput, std::uint64_t session, bool 
 }
 
 void VirtualMidiPair::UnplugInput() {
-    std::uint64_t session = 0;
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (!input_.open) {
-            return;
-        }
-        input_.open = false;
-        started_ = false;
-        queuedBuffers_.clear();
-        session = input_.session;
-    }
-    worker_.Post([this, session] {
-        Report(true, session, MidiReport::Close, 0, nullptr);
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (input_.session == session) {
-            input_.callback = nullptr;
-        }
-    });
+    // In order with the deliveries posted before it: they arrive, then the device goes.
+    worker_.Post([this] { Unplug(true); });
 }
 
 void VirtualMidiPair::UnplugOutput() {
-    std::uint64_t session = 0;
+    worker_.Post([this] { Unplug(false); });
+}
+
+void VirtualMidiPair::Unplug(bool isInput) {
+    MidiDeviceCallback* callback = nullptr;
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (!output_.open) {
+        Side& side = isInput ? input_ : output_;
+        if (!side.open) {
             return;
         }
-        output_.open = false;
-        session = output_.session;
-    }
-    worker_.Post([this, session] {
-        Report(false, session, MidiReport::Close, 0, nullptr);
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (output_.session == session) {
-            output_.callback = nullptr;
+        side.open = false;
+        callback = side.callback;
+        side.callback = nullptr;
+        if (isInput) {
+            started_ = false;
+            queuedBuffers_.clear();
         }
-    });
+    }
+    if (callback != nullptr) {
+        callback->OnMidiReport(MidiReport::Close, 0, nullptr);
+    }
 }
 
 void VirtualMidiPair::Deliver(std::vector<std::uint8_t> message) {

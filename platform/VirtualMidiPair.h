@@ -91,6 +91,7 @@ private:
                 MidiHeader* header);
     void RecordInput(const std::vector<std::uint8_t>& bytes, bool asError);
     void ReturnQueuedBuffers();
+    void Unplug(bool isInput);  // on the pair's thread
 
     MidiResult InputAddBuffer(std::uint64_t session, MidiHeader* header);
     MidiResult InputStart(std::uint64_t session);

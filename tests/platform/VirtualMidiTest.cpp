@@ -172,6 +172,7 @@ TEST_F(VirtualMidiTest, IncomingDataFillsQueuedBuffersOnceStarted) {
         ASSERT_EQ(input->AddBuffer(&buffer.header), kMidiOk);
     }
     pair->Deliver(SysEx(10));  // not started yet: dropped, as a driver drops it
+    pair->Flush();
     ASSERT_EQ(input->Start(), kMidiOk);
     pair->Deliver({0xB2, 7, 100});
     pair->Deliver(SysEx(2500));  // longer than a buffer: continues in the next ones
