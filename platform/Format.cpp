@@ -21,7 +21,7 @@ constexpr int kMaxField = 4096;
 // Numbers in a format saturate here while they are read.
 constexpr int kMaxNumber = 1'000'000'000;
 
-struct Spec {
+struct Directive {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -167,35 +167,35 @@ std::string Spaces(std::size_t count) {
 }
 
 // Pads a finished field with spaces to the width, counting characters.
-void AppendPadded(std::string& out, std::string_view field, const Spec& spec) {
+void AppendPadded(std::string& out, std::string_view field, const Directive& directive) {
     const std::size_t chars = CountChars(field);
-    const auto width = static_cast<std::size_t>(std::min(spec.width, kMaxField));
+    const auto width = static_cast<std::size_t>(std::min(directive.width, kMaxField));
     const std::size_t padding = width > chars ? width - chars : 0;
-    if (!spec.left) {
+    if (!directive.left) {
         out += Spaces(padding);
     }
     out += field;
-    if (spec.left) {
+    if (directive.left) {
         out += Spaces(padding);
     }
 }
 
 // A number made of a sign or prefix and digits; the 0 flag puts zeros between them.
 void AppendNumber(std::string& out, std::string_view prefix, std::string_view digits,
-                  const Spec& spec, bool zeroAllowed) {
+                  const Directive& directive, bool zeroAllowed) {
     std::string field(prefix);
-    const std::size_t width = static_cast<std::size_t>(std::min(spec.width, kMaxField));
-    if (spec.zero && !spec.left && zeroAllowed && prefix.size() + digits.size() < width) {
+    const std::size_t width = static_cast<std::size_t>(std::min(directive.width, kMaxField));
+    if (directive.zero && !directive.left && zeroAllowed && prefix.size() + digits.size() < width) {
         field.append(width - prefix.size() - digits.size(), '0');
     }
     field += digits;
-    AppendPadded(out, field, spec);
+    AppendPadded(out, field, directive);
 }
 
-void FormatInteger(std::string& out, const FormatArg& arg, const Spec& spec) {
+void FormatInteger(std::string& out, const FormatArg& arg, const Directive& directive) {
     const RawInteger raw = ToRawInteger(arg);
-    const int bits = raw.isPointer ? 64 : std::min(raw.width, spec.lengthBits);
-    const char conversion = spec.conversion;
+    const int bits = raw.isPointer ? 64 : std::min(raw.width, directive.lengthBits);
+    const char conversion = directive.conversion;
     const bool signedConversion = conversion == 'd' || conversion == 'i';
 
     bool negative = false;
@@ -203,7 +203,7 @@ void FormatInteger(std::string& out, const FormatArg& arg, const Spec& spec) {
     if (signedConversion) {
         // The value as it is when it fits the modifier's signed range; else its low bits read as
         // a two's-complement number of that width.
-        const int m = spec.lengthBits;
+        const int m = directive.lengthBits;
         const std::uint64_t maxPositive = (std::uint64_t{1} << (m - 1)) - 1;
         bool fits = false;
         if (raw.isSigned) {
@@ -228,27 +228,28 @@ void FormatInteger(std::string& out, const FormatArg& arg, const Spec& spec) {
 
     const int base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
     const bool upper = conversion == 'X';
-    std::string digits =
-        (spec.precision == 0 && magnitude == 0) ? std::string() : ToBase(magnitude, base, upper);
-    const auto precision = static_cast<std::size_t>(std::min(spec.precision, kMaxField));
-    if (spec.precision > 0 && digits.size() < precision) {
+    std::string digits = (directive.precision == 0 && magnitude == 0)
+                             ? std::string()
+                             : ToBase(magnitude, base, upper);
+    const auto precision = static_cast<std::size_t>(std::min(directive.precision, kMaxField));
+    if (directive.precision > 0 && digits.size() < precision) {
         digits.insert(0, precision - digits.size(), '0');
     }
     std::string prefix;
     if (signedConversion) {
         if (negative) {
             prefix = "-";
-        } else if (spec.plus) {
+        } else if (directive.plus) {
             prefix = "+";
-        } else if (spec.space) {
+        } else if (directive.space) {
             prefix = " ";
         }
-    } else if (spec.alt && base == 8 && (digits.empty() || digits.front() != '0')) {
+    } else if (directive.alt && base == 8 && (digits.empty() || digits.front() != '0')) {
         digits.insert(0, 1, '0');
-    } else if (spec.alt && base == 16 && magnitude != 0) {
+    } else if (directive.alt && base == 16 && magnitude != 0) {
         prefix = upper ? "0X" : "0x";
     }
-    AppendNumber(out, prefix, digits, spec, spec.precision < 0);
+    AppendNumber(out, prefix, digits, directive, directive.precision < 0);
 }
 
 std::string PointerText(const FormatArg& arg) {
@@ -364,8 +365,8 @@ std::string FloatDigits(double magnitude, char conversion, int precision, bool a
     return text;
 }
 
-void FormatFloating(std::string& out, double value, const Spec& spec) {
-    const char conversion = spec.conversion;
+void FormatFloating(std::string& out, double value, const Directive& directive) {
+    const char conversion = directive.conversion;
     const char lower = static_cast<char>(
         conversion >= 'A' && conversion <= 'Z' ? conversion - 'A' + 'a' : conversion);
     const bool negative = std::signbit(value);
@@ -377,17 +378,18 @@ void FormatFloating(std::string& out, double value, const Spec& spec) {
     } else if (!finite) {
         digits = "inf";
     } else {
-        digits = FloatDigits(magnitude, lower, std::min(spec.precision, kMaxField), spec.alt);
+        digits =
+            FloatDigits(magnitude, lower, std::min(directive.precision, kMaxField), directive.alt);
     }
     if (lower != conversion) {
         ToUpper(digits);
     }
-    std::string prefix = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    std::string prefix = negative ? "-" : directive.plus ? "+" : directive.space ? " " : "";
     if (finite && lower == 'a') {  // zeros go after the 0x
         prefix += digits.substr(0, 2);
         digits.erase(0, 2);
     }
-    AppendNumber(out, prefix, digits, spec, finite);
+    AppendNumber(out, prefix, digits, directive, finite);
 }
 
 double ToDouble(const FormatArg& arg) {
@@ -403,13 +405,13 @@ double ToDouble(const FormatArg& arg) {
 
 // %s of anything: texts cut to the precision, numbers in decimal, characters as themselves. A
 // text under another conversion comes here too, but keeps all its characters.
-void FormatAsText(std::string& out, const FormatArg& arg, const Spec& spec) {
-    const bool textConversion = spec.conversion == 's' || spec.conversion == 'S';
+void FormatAsText(std::string& out, const FormatArg& arg, const Directive& directive) {
+    const bool textConversion = directive.conversion == 's' || directive.conversion == 'S';
     std::string field;
     switch (arg.kind()) {
         case FormatArg::Kind::kText:
-            field = spec.precision >= 0 && textConversion
-                        ? TruncateToChars(arg.text(), static_cast<std::size_t>(spec.precision))
+            field = directive.precision >= 0 && textConversion
+                        ? TruncateToChars(arg.text(), static_cast<std::size_t>(directive.precision))
                         : std::string(arg.text());
             break;
         case FormatArg::Kind::kSigned:
@@ -423,7 +425,7 @@ void FormatAsText(std::string& out, const FormatArg& arg, const Spec& spec) {
             field = CharacterText(arg);
             break;
         case FormatArg::Kind::kFloating: {
-            Spec general;
+            Directive general;
             general.conversion = 'g';
             FormatFloating(field, arg.floatingValue(), general);
             break;
@@ -432,16 +434,16 @@ void FormatAsText(std::string& out, const FormatArg& arg, const Spec& spec) {
             field = PointerText(arg);
             break;
     }
-    AppendPadded(out, field, spec);
+    AppendPadded(out, field, directive);
 }
 
-void FormatOne(std::string& out, const FormatArg& arg, const Spec& spec) {
-    const char conversion = spec.conversion;
+void FormatOne(std::string& out, const FormatArg& arg, const Directive& directive) {
+    const char conversion = directive.conversion;
     if (conversion == 'n') {
         return;
     }
     if (arg.kind() == FormatArg::Kind::kText || conversion == 's' || conversion == 'S') {
-        FormatAsText(out, arg, spec);
+        FormatAsText(out, arg, directive);
         return;
     }
     switch (conversion) {
@@ -451,45 +453,45 @@ void FormatOne(std::string& out, const FormatArg& arg, const Spec& spec) {
         case 'o':
         case 'x':
         case 'X':
-            FormatInteger(out, arg, spec);
+            FormatInteger(out, arg, directive);
             return;
         case 'p':
-            AppendPadded(out, PointerText(arg), spec);
+            AppendPadded(out, PointerText(arg), directive);
             return;
         case 'c':
         case 'C':
             if (arg.kind() == FormatArg::Kind::kPointer) {
-                AppendPadded(out, PointerText(arg), spec);
+                AppendPadded(out, PointerText(arg), directive);
             } else {
-                AppendPadded(out, CharacterText(arg), spec);
+                AppendPadded(out, CharacterText(arg), directive);
             }
             return;
         default:  // floating conversions
             if (arg.kind() == FormatArg::Kind::kPointer) {
-                AppendPadded(out, PointerText(arg), spec);
+                AppendPadded(out, PointerText(arg), directive);
             } else {
-                FormatFloating(out, ToDouble(arg), spec);
+                FormatFloating(out, ToDouble(arg), directive);
             }
             return;
     }
 }
 
 // Reads the conversion that starts with the % at format[start]; on success pos is past it.
-bool ReadSpec(std::string_view format, std::size_t start, std::size_t& pos, ArgCursor& args,
-              Spec& spec) {
+bool ReadDirective(std::string_view format, std::size_t start, std::size_t& pos, ArgCursor& args,
+                   Directive& directive) {
     pos = start + 1;
     for (; pos < format.size(); ++pos) {
         const char c = format[pos];
         if (c == '-') {
-            spec.left = true;
+            directive.left = true;
         } else if (c == '+') {
-            spec.plus = true;
+            directive.plus = true;
         } else if (c == ' ') {
-            spec.space = true;
+            directive.space = true;
         } else if (c == '#') {
-            spec.alt = true;
+            directive.alt = true;
         } else if (c == '0') {
-            spec.zero = true;
+            directive.zero = true;
         } else {
             break;
         }
@@ -498,11 +500,11 @@ bool ReadSpec(std::string_view format, std::size_t start, std::size_t& pos, ArgC
         ++pos;
         long long width = 0;
         if (StarValue(args.Next(), width)) {
-            spec.left = spec.left || width < 0;
-            spec.width = static_cast<int>(width < 0 ? -width : width);
+            directive.left = directive.left || width < 0;
+            directive.width = static_cast<int>(width < 0 ? -width : width);
         }
     } else {
-        spec.width = ReadNumber(format, pos);
+        directive.width = ReadNumber(format, pos);
     }
     if (pos < format.size() && format[pos] == '.') {
         ++pos;
@@ -510,16 +512,16 @@ bool ReadSpec(std::string_view format, std::size_t start, std::size_t& pos, ArgC
             ++pos;
             long long precision = -1;
             StarValue(args.Next(), precision);
-            spec.precision = precision < 0 ? -1 : static_cast<int>(precision);
+            directive.precision = precision < 0 ? -1 : static_cast<int>(precision);
         } else {
-            spec.precision = ReadNumber(format, pos);
+            directive.precision = ReadNumber(format, pos);
         }
     }
-    spec.lengthBits = ReadLength(format, pos);
+    directive.lengthBits = ReadLength(format, pos);
     if (pos >= format.size() || !IsConversion(format[pos])) {
         return false;
     }
-    spec.conversion = format[pos++];
+    directive.conversion = format[pos++];
     return true;
 }
 
@@ -544,9 +546,9 @@ std::string FormatText(std::string_view format, std::span<const FormatArg> args)
                 continue;
             }
             const std::size_t argsBefore = cursor.position();
-            Spec spec;
+            Directive directive;
             std::size_t end = percent;
-            if (!ReadSpec(format, percent, end, cursor, spec)) {
+            if (!ReadDirective(format, percent, end, cursor, directive)) {
                 // Not a conversion: copied as written, and the * arguments it read are given back.
                 cursor.Rewind(argsBefore);
                 const std::size_t copied = std::min(format.size(), end + 1);
@@ -555,7 +557,7 @@ std::string FormatText(std::string_view format, std::span<const FormatArg> args)
                 continue;
             }
             if (const FormatArg* arg = cursor.Next()) {
-                FormatOne(out, *arg, spec);
+                FormatOne(out, *arg, directive);
             }
             pos = end;
         }

@@ -60,6 +60,9 @@ public:
     FormatArg(const char* text);
     FormatArg(std::string_view text) : kind_(Kind::kText), text_(text) {}
     FormatArg(const std::string& text) : FormatArg(std::string_view(text)) {}
+    // A temporary string would be gone before the record is used in most places a record can be
+    // kept; Format itself passes its arguments on as lvalues.
+    FormatArg(std::string&&) = delete;
     FormatArg(const void* pointer) : kind_(Kind::kPointer), pointer_(pointer) {}
     FormatArg(std::nullptr_t) : FormatArg(static_cast<const void*>(nullptr)) {}
     template <typename T>

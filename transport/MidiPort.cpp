@@ -351,9 +351,9 @@ void MidiPort::OnDeviceOpened(std::uint32_t flag) {
     bool nowConnected = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        openFlags_ |= flag;
+        const std::uint32_t flags = openFlags_.fetch_or(flag) | flag;
         if (!connected_.load() && requestedFlags_ != 0 &&
-            (openFlags_ & requestedFlags_) == requestedFlags_) {
+            (flags & requestedFlags_) == requestedFlags_) {
             connected_.store(true);
             nowConnected = true;
         }
@@ -367,7 +367,7 @@ void MidiPort::OnDeviceClosed(std::uint32_t flag) {
     bool nowDisconnected = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        openFlags_ &= ~flag;
+        openFlags_.fetch_and(~flag);
         if (connected_.load()) {
             connected_.store(false);
             nowDisconnected = true;

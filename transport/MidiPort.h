@@ -102,6 +102,8 @@ public:
     bool IsInputOpen() const { return inputHandle_ != nullptr; }
     bool IsOutputOpen() const { return outputHandle_ != nullptr; }
     std::uint32_t ConnectTimeout() const { return connectTimeout_; }
+    // Bit 0: the input reported open; bit 1: the output did.
+    std::uint32_t OpenFlags() const { return openFlags_.load(); }
     HiddenWindow& Window() { return window_; }
 
     // HiddenWindowEvents: the dispatcher of notifications and the connect timer.
@@ -152,7 +154,7 @@ private:
     DeviceCallback inputCallback_{*this, true};
     DeviceCallback outputCallback_{*this, false};
     // openFlags_, requestedFlags_ and connected_ change on driver threads, under lock_.
-    std::uint32_t openFlags_ = 0;
+    std::atomic<std::uint32_t> openFlags_{0};
     std::uint32_t requestedFlags_ = 0;
     std::atomic<bool> connected_{false};
     std::uintptr_t connectTimer_ = 0;

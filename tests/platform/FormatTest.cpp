@@ -18,6 +18,7 @@ struct FormatCase {
 
 const void* const kSomeAddress = reinterpret_cast<const void*>(std::uintptr_t{0x1234abcd});
 const char* const kNullText = nullptr;
+const std::string kWide = "wide";
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 TEST(FormatText, FormatsEveryConversionAndSurvivesMismatches) {
@@ -34,7 +35,7 @@ TEST(FormatText, FormatsEveryConversionAndSurvivesMismatches) {
         {"%d:%03d", {1, 2}, "1:002"},
         {"LEVEL %d: ", {8}, "LEVEL 8: "},
         {"%u", {4000000000u}, "4000000000"},
-        {"%ls and %S", {std::string("wide"), "text"}, "wide and text"},
+        {"%ls and %S", {kWide, "text"}, "wide and text"},
         {"100%%", {}, "100%"},
 
         // Integers keep their own width; the length modifier can only cut.
@@ -105,7 +106,7 @@ TEST(FormatText, FormatsEveryConversionAndSurvivesMismatches) {
         {"%.1s", {"\xE2\x82\xACx"}, "\xE2\x82\xAC"},
         {"%.3s", {"ab"}, "ab"},
         {"%s", {kNullText}, "(null)"},
-        {"%s %s", {std::string_view("view"), std::string("string")}, "view string"},
+        {"%s %s", {std::string_view("view"), kWide}, "view wide"},
 
         // Pointers.
         {"%p", {kSomeAddress}, "0x1234abcd"},
@@ -144,6 +145,7 @@ TEST(Format, BuildsItsArgumentsFromOrdinaryValues) {
     enum class Kind { kPreset = 1 };
     EXPECT_EQ(Format("%s(%d, %d) %s", name, Kind::kPreset, 3L, "done"),
               "Proteus::DownloadArp(1, 3) done");
+    EXPECT_EQ(Format("%s", std::string("temporary")), "temporary");
     EXPECT_EQ(Format("plain"), "plain");
 }
 

@@ -83,6 +83,9 @@ protected:
         ASSERT_EQ(input->Start(), kMidiOk);
     }
 
+    // Declared first so they outlive the pair's thread, which may still deliver at tear-down.
+    std::mutex receivedMutex;
+    std::vector<std::vector<std::uint8_t>> received;
     ManualClock clock;
     VirtualMidiBackend backend{clock};
     std::shared_ptr<VirtualMidiPair> pair;
@@ -90,8 +93,6 @@ protected:
     ReportLog outputLog;
     std::unique_ptr<MidiInput> input;
     std::unique_ptr<MidiOutput> output;
-    std::mutex receivedMutex;
-    std::vector<std::vector<std::uint8_t>> received;
 };
 
 TEST_F(VirtualMidiTest, OpenAndCloseAreReportedFromTheDeviceThread) {

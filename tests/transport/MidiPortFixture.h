@@ -120,13 +120,14 @@ protected:
         return found;
     }
 
+    // Declared first so they outlive the pair's thread, which may still deliver at tear-down.
+    std::mutex wireMutex;
+    std::vector<std::vector<std::uint8_t>> wire;
     ManualClock clock;
     MidiDevices devices;
     std::shared_ptr<VirtualMidiBackend> virtualBackend;
     std::shared_ptr<VirtualMidiPair> module;
     ScriptedUserMessages messages;
-    std::mutex wireMutex;
-    std::vector<std::vector<std::uint8_t>> wire;
 };
 
 inline std::vector<std::uint8_t> SysEx(std::size_t length, std::uint8_t fill = 0x21) {
