@@ -1,0 +1,80 @@
+#include "module/Proteus.h"
+
+#include <algorithm>
+
+#include "app/Logger.h"
+
+namespace tonarch {
+
+Proteus::Proteus(MidiDevices& devices, Clock& clock) : MidiPort(true, devices, clock) {}
+
+Proteus::~Proteus() {
+    ClosePort();
+}
+
+bool Proteus::IsUsable() const {
+    return moduleConnected_ && OpenFlags() == 3;
+}
+
+void Proteus::AddListener(ProteusEvents* listener) {
+    if (listener != nullptr &&
+        std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+        listeners_.push_back(listener);
+    }
+}
+
+void Proteus::RemoveListener(ProteusEvents* listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+void Proteus::OnConnect() {
+    TONARCH_LOG(8, "%s()", "Proteus::OnConnect");
+    TONARCH_LOG(kLogInfo, "MIDI port connected");
+    MidiPort::OnConnect();
+    // Identification and the loading of the module's state follow here.
+    moduleConnected_ = true;
+}
+
+void Proteus::OnDisconnect() {
+    TONARCH_LOG(8, "%s()", "Proteus::OnDisconnect");
+    TONARCH_LOG(kLogInfo, "MIDI port disconnected");
+    ForEachListener([](ProteusEvents& listener) { listener.OnModuleDisconnected(); });
+    moduleConnected_ = false;
+}
+
+void Proteus::OnLongDataSent(const std::uint8_t* bytes, std::size_t count) {
+    ForEachListener(
+        [bytes, count](ProteusEvents& listener) { listener.OnSysExSent(bytes, count); });
+}
+
+Proteus::Transaction::Transaction(Proteus& proteus) : proteus_(proteus) {
+    proteus_.OpenTransaction();
+}
+
+Proteus::Transaction::~Transaction() {
+    proteus_.CloseTransaction();
+}
+
+void Proteus::OpenTransaction() {
+    if (transactionDepth_.fetch_add(1) == 0) {
+        changesPending_ = false;
+    }
+}
+
+void Proteus::CloseTransaction() {
+    if (transactionDepth_.fetch_sub(1) == 1 && changesPending_) {
+        changesPending_ = false;
+        ReloadSetupBuffer();
+        ForEachListener([](ProteusEvents& listener) { listener.OnModuleDataChanged(); });
+    }
+}
+
+Proteus::SuppressWarningMessages::SuppressWarningMessages(Proteus& proteus) : proteus_(proteus) {
+    proteus_.suppressWarnings_ = true;
+}
+
+Proteus::SuppressWarningMessages::~SuppressWarningMessages() {
+    proteus_.suppressWarnings_ = false;
+}
+
+}  // namespace tonarch

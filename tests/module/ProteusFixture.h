@@ -1,0 +1,175 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/LogHub.h"
+#include "module/Proteus.h"
+#include "platform/ManualClock.h"
+#include "platform/UserMessages.h"
+#include "platform/VirtualMidiBackend.h"
+
+namespace tonarch {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Answers the requests it knows with scripted replies, on the device's thread, as a module
+// would; requests it does not know get no answer.
+class ScriptedResponder {
+public:
+    explicit ScriptedResponder(std::shared_ptr<VirtualMidiPair> pair) : pair_(std::move(pair)) {
+        pair_->SetReceiver([this](const Bytes& message) { OnRequest(message); });
+    }
+    ~ScriptedResponder() { pair_->SetReceiver(nullptr); }
+
+    // Each time request arrives, the replies are delivered, all in one buffer when together.
+    void On(const Bytes& request, std::vector<Bytes> replies, bool together = false) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        script_[request] = {std::move(replies), together};
+    }
+
+    std::vector<Bytes> Requests() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return requests_;
+    }
+
+private:
+    struct Answer {
+        std::vector<Bytes> replies;
+        bool together = false;
+    };
+
+    void OnRequest(const Bytes& message) {
+        Answer answer;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            requests_.push_back(message);
+            auto found = script_.find(message);
+            if (found == script_.end()) {
+                return;
+            }
+            answer = found->second;
+        }
+        if (answer.together) {
+            pair_->DeliverTogether(answer.replies);
+        } else {
+            for (const auto& reply : answer.replies) {
+                pair_->Deliver(reply);
+            }
+        }
+    }
+
+    std::shared_ptr<VirtualMidiPair> pair_;
+    std::mutex mutex_;
+    std::map<Bytes, Answer> script_;
+    std::vector<Bytes> requests_;
+};
+
+class ProteusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend = std::make_shared<VirtualMidiBackend>(clock);
+        pair = backend->AddPair("Module");
+        devices.AddBackend(backend);
+        responder = std::make_unique<ScriptedResponder>(pair);
+        SetUserMessages(&messages);
+        proteus = std::make_unique<Proteus>(devices, clock);
+        proteus->SetDeviceId(kDevice);
+        ASSERT_TRUE(proteus->OpenPort(0, 0, 1000));
+        pair->Flush();
+        proteus->Window().DispatchPending();
+        ASSERT_TRUE(proteus->IsUsable());
+    }
+    void TearDown() override {
+        proteus.reset();
+        responder.reset();
+        SetUserMessages(nullptr);
+    }
+
+    // Sends request and waits for the reply starting with pattern.
+    bool Ask(const Bytes& request, const Bytes& pattern, int command, bool& ok, Bytes& response,
+             bool longWait = false, std::size_t* copied = nullptr) {
+        EXPECT_TRUE(proteus->Send(request.data(), request.size()));
+        return proteus->WaitForResponse(command, request, pattern, ok, response, longWait, copied);
+    }
+
+    static std::size_t LogLinesContaining(const std::string& needle) {
+        std::size_t count = 0;
+        for (const auto& line : GetLogHub().PendingLines()) {
+            count += line.find(needle) != std::string::npos;
+        }
+        return count;
+    }
+
+    static constexpr std::uint8_t kDevice = 0x10;
+
+    ManualClock clock;
+    MidiDevices devices;
+    std::shared_ptr<VirtualMidiBackend> backend;
+    std::shared_ptr<VirtualMidiPair> pair;
+    std::unique_ptr<ScriptedResponder> responder;
+    ScriptedUserMessages messages;
+    std::unique_ptr<Proteus> proteus;
+};
+
+// Messages of the module on device 0x10.
+inline Bytes ParameterRequest(int id) {
+    return {0xF0,
+            0x18,
+            0x0F,
+            0x10,
+            0x55,
+            0x02,
+            0x01,
+            static_cast<std::uint8_t>(id & 0x7F),
+            static_cast<std::uint8_t>(id >> 7),
+            0xF7};
+}
+inline Bytes ParameterReply(int id, int value) {
+    return {0xF0,
+            0x18,
+            0x0F,
+            0x10,
+            0x55,
+            0x01,
+            0x02,
+            static_cast<std::uint8_t>(id & 0x7F),
+            static_cast<std::uint8_t>(id >> 7),
+            static_cast<std::uint8_t>(value & 0x7F),
+            static_cast<std::uint8_t>((value >> 7) & 0x7F),
+            0xF7};
+}
+inline const Bytes kParameterReplyPattern = {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x01, 0x02};
+inline Bytes ErrorReply(int command, int subCode) {
+    return {0xF0,
+            0x18,
+            0x0F,
+            0x10,
+            0x55,
+            0x70,
+            static_cast<std::uint8_t>(command & 0x7F),
+            static_cast<std::uint8_t>(command >> 7),
+            static_cast<std::uint8_t>(subCode & 0x7F),
+            static_cast<std::uint8_t>(subCode >> 7),
+            0xF7};
+}
+inline Bytes NameRequest(int number) {
+    return {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x0C, 0x01, static_cast<std::uint8_t>(number),
+            0x00, 0x00, 0x00, 0xF7};
+}
+inline const Bytes kNameReplyPattern = {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x0B};
+inline Bytes NameReply(int number, const std::string& name) {
+    Bytes reply = {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x0B, 0x01, static_cast<std::uint8_t>(number),
+                   0x00, 0x00, 0x00};
+    reply.insert(reply.end(), name.begin(), name.end());
+    reply.push_back(0xF7);
+    return reply;
+}
+
+}  // namespace tonarch

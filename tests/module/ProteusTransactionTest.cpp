@@ -1,0 +1,51 @@
+#include "ProteusFixture.h"
+
+namespace tonarch {
+namespace {
+
+class CountingListener : public ProteusEvents {
+public:
+    void OnModuleConnected() override {}
+    bool OnParameterEditing(const Parameter&) override { return true; }
+    void OnParameterChanged(const Parameter&) override {}
+    void OnModuleDataChanged() override { ++dataChanged; }
+    void OnModuleDisconnected() override {}
+    void OnProgressStart(int, int, const std::string&) override {}
+    void OnProgressText(const std::string&) override {}
+    void OnProgressStep() override {}
+    void OnProgressEnd() override {}
+    void OnSysExSent(const std::uint8_t*, std::size_t) override { ++sysExSent; }
+    void OnShortMessageSent(std::uint32_t) override {}
+    int dataChanged = 0;
+    int sysExSent = 0;
+};
+
+TEST_F(ProteusTest, NestedTransactionsTellTheListenersOnceWhenTheOutermostCloses) {
+    CountingListener listener;
+    proteus->AddListener(&listener);
+    {
+        ProteusTransaction outer(*proteus);
+        {
+            ProteusTransaction inner(*proteus);
+            proteus->MarkChangesPending();
+        }
+        EXPECT_EQ(listener.dataChanged, 0);
+    }
+    EXPECT_EQ(listener.dataChanged, 1);
+    { ProteusTransaction unchanged(*proteus); }
+    EXPECT_EQ(listener.dataChanged, 1);
+    {
+        // A change left from before the transaction does not count.
+        proteus->MarkChangesPending();
+        ProteusTransaction fresh(*proteus);
+    }
+    EXPECT_EQ(listener.dataChanged, 1);
+
+    const Bytes message = ParameterRequest(1);
+    proteus->Send(message.data(), message.size());
+    EXPECT_EQ(listener.sysExSent, 1);
+    proteus->RemoveListener(&listener);
+}
+
+}  // namespace
+}  // namespace tonarch
