@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "data/DependencySets.h"
+#include "data/Parameter.h"
+#include "data/ParameterTable.h"
+
+namespace tonarch {
+
+// The module's data as the system keeps it: a table of parameter records per catalogue group,
+// the combined table of every parameter whose range is known (AllParameters), the selector
+// records that say what the group parameters refer to, and the dependency sets the editors bind.
+// Nothing here talks to the module. User-interface thread only.
+class ProteusData {
+public:
+    ProteusData();
+    ProteusData(const ProteusData&) = delete;
+    ProteusData& operator=(const ProteusData&) = delete;
+
+    ParameterTable& MasterParameters() { return master_; }
+    ParameterTable& MasterArpParameters() { return masterArp_; }
+    ParameterTable& MultimodeParameters() { return multimode_; }
+    ParameterTable& BeatsParameters() { return beats_; }
+    ParameterTable& ArpPatternParameters() { return arpPattern_; }
+    ParameterTable& PresetParameters() { return preset_; }
+    ParameterTable& PresetArpParameters() { return presetArp_; }
+    ParameterTable& LayerParameters() { return layer_; }
+    // Empty until the module connects (FillAllParameters).
+    ParameterTable& AllParameters() { return all_; }
+    const ParameterTable& AllParameters() const { return all_; }
+
+    // Adds the catalogue to table: the master, multimode, preset and layer groups, then with
+    // includeArp the master arp, arp pattern, beats and preset arp groups. Records already in the
+    // table stay as they are.
+    static void AddCatalogue(ParameterTable& table, bool includeArp);
+
+    // At each connection: the catalogue into AllParameters (the arp groups only for a module with
+    // the arpeggiator, capability 0x80), then the basic channel, preset and layer selectors, whose
+    // ranges are learnt with the rest.
+    void FillAllParameters(bool includeArp);
+
+    // The record kept for number: a selector's own record, else the first group table holding
+    // it. A number in none of them is logged as a warning and answered with a fresh
+    // "DUMMY_PARAMETER" record (number 0, everything 0), which a caller may change without
+    // affecting the next miss.
+    Parameter& FindParameter(std::int32_t number);
+
+    const DependencySet& MasterDependencies() const { return dependencies_.master; }
+    const DependencySet& MultimodeDependencies() const { return dependencies_.multimode; }
+    const DependencySet& PresetDependencies() const { return dependencies_.preset; }
+    const DependencySet& AuditionDependencies() const { return dependencies_.audition; }
+    const DependencySet& LayerDependencies() const { return dependencies_.layer; }
+    const DependencySet& FilterDependencies() const { return dependencies_.filter; }
+    const DependencySet& ArpDependencies() const { return dependencies_.arp; }
+    const DependencySet& ArpStepDependencies() const { return dependencies_.arpStep; }
+    const DependencySet& BeatDependencies() const { return dependencies_.beat; }
+    const DependencySet& TuningDependencies() const { return dependencies_.tuning; }
+
+private:
+    // The display formats and the value-name tables that turn values into text; built with the
+    // catalogue, defined beside them.
+    void BuildDisplayFormats();
+    void BuildValueNameTables();
+
+    Parameter* FindSelector(std::int32_t number);
+
+    ParameterTable master_;
+    ParameterTable masterArp_;
+    ParameterTable multimode_;
+    ParameterTable beats_;
+    ParameterTable arpPattern_;
+    ParameterTable preset_;
+    ParameterTable presetArp_;
+    ParameterTable layer_;
+    ParameterTable all_;
+
+    // ANY_PARAMETER, MULTIMODE_BASIC_CHANNEL, PRESET_SELECT, LAYER_SELECT, MULTIMODE_PRESET,
+    // BEAT_LAYER_SELECT, SETUP_RELOAD_NOTIFIER.
+    std::array<Parameter, 7> selectors_;
+    Parameter dummy_;
+
+    DependencySets dependencies_;
+};
+
+}  // namespace tonarch
