@@ -2,10 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/DependencySets.h"
 #include "data/Parameter.h"
 #include "data/ParameterTable.h"
+#include "data/SimmData.h"
 
 namespace tonarch {
 
@@ -16,6 +21,7 @@ namespace tonarch {
 class ProteusData {
 public:
     ProteusData();
+    virtual ~ProteusData() = default;
     ProteusData(const ProteusData&) = delete;
     ProteusData& operator=(const ProteusData&) = delete;
 
@@ -58,6 +64,28 @@ public:
     const DependencySet& BeatDependencies() const { return dependencies_.beat; }
     const DependencySet& TuningDependencies() const { return dependencies_.tuning; }
 
+    // What the module said of itself, its ROMs and their names.
+    HardwareConfig& Hardware() { return hardware_; }
+    SimmTable& Simms() { return simms_; }
+    const SimmTable& Simms() const { return simms_; }
+    SimmMap& SimmMapping() { return simmMap_; }
+    const SimmMap& SimmMapping() const { return simmMap_; }
+    std::string LookupObjectName(int kind, std::int32_t romId, std::int32_t index) const {
+        return tonarch::LookupObjectName(simmMap_, kind, romId, index);
+    }
+    void SetUserObjectName(int kind, std::int32_t index, std::string_view name) {
+        tonarch::SetUserObjectName(simmMap_, kind, index, name);
+    }
+    std::int32_t RomHash() const { return tonarch::RomHash(simmMap_); }
+    // The ROM's name as the module shows it; empty for an unknown id.
+    std::string RomName(std::int32_t romId) const;
+    // The module's name for a family member.
+    std::string MemberName(int member) const;
+
+    // Keeps the rows read at identification (the user bank last, at most the table's capacity)
+    // and creates the name sets of each ROM not yet known; a known ROM keeps its names.
+    void StoreSimmTable(std::span<const SimmEntry> rows);
+
 private:
     // The display formats and the value-name tables that turn values into text; built with the
     // catalogue, defined beside them.
@@ -80,6 +108,9 @@ private:
     // BEAT_LAYER_SELECT, SETUP_RELOAD_NOTIFIER.
     std::array<Parameter, 7> selectors_;
     Parameter dummy_;
+    HardwareConfig hardware_;
+    SimmTable simms_;
+    SimmMap simmMap_;
 
     DependencySets dependencies_;
 };

@@ -9,3 +9,17 @@ void ProteusData::BuildDisplayFormats() {}
 void ProteusData::BuildValueNameTables() {}
 
 }  // namespace tonarch
+
+namespace tonarch {
+
+// The ROM and module names live in the value-name tables (SIMM_NAME, MODULE_NAME); until those
+// are built a ROM and a module have no name of their own.
+std::string ProteusData::RomName(std::int32_t /*romId*/) const {
+    return {};
+}
+
+std::string ProteusData::MemberName(int /*member*/) const {
+    return {};
+}
+
+}  // namespace tonarch

@@ -27,21 +27,6 @@ void Proteus::RemoveListener(ProteusEvents* listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-void Proteus::OnConnect() {
-    TONARCH_LOG(8, "%s()", "Proteus::OnConnect");
-    TONARCH_LOG(kLogInfo, "MIDI port connected");
-    MidiPort::OnConnect();
-    // Identification and the loading of the module's state follow here.
-    moduleConnected_ = true;
-}
-
-void Proteus::OnDisconnect() {
-    TONARCH_LOG(8, "%s()", "Proteus::OnDisconnect");
-    TONARCH_LOG(kLogInfo, "MIDI port disconnected");
-    ForEachListener([](ProteusEvents& listener) { listener.OnModuleDisconnected(); });
-    moduleConnected_ = false;
-}
-
 void Proteus::OnLongDataSent(const std::uint8_t* bytes, std::size_t count) {
     ForEachListener(
         [bytes, count](ProteusEvents& listener) { listener.OnSysExSent(bytes, count); });

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "data/ProteusData.h"
 #include "module/ProteusEvents.h"
 #include "platform/RefCounted.h"
 #include "transport/MidiPort.h"
@@ -16,7 +18,7 @@ namespace tonarch {
 
 // The module attached to the main port pair: requests and their replies, the module's error
 // replies, transactions over changes, and the listeners_ that hear about it all.
-class Proteus : public MidiPort {
+class Proteus : public MidiPort, public ProteusData {
 public:
     // One wait in progress: the bytes its reply starts with and where the rest of the reply goes.
     class _ExpectedResponse : public RefCountedObject {
@@ -63,9 +65,32 @@ public:
 
     // A module that answered a broadcast identity request.
     struct EnumeratedDevice {
-        int deviceId_ = 0;
+        int deviceId = 0;
         int member = 0;
         std::string revision;
+        std::vector<std::int32_t> simmIds;  // its ROMs and the user bank (0)
+    };
+
+    // What the identity reply says.
+    struct DeviceDetails {
+        int manufacturer = 0;
+        int family = 0;
+        int member = 0;
+        std::string revision;
+    };
+
+    // Capability flags (the option Capabilities).
+    enum Capability : std::uint32_t {
+        kCapabilitiesKnown = 0x0001,
+        kCapability32Channels = 0x0010,
+        kCapability16Controllers = 0x0020,
+        kCapabilityLcd = 0x0040,
+        kCapabilityArps = 0x0080,
+        kCapabilityPresetDumps = 0x0100,
+        kCapabilitySetupDumps = 0x0200,
+        kCapabilityTuningDumps = 0x0400,
+        kCapabilityBankMapDumps = 0x0800,
+        kCapabilitySectionDumps = 0x1000,
     };
 
     // A wait of a long operation lasts at least this long, whatever the response time-out.
@@ -76,6 +101,38 @@ public:
 
     // Connected and both devices reported open: only then does a request go out.
     bool IsUsable() const;
+
+    // Opens the module's ports; the connection sequence runs when both report open.
+    bool OpenPort(int inputDevice, int outputDevice, std::uint8_t deviceId,
+                  std::uint32_t responseTimeout, std::uint32_t writeDelay, std::uint32_t sysExDelay,
+                  bool skipScreenDump);
+    using MidiPort::OpenPort;
+    // Closes the ports and waits (at most about 500 ms) for the disconnection to be handled.
+    bool ClosePort();
+
+    bool IdentifyModule();
+    bool GetDeviceDetails(DeviceDetails& details);
+    // The module's ROMs followed by the user bank (id 0, the user preset count).
+    bool GetHardwareConfiguration(std::vector<SimmEntry>& rows);
+    bool DetermineCapabilities();
+    bool EnumerateDevices(std::vector<EnumeratedDevice>& devices, bool& duplicates);
+    // A device id outside 0..126 is refused.
+    bool SetDeviceId(int id);
+    std::uint32_t Capabilities() const { return capabilities_; }
+    bool HasCapability(std::uint32_t flag) const { return (capabilities_ & flag) != 0; }
+    bool IsInitialised() const { return initialised_; }
+
+    // One parameter's value from the module, with no cache and no record.
+    bool LowLevelParameterRequest(std::int32_t number, std::int32_t& value);
+    // An object's name from the module: false when the request fails.
+    bool LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId, std::string& name);
+    bool GetObjectName(int kind, std::int32_t romId, std::int32_t number, std::string& name);
+    // An arp of a ROM is named in its dump.
+    bool GetArpName(std::int32_t romId, std::int32_t number, std::string& name);
+
+    // Object counts of a ROM (remembered in the settings once learnt) and the probe behind them.
+    std::int32_t CountRomObjects(int kind, std::int32_t romId);
+    bool ObjectExists(int kind, std::int32_t romId, std::int32_t index);
 
     // Waits for the reply to a request already sent: true when a reply or an error reply for
     // command came (ok tells which), false on time-out or when the port's window went away. The
@@ -99,14 +156,12 @@ public:
     void SetRepaintHook(std::function<void()> hook) { repaintHook_ = std::move(hook); }
 
     std::uint8_t DeviceId() const { return deviceId_; }
-    void SetDeviceId(std::uint8_t id) { deviceId_ = id; }
     void SetDelays(std::uint32_t write, std::uint32_t sysEx) {
         writeDelay_ = write;
         sysExDelay_ = sysEx;
     }
-    // The option that runs the system without a module; read through the options later.
-    bool TestUI() const { return testUI_; }
-    void SetTestUI(bool on) { testUI_ = on; }
+    // The option that runs the system without a module: requests that fail count as success.
+    bool TestUI() const;
     bool WarningsSuppressed() const { return suppressWarnings_; }
     void MarkChangesPending() { changesPending_ = true; }
     std::size_t PendingWaits() const { return expectedResponses_.size(); }
@@ -123,7 +178,7 @@ public:
     void OnIncomingError() override;
     void OnLongDataSent(const std::uint8_t* bytes, std::size_t count) override;
 
-protected:
+    // Calls every listener, on a copy of the list: a listener may leave while it is called.
     template <typename Call>
     void ForEachListener(Call call) {
         const std::vector<ProteusEvents*> current = listeners_;
@@ -132,11 +187,57 @@ protected:
         }
     }
 
-    // Seams filled by later work: reloading the setup buffer after changes.
+protected:
+    // Seams filled by later work. Each returns false (or does nothing) until its part lands.
     virtual void ReloadSetupBuffer() {}
+    virtual void LoadSetupBuffer() {}
+    virtual void ClearSetupBuffer() {}
+    virtual bool LoadConfigurationCache() { return false; }
+    virtual bool RequestSelectorRanges() { return false; }
+    virtual bool LoadModuleData() { return false; }
+    virtual void UpdateBeatDataCache() {}
+    virtual void SaveUserCache() {}
+    virtual void DistributeBasicChannel() {}
+    // Dumps, each as the messages the module sent.
+    using DumpList = std::vector<std::vector<std::uint8_t>>;
+    virtual bool DownloadSetup(DumpList& dump) { return Unavailable(dump); }
+    virtual bool DownloadTuning(int program, DumpList& dump) {
+        (void)program;
+        return Unavailable(dump);
+    }
+    virtual bool DownloadBankMap(DumpList& dump) { return Unavailable(dump); }
+    virtual bool DownloadPreset(std::int32_t preset, int subCode, DumpList& dump) {
+        (void)preset;
+        (void)subCode;
+        return Unavailable(dump);
+    }
+    // Asks the main window to show the connection in its title and status bar.
+    virtual void RefreshMainWindow() {}
 
 private:
     friend class Transaction;
+
+    enum class RequestResult { kSendFailed, kNoResponse, kErrorReceived, kAnswered };
+    // Sends request and waits for the reply starting with pattern; on kAnswered, reply holds the
+    // pattern and at most capacity bytes after it, as the module sent them.
+    RequestResult Request(int command, const std::optional<std::vector<std::uint8_t>>& request,
+                          const std::vector<std::uint8_t>& pattern, std::size_t capacity,
+                          std::vector<std::uint8_t>& reply, bool longWait = false);
+    // Logs the text of a failed request: sending and no answer as warnings, an error reply at
+    // errorLevel; nothing while warnings are suppressed.
+    void LogRequestFailure(RequestResult result, const char* sendFailure, const char* noResponse,
+                           const char* errorReceived, int errorLevel = -1);
+
+    static bool Unavailable(DumpList& dump) {
+        dump.clear();
+        return false;
+    }
+    bool RunConnectSequence();
+    std::uint32_t ProbeCapabilities();
+    bool ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_t device, std::size_t capacity,
+                     const char* sendFailure, const char* noResponse, const char* errorReceived);
+    bool StoredObjectCount(int kind, std::int32_t romId, std::int32_t& count);
+    void StoreObjectCount(int kind, std::int32_t romId, std::int32_t count);
 
     bool WaitLoop(_ExpectedResponse& expected, std::span<const std::uint8_t> request,
                   bool longWait);
@@ -157,7 +258,13 @@ private:
     std::vector<EnumeratedDevice> enumeratedDevices_;
     std::atomic<int> transactionDepth_{0};
     bool changesPending_ = false;
-    bool testUI_ = false;
+    bool initialised_ = false;
+    bool skipScreenDump_ = false;
+    std::uint32_t capabilities_ = 0;
+    // Set while a probe runs: an object count learnt then is only kept when the probe ended on
+    // the module's answers.
+    bool probeInterrupted_ = false;
+    RequestResult lastRequestResult_ = RequestResult::kSendFailed;
     std::function<void()> repaintHook_;
 };
 

@@ -70,7 +70,7 @@ struct SimmRecord {
     bool operator==(const SimmRecord&) const = default;
 };
 
-struct HardwareConfig {
+struct HardwareConfigReply {
     int generalCount = 0;  // carried by the module, not used
     int userPresets = 0;
     int recordStride = static_cast<int>(kSimmRecordLength);  // bytes from one record to the next
@@ -78,7 +78,7 @@ struct HardwareConfig {
     // Set by the decoder when the reply ended before every announced record arrived; simms then
     // holds the records that did.
     bool truncated = false;
-    bool operator==(const HardwareConfig&) const = default;
+    bool operator==(const HardwareConfigReply&) const = default;
 };
 
 // Object kinds: 1 preset, 2 instrument, 3 arp, 4 setup, 5 demo, 6 riff. SIMM id 0 is the user

@@ -56,7 +56,8 @@ std::optional<ParameterRange> DecodeMinMaxReply(std::span<const std::uint8_t> me
     return range;
 }
 
-std::optional<HardwareConfig> DecodeHardwareConfigReply(std::span<const std::uint8_t> message) {
+std::optional<HardwareConfigReply> DecodeHardwareConfigReply(
+    std::span<const std::uint8_t> message) {
     // H 09 gc uu uu sc sb, then the records.
     constexpr std::size_t kRecords = kData + 5;
     const auto fields =
@@ -64,7 +65,7 @@ std::optional<HardwareConfig> DecodeHardwareConfigReply(std::span<const std::uin
     if (!fields) {
         return std::nullopt;
     }
-    HardwareConfig config;
+    HardwareConfigReply config;
     config.generalCount = fields->Byte(kData);
     config.userPresets = fields->Value14(kData + 1);
     const std::size_t simmCount = fields->Byte(kData + 3);

@@ -21,7 +21,7 @@ std::optional<ParameterPair> DecodeParameterValueReply(std::span<const std::uint
 std::optional<ParameterRange> DecodeMinMaxReply(std::span<const std::uint8_t> message);
 // Records that do not fit before the closing byte are left out and the result is marked
 // truncated; records closer together than their 6 bytes make the reply invalid.
-std::optional<HardwareConfig> DecodeHardwareConfigReply(std::span<const std::uint8_t> message);
+std::optional<HardwareConfigReply> DecodeHardwareConfigReply(std::span<const std::uint8_t> message);
 // The kind, number and SIMM id must be there; the name is what arrived of its 16 characters,
 // with trailing spaces removed.
 std::optional<ObjectName> DecodeNameReply(std::span<const std::uint8_t> message);

@@ -34,7 +34,7 @@ std::optional<SysExBytes> BuildMinMaxReply(std::uint8_t deviceId, const Paramete
 }
 
 std::optional<SysExBytes> BuildHardwareConfigReply(std::uint8_t deviceId,
-                                                   const HardwareConfig& config) {
+                                                   const HardwareConfigReply& config) {
     constexpr std::size_t kMaxSimms = 127;
     constexpr int kMaxStride = 127;
     if (!IsModuleDeviceId(deviceId) || config.simms.size() > kMaxSimms ||

@@ -18,7 +18,7 @@ std::optional<SysExBytes> BuildIdentityReply(const IdentityInfo& identity);
 std::optional<SysExBytes> BuildMinMaxReply(std::uint8_t deviceId, const ParameterRange& range);
 // config.recordStride must be at least 6; bytes of a record beyond its three values are 0.
 std::optional<SysExBytes> BuildHardwareConfigReply(std::uint8_t deviceId,
-                                                   const HardwareConfig& config);
+                                                   const HardwareConfigReply& config);
 std::optional<SysExBytes> BuildNameReply(std::uint8_t deviceId, const ObjectName& name);
 std::optional<SysExBytes> BuildErrorReply(std::uint8_t deviceId, const ErrorReply& error);
 std::optional<SysExBytes> BuildScreenDumpReply(std::uint8_t deviceId,

@@ -97,7 +97,7 @@ bool Proteus::WaitLoop(_ExpectedResponse& expected, std::span<const std::uint8_t
             break;
         }
         if (TicksBetween(start, clock.NowMs()) > limit) {
-            if (!suppressWarnings_ && !testUI_) {
+            if (!suppressWarnings_ && !TestUI()) {
                 TONARCH_LOG(kLogWarning, "Timeout waiting for response to %s",
                             RequestText(request));
             }
@@ -191,7 +191,7 @@ void Proteus::CheckModuleError(std::span<const std::uint8_t> message) {
                     "Proteus::CheckResponse");
         return;
     }
-    const bool quiet = suppressWarnings_ || testUI_;
+    const bool quiet = suppressWarnings_ || TestUI();
     for (auto& expected : expectedResponses_) {
         // A wait that already has its answer is passed over, like a reply.
         if (expected->command == error->command && !expected->received) {
@@ -228,7 +228,7 @@ void Proteus::CollectIdentity(std::span<const std::uint8_t> message) {
         return;
     }
     // Duplicates are kept: two modules may answer with the same id.
-    enumeratedDevices_.push_back({identity->deviceId, identity->member, identity->revision});
+    enumeratedDevices_.push_back({identity->deviceId, identity->member, identity->revision, {}});
 }
 
 }  // namespace tonarch

@@ -32,8 +32,8 @@ TEST(Builders, WriteTheExactBytes) {
     const std::uint8_t display[] = {0x18, 0x90};
     const std::uint8_t dumpData[] = {0x01, 0xFF};
     const ArpDumpContents arp{{3, 2, 1, 0, "Up"}, {-1, 5}, 9};
-    const HardwareConfig twoSimms{1, 512, 6, {{2, 1024, 1200}, {3, 10, 20}}, false};
-    const HardwareConfig paddedRecords{0, 5, 8, {{2, 1, 1}}, false};
+    const HardwareConfigReply twoSimms{1, 512, 6, {{2, 1024, 1200}, {3, 10, 20}}, false};
+    const HardwareConfigReply paddedRecords{0, 5, 8, {{2, 1, 1}}, false};
 
     const BuilderCase cases[] = {
         // Universal messages.

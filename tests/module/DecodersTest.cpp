@@ -31,7 +31,7 @@ std::string Describe(const ParameterRange& r) {
     return Format("id=%d min=%d max=%d default=%d readOnly=%d", r.id, r.minimum, r.maximum,
                   r.defaultValue, r.readOnly);
 }
-std::string Describe(const HardwareConfig& c) {
+std::string Describe(const HardwareConfigReply& c) {
     std::string text =
         Format("general=%d user=%d stride=%d", c.generalCount, c.userPresets, c.recordStride);
     for (const SimmRecord& s : c.simms) {

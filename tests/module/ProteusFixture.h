@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/GlobalConfigurations.h"
 #include "app/LogHub.h"
 #include "module/Proteus.h"
+#include "module/ProteusReplyBuilders.h"
+#include "module/ProteusRequests.h"
 #include "platform/ManualClock.h"
+#include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
 #include "platform/VirtualMidiBackend.h"
 
@@ -71,6 +75,17 @@ private:
     std::vector<Bytes> requests_;
 };
 
+// A module object whose loading steps after identification have nothing to load yet.
+class ConnectingProteus : public Proteus {
+public:
+    using Proteus::Proteus;
+
+protected:
+    bool LoadConfigurationCache() override { return true; }
+    bool RequestSelectorRanges() override { return true; }
+    bool LoadModuleData() override { return true; }
+};
+
 class ProteusTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,10 +93,10 @@ protected:
         pair = backend->AddPair("Module");
         devices.AddBackend(backend);
         responder = std::make_unique<ScriptedResponder>(pair);
+        AnswerIdentification();
         SetUserMessages(&messages);
-        proteus = std::make_unique<Proteus>(devices, clock);
-        proteus->SetDeviceId(kDevice);
-        ASSERT_TRUE(proteus->OpenPort(0, 0, 1000));
+        proteus = std::make_unique<ConnectingProteus>(devices, clock);
+        ASSERT_TRUE(proteus->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
         pair->Flush();
         proteus->Window().DispatchPending();
         ASSERT_TRUE(proteus->IsUsable());
@@ -90,6 +105,26 @@ protected:
         proteus.reset();
         responder.reset();
         SetUserMessages(nullptr);
+        auto& options = GetConfigurations();
+        options.SetBool(ConfigOption::TestUI, false);
+        options.SetNumber(ConfigOption::Capabilities, 0);
+    }
+
+    // A module with no ROM, whose capabilities and user demo count are already known.
+    void AnswerIdentification() {
+        auto& options = GetConfigurations();
+        options.SetNumber(ConfigOption::Capabilities, 0x1FF1);
+        GetSettingsStore().Write(options.ConfigurationKey() + "\\ROMData\\0", "Demo",
+                                 SettingValue::Number(0));
+        IdentityInfo identity;
+        identity.deviceId = kDevice;
+        identity.member = 3;
+        identity.revision = "2.26";
+        responder->On(*BuildIdentityRequest(kDevice), {*BuildIdentityReply(identity)});
+        HardwareConfigReply config;
+        config.userPresets = 512;
+        responder->On(*BuildHardwareConfigRequest(kDevice),
+                      {*BuildHardwareConfigReply(kDevice, config)});
     }
 
     // Sends request and waits for the reply starting with pattern.
@@ -119,7 +154,7 @@ protected:
 };
 
 // Messages of the module on device 0x10.
-inline Bytes ParameterRequest(int id) {
+inline Bytes ParameterRequestBytes(int id) {
     return {0xF0,
             0x18,
             0x0F,
@@ -131,7 +166,7 @@ inline Bytes ParameterRequest(int id) {
             static_cast<std::uint8_t>(id >> 7),
             0xF7};
 }
-inline Bytes ParameterReply(int id, int value) {
+inline Bytes ParameterReplyBytes(int id, int value) {
     return {0xF0,
             0x18,
             0x0F,
@@ -146,7 +181,7 @@ inline Bytes ParameterReply(int id, int value) {
             0xF7};
 }
 inline const Bytes kParameterReplyPattern = {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x01, 0x02};
-inline Bytes ErrorReply(int command, int subCode) {
+inline Bytes ErrorReplyBytes(int command, int subCode) {
     return {0xF0,
             0x18,
             0x0F,
@@ -159,12 +194,12 @@ inline Bytes ErrorReply(int command, int subCode) {
             static_cast<std::uint8_t>(subCode >> 7),
             0xF7};
 }
-inline Bytes NameRequest(int number) {
+inline Bytes NameRequestBytes(int number) {
     return {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x0C, 0x01, static_cast<std::uint8_t>(number),
             0x00, 0x00, 0x00, 0xF7};
 }
 inline const Bytes kNameReplyPattern = {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x0B};
-inline Bytes NameReply(int number, const std::string& name) {
+inline Bytes NameReplyBytes(int number, const std::string& name) {
     Bytes reply = {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x0B, 0x01, static_cast<std::uint8_t>(number),
                    0x00, 0x00, 0x00};
     reply.insert(reply.end(), name.begin(), name.end());

@@ -41,7 +41,7 @@ TEST_F(ProteusTest, NestedTransactionsTellTheListenersOnceWhenTheOutermostCloses
     }
     EXPECT_EQ(listener.dataChanged, 1);
 
-    const Bytes message = ParameterRequest(1);
+    const Bytes message = ParameterRequestBytes(1);
     proteus->Send(message.data(), message.size());
     EXPECT_EQ(listener.sysExSent, 1);
     proteus->RemoveListener(&listener);

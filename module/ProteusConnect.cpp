@@ -1,0 +1,100 @@
+// Connection and disconnection of the module: the sequence that runs when the port pair
+// reports open, and its reverse.
+#include "app/GlobalConfigurations.h"
+#include "app/Logger.h"
+#include "module/Proteus.h"
+
+namespace tonarch {
+
+namespace {
+// ClosePort waits this long for the drivers' close reports to be handled.
+constexpr std::uint32_t kCloseWaitMs = 499;
+}  // namespace
+
+bool Proteus::TestUI() const {
+    return GetConfigurations().GetBool(ConfigOption::TestUI);
+}
+
+bool Proteus::OpenPort(int inputDevice, int outputDevice, std::uint8_t deviceId,
+                       std::uint32_t responseTimeout, std::uint32_t writeDelay,
+                       std::uint32_t sysExDelay, bool skipScreenDump) {
+    TONARCH_LOG(5, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", inputDevice, outputDevice, deviceId);
+    writeDelay_ = writeDelay;
+    sysExDelay_ = sysExDelay;
+    skipScreenDump_ = skipScreenDump;
+    if (!SetDeviceId(deviceId)) {
+        return false;
+    }
+    return MidiPort::OpenPort(inputDevice, outputDevice, responseTimeout);
+}
+
+bool Proteus::ClosePort() {
+    TONARCH_LOG(5, "%s()", "Proteus::ClosePort");
+    MidiPort::ClosePort();
+    Clock& clock = GetClock();
+    const std::uint32_t start = clock.NowMs();
+    while (moduleConnected_ && TicksBetween(start, clock.NowMs()) <= kCloseWaitMs) {
+        if (!PumpMessages()) {
+            break;
+        }
+    }
+    return true;
+}
+
+void Proteus::OnConnect() {
+    TONARCH_LOG(8, "%s()", "Proteus::OnConnect");
+    TONARCH_LOG(kLogInfo, "MIDI port connected");
+    MidiPort::OnConnect();
+    const std::uint32_t startupDelay = GetConfigurations().GetNumber(ConfigOption::StartupDelay);
+    if (startupDelay > 0) {
+        GetClock().SleepMs(startupDelay);
+    }
+    moduleConnected_ = true;
+    RefreshMainWindow();
+    if (!RunConnectSequence()) {
+        ClosePort();
+    }
+}
+
+bool Proteus::RunConnectSequence() {
+    const bool testUI = TestUI();
+    if (!IdentifyModule() && !testUI) {
+        return false;
+    }
+    FillAllParameters(HasCapability(kCapabilityArps));
+    if (!testUI) {
+        if (!LoadConfigurationCache() || !RequestSelectorRanges() || !LoadModuleData()) {
+            return false;
+        }
+    } else {
+        LoadConfigurationCache();
+        RequestSelectorRanges();
+        LoadModuleData();
+    }
+    // The module may have gone while the sequence waited for its replies: the listeners must
+    // not hear of a connection that no longer exists.
+    if (!moduleConnected_) {
+        return true;
+    }
+    LoadSetupBuffer();
+    UpdateBeatDataCache();
+    initialised_ = true;
+    ForEachListener([](ProteusEvents& listener) { listener.OnModuleConnected(); });
+    DistributeBasicChannel();
+    return true;
+}
+
+void Proteus::OnDisconnect() {
+    TONARCH_LOG(8, "%s()", "Proteus::OnDisconnect");
+    TONARCH_LOG(kLogInfo, "MIDI port disconnected");
+    RefreshMainWindow();
+    ForEachListener([](ProteusEvents& listener) { listener.OnModuleDisconnected(); });
+    initialised_ = false;
+    ClearSetupBuffer();
+    moduleConnected_ = false;
+    if (GetConfigurations().GetBool(ConfigOption::CacheUserBanks)) {
+        SaveUserCache();
+    }
+}
+
+}  // namespace tonarch

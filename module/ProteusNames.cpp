@@ -1,0 +1,109 @@
+// Object names from the module: the name request, and the arp dump for arps of a ROM.
+#include "app/Logger.h"
+#include "module/Proteus.h"
+#include "module/ProteusProtocol.h"
+#include "module/ProteusReplies.h"
+#include "module/ProteusRequests.h"
+#include "module/ReplyPrefixes.h"
+
+namespace tonarch {
+
+namespace {
+constexpr std::size_t kNameReplyCapacity = 22;  // kind to name, and the closing 0xF7
+constexpr std::size_t kArpReplyCapacity = 4096;
+}  // namespace
+
+bool Proteus::LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
+                                  std::string& name) {
+    TONARCH_LOG(8, "%s(%d, %d, %d)", "Proteus::LowLevelNameRequest", kind, romId, number);
+    name.clear();
+    lastRequestResult_ = RequestResult::kSendFailed;
+    if (!IsUsable()) {
+        return false;
+    }
+    std::vector<std::uint8_t> reply;
+    lastRequestResult_ = Request(
+        WaitCommand::kName, BuildNameRequest(deviceId_, NameRequest{kind, number, romId}),
+        ModuleCommandPrefix(deviceId_, ProteusCommand::kNameReply), kNameReplyCapacity, reply);
+    if (lastRequestResult_ == RequestResult::kAnswered) {
+        if (const auto decoded = DecodeNameReply(reply)) {
+            name = decoded->name;
+            return true;
+        }
+        lastRequestResult_ = RequestResult::kNoResponse;
+    }
+    if (TestUI()) {
+        return true;
+    }
+    if (!WarningsSuppressed()) {
+        const std::string word = ObjectKindWord(kind);
+        switch (lastRequestResult_) {
+            case RequestResult::kSendFailed:
+                TONARCH_LOG(kLogWarning, "Failed to send Name Request for %s SIMM %d Object %d",
+                            word, romId, number);
+                break;
+            case RequestResult::kErrorReceived:
+                TONARCH_LOG(kLogWarning, "Error received for Name Request for %s SIMM %d Object %d",
+                            word, romId, number);
+                break;
+            default:
+                TONARCH_LOG(kLogWarning, "No response for Name Request for %s SIMM %d Object %d",
+                            word, romId, number);
+                break;
+        }
+    }
+    return false;
+}
+
+bool Proteus::GetArpName(std::int32_t romId, std::int32_t number, std::string& name) {
+    TONARCH_LOG(8, "%s(%d, %d)", "Proteus::GetArpName", romId, number);
+    name.clear();
+    lastRequestResult_ = RequestResult::kSendFailed;
+    if (!IsUsable()) {
+        return false;
+    }
+    std::vector<std::uint8_t> reply;
+    lastRequestResult_ = Request(
+        WaitCommand::kArpDump, BuildArpDumpRequest(deviceId_, ArpDumpRequest{number, romId}),
+        ModuleCommandPrefix(deviceId_, ProteusCommand::kArpDump), kArpReplyCapacity, reply);
+    if (lastRequestResult_ == RequestResult::kAnswered) {
+        if (const auto header = DecodeArpDumpHeader(reply)) {
+            name = header->name;
+            return true;
+        }
+        lastRequestResult_ = RequestResult::kNoResponse;
+    }
+    LogRequestFailure(lastRequestResult_, "Failed to send Arp Name Request",
+                      "No response to Arp Name Request", "Error received for Arp Name Enquiry");
+    return false;
+}
+
+bool Proteus::GetObjectName(int kind, std::int32_t romId, std::int32_t number, std::string& name) {
+    TONARCH_LOG(8, "%s(%d, %d, %d)", "Proteus::GetObjectName", kind, romId, number);
+    if (kind == kObjectArp && romId != 0) {
+        return GetArpName(romId, number, name);
+    }
+    return LowLevelNameRequest(kind, number, romId, name);
+}
+
+bool Proteus::LowLevelParameterRequest(std::int32_t number, std::int32_t& value) {
+    TONARCH_LOG(8, "%s(%d)", "Proteus::LowLevelParameterRequest", number);
+    if (!IsUsable()) {
+        return false;
+    }
+    std::vector<std::uint8_t> reply;
+    const auto result =
+        Request(WaitCommand::kParameterRequest, BuildParameterRequest(deviceId_, number),
+                ParameterValueReplyPrefix(deviceId_), 5, reply);
+    if (result == RequestResult::kAnswered) {
+        if (const auto pair = DecodeParameterValueReply(reply)) {
+            value = pair->value;
+            return true;
+        }
+    }
+    LogRequestFailure(result, "Failed to send Parameter Request",
+                      "No response to Parameter Request", "Error received for Parameter Request");
+    return false;
+}
+
+}  // namespace tonarch
