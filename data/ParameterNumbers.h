@@ -449,6 +449,11 @@ enum ParameterNumber : std::int32_t {
     LAYER_SELECT = 898,
     BEAT_LAYER_SELECT = 9005,
     MULTIMODE_PRESET = 9015,
+    // The channel a basic-channel edit also selects on the module; no record carries it.
+    MULTIMODE_CHANNEL_SELECT = 129,
+    // One short MIDI message carried as an edit (status and data 1 in value, data 2 in romId,
+    // the channel in defaultValue).
+    SHORT_MIDI_MSG = 9000,
     // Notifiers: a change reported under these concerns the setup or any parameter.
     SETUP_RELOAD_NOTIFIER = 10000,
     ANY_PARAMETER = 10002,

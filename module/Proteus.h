@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "data/ProteusData.h"
 #include "module/ProteusEvents.h"
+#include "module/StackedProgress.h"
 #include "platform/RefCounted.h"
 #include "transport/MidiPort.h"
 
@@ -124,6 +126,48 @@ public:
 
     // One parameter's value from the module, with no cache and no record.
     bool LowLevelParameterRequest(std::int32_t number, std::int32_t& value);
+
+    // Parameter access. Each takes the record it reads or changes.
+    bool LowLevelParameterEdit(Parameter& parameter);
+    bool LowLevelParameterRequest(Parameter& parameter);
+    bool LowLevelParameterMinMaxRequest(Parameter& parameter);
+    bool ParameterEdit(Parameter& parameter);
+    bool ParameterRequest(Parameter& parameter);
+    bool ParameterRequestWithMinMax(Parameter& parameter);
+    bool ParameterRequestWithMinMaxNoCache(Parameter& parameter);
+    void DistributeParameterChanged(Parameter& parameter);
+    // A short message (status, data 1, data 2 packed) on the basic channel.
+    bool SendShortMessage(std::uint32_t message);
+    // Selects a preset on the basic channel by bank select and program change.
+    bool SelectPreset(std::int32_t bank, std::int32_t preset);
+    bool RetrieveParameters(StackedProgress& progress, ParameterTable& group);
+    // The names of one ROM (or of the user bank) from the module.
+    bool LoadRomNames(StackedProgress& progress, std::int32_t romId);
+    bool DownloadNames(StackedProgress& progress, _SimmData& data, int kind, std::int32_t romId,
+                       std::int32_t count);
+    // The first preset named exactly name, searched where the display says the module is.
+    bool FindPreset(const std::string& name, std::int32_t& romId, std::int32_t& preset);
+    // "bank:place", for example 130 is "1:002".
+    static std::string FormatObjectNumber(std::int32_t number);
+
+    // The port that reaches channels 16-31 of a 32-channel module; none until the document
+    // gives one.
+    void SetAlternatePort(MidiPort* port) { alternatePort_ = port; }
+    std::int32_t CurrentLayer() const { return currentLayer_; }
+
+    // Beat settings kept for the 24 beat parts, and the beat trigger channel and offset.
+    struct BeatData {
+        static constexpr std::size_t kParts = 24;
+        std::array<std::int32_t, kParts> triggerKey{};
+        std::array<std::int32_t, kParts> triggerLatch{};
+        std::array<std::int32_t, kParts> velocity{};
+        std::array<std::int32_t, kParts> transpose{};
+        std::array<std::int32_t, kParts> group{};
+        std::int32_t channel = -1;
+        std::int32_t triggerChannel = 0;
+        std::int32_t triggerOffset = 0;
+    };
+    const BeatData& Beats() const { return beats_; }
     // An object's name from the module: false when the request fails.
     bool LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId, std::string& name);
     bool GetObjectName(int kind, std::int32_t romId, std::int32_t number, std::string& name);
@@ -192,12 +236,42 @@ protected:
     virtual void ReloadSetupBuffer() {}
     virtual void LoadSetupBuffer() {}
     virtual void ClearSetupBuffer() {}
-    virtual bool LoadConfigurationCache() { return false; }
-    virtual bool RequestSelectorRanges() { return false; }
-    virtual bool LoadModuleData() { return false; }
+    // Without a cache the ranges are asked of the module as they are needed.
+    virtual bool LoadConfigurationCache() { return true; }
+    virtual bool RequestSelectorRanges();
+    virtual bool LoadModuleData();
     virtual void UpdateBeatDataCache() {}
+    virtual bool LoadUserCache() { return false; }
     virtual void SaveUserCache() {}
-    virtual void DistributeBasicChannel() {}
+    virtual void DistributeBasicChannel();
+    // The preset of a channel, as the setup buffer holds it.
+    virtual bool SetupBufferChannelPreset(Parameter& parameter) {
+        (void)parameter;
+        return false;
+    }
+    virtual void SetupBufferParameterChanged(const Parameter& parameter) { (void)parameter; }
+    virtual void ReadBeatData(std::int32_t channel) { (void)channel; }
+    // The user's setup names kept on this computer, and storing one.
+    virtual std::vector<std::string> StoredSetupNames() { return {}; }
+    virtual void StoreSetupName(std::int32_t index, const std::string& name) {
+        (void)index;
+        (void)name;
+    }
+    // An object's name after the configuration's mappings (a fixed name, replacement pairs);
+    // without mappings the module's name as it is.
+    virtual std::string MappedObjectName(int kind, std::int32_t romId, std::int32_t index,
+                                         const std::string& name) {
+        (void)kind;
+        (void)romId;
+        (void)index;
+        return name;
+    }
+    // What the display shows where the module tells which bank it is in; false when the
+    // display cannot be read.
+    virtual bool ReadDisplayBankScope(std::string& scope) {
+        scope.clear();
+        return false;
+    }
     // Dumps, each as the messages the module sent.
     using DumpList = std::vector<std::vector<std::uint8_t>>;
     virtual bool DownloadSetup(DumpList& dump) { return Unavailable(dump); }
@@ -238,6 +312,12 @@ private:
                      const char* sendFailure, const char* noResponse, const char* errorReceived);
     bool StoredObjectCount(int kind, std::int32_t romId, std::int32_t& count);
     void StoreObjectCount(int kind, std::int32_t romId, std::int32_t count);
+    bool SendOnChannel(std::int32_t channel, std::uint32_t message);
+    void SelectOnBasicChannel(std::int32_t bank, std::int32_t preset);
+    void KeepBeatValue(const Parameter& parameter);
+    bool LoadUserNames(StackedProgress& progress);
+    void MakeTestUserNames();
+    bool IsControllerWithout16Controllers(std::int32_t number) const;
 
     bool WaitLoop(_ExpectedResponse& expected, std::span<const std::uint8_t> request,
                   bool longWait);
@@ -264,6 +344,9 @@ private:
     // Set while a probe runs: an object count learnt then is only kept when the probe ended on
     // the module's answers.
     bool probeInterrupted_ = false;
+    std::int32_t currentLayer_ = 0;
+    MidiPort* alternatePort_ = nullptr;
+    BeatData beats_;
     RequestResult lastRequestResult_ = RequestResult::kSendFailed;
     std::function<void()> repaintHook_;
 };

@@ -5,6 +5,7 @@
 #include "module/ProteusReplies.h"
 #include "module/ProteusRequests.h"
 #include "module/ReplyPrefixes.h"
+#include "module/SysExValue.h"
 
 namespace tonarch {
 
@@ -84,26 +85,6 @@ bool Proteus::GetObjectName(int kind, std::int32_t romId, std::int32_t number, s
         return GetArpName(romId, number, name);
     }
     return LowLevelNameRequest(kind, number, romId, name);
-}
-
-bool Proteus::LowLevelParameterRequest(std::int32_t number, std::int32_t& value) {
-    TONARCH_LOG(8, "%s(%d)", "Proteus::LowLevelParameterRequest", number);
-    if (!IsUsable()) {
-        return false;
-    }
-    std::vector<std::uint8_t> reply;
-    const auto result =
-        Request(WaitCommand::kParameterRequest, BuildParameterRequest(deviceId_, number),
-                ParameterValueReplyPrefix(deviceId_), 5, reply);
-    if (result == RequestResult::kAnswered) {
-        if (const auto pair = DecodeParameterValueReply(reply)) {
-            value = pair->value;
-            return true;
-        }
-    }
-    LogRequestFailure(result, "Failed to send Parameter Request",
-                      "No response to Parameter Request", "Error received for Parameter Request");
-    return false;
 }
 
 }  // namespace tonarch
