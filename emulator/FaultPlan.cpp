@@ -1,0 +1,74 @@
+#include "emulator/FaultPlan.h"
+
+#include <algorithm>
+
+namespace tonarch::emulator {
+namespace {
+
+bool StartsWith(std::span<const std::uint8_t> message, const SysExBytes& prefix) {
+    return message.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), message.begin());
+}
+
+// True when this matching occurrence falls inside the rule's window.
+template <typename Armed>
+bool Fire(Armed& armed, int skip, int count) {
+    const int index = armed.seen++;
+    return index >= skip && index < skip + count;
+}
+
+}  // namespace
+
+void FaultPlan::Clear() {
+    replyRules_.clear();
+    requestRules_.clear();
+    handshakeRules_.clear();
+    disconnectAfter_.reset();
+}
+
+// Every rule counts every message it matches, so skips count messages, not earlier faults; the
+// first rule that fires decides.
+std::optional<ReplyFaultRule> FaultPlan::TakeReplyFault(std::span<const std::uint8_t> message) {
+    std::optional<ReplyFaultRule> taken;
+    for (auto& armed : replyRules_) {
+        if (StartsWith(message, armed.rule.prefix) &&
+            Fire(armed, armed.rule.skip, armed.rule.count) && !taken) {
+            taken = armed.rule;
+        }
+    }
+    return taken;
+}
+
+std::optional<int> FaultPlan::TakeRequestError(std::uint8_t command) {
+    std::optional<int> taken;
+    for (auto& armed : requestRules_) {
+        if (armed.rule.command == command && Fire(armed, armed.rule.skip, armed.rule.count) &&
+            !taken) {
+            taken = armed.rule.subCode;
+        }
+    }
+    return taken;
+}
+
+std::optional<HandshakeFaultRule> FaultPlan::TakeHandshakeFault(int block) {
+    for (auto& armed : handshakeRules_) {
+        if (armed.rule.block == block && armed.seen < armed.rule.count) {
+            ++armed.seen;
+            return armed.rule;
+        }
+    }
+    return std::nullopt;
+}
+
+bool FaultPlan::CountSentForDisconnect() {
+    if (!disconnectAfter_) {
+        return false;
+    }
+    if (--*disconnectAfter_ > 0) {
+        return false;
+    }
+    disconnectAfter_.reset();
+    return true;
+}
+
+}  // namespace tonarch::emulator

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "module/ProteusMessages.h"
+
+namespace tonarch::emulator {
+
+// What can happen to a message the module sends.
+enum class ReplyFault {
+    kDrop,          // never sent
+    kDelay,         // sent delayMs later (and everything after it, as on a serial wire)
+    kDuplicate,     // sent twice
+    kCorrupt,       // one data byte changed (the module's checksums then no longer match)
+    kJoinWithNext,  // arrives in the same input buffer as the message after it
+};
+
+// Applies fault to count messages starting with prefix (empty: any), after skipping skip of
+// them.
+struct ReplyFaultRule {
+    ReplyFault fault = ReplyFault::kDrop;
+    SysExBytes prefix;
+    int skip = 0;
+    int count = 1;
+    std::uint32_t delayMs = 0;
+    std::size_t corruptAt = 9;  // byte index, moved inside the message's data when too far
+};
+
+// Answers count requests with this command byte (after skip of them) with an error reply
+// instead of what the module would do.
+struct RequestErrorRule {
+    std::uint8_t command = 0;
+    int subCode = 1;
+    int skip = 0;
+    int count = 1;
+};
+
+// During a dump the editor uploads, the module answers block (0 the header, then the packet
+// numbers) with code instead of ACK: NAK (count times, then ACK), WAIT (then ACK waitMs later) or
+// CANCEL (the upload ends). In a dump the module sends, CANCEL replaces the block.
+struct HandshakeFaultRule {
+    Handshake code = Handshake::kNak;
+    int block = 1;
+    int count = 1;
+    std::uint32_t waitMs = 0;
+};
+
+// Faults switched on by tests. Not thread-safe by itself: the port that owns it serialises use.
+class FaultPlan {
+public:
+    void AddReplyFault(ReplyFaultRule rule) { replyRules_.push_back({std::move(rule), 0}); }
+    void FailRequests(RequestErrorRule rule) { requestRules_.push_back({rule, 0}); }
+    void AddHandshakeFault(HandshakeFaultRule rule) { handshakeRules_.push_back({rule, 0}); }
+    // The transport disconnects after the module has sent this many more messages.
+    void DisconnectAfter(int messages) { disconnectAfter_ = messages; }
+    void Clear();
+
+    // The fault for the next outgoing message, if a rule takes it.
+    std::optional<ReplyFaultRule> TakeReplyFault(std::span<const std::uint8_t> message);
+    // The error reply sub-code for a request with this command, if a rule takes it.
+    std::optional<int> TakeRequestError(std::uint8_t command);
+    // The handshake fault for this block of a dump, if a rule takes it.
+    std::optional<HandshakeFaultRule> TakeHandshakeFault(int block);
+    // Counts one sent message; true once when the disconnect is due.
+    bool CountSentForDisconnect();
+
+private:
+    template <typename Rule>
+    struct Armed {
+        Rule rule;
+        int seen = 0;
+    };
+
+    std::vector<Armed<ReplyFaultRule>> replyRules_;
+    std::vector<Armed<RequestErrorRule>> requestRules_;
+    std::vector<Armed<HandshakeFaultRule>> handshakeRules_;
+    std::optional<int> disconnectAfter_;
+};
+
+}  // namespace tonarch::emulator

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tonarch::emulator {
+
+// Object kinds of the name request.
+struct ObjectKind {
+    static constexpr int kPreset = 1;
+    static constexpr int kInstrument = 2;
+    static constexpr int kArp = 3;
+    static constexpr int kSetup = 4;
+    static constexpr int kDemo = 5;
+    static constexpr int kRiff = 6;
+};
+
+// A made-up but plausible name for an object, the same every run ("Warm Pad 12", "Bright
+// Piano"): at most width characters (16 for objects, 12 for arps).
+std::string GeneratedName(int kind, int romId, int number);
+
+// A small deterministic mixer, so that generated contents depend only on what they describe.
+std::uint32_t MixSeed(std::uint32_t a, std::uint32_t b = 0, std::uint32_t c = 0);
+
+}  // namespace tonarch::emulator

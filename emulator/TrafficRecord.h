@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "module/ProteusMessages.h"
+
+namespace tonarch::emulator {
+
+// One message that crossed the emulator's port. Incoming messages are kept when they arrive,
+// outgoing ones when they are handed to the transport (dropped ones too, marked so).
+struct TrafficEntry {
+    enum class Direction { kToModule, kFromModule };
+    Direction direction = Direction::kToModule;
+    std::uint32_t timeMs = 0;      // the clock's tick count
+    std::uint64_t wireTimeUs = 0;  // the timing model's time of the message's last byte
+    SysExBytes bytes;
+    std::string note;  // what a fault did to it: "dropped", "delayed", "duplicate", "corrupted"
+};
+
+// Every message each way, in order, for tests to assert on. Thread-safe.
+class TrafficRecord {
+public:
+    void Add(TrafficEntry entry);
+    std::vector<TrafficEntry> Entries() const;
+    // Only one direction's bytes, in order (dropped messages left out).
+    std::vector<SysExBytes> Received() const;
+    std::vector<SysExBytes> Sent() const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<TrafficEntry> entries_;
+};
+
+}  // namespace tonarch::emulator

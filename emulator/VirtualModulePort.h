@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "emulator/FaultPlan.h"
+#include "emulator/TrafficRecord.h"
+#include "emulator/VirtualModule.h"
+#include "platform/Clock.h"
+
+namespace tonarch::emulator {
+
+// How long messages take. Off by default: replies leave at once.
+struct TimingModel {
+    // MIDI at 31,250 baud: 320 microseconds a byte, in each direction, one message after
+    // another on each wire.
+    bool wireSpeed = false;
+    // From the last byte of a request to the module's first reply being ready.
+    std::uint32_t processingUs = 0;
+};
+
+inline constexpr std::uint32_t kMidiByteUs = 320;
+
+// One MIDI port with one or more modules on it: what the editor sends reaches every module,
+// each answers what is addressed to it (or broadcast), and their messages leave through one
+// output, in order, after the timing model and the fault plan have had their say. Thread-safe:
+// messages may come from any thread, and timed replies are sent from the clock's timers.
+class VirtualModulePort {
+public:
+    // Messages that arrive at the editor's input together (one input buffer).
+    using Sink = std::function<void(const std::vector<SysExBytes>& messages)>;
+
+    explicit VirtualModulePort(Clock& clock = SystemClock());
+    ~VirtualModulePort();
+    VirtualModulePort(const VirtualModulePort&) = delete;
+    VirtualModulePort& operator=(const VirtualModulePort&) = delete;
+
+    // Returns the module's index.
+    std::size_t AddModule(ModuleProfile profile, std::uint8_t deviceId);
+    std::size_t ModuleCount() const;
+
+    // Runs action with the module while no message is handled. The action must not call back
+    // into the port.
+    template <typename Action>
+    auto WithModule(std::size_t index, Action action) {
+        std::lock_guard<std::recursive_mutex> guard(Mutex());
+        return action(ModuleAt(index));
+    }
+
+    // Where the modules' messages go, and what a disconnect fault does. Neither may call back
+    // into the port.
+    void SetSink(Sink sink);
+    void SetDisconnectHandler(std::function<void()> handler);
+
+    void SetTiming(const TimingModel& timing);
+    // Changes faults while no message is handled.
+    template <typename Action>
+    void WithFaults(Action action) {
+        std::lock_guard<std::recursive_mutex> guard(Mutex());
+        action(Faults());
+    }
+
+    // One complete message from the editor (a SysEx message or a short message).
+    void Receive(std::span<const std::uint8_t> message);
+
+    TrafficRecord& Traffic();
+    // Messages waiting for their time to leave.
+    std::size_t PendingOutput() const;
+
+private:
+    struct Core;
+    std::recursive_mutex& Mutex() const;
+    VirtualModule& ModuleAt(std::size_t index);
+    FaultPlan& Faults();
+
+    std::shared_ptr<Core> core_;
+};
+
+}  // namespace tonarch::emulator

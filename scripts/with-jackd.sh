@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs a command against a private JACK server: the dummy driver (no audio hardware), no
+# realtime scheduling, no D-Bus, a server name of its own so that it never meets another server.
+# The server runs synchronously (it waits for every client each cycle, so a busy machine slows
+# the traffic down instead of losing it) and gives clients a generous time to open. It is always
+# stopped afterwards; the command's exit status is the script's, and when that is not 0 the
+# server's output follows.
+#   usage: scripts/with-jackd.sh COMMAND [ARGS...]
+set -euo pipefail
+
+if [ $# -eq 0 ]; then
+  echo "usage: $0 COMMAND [ARGS...]" >&2
+  exit 2
+fi
+for tool in jackd jack_lsp; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "with-jackd: $tool not found; run scripts/setup.sh (package jackd2)" >&2
+    exit 1
+  fi
+done
+
+export JACK_DEFAULT_SERVER="tonarch-test-$$"
+export JACK_NO_AUDIO_RESERVATION=1  # no D-Bus device reservation
+export JACK_NO_START_SERVER=1       # clients never start a server of their own
+
+log="$(mktemp "${TMPDIR:-/tmp}/tonarch-jackd.XXXXXX")"
+jackd --no-realtime --sync --timeout 5000 --name "$JACK_DEFAULT_SERVER" \
+  -d dummy -r 48000 -p 256 >"$log" 2>&1 &
+jackd_pid=$!
+
+stop_jackd() {
+  if kill -0 "$jackd_pid" 2>/dev/null; then
+    kill -TERM "$jackd_pid" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      kill -0 "$jackd_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$jackd_pid" 2>/dev/null || true
+  fi
+  wait "$jackd_pid" 2>/dev/null || true
+  rm -f "$log"
+}
+trap stop_jackd EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The server answers within a fraction of a second; ten seconds covers a loaded machine.
+ready=0
+for _ in $(seq 1 100); do
+  if ! kill -0 "$jackd_pid" 2>/dev/null; then
+    break
+  fi
+  if jack_lsp >/dev/null 2>&1; then
+    ready=1
+    break
+  fi
+  sleep 0.1
+done
+if [ "$ready" -ne 1 ]; then
+  echo "with-jackd: the JACK server did not come up; its output:" >&2
+  cat "$log" >&2
+  exit 1
+fi
+
+status=0
+"$@" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "with-jackd: the command failed ($status); the JACK server's output:" >&2
+  cat "$log" >&2
+fi
+exit "$status"
