@@ -188,6 +188,8 @@ bool Proteus::IdentifyModule() {
         ShowMessage(nullptr, kMessageBoxIconExclamation, true, kTextNotAProteus);
         return false;
     }
+    // The probe decides some capabilities by the family member: it must see this module's.
+    Hardware().Set(details.manufacturer, details.family, details.member, details.revision);
     if (!DetermineCapabilities() && !testUI) {
         ClosePort();
         return false;

@@ -62,7 +62,8 @@ void MidiInputRecorder::Receive(const std::uint8_t* bytes, std::size_t count) {
         return;
     }
     std::size_t index = 0;
-    while (index < count) {
+    // A report may stop or reset the recorder (the device runs its calls in place then).
+    while (index < count && started_) {
         if (inSysEx_) {
             index = ContinueSysEx(bytes, count, index);
         } else if (bytes[index] == kSysExStart) {
@@ -78,7 +79,7 @@ void MidiInputRecorder::Receive(const std::uint8_t* bytes, std::size_t count) {
 
 std::size_t MidiInputRecorder::ContinueSysEx(const std::uint8_t* bytes, std::size_t count,
                                              std::size_t index) {
-    while (index < count) {
+    while (index < count && inSysEx_) {
         const std::uint8_t byte = bytes[index];
         if (byte >= kFirstRealTime) {
             // Real-time messages may come in the middle of a SysEx; they are not part of it.

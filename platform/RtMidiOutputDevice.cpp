@@ -95,7 +95,11 @@ void RtMidiOutputDevice::ClosePort(std::unique_ptr<RtMidiOut>& midi) {
         return;
     }
     LetJackSettle(api_);  // notices of earlier changes in the graph have been handled
-    midi->closePort();    // a process cycle starting now finds no port...
+    try {
+        midi->closePort();  // a process cycle starting now finds no port...
+    } catch (const std::exception&) {
+        // Closing goes on regardless; the destructor below closes what is left.
+    }
     LetJackSettle(api_);  // ...and one already running has finished
     midi.reset();         // frees the library's buffer, then closes its client
 }

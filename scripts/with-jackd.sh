@@ -38,6 +38,8 @@ stop_jackd() {
     kill -KILL "$jackd_pid" 2>/dev/null || true
   fi
   wait "$jackd_pid" 2>/dev/null || true
+  # Clients that died without closing leave their semaphores behind under the server's name.
+  rm -f /dev/shm/jack_sem.*_"${JACK_DEFAULT_SERVER}"_* 2>/dev/null || true
   rm -f "$log"
 }
 trap stop_jackd EXIT
