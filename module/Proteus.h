@@ -236,8 +236,8 @@ protected:
     virtual void ReloadSetupBuffer() {}
     virtual void LoadSetupBuffer() {}
     virtual void ClearSetupBuffer() {}
-    // Without a cache the ranges are asked of the module as they are needed.
-    virtual bool LoadConfigurationCache() { return true; }
+    // The names of the ROMs and the ranges of the parameters, in memory for this connection.
+    virtual bool LoadConfigurationCache();
     virtual bool RequestSelectorRanges();
     virtual bool LoadModuleData();
     virtual void UpdateBeatDataCache() {}

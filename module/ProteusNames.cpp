@@ -10,8 +10,23 @@
 namespace tonarch {
 
 namespace {
-constexpr std::size_t kNameReplyCapacity = 22;  // kind to name, and the closing 0xF7
+
+constexpr std::size_t kNameReplyCapacity = 17;  // the name and the closing 0xF7
 constexpr std::size_t kArpReplyCapacity = 4096;
+
+// The name reply echoes the kind, number and ROM it answers: the wait takes only the reply to
+// its own request, so names never shift after one reply was lost.
+std::vector<std::uint8_t> NameReplyPattern(std::uint8_t deviceId, int kind, std::int32_t number,
+                                           std::int32_t romId) {
+    std::vector<std::uint8_t> pattern = ModuleCommandPrefix(deviceId, ProteusCommand::kNameReply);
+    pattern.push_back(DataByte(kind));
+    for (const std::int32_t field : {number, romId}) {
+        const auto encoded = EncodeValue14(field);
+        pattern.insert(pattern.end(), encoded.begin(), encoded.end());
+    }
+    return pattern;
+}
+
 }  // namespace
 
 bool Proteus::LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
@@ -23,9 +38,9 @@ bool Proteus::LowLevelNameRequest(int kind, std::int32_t number, std::int32_t ro
         return false;
     }
     std::vector<std::uint8_t> reply;
-    lastRequestResult_ = Request(
-        WaitCommand::kName, BuildNameRequest(deviceId_, NameRequest{kind, number, romId}),
-        ModuleCommandPrefix(deviceId_, ProteusCommand::kNameReply), kNameReplyCapacity, reply);
+    lastRequestResult_ =
+        Request(WaitCommand::kName, BuildNameRequest(deviceId_, NameRequest{kind, number, romId}),
+                NameReplyPattern(deviceId_, kind, number, romId), kNameReplyCapacity, reply);
     if (lastRequestResult_ == RequestResult::kAnswered) {
         if (const auto decoded = DecodeNameReply(reply)) {
             name = decoded->name;

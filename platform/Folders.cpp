@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -16,6 +18,10 @@ namespace tonarch {
 namespace {
 
 constexpr const char* kFolderName = "tonarch";
+// The data folder is meant to be seen (backups and documents), so it has a visible, proper name.
+constexpr const char* kDataFolderName = "Tonarch";
+// user-dirs.dirs is a few lines; anything much larger is not one.
+constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
 
 std::optional<std::filesystem::path> FromEnvironment(const char* name) {
     const char* value = std::getenv(name);
@@ -57,6 +63,93 @@ bool EnsurePrivateFolder(const std::filesystem::path& folder) {
     return true;
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view SkipBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+// The documents folder set by one line of user-dirs.dirs, which has the form
+//     XDG_DOCUMENTS_DIR="$HOME/Documents"
+// The value is a double-quoted shell word starting with $HOME or "/"; a backslash takes the next
+// character as it is. Nothing else is expanded: the file is data, not a script.
+std::optional<std::filesystem::path> DocumentsFromLine(std::string_view line,
+                                                       const std::filesystem::path& home) {
+    constexpr std::string_view kName = "XDG_DOCUMENTS_DIR";
+    line = SkipBlanks(line);
+    if (line.substr(0, kName.size()) != kName) {
+        return std::nullopt;
+    }
+    line = SkipBlanks(line.substr(kName.size()));
+    if (line.empty() || line.front() != '=') {
+        return std::nullopt;
+    }
+    line = SkipBlanks(line.substr(1));
+    if (line.empty() || line.front() != '"') {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    bool belowHome = false;
+    constexpr std::string_view kHome = "$HOME";
+    if (line.substr(0, kHome.size()) == kHome) {
+        line.remove_prefix(kHome.size());
+        if (line.empty() || (line.front() != '/' && line.front() != '"')) {
+            return std::nullopt;  // $HOMEX is another variable
+        }
+        belowHome = true;
+    } else if (line.empty() || line.front() != '/') {
+        return std::nullopt;  // a relative path or a word the shell would expand
+    }
+    std::string value;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            if (!belowHome) {
+                return std::filesystem::path(value);
+            }
+            const std::size_t start = value.find_first_not_of('/');
+            return start == std::string::npos ? home : home / value.substr(start);
+        }
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            ++i;
+        }
+        value += line[i];
+    }
+    return std::nullopt;  // no closing quote
+}
+
+// The last line of the file that sets the documents folder wins, as it would in a shell.
+std::optional<std::filesystem::path> DocumentsFromUserDirs(const std::filesystem::path& file,
+                                                           const std::filesystem::path& home) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        return std::nullopt;
+    }
+    std::string text;
+    text.resize(kMaxUserDirsBytes + 1);
+    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+    const auto count = static_cast<std::size_t>(stream.gcount());
+    if (count > kMaxUserDirsBytes) {
+        return std::nullopt;
+    }
+    text.resize(count);
+    std::optional<std::filesystem::path> documents;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (std::optional<std::filesystem::path> found = DocumentsFromLine(line, home)) {
+            documents = std::move(found);
+        }
+    }
+    return documents;
+}
+
 }  // namespace
 
 std::filesystem::path HomeFolder() {
@@ -81,14 +174,22 @@ std::filesystem::path ConfigFolder() {
     return HomeFolder() / ".config" / kFolderName;
 }
 
+std::filesystem::path DocumentsFolder() {
+    const std::filesystem::path home = HomeFolder();
+    const std::filesystem::path configHome =
+        XdgFolder("XDG_CONFIG_HOME").value_or(home / ".config");
+    if (std::optional<std::filesystem::path> documents =
+            DocumentsFromUserDirs(configHome / "user-dirs.dirs", home)) {
+        return *documents;
+    }
+    return home / "Documents";
+}
+
 std::filesystem::path DataFolder() {
     if (std::optional<std::filesystem::path> data = FromEnvironment("TONARCH_DATA_DIR")) {
         return *data;
     }
-    if (std::optional<std::filesystem::path> data = XdgFolder("XDG_DATA_HOME")) {
-        return *data / kFolderName;
-    }
-    return HomeFolder() / ".local" / "share" / kFolderName;
+    return DocumentsFolder() / kDataFolderName;
 }
 
 std::filesystem::path RuntimeFolder() {

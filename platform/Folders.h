@@ -10,8 +10,13 @@ std::filesystem::path HomeFolder();
 // Where the settings live: $XDG_CONFIG_HOME/tonarch, else ~/.config/tonarch.
 std::filesystem::path ConfigFolder();
 
-// Where the user's data documents and caches live: $TONARCH_DATA_DIR, else
-// $XDG_DATA_HOME/tonarch, else ~/.local/share/tonarch.
+// The user's documents folder: XDG_DOCUMENTS_DIR as the user-dirs.dirs file in the config home
+// ($XDG_CONFIG_HOME, else ~/.config) sets it, else ~/Documents. The file is read as data, never run
+// by a shell: a value must be "$HOME/..." or an absolute path, and anything else is ignored.
+std::filesystem::path DocumentsFolder();
+
+// Where the user's data documents, backups and caches live, in sight of the user:
+// $TONARCH_DATA_DIR, else "Tonarch" in DocumentsFolder().
 std::filesystem::path DataFolder();
 
 // A folder only this user can enter, for files that live as long as the session (instance locks):

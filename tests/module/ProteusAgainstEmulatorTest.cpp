@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "ProteusFixture.h"
 #include "emulator/NameGenerator.h"
 #include "emulator/PairAttachment.h"
 #include "module/Proteus.h"
@@ -16,8 +17,6 @@
 namespace tonarch {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 class ProteusAgainstEmulatorTest : public ::testing::TestWithParam<emulator::AttachMode> {
 protected:
     static constexpr std::uint8_t kDevice = 0x10;
@@ -30,9 +29,8 @@ protected:
         port->AddModule(emulator::ArpModuleProfile(), kDevice);
         attachment = std::make_unique<emulator::PairAttachment>(*port, pair, GetParam(), clock);
         SetUserMessages(&messages);
-        proteus = std::make_unique<Proteus>(devices, clock);
-        proteus->SetDeviceId(kDevice);
-        ASSERT_TRUE(proteus->OpenPort(0, 0, 1000));
+        proteus = std::make_unique<ConnectingProteus>(devices, clock);
+        ASSERT_TRUE(proteus->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
         pair->Flush();
         proteus->Window().DispatchPending();
         ASSERT_TRUE(proteus->IsUsable());
@@ -58,7 +56,7 @@ protected:
     std::unique_ptr<emulator::VirtualModulePort> port;
     std::unique_ptr<emulator::PairAttachment> attachment;
     ScriptedUserMessages messages;
-    std::unique_ptr<Proteus> proteus;
+    std::unique_ptr<ConnectingProteus> proteus;
 };
 
 TEST_P(ProteusAgainstEmulatorTest, ParameterRequestReadsWhatAnEditWrote) {

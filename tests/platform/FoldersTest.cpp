@@ -32,18 +32,15 @@ TEST(Folders, FollowTheEnvironment) {
         {"config from home", config, {{"XDG_CONFIG_HOME", std::nullopt}}, "/h/.config/tonarch"},
         {"empty XDG config", config, {{"XDG_CONFIG_HOME", ""}}, "/h/.config/tonarch"},
         {"relative XDG config", config, {{"XDG_CONFIG_HOME", "cfg"}}, "/h/.config/tonarch"},
-        {"data from TONARCH_DATA_DIR",
+        {"data from TONARCH_DATA_DIR", data, {{"TONARCH_DATA_DIR", "/d/mine"}}, "/d/mine"},
+        {"data in the documents folder",
          data,
-         {{"TONARCH_DATA_DIR", "/d/mine"}, {"XDG_DATA_HOME", "/x/data"}},
-         "/d/mine"},
-        {"data from XDG",
+         {{"TONARCH_DATA_DIR", std::nullopt}, {"XDG_CONFIG_HOME", "/nowhere"}},
+         "/h/Documents/Tonarch"},
+        {"empty TONARCH_DATA_DIR",
          data,
-         {{"TONARCH_DATA_DIR", std::nullopt}, {"XDG_DATA_HOME", "/x/data"}},
-         "/x/data/tonarch"},
-        {"data from home",
-         data,
-         {{"TONARCH_DATA_DIR", ""}, {"XDG_DATA_HOME", std::nullopt}},
-         "/h/.local/share/tonarch"},
+         {{"TONARCH_DATA_DIR", ""}, {"XDG_CONFIG_HOME", "/nowhere"}},
+         "/h/Documents/Tonarch"},
     };
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,6 +51,62 @@ TEST(Folders, FollowTheEnvironment) {
         }
         EXPECT_EQ(c.folder(), std::filesystem::path(c.expected));
     }
+}
+
+struct UserDirsCase {
+    const char* what;
+    std::string content;
+    std::string expected;
+};
+
+// user-dirs.dirs is read as data: only "$HOME/..." and absolute values count, the last one wins,
+// and nothing a shell would expand is expanded.
+TEST(Folders, DocumentsFolderComesFromUserDirs) {
+    const std::vector<UserDirsCase> cases = {
+        {"below home", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "/h/Dokumente"},
+        {"absolute", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n", "/srv/docs"},
+        {"home itself", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n", "/h"},
+        {"among others with blanks and comments",
+         "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+         "  XDG_DOCUMENTS_DIR = \"$HOME/Papers\"\r\nXDG_MUSIC_DIR=\"$HOME/Music\"\n",
+         "/h/Papers"},
+        {"last one wins", "XDG_DOCUMENTS_DIR=\"$HOME/First\"\nXDG_DOCUMENTS_DIR=\"$HOME/Second\"\n",
+         "/h/Second"},
+        {"escaped quote and backslash", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\\\"\n",
+         "/h/My \"Docs\\"},
+        {"commented out", "#XDG_DOCUMENTS_DIR=\"/srv/docs\"\n", "/h/Documents"},
+        {"relative value", "XDG_DOCUMENTS_DIR=\"docs\"\n", "/h/Documents"},
+        {"command substitution is not run", "XDG_DOCUMENTS_DIR=\"$(touch /tmp/x)\"\n",
+         "/h/Documents"},
+        {"another variable", "XDG_DOCUMENTS_DIR=\"$HOMEDIR/docs\"\n", "/h/Documents"},
+        {"a longer name", "XDG_DOCUMENTS_DIRS=\"/srv/docs\"\n", "/h/Documents"},
+        {"unquoted", "XDG_DOCUMENTS_DIR=/srv/docs\n", "/h/Documents"},
+        {"no closing quote", "XDG_DOCUMENTS_DIR=\"/srv/docs\n", "/h/Documents"},
+        {"empty file", "", "/h/Documents"},
+        {"larger than any such file", std::string(70000, '#') + "\nXDG_DOCUMENTS_DIR=\"/srv\"\n",
+         "/h/Documents"},
+    };
+    for (const UserDirsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder config;
+        std::ofstream(config.Path() / "user-dirs.dirs", std::ios::binary) << c.content;
+        ScopedEnvironment environment;
+        environment.Set("HOME", "/h");
+        environment.Set("XDG_CONFIG_HOME", config.Path().string());
+        environment.Set("TONARCH_DATA_DIR", std::nullopt);
+        EXPECT_EQ(DocumentsFolder(), std::filesystem::path(c.expected));
+        EXPECT_EQ(DataFolder(), std::filesystem::path(c.expected) / "Tonarch");
+    }
+}
+
+TEST(Folders, UserDirsIsReadFromTheHomeConfigWithoutXdgConfigHome) {
+    ScratchFolder home;
+    std::filesystem::create_directories(home.Path() / ".config");
+    std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/D\"\n";
+    ScopedEnvironment environment;
+    environment.Set("HOME", home.Path().string());
+    environment.Set("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(DocumentsFolder(), home.Path() / "D");
 }
 
 mode_t ModeOf(const std::filesystem::path& folder) {
