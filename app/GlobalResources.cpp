@@ -85,10 +85,4 @@ std::filesystem::path GlobalResources::FindDataFile(std::string_view name, bool 
     return tonarch::FindDataFile(name, forWriting);
 }
 
-std::string ObjectKindWord(int kind) {
-    const int text = kind >= 1 && kind <= 6 ? GlobalResources::kFirstObjectKindText + kind - 1
-                                            : GlobalResources::kUnknownObjectKindText;
-    return StringText(text);
-}
-
 }  // namespace tonarch

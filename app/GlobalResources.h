@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ObjectKindWord.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -104,9 +106,5 @@ private:
     ResourceDocument mappings_;
     ResourceDocument names_;
 };
-
-// The word the tooltips document names a ROM object kind with: "Preset" to "Riff" for 1 to 6,
-// "Unknown" for any other.
-std::string ObjectKindWord(int kind);
 
 }  // namespace tonarch

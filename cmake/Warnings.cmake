@@ -3,5 +3,13 @@ function(tonarch_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion
-    -Wnull-dereference -Wformat=2 -Werror)
+    -Wnull-dereference -Wformat=2 -Werror
+    # g++ 12 misreads std::string's inlined copies at -O2/-O3 (buffers "maybe uninitialized",
+    # memcpy ranges that "may overlap"): known false positives of that release. Unoptimised
+    # builds keep the warnings.
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow>
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overread>
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds>)
 endfunction()

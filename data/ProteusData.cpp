@@ -18,7 +18,7 @@ Parameter DummyParameter() {
 
 }  // namespace
 
-ProteusData::ProteusData()
+ProteusData::ProteusData(GlobalResources* names)
     : selectors_{{
           Selector("ANY_PARAMETER", ANY_PARAMETER, 1),
           Selector("MULTIMODE_BASIC_CHANNEL", MULTIMODE_BASIC_CHANNEL, 31),
@@ -28,7 +28,8 @@ ProteusData::ProteusData()
           Selector("BEAT_LAYER_SELECT", BEAT_LAYER_SELECT, 23),
           Selector("SETUP_RELOAD_NOTIFIER", SETUP_RELOAD_NOTIFIER, 1),
       }},
-      dummy_(DummyParameter()) {
+      dummy_(DummyParameter()),
+      namesDocument_(names) {
     master_.AddDefinitions(catalogue::MasterParameters());
     masterArp_.AddDefinitions(catalogue::MasterArpParameters());
     multimode_.AddDefinitions(catalogue::MultimodeParameters());
@@ -37,9 +38,11 @@ ProteusData::ProteusData()
     preset_.AddDefinitions(catalogue::PresetParameters());
     presetArp_.AddDefinitions(catalogue::PresetArpParameters());
     layer_.AddDefinitions(catalogue::LayerParameters());
-    BuildDisplayFormats();
     dependencies_ = BuildDependencySets();
-    BuildValueNameTables();
+    // The built-in names are in place already; the user's names come on top.
+    if (namesDocument_ != nullptr) {
+        RebuildValueNames();
+    }
 }
 
 void ProteusData::AddCatalogue(ParameterTable& table, bool includeArp) {

@@ -11,8 +11,11 @@
 #include "data/Parameter.h"
 #include "data/ParameterTable.h"
 #include "data/SimmData.h"
+#include "data/ValueNameTables.h"
 
 namespace tonarch {
+
+class GlobalResources;
 
 // The module's data as the system keeps it: a table of parameter records per catalogue group,
 // the combined table of every parameter whose range is known (AllParameters), the selector
@@ -20,7 +23,9 @@ namespace tonarch {
 // Nothing here talks to the module. User-interface thread only.
 class ProteusData {
 public:
-    ProteusData();
+    // names: the document with the user's value names, which receives the built-in names it
+    // lacks; null for the built-in names only. It must outlive this object.
+    explicit ProteusData(GlobalResources* names = nullptr);
     virtual ~ProteusData() = default;
     ProteusData(const ProteusData&) = delete;
     ProteusData& operator=(const ProteusData&) = delete;
@@ -79,19 +84,25 @@ public:
     std::int32_t RomHash() const { return tonarch::RomHash(simmMap_); }
     // The ROM's name as the module shows it; empty for an unknown id.
     std::string RomName(std::int32_t romId) const;
-    // The module's name for a family member.
+    // The module's name for a family member; empty for an unknown member.
     std::string MemberName(int member) const;
+
+    // The text of value under a display format (see DisplayFormats.h).
+    std::string FormatValue(int format, std::int32_t value) const;
+    // A whole value-name table, for a menu of its entries; the traditional wording of note values
+    // when the option UseTradNames is on at the time of the call.
+    const ValueNameTable& ValueNames(ValueNameList list) const { return valueNames_.Table(list); }
+    // Uses another names document (null: none) and builds the value names again with it.
+    void SetNamesDocument(GlobalResources* names);
+    // Builds the value names again from the built-in names and the names document, after the
+    // user has edited the names.
+    void RebuildValueNames();
 
     // Keeps the rows read at identification (the user bank last, at most the table's capacity)
     // and creates the name sets of each ROM not yet known; a known ROM keeps its names.
     void StoreSimmTable(std::span<const SimmEntry> rows);
 
 private:
-    // The display formats and the value-name tables that turn values into text; built with the
-    // catalogue, defined beside them.
-    void BuildDisplayFormats();
-    void BuildValueNameTables();
-
     Parameter* FindSelector(std::int32_t number);
 
     ParameterTable master_;
@@ -113,6 +124,9 @@ private:
     SimmMap simmMap_;
 
     DependencySets dependencies_;
+
+    GlobalResources* namesDocument_ = nullptr;
+    ValueNameTables valueNames_;
 };
 
 }  // namespace tonarch

@@ -7,14 +7,8 @@ namespace tonarch {
 
 namespace {
 // String-table texts of the kind words and their plurals.
-constexpr int kKindWordText = 198;    // 198 "Preset" ... 203 "Riff", 204 "Unknown"
 constexpr int kKindPluralText = 263;  // 264 "Presets" ... 269 "Riffs"
 }  // namespace
-
-std::string ObjectKindWord(int kind) {
-    const int id = IsObjectKind(kind) ? kKindWordText + kind - 1 : kKindWordText + 6;
-    return StringText(id);
-}
 
 std::string ObjectKindPlural(int kind) {
     return IsObjectKind(kind) ? StringText(kKindPluralText + kind) : std::string();

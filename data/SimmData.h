@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ObjectKindWord.h"
 #include "platform/RefCounted.h"
 
 namespace tonarch {
@@ -27,8 +28,6 @@ inline constexpr bool IsObjectKind(int kind) {
     return kind >= kFirstObjectKind && kind <= kLastObjectKind;
 }
 
-// "Preset" ... "Riff"; "Unknown" for any other kind. The names of the settings values too.
-std::string ObjectKindWord(int kind);
 // "Presets" ... "Riffs", for progress texts.
 std::string ObjectKindPlural(int kind);
 // PRESET ... RIFF, the element names of the configuration cache; empty for other kinds.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -17,6 +18,8 @@
 #include "transport/MidiPort.h"
 
 namespace tonarch {
+
+class XMLElement;
 
 // The module attached to the main port pair: requests and their replies, the module's error
 // replies, transactions over changes, and the listeners_ that hear about it all.
@@ -121,6 +124,9 @@ public:
     // A device id outside 0..126 is refused.
     bool SetDeviceId(int id);
     std::uint32_t Capabilities() const { return capabilities_; }
+    // Whether the first connection under a configuration says that it reads the module's ROMs
+    // (off for the built-in virtual module, which is read in a moment).
+    void SetAnnounceCacheBuild(bool announce) { announceCacheBuild_ = announce; }
     bool HasCapability(std::uint32_t flag) const { return (capabilities_ & flag) != 0; }
     bool IsInitialised() const { return initialised_; }
 
@@ -145,6 +151,15 @@ public:
     bool LoadRomNames(StackedProgress& progress, std::int32_t romId);
     bool DownloadNames(StackedProgress& progress, _SimmData& data, int kind, std::int32_t romId,
                        std::int32_t count);
+    // Asks the module for the names of every ROM and the range of every parameter and writes
+    // them to the configuration cache; true when the file was written. A parameter whose range
+    // the module does not give is left out of the file, so that the next connection asks again.
+    bool BuildConfigurationCache();
+    // The user bank's names from the user cache; true only when the file held the names of this
+    // user bank (id 0 with its object counts), so that anything else is asked of the module.
+    bool LoadUserCache();
+    // Writes the user bank's names to the user cache; true when the file was written.
+    bool SaveUserCache();
     // The first preset named exactly name, searched where the display says the module is.
     bool FindPreset(const std::string& name, std::int32_t& romId, std::int32_t& preset);
     // "bank:place", for example 130 is "1:002".
@@ -236,13 +251,13 @@ protected:
     virtual void ReloadSetupBuffer() {}
     virtual void LoadSetupBuffer() {}
     virtual void ClearSetupBuffer() {}
-    // The names of the ROMs and the ranges of the parameters, in memory for this connection.
+    // The names of the ROMs and the ranges of the parameters, in memory for this connection:
+    // from the configuration cache, which is built first when there is none, when it cannot be
+    // read, or when the ROMs changed and the user wants it rebuilt.
     virtual bool LoadConfigurationCache();
     virtual bool RequestSelectorRanges();
     virtual bool LoadModuleData();
     virtual void UpdateBeatDataCache() {}
-    virtual bool LoadUserCache() { return false; }
-    virtual void SaveUserCache() {}
     virtual void DistributeBasicChannel();
     // The preset of a channel, as the setup buffer holds it.
     virtual bool SetupBufferChannelPreset(Parameter& parameter) {
@@ -316,6 +331,14 @@ private:
     void SelectOnBasicChannel(std::int32_t bank, std::int32_t preset);
     void KeepBeatValue(const Parameter& parameter);
     bool LoadUserNames(StackedProgress& progress);
+    enum class CacheReadResult { kRead, kNotACache, kFailed };
+    // Reads the configuration cache file. kNotACache (nothing shown) when the file cannot be
+    // parsed or lacks the parts of a configuration cache; kFailed when a failure was reported.
+    CacheReadResult ReadConfigurationCache(const std::filesystem::path& path);
+    bool ReadCachedSimms(const XMLElement& simms);
+    // The name sets a SIMM element of a cache file is read into: the installed ROM (or user
+    // bank) with its id. Without a module (TestUI) one is made from the element's counts.
+    _SimmData* CachedSimmData(const SimmEntry& counts, bool isRom);
     void MakeTestUserNames();
     bool IsControllerWithout16Controllers(std::int32_t number) const;
 
@@ -344,6 +367,10 @@ private:
     // Set while a probe runs: an object count learnt then is only kept when the probe ended on
     // the module's answers.
     bool probeInterrupted_ = false;
+    bool announceCacheBuild_ = true;
+    // The user bank's names were read whole during this connection (from the module or the user
+    // cache): only then may the disconnection write them to the user cache.
+    bool userNamesComplete_ = false;
     std::int32_t currentLayer_ = 0;
     MidiPort* alternatePort_ = nullptr;
     BeatData beats_;

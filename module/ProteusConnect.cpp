@@ -50,6 +50,7 @@ void Proteus::OnConnect() {
         GetClock().SleepMs(startupDelay);
     }
     moduleConnected_ = true;
+    userNamesComplete_ = false;
     RefreshMainWindow();
     if (!RunConnectSequence()) {
         ClosePort();
@@ -92,9 +93,12 @@ void Proteus::OnDisconnect() {
     initialised_ = false;
     ClearSetupBuffer();
     moduleConnected_ = false;
-    if (GetConfigurations().GetBool(ConfigOption::CacheUserBanks)) {
+    // Names cut short by a failed connection or by this disconnection must never replace the
+    // whole names of an earlier session.
+    if (userNamesComplete_ && GetConfigurations().GetBool(ConfigOption::CacheUserBanks)) {
         SaveUserCache();
     }
+    userNamesComplete_ = false;
 }
 
 }  // namespace tonarch

@@ -76,11 +76,13 @@ bool Proteus::LoadUserNames(StackedProgress& progress) {
         return true;
     }
     if (GetConfigurations().GetBool(ConfigOption::CacheUserBanks) && LoadUserCache()) {
+        userNamesComplete_ = true;
         return true;
     }
     if (!LoadRomNames(progress, 0)) {
         return false;
     }
+    userNamesComplete_ = true;
     SaveUserCache();
     return true;
 }

@@ -1,0 +1,165 @@
+// Connection against the virtual module at MIDI wire speed, on the injected clock so that the
+// protocol figures are the same on every run. The first connection identifies the module and
+// builds the configuration cache (every ROM name and every parameter range); the second loads the
+// cache. For each: requests sent, bytes each way, protocol time, the wire floor (the busier
+// direction's bytes at 3,125 bytes a second), their ratio, and the CPU time the process spent.
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "app/GlobalConfigurations.h"
+#include "emulator/ModuleProfile.h"
+#include "emulator/PairAttachment.h"
+#include "emulator/VirtualModulePort.h"
+#include "module/Proteus.h"
+#include "platform/ManualClock.h"
+#include "platform/SettingsStore.h"
+#include "platform/UserMessages.h"
+#include "platform/VirtualMidiBackend.h"
+
+namespace tonarch {
+namespace {
+
+// The module's time from the last byte of a request to its reply being ready.
+constexpr std::uint32_t kProcessingUs = 1000;
+constexpr double kWireBytesPerSecond = 3125.0;  // 31,250 baud, ten bits a byte
+constexpr std::uint8_t kDevice = 0x10;
+
+// Answers every box as nobody pressing a button would, without showing it.
+class SilentMessages : public UserMessages {
+public:
+    int Show(void*, const std::string&, const std::string&, std::uint32_t type) override {
+        return DefaultButton(type);
+    }
+};
+
+double CpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+struct Figures {
+    std::size_t requests = 0;
+    std::size_t bytesToModule = 0;
+    std::size_t bytesFromModule = 0;
+    double protocolSeconds = 0;
+    double cpuSeconds = 0;
+    bool connected = false;
+};
+
+class Bench {
+public:
+    Bench() : port_(clock_) {
+        backend_ = std::make_shared<VirtualMidiBackend>(clock_);
+        pair_ = backend_->AddPair("Virtual Module");
+        devices_.AddBackend(backend_);
+        port_.SetTiming({true, kProcessingUs});
+        port_.AddModule(emulator::ArpModuleProfile(), kDevice);
+        attachment_ = std::make_unique<emulator::PairAttachment>(
+            port_, pair_, emulator::AttachMode::kDeviceThread, clock_);
+    }
+    ~Bench() { attachment_.reset(); }
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+
+    Figures Connect() {
+        port_.Traffic().Clear();
+        Figures figures;
+        const double cpuStart = CpuSeconds();
+        const std::uint32_t start = clock_.NowMs();
+        {
+            Proteus proteus(devices_, clock_);
+            if (proteus.OpenPort(0, 0, kDevice, 1000, 0, 0, false)) {
+                for (int round = 0; round < 3; ++round) {
+                    pair_->Flush();
+                    proteus.Window().DispatchPending();
+                }
+            }
+            figures.connected = proteus.IsInitialised();
+            figures.protocolSeconds = TicksBetween(start, clock_.NowMs()) / 1000.0;
+            figures.cpuSeconds = CpuSeconds() - cpuStart;
+            proteus.ClosePort();
+        }
+        for (const auto& entry : port_.Traffic().Entries()) {
+            if (entry.direction == emulator::TrafficEntry::Direction::kToModule) {
+                ++figures.requests;
+                figures.bytesToModule += entry.bytes.size();
+            } else {
+                figures.bytesFromModule += entry.bytes.size();
+            }
+        }
+        return figures;
+    }
+
+private:
+    ManualClock clock_;
+    MidiDevices devices_;
+    std::shared_ptr<VirtualMidiBackend> backend_;
+    std::shared_ptr<VirtualMidiPair> pair_;
+    emulator::VirtualModulePort port_;
+    std::unique_ptr<emulator::PairAttachment> attachment_;
+};
+
+void Print(const char* name, const Figures& figures) {
+    const std::size_t busier = std::max(figures.bytesToModule, figures.bytesFromModule);
+    const double floorSeconds = static_cast<double>(busier) / kWireBytesPerSecond;
+    std::printf("%s: connected: %s\n", name, figures.connected ? "yes" : "NO");
+    std::printf("%s: requests sent: %zu\n", name, figures.requests);
+    std::printf("%s: bytes to the module: %zu\n", name, figures.bytesToModule);
+    std::printf("%s: bytes from the module: %zu\n", name, figures.bytesFromModule);
+    std::printf("%s: protocol time: %.3f s\n", name, figures.protocolSeconds);
+    std::printf("%s: wire floor: %.3f s\n", name, floorSeconds);
+    std::printf("%s: protocol time / wire floor: %.2f\n", name,
+                floorSeconds > 0 ? figures.protocolSeconds / floorSeconds : 0.0);
+    std::printf("%s: CPU time: %.3f s\n", name, figures.cpuSeconds);
+}
+
+int Run() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
+                                         ("tonarch-connection-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder, error);
+    if (!std::filesystem::create_directories(folder / "data", error)) {
+        std::fprintf(stderr, "cannot make %s\n", folder.string().c_str());
+        return 1;
+    }
+    // Settings and cache files of the run's own: the first connection finds no cache.
+    ::setenv("TONARCH_DATA_DIR", (folder / "data").c_str(), 1);
+    SetSettingsStorePath(folder / "settings.conf");
+    GetConfigurations().SetNumber(ConfigOption::StartupDelay, 0);
+    GetConfigurations().SetBool(ConfigOption::CacheUserBanks, true);
+    SilentMessages messages;
+    SetUserMessages(&messages);
+
+    std::printf("module: %s; processing latency %u us a request; wire speed 320 us a byte\n",
+                emulator::ArpModuleProfile().description.c_str(), kProcessingUs);
+    std::printf("options: start-up delay 0, write delay 0, CacheUserBanks on\n");
+    int status = 0;
+    {
+        Bench bench;
+        const Figures first = bench.Connect();
+        const Figures second = bench.Connect();
+        Print("first connection", first);
+        Print("second connection", second);
+        status = first.connected && second.connected ? 0 : 1;
+    }
+    SetUserMessages(nullptr);
+    std::filesystem::remove_all(folder, error);
+    return status;
+}
+
+}  // namespace
+}  // namespace tonarch
+
+int main() {
+    return tonarch::Run();
+}

@@ -1,0 +1,165 @@
+// Loading the configuration cache at connection: the ROM names and the parameter ranges from the
+// file, which is built from the module first when it is missing, damaged or out of date.
+#include <vector>
+
+#include "app/GlobalConfigurations.h"
+#include "app/Logger.h"
+#include "app/ShowMessage.h"
+#include "app/XMLChildElements.h"
+#include "app/XMLDocument.h"
+#include "module/CacheDocument.h"
+#include "module/CacheFiles.h"
+#include "module/Proteus.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
+
+namespace tonarch {
+
+namespace {
+
+constexpr int kTextMinMaxSettings = 271;
+constexpr int kTextConvertNames = 280;  // + kind: 281 PRESET ... 286 RIFF
+constexpr int kTextTestUINoCache = 292;
+constexpr int kTextFirstRun = 293;
+constexpr int kTextRomsChanged = 294;
+constexpr int kTextRebuildingCache = 295;
+
+}  // namespace
+
+bool Proteus::LoadConfigurationCache() {
+    TONARCH_LOG(8, "%s()", "Proteus::LoadConfigurationCache");
+    const bool testUI = TestUI();
+    const std::filesystem::path path = LocateConfigurationCache();
+    if (!CacheFileExists(path)) {
+        if (testUI) {
+            ShowMessage(nullptr, kMessageBoxOk, false, kTextTestUINoCache);
+            return true;
+        }
+        // The built-in virtual module is read in a moment: a first start shows the editor
+        // connected rather than a notice to click away.
+        if (announceCacheBuild_) {
+            ShowMessage(nullptr, kMessageBoxOk, false, kTextFirstRun);
+        }
+        if (!BuildConfigurationCache()) {
+            return false;
+        }
+    } else if (!testUI && static_cast<std::uint32_t>(RomHash()) !=
+                              GetConfigurations().GetNumber(ConfigOption::ROMHash)) {
+        // Without a module there are no ROMs to compare: the file alone says which there are, and
+        // a rebuild would only overwrite it with empty names.
+        if (ShowMessage(nullptr, kMessageBoxYesNo, false, kTextRomsChanged) == kButtonYes &&
+            !BuildConfigurationCache()) {
+            return false;
+        }
+    }
+    switch (ReadConfigurationCache(path)) {
+        case CacheReadResult::kRead:
+            return true;
+        case CacheReadResult::kFailed:
+            return false;
+        case CacheReadResult::kNotACache:
+            break;
+    }
+    // The build leaves the names and ranges in memory; the file it writes replaces the damaged
+    // one whole, or not at all.
+    ShowMessage(nullptr, kMessageBoxOk, false, kTextRebuildingCache);
+    TONARCH_LOG(kLogInfo, "Building defaults file");
+    return BuildConfigurationCache();
+}
+
+Proteus::CacheReadResult Proteus::ReadConfigurationCache(const std::filesystem::path& path) {
+    XMLDocument document;
+    if (!document.Create()) {
+        document.ReportError("Failed to create configuration document", kLogWarning);
+        return CacheReadResult::kFailed;
+    }
+    if (!document.Load(path)) {
+        TONARCH_LOG(kLogInfo, "%s",
+                    document.DescribeError("The configuration file cannot be read"));
+        return CacheReadResult::kNotACache;
+    }
+    const XMLElement root = document.GetDocumentElement();
+    const XMLElement simms = FindChildElement(root, kSimmsElement);
+    const XMLElement parameters = FindChildElement(root, kParametersElement);
+    if (root.GetNodeName() != kCacheRootElement || simms.IsEmpty() || parameters.IsEmpty()) {
+        TONARCH_LOG(kLogInfo, "%s is not a configuration file", path.string());
+        return CacheReadResult::kNotACache;
+    }
+    if (!ReadCachedSimms(simms)) {
+        return CacheReadResult::kFailed;
+    }
+    StackedProgress progress(*this, true, 0, static_cast<int>(AllParameters().Size()), "%s",
+                             StringText(kTextMinMaxSettings));
+    // A parameter the file lacks is asked of the module; one the module lacks too keeps its
+    // catalogue range, and the others still load.
+    SuppressWarningMessages quiet(*this);
+    const ParameterReadHooks hooks{
+        .missing =
+            [this](Parameter& record) {
+                if (!ParameterRequestWithMinMaxNoCache(record)) {
+                    TONARCH_LOG(kLogInfo, "No range for parameter %s", record.name);
+                }
+            },
+        .loaded = nullptr,
+        .step = [&progress] { progress.Step(); },
+    };
+    if (!ReadParameters(AllParameters(), parameters, ParameterForm::kRanges, hooks)) {
+        document.ReportError("Failed to convert PARAMETERS in configuration document", kLogWarning);
+        return CacheReadResult::kFailed;
+    }
+    return CacheReadResult::kRead;
+}
+
+bool Proteus::ReadCachedSimms(const XMLElement& simms) {
+    const XMLDocument document = simms.GetOwnerDocument();
+    std::vector<XMLElement> elements;
+    if (!simms.SelectElements("./SIMM", elements)) {
+        document.ReportError("Failed to get SIMMS children of configuration document", kLogWarning);
+        return false;
+    }
+    const bool arps = HasCapability(kCapabilityArps);
+    for (const XMLElement& simm : elements) {
+        const SimmEntry counts = ReadSimmCounts(simm, arps);
+        // The user bank's names change as the user works: they have a file of their own.
+        if (counts.id == 0) {
+            continue;
+        }
+        _SimmData* data = CachedSimmData(counts, true);
+        if (data == nullptr) {
+            TONARCH_LOG(7, "ROM %d of the configuration file is not installed", counts.id);
+            continue;
+        }
+        int failedKind = 0;
+        if (!ReadSimmNames(*data, simm, counts, failedKind)) {
+            document.ReportError(StringText(kTextConvertNames + failedKind), kLogWarning);
+            return false;
+        }
+    }
+    return true;
+}
+
+_SimmData* Proteus::CachedSimmData(const SimmEntry& counts, bool isRom) {
+    const auto found = SimmMapping().find(counts.id);
+    if (found != SimmMapping().end()) {
+        return found->second.get();
+    }
+    if (!TestUI()) {
+        return nullptr;
+    }
+    TPtr<_SimmData> data(new _SimmData(counts.id, counts.presets, counts.instruments, counts.arps,
+                                       counts.setups, counts.demos, counts.riffs, isRom));
+    SimmMapping()[counts.id] = data;
+    SimmTable& table = Simms();
+    bool listed = false;
+    for (std::size_t i = 0; i < table.count; ++i) {
+        listed = listed || table.rows[i].id == counts.id;
+    }
+    if (!listed && table.count < SimmTable::kCapacity) {
+        SimmEntry row = counts;
+        row.isRom = isRom;
+        table.rows[table.count++] = row;
+    }
+    return data.get();
+}
+
+}  // namespace tonarch

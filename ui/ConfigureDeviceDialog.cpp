@@ -1,0 +1,123 @@
+#include "ui/ConfigureDeviceDialog.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QString>
+
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
+
+namespace tonarch {
+
+namespace {
+
+constexpr int kTextNone = 219;
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A list of devices by name; item data is the device number, -1 for "None".
+void FillDevices(QComboBox& box, const std::vector<std::string>& names, bool withNone,
+                 int current) {
+    if (withNone) {
+        box.addItem(Text(StringText(kTextNone)), -1);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        box.addItem(Text(names[i]), static_cast<int>(i));
+    }
+    const int index = box.findData(current);
+    box.setCurrentIndex(index >= 0 ? index : 0);
+}
+
+class DeviceDialogWindow : public QDialog {
+public:
+    DeviceDialogWindow(QWidget* parent, DeviceSettings& settings,
+                       const std::vector<std::string>& inputs,
+                       const std::vector<std::string>& outputs)
+        : QDialog(parent), settings_(settings) {
+        setWindowTitle(QStringLiteral("Configure Device"));
+        auto* form = new QFormLayout(this);
+        FillDevices(*input_, inputs, false, settings.inputPort);
+        FillDevices(*output_, outputs, false, settings.outputPort);
+        FillDevices(*bPort_, outputs, true, settings.bPort);
+        FillDevices(*controller_, inputs, true, settings.controllerPort);
+        deviceId_->setText(QString::number(settings.deviceId));
+        longTimeout_->setText(QString::number(settings.longTimeout));
+        writeDelay_->setText(QString::number(settings.writeDelay));
+        sysExDelay_->setText(QString::number(settings.sysExDelay));
+        startupDelay_->setText(QString::number(settings.startupDelay));
+        form->addRow(QStringLiteral("MIDI &Input:"), input_);
+        form->addRow(QStringLiteral("MIDI &Output:"), output_);
+        form->addRow(QStringLiteral("&B Port:"), bPort_);
+        form->addRow(QStringLiteral("&Controller Port:"), controller_);
+        form->addRow(QStringLiteral("&Device ID:"), deviceId_);
+        form->addRow(QStringLiteral("Response &Timeout (ms):"), longTimeout_);
+        form->addRow(QStringLiteral("&Write Delay (ms):"), writeDelay_);
+        form->addRow(QStringLiteral("&SysEx Delay (ms):"), sysExDelay_);
+        form->addRow(QStringLiteral("Start&up Delay (ms):"), startupDelay_);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        form->addRow(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    }
+
+    void accept() override {
+        DeviceSettings chosen = settings_;
+        chosen.inputPort = input_->currentData().toInt();
+        chosen.outputPort = output_->currentData().toInt();
+        chosen.bPort = bPort_->currentData().toInt();
+        chosen.controllerPort = controller_->currentData().toInt();
+        struct Field {
+            QLineEdit* edit;
+            std::uint32_t* value;
+            const char* name;
+        };
+        const Field fields[] = {{deviceId_, &chosen.deviceId, "device ID"},
+                                {longTimeout_, &chosen.longTimeout, "response timeout"},
+                                {writeDelay_, &chosen.writeDelay, "write delay"},
+                                {sysExDelay_, &chosen.sysExDelay, "SysEx delay"},
+                                {startupDelay_, &chosen.startupDelay, "start-up delay"}};
+        for (const Field& field : fields) {
+            const auto parsed = ParseDialogNumber(field.edit->text().toStdString());
+            if (!parsed) {
+                GetUserMessages().Show(this, "Tonarch",
+                                       std::string("Please enter a number for the ") + field.name,
+                                       kMessageBoxOk);
+                field.edit->setFocus();
+                return;
+            }
+            *field.value = *parsed;
+        }
+        if (!ConfirmDeviceSettings(chosen)) {
+            return;  // the message was shown; the dialog stays open
+        }
+        settings_ = chosen;
+        QDialog::accept();
+    }
+
+private:
+    DeviceSettings& settings_;
+    QComboBox* input_ = new QComboBox(this);
+    QComboBox* output_ = new QComboBox(this);
+    QComboBox* bPort_ = new QComboBox(this);
+    QComboBox* controller_ = new QComboBox(this);
+    QLineEdit* deviceId_ = new QLineEdit(this);
+    QLineEdit* longTimeout_ = new QLineEdit(this);
+    QLineEdit* writeDelay_ = new QLineEdit(this);
+    QLineEdit* sysExDelay_ = new QLineEdit(this);
+    QLineEdit* startupDelay_ = new QLineEdit(this);
+};
+
+}  // namespace
+
+bool QtDeviceDialog::Run(DeviceSettings& settings, const std::vector<std::string>& inputs,
+                         const std::vector<std::string>& outputs) {
+    DeviceDialogWindow dialog(parent_, settings, inputs, outputs);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,122 @@
+#include "ui/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include "platform/Format.h"
+#include "transport/Document.h"
+
+namespace tonarch {
+
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Document& document, const std::string& configurationName)
+    : document_(document), panel_(new QLabel(this)), progress_(new QProgressBar(this)) {
+    setWindowTitle(Text(Format("Tonarch - %s", configurationName)));
+    panel_->setAlignment(Qt::AlignCenter);
+    panel_->setMargin(24);
+    setCentralWidget(panel_);
+    progress_->setVisible(false);
+    progress_->setMaximumWidth(240);
+    statusBar()->addPermanentWidget(progress_);
+    BuildMenus();
+    resize(640, 360);
+    document_.Module().AddListener(this);
+    // While a request waits, only the port's own messages are handled; the window keeps drawn.
+    document_.Module().SetRepaintHook([this] { repaint(); });
+    document_.SetRefreshViewsHook([this] { ShowConnectionState(); });
+    ShowConnectionState();
+}
+
+MainWindow::~MainWindow() {
+    document_.SetRefreshViewsHook(nullptr);
+    document_.Module().SetRepaintHook(nullptr);
+    document_.Module().RemoveListener(this);
+}
+
+void MainWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* configure = file->addAction(QStringLiteral("Confi&gure MIDI..."));
+    configure->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    connect(configure, &QAction::triggered, this, [this] { document_.ConfigureMidiCommand(); });
+    file->addSeparator();
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    connect(exit, &QAction::triggered, this, [this] { close(); });
+}
+
+void MainWindow::ShowConnectionState() {
+    Proteus& module = document_.Module();
+    if (!module.IsInitialised()) {
+        panel_->setText(module.IsModuleConnected() ? QStringLiteral("Connecting to the module...")
+                                                   : QStringLiteral("Not connected"));
+        statusBar()->showMessage(QStringLiteral("Not connected"));
+        return;
+    }
+    std::string text = Format("Connected to %s (family member %d), operating system %s\n",
+                              module.MemberName(module.Hardware().member), module.Hardware().member,
+                              module.Hardware().revision);
+    text += Format("Device ID %d\n\n", module.DeviceId());
+    const SimmTable& simms = module.Simms();
+    for (std::size_t i = 0; i < simms.count; ++i) {
+        const SimmEntry& row = simms.rows[i];
+        const std::string name = row.id == 0 ? std::string("User") : module.RomName(row.id);
+        text += Format("%s (ROM %d): %d presets, %d instruments, %d arps\n",
+                       name.empty() ? std::string("ROM") : name, row.id, row.presets,
+                       row.instruments, row.arps);
+    }
+    panel_->setText(Text(text));
+    statusBar()->showMessage(QStringLiteral("Connected"));
+}
+
+void MainWindow::OnModuleConnected() {
+    ShowConnectionState();
+}
+
+bool MainWindow::OnParameterEditing(const Parameter&) {
+    return true;
+}
+
+void MainWindow::OnParameterChanged(const Parameter&) {}
+
+void MainWindow::OnModuleDisconnected() {
+    ShowConnectionState();
+}
+
+void MainWindow::OnProgressStart(int minimum, int maximum, const std::string& text) {
+    progress_->setRange(minimum, maximum);
+    progress_->setValue(minimum);
+    progress_->setVisible(true);
+    statusBar()->showMessage(Text(text));
+    repaint();
+}
+
+void MainWindow::OnProgressText(const std::string& text) {
+    statusBar()->showMessage(Text(text));
+    repaint();
+}
+
+void MainWindow::OnProgressStep() {
+    progress_->setValue(progress_->value() + 1);
+    // Redraw now and then, not for every step of thousands.
+    if (progress_->value() % 50 == 0) {
+        repaint();
+    }
+}
+
+void MainWindow::OnProgressEnd() {
+    progress_->setVisible(false);
+    statusBar()->clearMessage();
+}
+
+}  // namespace tonarch

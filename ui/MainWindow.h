@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "module/ProteusEvents.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace tonarch {
+
+class Document;
+
+// The main window: menu bar, status bar with the progress of long operations, and (until the
+// main panel exists) a panel that shows the connection and the module's identity.
+class MainWindow : public QMainWindow, public ProteusEvents {
+public:
+    MainWindow(Document& document, const std::string& configurationName);
+    ~MainWindow() override;
+
+    void ShowConnectionState();
+
+    void OnModuleConnected() override;
+    bool OnParameterEditing(const Parameter& parameter) override;
+    void OnParameterChanged(const Parameter& parameter) override;
+    void OnModuleDataChanged() override {}
+    void OnModuleDisconnected() override;
+    void OnProgressStart(int minimum, int maximum, const std::string& text) override;
+    void OnProgressText(const std::string& text) override;
+    void OnProgressStep() override;
+    void OnProgressEnd() override;
+    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
+    void OnShortMessageSent(std::uint32_t) override {}
+
+private:
+    void BuildMenus();
+
+    Document& document_;
+    QLabel* panel_;
+    QProgressBar* progress_;
+};
+
+}  // namespace tonarch

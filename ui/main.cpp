@@ -1,0 +1,149 @@
+// The editor's program: start-up, the built-in virtual module, the document and the main window.
+#include <QApplication>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/ApplicationStartup.h"
+#include "app/GlobalConfigurations.h"
+#include "app/GlobalResources.h"
+#include "app/Logger.h"
+#include "emulator/ModuleProfile.h"
+#include "emulator/PairAttachment.h"
+#include "emulator/VirtualModulePort.h"
+#include "platform/Folders.h"
+#include "platform/MidiDevices.h"
+#include "platform/RtMidiBackend.h"
+#include "platform/SettingsStore.h"
+#include "platform/VirtualMidiBackend.h"
+#include "transport/Document.h"
+#include "ui/ConfigureDeviceDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/QtUserMessages.h"
+
+namespace tonarch {
+namespace {
+
+constexpr const char* kVirtualModuleName = "Tonarch Virtual Module";
+
+// Everything after the program's name, as the configuration name.
+std::string CommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (!line.empty()) {
+            line += ' ';
+        }
+        line += argv[i];
+    }
+    return line;
+}
+
+// The ports' mailboxes are drained by the Qt event loop: a post from a MIDI thread asks the loop
+// to dispatch on the window's thread.
+void DrainWithQt(HiddenWindow& window, QObject& context) {
+    window.SetWakeHook([&window, &context] {
+        QMetaObject::invokeMethod(
+            &context, [&window] { window.DispatchPending(); }, Qt::QueuedConnection);
+    });
+    window.DispatchPending();
+}
+
+bool SmokeTest() {
+    const char* value = std::getenv("TONARCH_SMOKE_TEST");
+    return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
+int Run(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // Qt takes the system's locale; the program's own number formatting stays in the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Tonarch"));
+
+    QtUserMessages userMessages;
+    SetUserMessages(&userMessages);
+    GlobalConfigurations& options = GetConfigurations();
+    GlobalResources resources(options, GetSettingsStore());
+    ApplicationStartup startup(options, GetSettingsStore(), &resources, RuntimeFolder());
+    switch (startup.Start(CommandLine(argc, argv))) {
+        case ApplicationStartup::Outcome::kRun:
+            break;
+        case ApplicationStartup::Outcome::kAlreadyRunning:
+            SetUserMessages(nullptr);
+            return 1;
+        case ApplicationStartup::Outcome::kFailed:
+            std::fprintf(stderr, "tonarch: %s\n", startup.Failure().c_str());
+            SetUserMessages(nullptr);
+            return 1;
+    }
+
+    // The built-in virtual module is always there, first in the device lists, so that the
+    // editor works without hardware; the system's MIDI devices follow it.
+    const auto deviceId =
+        static_cast<std::uint8_t>(options.GetNumber(ConfigOption::DeviceId) & 0x7F);
+    emulator::VirtualModulePort virtualModule;
+    virtualModule.AddModule(emulator::ArpModuleProfile(), deviceId);
+    auto virtualDevices = std::make_shared<VirtualMidiBackend>();
+    auto virtualPair = virtualDevices->AddPair(kVirtualModuleName);
+    auto attachment = std::make_unique<emulator::PairAttachment>(virtualModule, virtualPair,
+                                                                 emulator::AttachMode::kOwnThread);
+    MidiDevices& devices = GetMidiDevices();
+    devices.AddBackend(virtualDevices);
+    devices.AddBackend(std::make_shared<RtMidiBackend>(MidiApiFromEnvironment(MidiApi::Alsa)));
+
+    QtDeviceDialog dialog;
+    int status = 0;
+    {
+        Document document(devices, SystemClock(), &dialog);
+        document.SetFallbackPorts(0, 0);
+        document.Module().SetNamesDocument(&resources);
+        {
+            MainWindow window(document, startup.ConfigurationName());
+            dialog.SetParent(&window);
+            userMessages.SetFallbackOwner(&window);
+            window.show();
+            DrainWithQt(document.Module().Window(), window);
+            DrainWithQt(document.Alternate().Window(), window);
+            QTimer::singleShot(0, &window, [&document] { document.NewDocument(); });
+
+            QTimer smokeTimer;
+            if (SmokeTest()) {
+                // Quits once the module is connected; fails after a minute without.
+                int ticks = 0;
+                QObject::connect(&smokeTimer, &QTimer::timeout, &window, [&] {
+                    if (document.Module().IsInitialised()) {
+                        // A picture of the connected window, for a person to look at.
+                        if (const char* picture = std::getenv("TONARCH_SCREENSHOT")) {
+                            window.grab().save(QString::fromLocal8Bit(picture));
+                        }
+                        application.exit(0);
+                    } else if (++ticks > 600) {
+                        application.exit(1);
+                    }
+                });
+                smokeTimer.start(100);
+            }
+            status = application.exec();
+            document.Module().Window().SetWakeHook(nullptr);
+            document.Alternate().Window().SetWakeHook(nullptr);
+            userMessages.SetFallbackOwner(nullptr);
+            dialog.SetParent(nullptr);
+        }
+    }
+    attachment.reset();
+    devices.RemoveBackend(virtualDevices);
+    startup.Exit();
+    SetUserMessages(nullptr);
+    return status;
+}
+
+}  // namespace
+}  // namespace tonarch
+
+int main(int argc, char** argv) {
+    return tonarch::Run(argc, argv);
+}
