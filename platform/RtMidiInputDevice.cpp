@@ -29,27 +29,13 @@ RtMidiInputDevice::~RtMidiInputDevice() {
 
 MidiResult RtMidiInputDevice::Connect(MidiApi api, const std::string& sourceName) {
     return OpenWith(api, [this, &sourceName](RtMidiIn& midi) {
-        unsigned int number = 0;
-        if (const MidiResult result = FindRtMidiPort(midi, trap_, sourceName, number);
-            result != kMidiOk) {
-            return result;
-        }
-        trap_.Clear();
-        midi.openPort(number, kInputPortName);
-        return trap_.TakeResult();
+        return OpenNamedRtMidiPort(midi, trap_, sourceName, kInputPortName);
     });
 }
 
 MidiResult RtMidiInputDevice::CreateVirtual(MidiApi api, const std::string& portName) {
     return OpenWith(api, [this, &portName](RtMidiIn& midi) {
-        // Counting first finds out whether the server is there at all.
-        unsigned int count = 0;
-        if (const MidiResult result = CountRtMidiPorts(midi, trap_, count); result != kMidiOk) {
-            return result;
-        }
-        trap_.Clear();
-        midi.openVirtualPort(portName);
-        return trap_.TakeResult();
+        return OpenVirtualRtMidiPort(midi, trap_, portName);
     });
 }
 

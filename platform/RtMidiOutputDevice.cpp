@@ -23,27 +23,13 @@ RtMidiOutputDevice::~RtMidiOutputDevice() {
 
 MidiResult RtMidiOutputDevice::Connect(MidiApi api, const std::string& destinationName) {
     return OpenWith(api, [this, &destinationName](RtMidiOut& midi) {
-        unsigned int number = 0;
-        if (const MidiResult result = FindRtMidiPort(midi, trap_, destinationName, number);
-            result != kMidiOk) {
-            return result;
-        }
-        trap_.Clear();
-        midi.openPort(number, kOutputPortName);
-        return trap_.TakeResult();
+        return OpenNamedRtMidiPort(midi, trap_, destinationName, kOutputPortName);
     });
 }
 
 MidiResult RtMidiOutputDevice::CreateVirtual(MidiApi api, const std::string& portName) {
     return OpenWith(api, [this, &portName](RtMidiOut& midi) {
-        // Counting first finds out whether the server is there at all.
-        unsigned int count = 0;
-        if (const MidiResult result = CountRtMidiPorts(midi, trap_, count); result != kMidiOk) {
-            return result;
-        }
-        trap_.Clear();
-        midi.openVirtualPort(portName);
-        return trap_.TakeResult();
+        return OpenVirtualRtMidiPort(midi, trap_, portName);
     });
 }
 

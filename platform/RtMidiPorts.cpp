@@ -126,4 +126,26 @@ MidiResult FindRtMidiPort(RtMidi& midi, RtMidiErrorTrap& trap, const std::string
     return kMidiBadDeviceId;
 }
 
+MidiResult OpenNamedRtMidiPort(RtMidi& midi, RtMidiErrorTrap& trap, const std::string& name,
+                               const char* ownPortName) {
+    unsigned int number = 0;
+    if (const MidiResult result = FindRtMidiPort(midi, trap, name, number); result != kMidiOk) {
+        return result;
+    }
+    trap.Clear();
+    midi.openPort(number, ownPortName);
+    return trap.TakeResult();
+}
+
+MidiResult OpenVirtualRtMidiPort(RtMidi& midi, RtMidiErrorTrap& trap, const std::string& portName) {
+    // Counting first finds out whether the server is there at all.
+    unsigned int count = 0;
+    if (const MidiResult result = CountRtMidiPorts(midi, trap, count); result != kMidiOk) {
+        return result;
+    }
+    trap.Clear();
+    midi.openVirtualPort(portName);
+    return trap.TakeResult();
+}
+
 }  // namespace tonarch

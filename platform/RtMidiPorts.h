@@ -43,4 +43,11 @@ void LetJackSettle(MidiApi api);
 MidiResult FindRtMidiPort(RtMidi& midi, RtMidiErrorTrap& trap, const std::string& name,
                           unsigned int& number);
 
+// Connects midi to the server's port of that name, under our own port name.
+MidiResult OpenNamedRtMidiPort(RtMidi& midi, RtMidiErrorTrap& trap, const std::string& name,
+                               const char* ownPortName);
+
+// Makes a port of our own on the server that other programs connect to.
+MidiResult OpenVirtualRtMidiPort(RtMidi& midi, RtMidiErrorTrap& trap, const std::string& portName);
+
 }  // namespace tonarch

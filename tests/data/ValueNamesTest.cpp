@@ -4,10 +4,10 @@
 #include <map>
 #include <string>
 
-#include "TraditionalNames.h"
 #include "data/ProteusData.h"
 #include "data/ValueNameDefaults.h"
 #include "data/ValueNameTables.h"
+#include "support/TraditionalNames.h"
 
 namespace tonarch {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "TraditionalNames.h"
 #include "music/KeyNames.h"
 #include "music/NoteValues.h"
+#include "support/TraditionalNames.h"
 
 namespace tonarch {
 namespace {
