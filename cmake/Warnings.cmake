@@ -4,12 +4,13 @@ function(tonarch_warnings target)
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion
     -Wnull-dereference -Wformat=2 -Werror
-    # g++ 12 misreads std::string's inlined copies at -O2/-O3 (buffers "maybe uninitialized",
-    # memcpy ranges that "may overlap"): known false positives of that release. Unoptimised
-    # builds keep the warnings.
+    # g++ 12 misreads the standard library's inlined code at -O2/-O3 (string buffers "maybe
+    # uninitialized", memcpy ranges that "may overlap", stream buffers "potentially null"):
+    # known false positives of that release. Unoptimised builds keep the warnings.
     $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>
     $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>
     $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow>
     $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overread>
-    $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds>)
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds>
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-null-dereference>)
 endfunction()
