@@ -31,7 +31,20 @@ void Logger::Output(int /*level*/, const std::string& text) {
     DebugOutput(text);
 }
 
+void Logger::OverrideLevel(std::optional<int> level) {
+    if (level) {
+        level_.store(*level, std::memory_order_relaxed);
+        levelOverridden_.store(true, std::memory_order_release);
+    } else {
+        levelOverridden_.store(false, std::memory_order_release);
+        levelKnown_.store(false, std::memory_order_release);  // the settings' level is read again
+    }
+}
+
 int Logger::GetLevel() {
+    if (levelOverridden_.load(std::memory_order_acquire)) {
+        return level_.load(std::memory_order_relaxed);
+    }
     const std::uint32_t now = clock_.NowMs();
     if (levelKnown_.load(std::memory_order_acquire) &&
         TicksBetween(levelReadAt_.load(std::memory_order_relaxed), now) <= kLevelRefreshMs) {

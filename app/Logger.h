@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +71,9 @@ public:
     // 10 seconds have passed. A level missing from the settings is written there (clamped to
     // -3..9) and the cached one stays.
     int GetLevel();
+    // A level for this process alone, used in place of the settings' until cleared with
+    // nothing; the settings are left as they are (the command-line program's --log-level).
+    void OverrideLevel(std::optional<int> level);
 
     const std::string& Name() const { return name_; }
     std::uint32_t Flags() const { return flags_; }
@@ -83,6 +87,7 @@ private:
     std::atomic<int> level_{0};
     std::atomic<std::uint32_t> levelReadAt_{0};
     std::atomic<bool> levelKnown_{false};
+    std::atomic<bool> levelOverridden_{false};
 };
 
 // The early log store: queues every line for the log window, appends it to the log file and

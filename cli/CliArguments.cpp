@@ -1,0 +1,222 @@
+#include "cli/CliArguments.h"
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "emulator/ModuleProfile.h"
+
+namespace tonarch {
+
+namespace {
+
+constexpr std::string_view kDefaultVirtualProfile = "arp32";
+
+bool IsOption(std::string_view arg) {
+    return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
+}
+
+// Splits "--name=value" into its parts; the value is nothing without "=".
+std::pair<std::string_view, std::optional<std::string_view>> SplitOption(std::string_view arg) {
+    const std::size_t equals = arg.find('=');
+    if (equals == std::string_view::npos) {
+        return {arg, std::nullopt};
+    }
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+
+    ParsedArguments Run() {
+        CliRequest request;
+        bool optionsEnded = false;
+        for (index_ = 0; index_ < args_.size(); ++index_) {
+            const std::string& arg = args_[index_];
+            if (!optionsEnded && arg == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (optionsEnded || !IsOption(arg)) {
+                if (request.command.empty()) {
+                    request.command = arg;
+                } else {
+                    request.operands.push_back(arg);
+                }
+                continue;
+            }
+            if (!TakeOption(arg, request)) {
+                return {std::nullopt, problem_};
+            }
+        }
+        if (!CheckCombinations(request)) {
+            return {std::nullopt, problem_};
+        }
+        return {std::move(request), {}};
+    }
+
+private:
+    bool Fail(std::string text) {
+        problem_ = std::move(text);
+        return false;
+    }
+
+    // The value of an option: after "=", else the next argument.
+    std::optional<std::string> Value(std::string_view name,
+                                     const std::optional<std::string_view>& attached) {
+        if (attached) {
+            return std::string(*attached);
+        }
+        if (index_ + 1 >= args_.size()) {
+            Fail(std::string(name) + " needs a value");
+            return std::nullopt;
+        }
+        return args_[++index_];
+    }
+
+    template <typename Number>
+    bool NumberValue(std::string_view name, const std::optional<std::string_view>& attached,
+                     std::int64_t lowest, std::int64_t highest, std::optional<Number>& target) {
+        const auto text = Value(name, attached);
+        if (!text) {
+            return false;
+        }
+        const auto number = ParseCliNumber(*text);
+        if (!number || *number < lowest || *number > highest) {
+            return Fail(std::string(name) + " needs a number from " + std::to_string(lowest) +
+                        " to " + std::to_string(highest) + ", not '" + *text + "'");
+        }
+        target = static_cast<Number>(*number);
+        return true;
+    }
+
+    bool TakeOption(std::string_view arg, CliRequest& request) {
+        const auto [name, attached] = SplitOption(arg);
+        GlobalOptions& options = request.options;
+        constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--json") {
+            options.json = true;
+        } else if (name == "--refresh") {
+            request.refresh = true;
+        } else if (name == "--config" || name == "--port") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            (name == "--config" ? options.configuration : options.port) = *text;
+        } else if (name == "--virtual") {
+            return TakeVirtual(attached, options);
+        } else if (name == "--api") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            options.api = MidiApiFromName(*text);
+            if (!options.api) {
+                return Fail("--api takes alsa or jack, not '" + *text + "'");
+            }
+        } else if (name == "--in") {
+            return NumberValue(name, attached, 0, kLargest, options.input);
+        } else if (name == "--out") {
+            return NumberValue(name, attached, 0, kLargest, options.output);
+        } else if (name == "--log-level") {
+            return NumberValue(name, attached, -3, 9, options.logLevel);
+        } else if (name == "--timeout") {
+            return NumberValue(name, attached, 1, kLargest, options.timeoutMs);
+        } else if (name == "--device-id") {
+            return NumberValue(name, attached, 0, 126, options.deviceId);
+        } else if (name == "--count") {
+            return NumberValue(name, attached, 1, kLargest, request.count);
+        } else if (name == "--for") {
+            return NumberValue(name, attached, 1, kLargest, request.forMs);
+        } else {
+            return Fail("unknown option " + std::string(name));
+        }
+        if (attached &&
+            (name == "--help" || name == "-h" || name == "--json" || name == "--refresh")) {
+            return Fail(std::string(name) + " takes no value");
+        }
+        return true;
+    }
+
+    // --virtual takes a profile only when the next argument names one, so that
+    // "--virtual identify" runs identify on the default profile.
+    bool TakeVirtual(const std::optional<std::string_view>& attached, GlobalOptions& options) {
+        if (attached) {
+            if (!emulator::FindProfile(*attached)) {
+                return Fail("--virtual: no profile '" + std::string(*attached) +
+                            "' (profiles: arp32, rack16)");
+            }
+            options.virtualProfile = std::string(*attached);
+            return true;
+        }
+        if (index_ + 1 < args_.size() && emulator::FindProfile(args_[index_ + 1])) {
+            options.virtualProfile = args_[++index_];
+        } else {
+            options.virtualProfile = std::string(kDefaultVirtualProfile);
+        }
+        return true;
+    }
+
+    bool CheckCombinations(const CliRequest& request) {
+        const GlobalOptions& options = request.options;
+        if (options.port && (options.input || options.output)) {
+            return Fail("--port chooses both devices: give it without --in and --out");
+        }
+        if (options.virtualProfile && (options.port || options.input || options.output)) {
+            return Fail("--virtual chooses the devices: give it without --port, --in and --out");
+        }
+        if (request.refresh && request.command != "names") {
+            return Fail("--refresh belongs to the names command");
+        }
+        const bool listen = request.command == "sysex" && !request.operands.empty() &&
+                            request.operands.front() == "listen";
+        if ((request.count || request.forMs) && !listen) {
+            return Fail("--count and --for belong to sysex listen");
+        }
+        return true;
+    }
+
+    const std::vector<std::string>& args_;
+    std::size_t index_ = 0;
+    std::string problem_;
+};
+
+}  // namespace
+
+std::optional<std::int64_t> ParseCliNumber(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    std::uint64_t magnitude = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    constexpr std::uint64_t kLargestMagnitude = std::numeric_limits<std::uint32_t>::max();
+    constexpr std::uint64_t kLargestNegative = std::uint64_t{1}
+                                               << (std::numeric_limits<std::int32_t>::digits);
+    if (magnitude > (negative ? kLargestNegative : kLargestMagnitude)) {
+        return std::nullopt;
+    }
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return negative ? -value : value;
+}
+
+ParsedArguments ParseCliArguments(const std::vector<std::string>& args) {
+    return Parser(args).Run();
+}
+
+}  // namespace tonarch

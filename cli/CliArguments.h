@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/RtMidiBackend.h"
+
+namespace tonarch {
+
+// The options that hold for every command.
+struct GlobalOptions {
+    std::optional<std::string> configuration;   // --config NAME
+    std::optional<int> input;                   // --in N
+    std::optional<int> output;                  // --out N
+    std::optional<std::string> port;            // --port NAME
+    std::optional<std::string> virtualProfile;  // --virtual [PROFILE]
+    std::optional<MidiApi> api;                 // --api alsa|jack
+    std::optional<int> logLevel;                // --log-level N
+    std::optional<std::uint32_t> timeoutMs;     // --timeout MS
+    std::optional<int> deviceId;                // --device-id N
+    bool json = false;
+    bool help = false;
+};
+
+// One command line, taken apart.
+struct CliRequest {
+    GlobalOptions options;
+    std::string command;  // empty when the line names none
+    std::vector<std::string> operands;
+    // Options of single commands.
+    bool refresh = false;                // names --refresh
+    std::optional<int> count;            // sysex listen --count N
+    std::optional<std::uint32_t> forMs;  // sysex listen --for MS
+};
+
+// The request, or the reason the line is wrong (one sentence, without the program's name).
+struct ParsedArguments {
+    std::optional<CliRequest> request;
+    std::string problem;
+};
+
+// Options may stand before or after the command; "--" ends them, so that an operand may start
+// with a dash. A negative number ("-5") is an operand, never an option.
+ParsedArguments ParseCliArguments(const std::vector<std::string>& args);
+
+// A whole number as the command line writes it: decimal, or hexadecimal after "0x"; a sign is
+// allowed. Nothing for anything else or a number beyond 32 bits.
+std::optional<std::int64_t> ParseCliNumber(std::string_view text);
+
+}  // namespace tonarch

@@ -1,0 +1,96 @@
+#include "cli/CliHelp.h"
+
+#include <array>
+#include <utility>
+
+namespace tonarch {
+
+namespace {
+
+constexpr std::string_view kGlobalOptions =
+    "Global options (before or after the command):\n"
+    "  --config NAME        the editor's configuration NAME (default: the default one)\n"
+    "  --in N --out N       the MIDI input and output devices, numbered as 'ports' lists them\n"
+    "  --port NAME          the input and output whose names contain NAME\n"
+    "  --virtual [PROFILE]  the in-process virtual module (arp32 or rack16; default arp32)\n"
+    "  --device-id N        the module's device id for this run (0 to 126)\n"
+    "  --api alsa|jack      the MIDI system (default alsa, or TONARCH_MIDI_API)\n"
+    "  --timeout MS         how long to wait for a reply (default: the option LongTimeout)\n"
+    "  --log-level N        write the log's lines up to level N (-3 to 9) on stderr\n"
+    "  --json               results as JSON\n"
+    "  --help               this text, or a command's help after the command\n";
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCommands = {{
+    {"ports",
+     "usage: tonarch-cli ports\n"
+     "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
+     "built-in virtual module is number 0. A '*' marks the configuration's devices.\n"},
+    {"identify",
+     "usage: tonarch-cli identify\n"
+     "Connects to the module and shows its family, member, revision, device id, ROMs with\n"
+     "their object counts and its capability word.\n"},
+    {"get",
+     "usage: tonarch-cli get NAME|NUMBER ...\n"
+     "Reads parameters from the module, by catalogue name (any case) or number, and shows\n"
+     "each value as a number and as the editor shows it, with its range.\n"},
+    {"set",
+     "usage: tonarch-cli set NAME|NUMBER VALUE [NAME|NUMBER VALUE ...]\n"
+     "Changes parameters on the module and reads them back. VALUE is a number or the text\n"
+     "the editor shows for the value (\"Hall 2\", \"+/-2 semis\").\n"},
+    {"names",
+     "usage: tonarch-cli names KIND [ROM] [--refresh]\n"
+     "Lists object names: KIND is preset, instrument, arp, setup, demo or riff; ROM is a\n"
+     "ROM id, a ROM name or 'user' (default: every ROM and the user bank). The names come\n"
+     "from the caches; --refresh asks the module for them (setup names are kept on this\n"
+     "computer and never asked).\n"},
+    {"cache",
+     "usage: tonarch-cli cache build|show|clear\n"
+     "  build  reads the module's ROM names and parameter ranges into the configuration cache\n"
+     "  show   shows the cache files of the configuration and what they hold\n"
+     "  clear  deletes them; the next connection builds the configuration cache again\n"},
+    {"sysex",
+     "usage: tonarch-cli sysex send FILE\n"
+     "       tonarch-cli sysex listen [--count N] [--for MS]\n"
+     "  send    sends the messages of FILE and prints the replies to each as hex, one a line\n"
+     "          (a reply belongs to a message until nothing came for the time-out)\n"
+     "  listen  prints every message that arrives, until Ctrl-C, N messages or MS ms\n"},
+    {"help",
+     "usage: tonarch-cli help [COMMAND]\n"
+     "Shows the overview, or the help of a command.\n"},
+}};
+
+}  // namespace
+
+std::string CliOverview() {
+    std::string text =
+        "usage: tonarch-cli [options] COMMAND [ARGS]\n"
+        "Runs the protocol operations of the editor against a module, with the editor's\n"
+        "configurations and settings.\n"
+        "\n"
+        "Commands:\n"
+        "  ports                       the MIDI devices\n"
+        "  identify                    the module's identity, ROMs and capabilities\n"
+        "  get NAME|NUMBER ...         read parameters\n"
+        "  set NAME|NUMBER VALUE ...   change parameters\n"
+        "  names KIND [ROM]            object names (--refresh: from the module)\n"
+        "  cache build|show|clear      the configuration cache\n"
+        "  sysex send FILE             send raw messages, print the replies\n"
+        "  sysex listen                print the messages that arrive\n"
+        "\n";
+    text += kGlobalOptions;
+    text +=
+        "\n"
+        "Exit status: 0 success, 1 a failed operation, 2 a wrong command line.\n";
+    return text;
+}
+
+std::optional<std::string> CliCommandHelp(std::string_view command) {
+    for (const auto& [name, help] : kCommands) {
+        if (name == command) {
+            return std::string(help) + "\n" + std::string(kGlobalOptions);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,293 @@
+#include "cli/CliSession.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/ApplicationStartup.h"
+#include "app/ConfigurationFileName.h"
+#include "app/GlobalConfigurations.h"
+#include "app/GlobalResources.h"
+#include "cli/CliConsole.h"
+#include "cli/CliProgress.h"
+#include "cli/RawMidiPort.h"
+#include "emulator/ModuleProfile.h"
+#include "emulator/PairAttachment.h"
+#include "emulator/VirtualModulePort.h"
+#include "module/Proteus.h"
+#include "platform/Format.h"
+#include "platform/MidiDevices.h"
+#include "platform/RtMidiBackend.h"
+#include "platform/SettingsStore.h"
+#include "platform/StringTable.h"
+#include "platform/VirtualMidiBackend.h"
+
+namespace tonarch {
+
+namespace {
+
+// The editor's name for its built-in virtual module, first among the devices.
+constexpr const char* kVirtualModuleName = "Tonarch Virtual Module";
+constexpr std::string_view kBuiltInProfile = "arp32";
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+}  // namespace
+
+CliSession::CliSession(const GlobalOptions& options, CliConsole& console,
+                       const std::atomic<bool>* stop)
+    : options_(options), console_(console), stop_(stop) {}
+
+CliSession::~CliSession() {
+    if (restoreAfterRun_) {
+        Options().SetNumber(ConfigOption::Capabilities, 0);
+        Options().SetNumber(ConfigOption::DeviceId, configuredDeviceId_);
+    }
+    attachment_.reset();
+    MidiDevices& devices = GetMidiDevices();
+    if (systemDevices_) {
+        devices.RemoveBackend(systemDevices_);
+    }
+    if (virtualDevices_) {
+        devices.RemoveBackend(virtualDevices_);
+    }
+}
+
+GlobalConfigurations& CliSession::Options() {
+    return GetConfigurations();
+}
+
+GlobalResources& CliSession::Resources() {
+    return *resources_;
+}
+
+MidiDevices& CliSession::Devices() {
+    return GetMidiDevices();
+}
+
+void CliSession::StartConfiguration() {
+    if (resources_) {
+        return;
+    }
+    // As the editor takes its command line: no name is the default configuration, whose cache
+    // file keeps its old name; any other name gives its cache file a name of its own.
+    const std::string given = options_.configuration.value_or("");
+    const std::optional<std::string> fileName = ConfigurationFileName(given);
+    configurationName_ = fileName ? given : std::string(kDefaultConfigurationName);
+    const std::string cacheFile =
+        fileName ? *fileName + ".xml" : std::string(ApplicationStartup::kDefaultCacheFile);
+    GlobalConfigurations& options = Options();
+    resources_ = std::make_unique<GlobalResources>(options, GetSettingsStore());
+    // The documents are read only: the editor owns them and saves them.
+    resources_->Init();
+    options.SetConfigurationName(configurationName_);
+    options.SetText(ConfigOption::ConfigFile, cacheFile);
+    configuredDeviceId_ = options.GetNumber(ConfigOption::DeviceId);
+}
+
+void CliSession::StartDevices() {
+    if (virtualModule_) {
+        return;
+    }
+    // The built-in module answers at the configuration's device id, as the editor's does; a
+    // module asked for with --virtual answers at this run's.
+    const std::string profileKey = options_.virtualProfile.value_or(std::string(kBuiltInProfile));
+    const std::optional<emulator::ModuleProfile> profile = emulator::FindProfile(profileKey);
+    const auto deviceId =
+        static_cast<std::uint8_t>((options_.virtualProfile && options_.deviceId
+                                       ? static_cast<std::uint32_t>(*options_.deviceId)
+                                       : configuredDeviceId_) &
+                                  0x7F);
+    virtualModule_ = std::make_unique<emulator::VirtualModulePort>();
+    virtualModule_->AddModule(profile ? *profile : emulator::ArpModuleProfile(), deviceId);
+    virtualDevices_ = std::make_shared<VirtualMidiBackend>();
+    attachment_ = std::make_unique<emulator::PairAttachment>(
+        *virtualModule_, virtualDevices_->AddPair(kVirtualModuleName),
+        emulator::AttachMode::kOwnThread);
+    systemDevices_ = std::make_shared<RtMidiBackend>(
+        options_.api.value_or(MidiApiFromEnvironment(MidiApi::Alsa)));
+    Devices().AddBackend(virtualDevices_);
+    Devices().AddBackend(systemDevices_);
+}
+
+std::pair<int, int> CliSession::ConfiguredDevices() {
+    // The options keep "no device" as 0xFFFFFFFF, which reads back as -1.
+    const auto input = static_cast<int>(Options().GetNumber(ConfigOption::InputPort));
+    const auto output = static_cast<int>(Options().GetNumber(ConfigOption::OutputPort));
+    if (input == -1 || output == -1) {
+        return {0, 0};
+    }
+    return {input, output};
+}
+
+std::optional<int> CliSession::FindDevice(bool input, const std::string& name) {
+    const std::vector<std::string> names = input ? Devices().InputNames() : Devices().OutputNames();
+    const std::string wanted = Lower(name);
+    std::vector<int> matches;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (Lower(names[i]) == wanted) {
+            return static_cast<int>(i);
+        }
+        if (Lower(names[i]).find(wanted) != std::string::npos) {
+            matches.push_back(static_cast<int>(i));
+        }
+    }
+    const char* side = input ? "input" : "output";
+    if (matches.empty()) {
+        console_.Error(
+            Format("no MIDI %s device matches '%s' (see tonarch-cli ports)", side, name));
+        return std::nullopt;
+    }
+    if (matches.size() > 1) {
+        std::string listed;
+        for (const int match : matches) {
+            listed += (listed.empty() ? "" : ", ") + std::to_string(match) + " " +
+                      names[static_cast<std::size_t>(match)];
+        }
+        console_.Error(Format("'%s' matches several MIDI %s devices: %s", name, side, listed));
+        return std::nullopt;
+    }
+    return matches.front();
+}
+
+bool CliSession::ChoosePorts(CliPorts& ports) {
+    auto [input, output] = ConfiguredDevices();
+    const auto configured = std::pair{input, output};
+    if (options_.virtualProfile) {
+        input = 0;
+        output = 0;
+    }
+    if (options_.port) {
+        const std::optional<int> foundInput = FindDevice(true, *options_.port);
+        const std::optional<int> foundOutput =
+            foundInput ? FindDevice(false, *options_.port) : std::nullopt;
+        if (!foundInput || !foundOutput) {
+            return false;
+        }
+        input = *foundInput;
+        output = *foundOutput;
+    }
+    input = options_.input.value_or(input);
+    output = options_.output.value_or(output);
+    // Asked by number, so that the system's devices are only listed when they are wanted.
+    if (Devices().InputName(input).empty()) {
+        console_.Error(Format("there is no MIDI input device %d (see tonarch-cli ports)", input));
+        return false;
+    }
+    if (Devices().OutputName(output).empty()) {
+        console_.Error(Format("there is no MIDI output device %d (see tonarch-cli ports)", output));
+        return false;
+    }
+    ports.input = input;
+    ports.output = output;
+    ports.deviceId =
+        static_cast<std::uint8_t>(options_.deviceId ? static_cast<std::uint32_t>(*options_.deviceId)
+                                                    : configuredDeviceId_ & 0x7F);
+    otherModule_ = std::pair{input, output} != configured ||
+                   ports.deviceId != (configuredDeviceId_ & 0x7F) ||
+                   (options_.virtualProfile && *options_.virtualProfile != kBuiltInProfile);
+    return true;
+}
+
+std::uint32_t CliSession::ResponseTimeout() {
+    return options_.timeoutMs ? *options_.timeoutMs
+                              : Options().GetNumber(ConfigOption::LongTimeout);
+}
+
+std::string CliSession::InputName(int device) {
+    const std::string name = Devices().InputName(device);
+    return name.empty() ? std::to_string(device) : "'" + name + "'";
+}
+
+std::string CliSession::OutputName(int device) {
+    const std::string name = Devices().OutputName(device);
+    return name.empty() ? std::to_string(device) : "'" + name + "'";
+}
+
+bool CliSession::Connect(Proteus& proteus, const CliPorts& ports, CliProgress& progress) {
+    GlobalConfigurations& options = Options();
+    if (otherModule_) {
+        // What the configuration remembers of its own module does not hold for this one.
+        options.SetNumber(ConfigOption::Capabilities, 0);
+        restoreAfterRun_ = true;
+    }
+    // The program draws its own progress instead of the editor's notice of a first connection.
+    proteus.SetAnnounceCacheBuild(false);
+    proteus.SetNamesDocument(resources_.get());
+    proteus.AddListener(&progress);
+    console_.ClearDetail();
+    const std::uint32_t timeout = ResponseTimeout();
+    const std::string where = Format(
+        "the module at device id %d on %s", ports.deviceId,
+        ports.input == ports.output ? InputName(ports.input)
+                                    : InputName(ports.input) + " / " + OutputName(ports.output));
+    if (!proteus.OpenPort(ports.input, ports.output, ports.deviceId, timeout,
+                          options.GetNumber(ConfigOption::WriteDelay),
+                          options.GetNumber(ConfigOption::SysExDelay),
+                          options.GetBool(ConfigOption::SkipScreenDump))) {
+        progress.Clear();
+        console_.ErrorWithDetail("cannot open the MIDI devices of " + where);
+        return false;
+    }
+    // The whole connection sequence runs inside the dispatch of the connect notification, so
+    // after each round either the module is read, or the sequence gave up (the module object
+    // saw the connection but is not initialised, or closed the devices after a time-out).
+    while (!proteus.IsInitialised()) {
+        if (StopRequested()) {
+            progress.Clear();
+            console_.Error("interrupted");
+            return false;
+        }
+        const bool pumped = proteus.PumpMessages();
+        console_.DrainLog();
+        if (proteus.IsInitialised()) {
+            break;
+        }
+        if (!pumped || proteus.IsModuleConnected() ||
+            (!proteus.IsInputOpen() && !proteus.IsOutputOpen())) {
+            progress.Clear();
+            const bool silent = console_.Detail() == StringText(kMessageDeviceNotResponding);
+            console_.ErrorWithDetail(silent
+                                         ? Format("no reply within %u ms from %s", timeout, where)
+                                         : "cannot connect to " + where);
+            return false;
+        }
+    }
+    progress.Clear();
+    console_.ClearDetail();
+    return true;
+}
+
+bool CliSession::OpenRaw(RawMidiPort& port, const CliPorts& ports) {
+    console_.ClearDetail();
+    const std::string where = ports.input == ports.output
+                                  ? InputName(ports.input)
+                                  : InputName(ports.input) + " / " + OutputName(ports.output);
+    if (!port.OpenPort(ports.input, ports.output, ResponseTimeout())) {
+        console_.ErrorWithDetail("cannot open the MIDI devices " + where);
+        return false;
+    }
+    while (!port.HasConnected()) {
+        if (StopRequested()) {
+            console_.Error("interrupted");
+            return false;
+        }
+        const bool pumped = port.PumpMessages();
+        console_.DrainLog();
+        if (port.HasConnected()) {
+            break;
+        }
+        if (!pumped || (!port.IsInputOpen() && !port.IsOutputOpen())) {
+            console_.ErrorWithDetail("the MIDI devices " + where + " did not open");
+            return false;
+        }
+    }
+    console_.ClearDetail();
+    return true;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/CliArguments.h"
+
+namespace tonarch {
+
+class CliConsole;
+class CliProgress;
+class GlobalConfigurations;
+class GlobalResources;
+class MidiDevices;
+class Proteus;
+class RawMidiPort;
+class RtMidiBackend;
+class VirtualMidiBackend;
+namespace emulator {
+class PairAttachment;
+class VirtualModulePort;
+}  // namespace emulator
+
+// The devices and device id one run talks to.
+struct CliPorts {
+    int input = -1;
+    int output = -1;
+    std::uint8_t deviceId = 0;
+};
+
+// What a command runs in, put together as the editor puts it together: the configuration chosen
+// by --config (its options, cache file name and resource documents; never the editor's instance
+// lock, so the program may run beside the editor as long as they do not share a device), and the
+// device list with the built-in virtual module first, then the system's devices, so that device
+// numbers are the editor's.
+//
+// A run on another module than the configuration's (other devices, device id or virtual
+// profile) makes the remembered capabilities unknown for the run and again afterwards, and puts
+// the configuration's device id back, so that the editor asks its own module anew.
+class CliSession {
+public:
+    CliSession(const GlobalOptions& options, CliConsole& console, const std::atomic<bool>* stop);
+    ~CliSession();
+    CliSession(const CliSession&) = delete;
+    CliSession& operator=(const CliSession&) = delete;
+
+    // The configuration and its resource documents.
+    void StartConfiguration();
+    // The built-in virtual module and the system's MIDI devices.
+    void StartDevices();
+
+    GlobalConfigurations& Options();
+    GlobalResources& Resources();
+    MidiDevices& Devices();
+    const std::string& ConfigurationName() const { return configurationName_; }
+
+    // The configuration's devices; the built-in virtual module's when none are configured, as
+    // the editor falls back to it.
+    std::pair<int, int> ConfiguredDevices();
+    // The devices and device id of this run. False, reported, when a device is not there.
+    bool ChoosePorts(CliPorts& ports);
+    // How long a reply may take: --timeout, else the option LongTimeout.
+    std::uint32_t ResponseTimeout();
+
+    // Opens the module object on the ports and waits until its connection sequence has read
+    // the module. False, reported, when it did not connect.
+    bool Connect(Proteus& proteus, const CliPorts& ports, CliProgress& progress);
+    // Opens the devices without the module object and waits until both are open.
+    bool OpenRaw(RawMidiPort& port, const CliPorts& ports);
+
+    bool StopRequested() const { return stop_ != nullptr && stop_->load(); }
+    // The device's name, or its number when it has none.
+    std::string InputName(int device);
+    std::string OutputName(int device);
+
+private:
+    std::optional<int> FindDevice(bool input, const std::string& name);
+
+    const GlobalOptions& options_;
+    CliConsole& console_;
+    const std::atomic<bool>* stop_;
+    std::string configurationName_;
+    std::unique_ptr<GlobalResources> resources_;
+    std::unique_ptr<emulator::VirtualModulePort> virtualModule_;
+    std::shared_ptr<VirtualMidiBackend> virtualDevices_;
+    std::unique_ptr<emulator::PairAttachment> attachment_;
+    std::shared_ptr<RtMidiBackend> systemDevices_;
+    std::uint32_t configuredDeviceId_ = 0;
+    bool otherModule_ = false;
+    bool restoreAfterRun_ = false;
+};
+
+}  // namespace tonarch

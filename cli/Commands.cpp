@@ -1,0 +1,49 @@
+#include "cli/Commands.h"
+
+#include <array>
+
+#include "cli/RunCli.h"
+
+#include "platform/Clock.h"
+#include "platform/MidiDevices.h"
+
+namespace tonarch {
+
+namespace {
+
+constexpr std::array<CliCommand, 7> kCommands = {{
+    {"ports", &CheckPorts, &RunPorts},
+    {"identify", &CheckIdentify, &RunIdentify},
+    {"get", &CheckGet, &RunGet},
+    {"set", &CheckSet, &RunSet},
+    {"names", &CheckNames, &RunNames},
+    {"cache", &CheckCache, &RunCache},
+    {"sysex", &CheckSysEx, &RunSysEx},
+}};
+
+}  // namespace
+
+std::span<const CliCommand> CliCommands() {
+    return kCommands;
+}
+
+ModuleConnection::ModuleConnection(CommandContext& context)
+    : context_(context),
+      progress_(context.err, context.environment.showProgress),
+      proteus_(GetMidiDevices(), SystemClock()) {}
+
+ModuleConnection::~ModuleConnection() {
+    proteus_.ClosePort();
+    proteus_.RemoveListener(&progress_);
+    progress_.Clear();
+}
+
+bool ModuleConnection::Open() {
+    CliSession& session = context_.session;
+    session.StartConfiguration();
+    session.StartDevices();
+    CliPorts ports;
+    return session.ChoosePorts(ports) && session.Connect(proteus_, ports, progress_);
+}
+
+}  // namespace tonarch

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/CliArguments.h"
+#include "cli/CliProgress.h"
+#include "cli/CliSession.h"
+#include "module/Proteus.h"
+
+namespace tonarch {
+
+class CliConsole;
+struct CliEnvironment;
+
+// What a command works with.
+struct CommandContext {
+    const CliRequest& request;
+    std::ostream& out;
+    std::ostream& err;
+    CliConsole& console;
+    CliSession& session;
+    const CliEnvironment& environment;
+};
+
+// One command: the check of its operands (run before anything is opened; an empty text when
+// they are right, else what is wrong) and the command itself, which returns a CliStatus.
+struct CliCommand {
+    std::string_view name;
+    std::string (*check)(const CliRequest& request);
+    int (*run)(CommandContext& context);
+};
+
+// Every command, in the order the help lists them.
+std::span<const CliCommand> CliCommands();
+
+// The module object of one command, connected on the run's devices; closed again when the
+// command ends, as the editor closes it.
+class ModuleConnection {
+public:
+    explicit ModuleConnection(CommandContext& context);
+    ~ModuleConnection();
+    ModuleConnection(const ModuleConnection&) = delete;
+    ModuleConnection& operator=(const ModuleConnection&) = delete;
+
+    // The configuration, the devices and the connection. False, reported, when any fails.
+    bool Open();
+    Proteus& Module() { return proteus_; }
+    CliProgress& Progress() { return progress_; }
+
+private:
+    CommandContext& context_;
+    CliProgress progress_;  // before the module object: it hears the disconnection
+    Proteus proteus_;
+};
+
+std::string CheckPorts(const CliRequest& request);
+int RunPorts(CommandContext& context);
+std::string CheckIdentify(const CliRequest& request);
+int RunIdentify(CommandContext& context);
+std::string CheckGet(const CliRequest& request);
+int RunGet(CommandContext& context);
+std::string CheckSet(const CliRequest& request);
+int RunSet(CommandContext& context);
+std::string CheckNames(const CliRequest& request);
+int RunNames(CommandContext& context);
+std::string CheckCache(const CliRequest& request);
+int RunCache(CommandContext& context);
+std::string CheckSysEx(const CliRequest& request);
+int RunSysEx(CommandContext& context);
+
+}  // namespace tonarch

@@ -1,0 +1,140 @@
+// What the program shares with the editor: the configurations, the caches, the device numbers
+// and the settings it leaves behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "CliFixture.h"
+#include "app/ApplicationStartup.h"
+#include "platform/Folders.h"
+
+namespace tonarch {
+namespace {
+
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+class CliConfigurationTest : public CliTest {};
+
+TEST_F(CliConfigurationTest, PortsListTheBuiltInVirtualModuleFirstAndMarkTheConfiguredOnes) {
+    const CliResult plain = Run({"ports"});
+    ASSERT_EQ(plain.status, kCliOk) << plain.err;
+    const std::vector<std::string> lines = Lines(plain.out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Inputs:");
+    // No devices configured: the editor falls back to the virtual module, and so does this.
+    EXPECT_EQ(lines[1], "* 0  Tonarch Virtual Module");
+    EXPECT_THAT(plain.out, HasSubstr("Outputs:\n* 0  Tonarch Virtual Module\n"));
+
+    // A configuration with devices of its own marks those, and the virtual module is plain.
+    GetSettingsStore().Write(ConfigurationKey("Studio"), "InputPort", SettingValue::Number(7));
+    GetSettingsStore().Write(ConfigurationKey("Studio"), "OutputPort", SettingValue::Number(7));
+    const CliResult json = Run({"ports", "--json", "--config", "Studio"});
+    ASSERT_EQ(json.status, kCliOk) << json.err;
+    EXPECT_THAT(json.out, StartsWith("{\"inputs\":[{\"number\":0,\"name\":\"Tonarch Virtual "
+                                     "Module\",\"configured\":false}"));
+    EXPECT_THAT(json.out, HasSubstr("\"outputs\":[{\"number\":0,"));
+}
+
+// The cache file of a configuration is the one the editor uses for it.
+TEST_F(CliConfigurationTest, ACacheIsBuiltShownAndClearedUnderTheEditorsFileName) {
+    for (const char* name : {"", "Studio A"}) {
+        SCOPED_TRACE(name);
+        ApplicationStartup editor(GetConfigurations(), GetSettingsStore(), nullptr,
+                                  folder.Path() / "locks");
+        ASSERT_EQ(editor.Start(name), ApplicationStartup::Outcome::kRun);
+        const std::filesystem::path cache = DataFolder() / editor.CacheFileName();
+        editor.Exit();
+        NoStartupDelay(*name == '\0' ? kDefaultConfigurationName : name);
+        std::vector<std::string> config = {"--config", name};
+
+        auto run = [&](std::vector<std::string> args) {
+            args.insert(args.end(), config.begin(), config.end());
+            return Run(args);
+        };
+        const CliResult before = run({"cache", "show"});
+        ASSERT_EQ(before.status, kCliOk) << before.err;
+        EXPECT_THAT(before.out, HasSubstr("Configuration cache: " + cache.string() + " (none)"));
+
+        const CliResult built = run({"cache", "build"});
+        ASSERT_EQ(built.status, kCliOk) << built.err;
+        EXPECT_TRUE(std::filesystem::exists(cache));
+        EXPECT_THAT(built.out, ContainsRegex("ROM 3 \\([^)]+\\): 512 Presets, 1024 Instruments"));
+        EXPECT_THAT(built.out, ContainsRegex("parameter ranges: [1-9][0-9]+"));
+
+        // Built again over a good file, which a connection alone would only read: the mark
+        // left in the old one is gone.
+        { std::ofstream(cache, std::ios::app) << "<!-- old -->"; }
+        const CliResult rebuilt = run({"cache", "build"});
+        ASSERT_EQ(rebuilt.status, kCliOk) << rebuilt.err;
+        EXPECT_EQ(rebuilt.out, built.out);
+        std::ifstream file(cache);
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        EXPECT_EQ(text.find("<!-- old -->"), std::string::npos);
+
+        const CliResult shown = run({"cache", "show"});
+        EXPECT_THAT(shown.out, HasSubstr("Configuration cache: " + cache.string() + " ("));
+        EXPECT_THAT(shown.out, ContainsRegex("User cache: .*\n  bank 0 \\(User\\): 512 Presets"));
+
+        const CliResult cleared = run({"cache", "clear"});
+        ASSERT_EQ(cleared.status, kCliOk) << cleared.err;
+        EXPECT_THAT(cleared.out, StartsWith("removed " + cache.string() + "\n"));
+        EXPECT_FALSE(std::filesystem::exists(cache));
+        EXPECT_EQ(run({"cache", "clear"}).out, "");
+    }
+}
+
+// The program takes no instance lock: it runs while the editor holds its configuration.
+TEST_F(CliConfigurationTest, RunsBesideTheEditorOnTheSameConfiguration) {
+    ApplicationStartup editor(GetConfigurations(), GetSettingsStore(), nullptr, RuntimeFolder());
+    ASSERT_EQ(editor.Start(""), ApplicationStartup::Outcome::kRun);
+    const CliResult result = Run({"get", "MASTER_TUNE"});
+    editor.Exit();
+    EXPECT_EQ(result.status, kCliOk) << result.err;
+}
+
+// A run on another module than the configuration's leaves the configuration to find out about
+// its own module again, with its own device id.
+TEST_F(CliConfigurationTest, AnotherModuleLeavesTheConfigurationsModuleAlone) {
+    ASSERT_EQ(Run({"identify"}).status, kCliOk);
+    const std::uint32_t arpCapabilities = StoredNumber("Capabilities");
+    EXPECT_NE(arpCapabilities & 0x0001, 0u);
+
+    const CliResult rack = Run({"--virtual", "rack16", "--device-id", "9", "identify"});
+    ASSERT_EQ(rack.status, kCliOk) << rack.err;
+    EXPECT_THAT(rack.out, HasSubstr("Device id:    9\n"));
+    EXPECT_THAT(rack.out, Not(HasSubstr("32 channels")));
+    EXPECT_EQ(StoredNumber("Capabilities"), 0u);
+    EXPECT_EQ(StoredNumber("DeviceId"), 0u);
+
+    const CliResult again = Run({"identify"});
+    ASSERT_EQ(again.status, kCliOk) << again.err;
+    EXPECT_THAT(again.out, HasSubstr("32 channels"));
+    EXPECT_EQ(StoredNumber("Capabilities"), arpCapabilities);
+}
+
+TEST_F(CliConfigurationTest, MissingDevicesAreReportedByNumberAndByName) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{{"--in", "99", "identify"}, "there is no MIDI input device 99"},
+          Case{{"--out", "99", "sysex", "listen"}, "there is no MIDI output device 99"},
+          Case{{"--port", "No Such Synth", "identify"}, "no MIDI input device matches"}}) {
+        SCOPED_TRACE(c.says);
+        const CliResult result = Run(c.args);
+        EXPECT_EQ(result.status, kCliFailed);
+        EXPECT_THAT(result.err, StartsWith(std::string("tonarch-cli: ") + c.says));
+        EXPECT_EQ(Lines(result.err).size(), 1u);
+    }
+    const CliResult named = Run({"--port", "virtual module", "identify"});
+    EXPECT_EQ(named.status, kCliOk) << named.err;
+}
+
+}  // namespace
+}  // namespace tonarch

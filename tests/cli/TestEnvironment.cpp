@@ -1,0 +1,6 @@
+#include "support/TestSettingsEnvironment.h"
+
+namespace {
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new tonarch::TestSettingsEnvironment);
+}  // namespace
