@@ -15,15 +15,15 @@
 #include <string>
 #include <system_error>
 
-#include "app/GlobalConfigurations.h"
 #include "emulator/ModuleProfile.h"
 #include "emulator/PairAttachment.h"
 #include "emulator/VirtualModulePort.h"
+#include "midi/VirtualMidiBackend.h"
 #include "module/Proteus.h"
 #include "platform/ManualClock.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
-#include "platform/VirtualMidiBackend.h"
+#include "services/GlobalConfigurations.h"
 
 namespace tonarch {
 namespace {

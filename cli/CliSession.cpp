@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/ApplicationStartup.h"
-#include "app/ConfigurationFileName.h"
-#include "app/GlobalConfigurations.h"
-#include "app/GlobalResources.h"
+#include "application/ApplicationStartup.h"
+#include "application/ConfigurationFileName.h"
 #include "cli/CliConsole.h"
 #include "cli/CliProgress.h"
 #include "cli/RawMidiPort.h"
 #include "emulator/ModuleProfile.h"
 #include "emulator/PairAttachment.h"
 #include "emulator/VirtualModulePort.h"
+#include "midi/MidiDevices.h"
+#include "midi/RtMidiBackend.h"
+#include "midi/VirtualMidiBackend.h"
 #include "module/Proteus.h"
 #include "platform/Format.h"
-#include "platform/MidiDevices.h"
-#include "platform/RtMidiBackend.h"
 #include "platform/SettingsStore.h"
-#include "platform/StringTable.h"
-#include "platform/VirtualMidiBackend.h"
+#include "resources/GlobalResources.h"
+#include "services/GlobalConfigurations.h"
+#include "services/StringTable.h"
 
 namespace tonarch {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/ProteusData.h"
+#include "catalogue/ProteusData.h"
 #include "module/ProteusEvents.h"
 #include "module/StackedProgress.h"
 #include "platform/RefCounted.h"

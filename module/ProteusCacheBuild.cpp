@@ -3,13 +3,13 @@
 #include <set>
 #include <vector>
 
-#include "app/GlobalConfigurations.h"
-#include "app/Logger.h"
-#include "app/XMLDocument.h"
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
 #include "module/Proteus.h"
-#include "platform/StringTable.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
+#include "services/StringTable.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 

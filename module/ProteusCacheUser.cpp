@@ -1,12 +1,12 @@
 // The user cache: the user bank's names kept between connections, read instead of asking the
 // module when the option CacheUserBanks is on.
-#include "app/Logger.h"
-#include "app/XMLChildElements.h"
-#include "app/XMLDocument.h"
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
 #include "module/Proteus.h"
-#include "platform/StringTable.h"
+#include "services/Logger.h"
+#include "services/StringTable.h"
+#include "xml/XMLChildElements.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 

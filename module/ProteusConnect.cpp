@@ -1,8 +1,8 @@
 // Connection and disconnection of the module: the sequence that runs when the port pair
 // reports open, and its reverse.
-#include "app/GlobalConfigurations.h"
-#include "app/Logger.h"
 #include "module/Proteus.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

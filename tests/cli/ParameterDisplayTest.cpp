@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "cli/ParameterDisplay.h"
+#include "catalogue/ParameterDisplay.h"
+#include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
 #include "cli/ParameterLookup.h"
-#include "data/ParameterNumbers.h"
-#include "data/ProteusData.h"
 
 namespace tonarch {
 namespace {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "EmulatorProteusFixture.h"
-#include "app/XMLChildElements.h"
-#include "app/XMLDocument.h"
-#include "module/ProteusProtocol.h"
-#include "module/ProteusRequestDecoders.h"
-#include "platform/StringTable.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ProteusRequestDecoders.h"
+#include "services/StringTable.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
+#include "xml/XMLChildElements.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 

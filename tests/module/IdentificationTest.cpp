@@ -1,8 +1,8 @@
 // Identification against the virtual module: the device enquiry, the ROM list with its object
 // counts, the capability probe, and the enumeration of several modules on one port.
 #include "EmulatorProteusFixture.h"
-#include "app/GlobalConfigurations.h"
-#include "module/ProteusProtocol.h"
+#include "protocol/ProteusProtocol.h"
+#include "services/GlobalConfigurations.h"
 
 namespace tonarch {
 namespace {

@@ -6,13 +6,13 @@
 #include "ProteusFixture.h"
 #include "emulator/NameGenerator.h"
 #include "emulator/PairAttachment.h"
+#include "midi/VirtualMidiBackend.h"
 #include "module/Proteus.h"
-#include "module/ProteusReplies.h"
-#include "module/ProteusRequests.h"
-#include "module/ReplyPrefixes.h"
 #include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
-#include "platform/VirtualMidiBackend.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusRequests.h"
+#include "protocol/ReplyPrefixes.h"
 
 namespace tonarch {
 namespace {

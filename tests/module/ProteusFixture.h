@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/GlobalConfigurations.h"
-#include "app/LogHub.h"
+#include "midi/VirtualMidiBackend.h"
 #include "module/Proteus.h"
-#include "module/ProteusReplyBuilders.h"
-#include "module/ProteusRequests.h"
 #include "platform/ManualClock.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
-#include "platform/VirtualMidiBackend.h"
+#include "protocol/ProteusReplyBuilders.h"
+#include "protocol/ProteusRequests.h"
+#include "services/GlobalConfigurations.h"
+#include "services/LogHub.h"
 
 namespace tonarch {
 
