@@ -15,17 +15,17 @@ bool Proteus::TestUI() const {
     return GetConfigurations().GetBool(ConfigOption::TestUI);
 }
 
-bool Proteus::OpenPort(int inputDevice, int outputDevice, std::uint8_t deviceId,
-                       std::uint32_t responseTimeout, std::uint32_t writeDelay,
-                       std::uint32_t sysExDelay, bool skipScreenDump) {
-    TONARCH_LOG(5, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", inputDevice, outputDevice, deviceId);
-    writeDelay_ = writeDelay;
-    sysExDelay_ = sysExDelay;
-    skipScreenDump_ = skipScreenDump;
-    if (!SetDeviceId(deviceId)) {
+bool Proteus::OpenPort(const PortSettings& settings) {
+    TONARCH_LOG(5, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", settings.inputDevice,
+                settings.outputDevice, settings.deviceId);
+    writeDelay_ = settings.writeDelayMs;
+    sysExDelay_ = settings.sysExDelayMs;
+    skipScreenDump_ = settings.skipScreenDump;
+    if (!SetDeviceId(settings.deviceId)) {
         return false;
     }
-    return MidiPort::OpenPort(inputDevice, outputDevice, responseTimeout);
+    return MidiPort::OpenPort(settings.inputDevice, settings.outputDevice,
+                              settings.responseTimeoutMs);
 }
 
 bool Proteus::ClosePort() {
