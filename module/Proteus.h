@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
 #include "module/ProteusEvents.h"
 #include "module/StackedProgress.h"
@@ -84,19 +85,9 @@ public:
         std::string revision;
     };
 
-    // Capability flags (the option Capabilities).
-    enum Capability : std::uint32_t {
-        kCapabilitiesKnown = 0x0001,
-        kCapability32Channels = 0x0010,
-        kCapability16Controllers = 0x0020,
-        kCapabilityLcd = 0x0040,
-        kCapabilityArps = 0x0080,
-        kCapabilityPresetDumps = 0x0100,
-        kCapabilitySetupDumps = 0x0200,
-        kCapabilityTuningDumps = 0x0400,
-        kCapabilityBankMapDumps = 0x0800,
-        kCapabilitySectionDumps = 0x1000,
-    };
+    // Capability flags (the option Capabilities), also as Proteus::kCapability...
+    using Capability = ModuleCapability;
+    using enum ModuleCapability;
 
     // A wait of a long operation lasts at least this long, whatever the response time-out.
     static constexpr std::uint32_t kLongWaitMs = 10000;
