@@ -14,6 +14,7 @@
 #include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
 #include "module/ProteusEvents.h"
+#include "module/RomObjectCounts.h"
 #include "module/StackedProgress.h"
 #include "platform/RefCounted.h"
 #include "transport/MidiPort.h"
@@ -217,7 +218,7 @@ public:
     void AddListener(ProteusEvents* listener);
     void RemoveListener(ProteusEvents* listener);
 
-    // The views repaint the main window through this while a request waits.
+    // Called each round of a wait, after the listeners' OnWaiting (which the views use).
     void SetRepaintHook(std::function<void()> hook) { repaintHook_ = std::move(hook); }
 
     std::uint8_t DeviceId() const { return deviceId_; }
@@ -306,8 +307,6 @@ protected:
         (void)subCode;
         return Unavailable(dump);
     }
-    // Asks the main window to show the connection in its title and status bar.
-    virtual void RefreshMainWindow() {}
 
 private:
     friend class Transaction;
@@ -332,8 +331,6 @@ private:
     [[nodiscard]] bool ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_t device,
                                    std::size_t capacity, const char* sendFailure,
                                    const char* noResponse, const char* errorReceived);
-    [[nodiscard]] bool StoredObjectCount(int kind, std::int32_t romId, std::int32_t& count);
-    void StoreObjectCount(int kind, std::int32_t romId, std::int32_t count);
     bool SendOnChannel(std::int32_t channel, std::uint32_t message);
     void SelectOnBasicChannel(std::int32_t bank, std::int32_t preset);
     void KeepBeatValue(const Parameter& parameter);
@@ -371,9 +368,7 @@ private:
     bool initialised_ = false;
     bool skipScreenDump_ = false;
     std::uint32_t capabilities_ = 0;
-    // Set while a probe runs: an object count learnt then is only kept when the probe ended on
-    // the module's answers.
-    bool probeInterrupted_ = false;
+    RomObjectCounts romObjectCounts_;
     bool announceCacheBuild_ = true;
     // The user bank's names were read whole during this connection (from the module or the user
     // cache): only then may the disconnection write them to the user cache.
