@@ -1,5 +1,7 @@
 // Connection and disconnection of the module: the sequence that runs when the port pair
 // reports open, and its reverse.
+#include <algorithm>
+
 #include "app/GlobalConfigurations.h"
 #include "app/Logger.h"
 #include "module/Proteus.h"
@@ -20,8 +22,11 @@ bool Proteus::OpenPort(int inputDevice, int outputDevice, std::uint8_t deviceId,
                        std::uint32_t sysExDelay, bool skipScreenDump) {
     TONARCH_LOG(5, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", inputDevice, outputDevice, deviceId);
     writeDelay_ = writeDelay;
-    sysExDelay_ = sysExDelay;
+    requests_.SetSysExDelay(sysExDelay);
     skipScreenDump_ = skipScreenDump;
+    requests_.SetRetries(retriesGiven_.value_or(static_cast<int>(
+        std::min<std::uint32_t>(GetConfigurations().GetNumber(ConfigOption::RequestRetries),
+                                RequestEngine::kMostRetries))));
     if (!SetDeviceId(deviceId)) {
         return false;
     }

@@ -35,14 +35,15 @@ void Proteus::StoreObjectCount(int kind, std::int32_t romId, std::int32_t count)
 
 bool Proteus::ObjectExists(int kind, std::int32_t romId, std::int32_t index) {
     std::string name;
-    bool found = false;
+    RequestResult result = RequestResult::kSendFailed;
     {
         SuppressWarningMessages quiet(*this);
-        found = GetObjectName(kind, romId, index, name);
+        TONARCH_LOG(8, "%s(%d, %d, %d)", "Proteus::GetObjectName", kind, romId, index);
+        result = RequestObjectName(kind, romId, index, name);
     }
-    if (!found) {
+    if (result != RequestResult::kAnswered) {
         // Only the module's own answer says a slot is empty; silence says nothing.
-        if (lastRequestResult_ != RequestResult::kErrorReceived) {
+        if (result != RequestResult::kErrorReceived) {
             probeInterrupted_ = true;
         }
         return false;
