@@ -203,6 +203,33 @@ TEST_F(ProteusTest, ALateCopyOfAReplyIsNeverTakenForTheNextReadOfTheSameValue) {
     EXPECT_EQ(proteus->RetryCount(), 1u);
 }
 
+// A later firmware that adds bytes to its replies is still read, by position, at once.
+TEST_F(ProteusTest, RepliesLongerThanTheShortestAreReadByPositionWithoutARetry) {
+    const auto longer = [](Bytes reply) {
+        reply.insert(reply.end() - 1, {0x01, 0x02});
+        return reply;
+    };
+    IdentityInfo identity;
+    identity.deviceId = kDevice;
+    identity.member = 9;
+    identity.revision = "3.01";
+    responder->On(*BuildIdentityRequest(kDevice), {longer(*BuildIdentityReply(identity))});
+    responder->On(ParameterRequestBytes(21), {longer(ParameterReplyBytes(21, 300))});
+    responder->On(NameRequestBytes(6), {longer(NameReplyBytes(6, "Bright Piano    "))});
+
+    Proteus::DeviceDetails details;
+    ASSERT_TRUE(proteus->GetDeviceDetails(details));
+    EXPECT_EQ(details.member, 9);
+    EXPECT_EQ(details.revision, "3.01");
+    std::int32_t value = 0;
+    ASSERT_TRUE(proteus->LowLevelParameterRequest(21, value));
+    EXPECT_EQ(value, 300);
+    std::string name;
+    ASSERT_TRUE(proteus->LowLevelNameRequest(kObjectPreset, 6, 0, name));
+    EXPECT_EQ(name, "Bright Piano");
+    EXPECT_EQ(proteus->RetryCount(), 0u);
+}
+
 TEST_F(ReadRetryTest, ErrorRepliesEditsAndTheOptionsCountAreNotRetried) {
     CapturedLog log;
     // The module's own refusal is an answer: asked once.
