@@ -6,6 +6,7 @@
 #include "app/LogLine.h"
 #include "app/TraceKey.h"
 #include "platform/DebugOutput.h"
+#include "platform/MidiSystemReports.h"
 #include "platform/SettingsStore.h"
 
 namespace tonarch {
@@ -81,6 +82,10 @@ Logger& GetLogger() {
         LoadLogFileSetting();
         auto* created = new TmpLogStore(GetLogHub(), SystemClock(), GetSettingsStore());
         created->GetLevel();  // creates the level setting when it is missing
+        // What the MIDI libraries would print on standard error comes to the log instead.
+        SetMidiSystemReport([created](int level, const std::string& text) {
+            created->Log(level, __FILE__, __LINE__, "%s", text);
+        });
         return created;
     }();  // never destroyed: MIDI threads may log during exit
     return *store;
