@@ -207,6 +207,9 @@ bool CliSession::Connect(Proteus& proteus, const CliPorts& ports, CliProgress& p
     }
     // The program draws its own progress instead of the editor's notice of a first connection.
     proteus.SetAnnounceCacheBuild(false);
+    if (options_.retries) {
+        proteus.SetRequestRetries(static_cast<int>(*options_.retries));
+    }
     proteus.SetNamesDocument(resources_.get());
     proteus.AddListener(&progress);
     console_.ClearDetail();

@@ -70,6 +70,7 @@ TEST_F(CliConfigurationTest, ACacheIsBuiltShownAndClearedUnderTheEditorsFileName
         EXPECT_TRUE(std::filesystem::exists(cache));
         EXPECT_THAT(built.out, ContainsRegex("ROM 3 \\([^)]+\\): 512 Presets, 1024 Instruments"));
         EXPECT_THAT(built.out, ContainsRegex("parameter ranges: [1-9][0-9]+"));
+        EXPECT_THAT(built.out, HasSubstr("\nRequests sent again: 0\n"));
 
         // Built again over a good file, which a connection alone would only read: the mark
         // left in the old one is gone.
