@@ -69,8 +69,14 @@ RequestEngine::Outcome RequestEngine::ReadFromModule(const Read& read) {
         const bool last = attempt == tries;
         std::vector<std::uint8_t> after(read.shortestRest + kReplyAllowance);
         TPtr<_ExpectedResponse> record;
-        const WaitEnd end = WaitRegistered(read.command, request, read.pattern, after,
-                                           read.longWait, last, lost, record);
+        WaitRules rules;
+        rules.longWait = read.longWait;
+        rules.warnOnTimeout = last;
+        rules.lateCopies = lost;
+        rules.limitMs = host_.ResponseTimeout() *
+                        std::min(kMostWaitFactor, std::uint32_t{1} << std::min(attempt - 1, 3));
+        const WaitEnd end =
+            WaitRegistered(read.command, request, read.pattern, after, rules, record);
         if (end == WaitEnd::kWindowGone) {
             outcome.result = Result::kNoResponse;
             return outcome;
@@ -120,8 +126,9 @@ bool RequestEngine::WaitForResponse(int command, std::span<const std::uint8_t> r
                                     std::size_t* copied) {
     ok = false;
     TPtr<_ExpectedResponse> record;
-    const WaitEnd end =
-        WaitRegistered(command, request, pattern, response, longWait, true, 0, record);
+    WaitRules rules;
+    rules.longWait = longWait;
+    const WaitEnd end = WaitRegistered(command, request, pattern, response, rules, record);
     if (end == WaitEnd::kEnded) {
         ok = record->ok;
     }
@@ -133,11 +140,10 @@ bool RequestEngine::WaitForResponse(int command, std::span<const std::uint8_t> r
 
 RequestEngine::WaitEnd RequestEngine::WaitRegistered(
     int command, std::span<const std::uint8_t> request, std::span<const std::uint8_t> pattern,
-    std::span<std::uint8_t> response, bool longWait, bool warnOnTimeout, int lateCopies,
-    TPtr<_ExpectedResponse>& record) {
+    std::span<std::uint8_t> response, const WaitRules& rules, TPtr<_ExpectedResponse>& record) {
     TraceMessage("Proteus::WaitForResponse", request);
     record = TPtr<_ExpectedResponse>(new _ExpectedResponse(command, pattern, response));
-    record->lateCopies = lateCopies;
+    record->lateCopies = rules.lateCopies;
     expectedResponses_.push_back(record);
 
     // The record leaves the queue on every way out, so a late reply never finds it.
@@ -153,16 +159,16 @@ RequestEngine::WaitEnd RequestEngine::WaitRegistered(
         }
     } removal{expectedResponses_, record.get()};
 
-    return Wait(*record, request, longWait, warnOnTimeout);
+    return Wait(*record, request, rules);
 }
 
 RequestEngine::WaitEnd RequestEngine::Wait(_ExpectedResponse& expected,
-                                           std::span<const std::uint8_t> request, bool longWait,
-                                           bool warnOnTimeout) {
+                                           std::span<const std::uint8_t> request,
+                                           const WaitRules& rules) {
     Clock& clock = host_.RequestClock();
     const std::uint32_t start = clock.NowMs();
-    std::uint32_t limit = host_.ResponseTimeout();
-    if (longWait) {
+    std::uint32_t limit = rules.limitMs != 0 ? rules.limitMs : host_.ResponseTimeout();
+    if (rules.longWait) {
         limit = std::max(limit, kLongWaitMs);
     }
     if (!host_.PumpRequestMessages()) {
@@ -177,7 +183,7 @@ RequestEngine::WaitEnd RequestEngine::Wait(_ExpectedResponse& expected,
             break;
         }
         if (TicksBetween(start, clock.NowMs()) > limit) {
-            if (warnOnTimeout && !Quiet()) {
+            if (rules.warnOnTimeout && !Quiet()) {
                 TONARCH_LOG(kLogWarning, "Timeout waiting for response to %s",
                             RequestText(request));
             }

@@ -106,15 +106,18 @@ public:
     // The number of times a read is sent again: the option's default and the most it may say.
     static constexpr int kDefaultRetries = 2;
     static constexpr int kMostRetries = 10;
+    static constexpr std::uint32_t kMostWaitFactor = 8;
 
     explicit RequestEngine(RequestHost& host) : host_(host) {}
     RequestEngine(const RequestEngine&) = delete;
     RequestEngine& operator=(const RequestEngine&) = delete;
 
     // Sends a read and waits for its reply; sends it again after a time-out (or a reply that
-    // cannot be read, or an input error) up to the number of retries. The last time-out warns
-    // as every time-out of a single wait does; each retry before it is one warning naming the
-    // request's bytes. A send failure or the module's error reply ends it at once.
+    // cannot be read, or an input error) up to the number of retries. Each retry waits twice as
+    // long as the try before (up to kMostWaitFactor times the response time-out): a busy link
+    // loses messages in bursts, and a retry inside the same burst would be lost too. The last
+    // time-out warns as every time-out of a single wait does; each retry before it is one warning
+    // naming the request's bytes. A send failure or the module's error reply ends it at once.
     Outcome ReadFromModule(const Read& read);
 
     // Waits for the reply to a request already sent: true when a reply or an error reply for
@@ -166,12 +169,18 @@ private:
         std::uint32_t since = 0;
     };
 
-    WaitEnd Wait(_ExpectedResponse& expected, std::span<const std::uint8_t> request, bool longWait,
-                 bool warnOnTimeout);
+    // How a wait ends and how long it lasts: limitMs 0 is the response time-out.
+    struct WaitRules {
+        bool longWait = false;
+        bool warnOnTimeout = true;
+        int lateCopies = 0;
+        std::uint32_t limitMs = 0;
+    };
+    WaitEnd Wait(_ExpectedResponse& expected, std::span<const std::uint8_t> request,
+                 const WaitRules& rules);
     WaitEnd WaitRegistered(int command, std::span<const std::uint8_t> request,
                            std::span<const std::uint8_t> pattern, std::span<std::uint8_t> response,
-                           bool longWait, bool warnOnTimeout, int lateCopies,
-                           TPtr<_ExpectedResponse>& record);
+                           const WaitRules& rules, TPtr<_ExpectedResponse>& record);
     bool Quiet() const { return suppressWarnings_ || host_.RunsWithoutModule(); }
     bool DropLateReply(std::span<const std::uint8_t> message);
     bool MatchExpected(std::span<const std::uint8_t> message);

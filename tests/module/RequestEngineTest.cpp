@@ -96,6 +96,16 @@ TEST_F(RequestEngineTest, WithoutAModuleOrWithNoRetriesAReadIsSentOnce) {
     EXPECT_EQ(engine.Retries(), RequestEngine::kMostRetries);
 }
 
+// A busy link loses messages in bursts: each retry waits twice as long as the try before.
+TEST_F(RequestEngineTest, EachRetryWaitsTwiceAsLongAsTheTryBefore) {
+    host.answer = [](std::size_t) { return ScriptedHost::Answer::kNothing; };
+    const std::uint32_t start = host.clock.NowMs();
+    EXPECT_EQ(ReadValue().result, RequestEngine::Result::kNoResponse);
+    const std::uint32_t waited = TicksBetween(start, host.clock.NowMs());
+    EXPECT_GT(waited, 1000u + 2000u + 4000u);
+    EXPECT_LT(waited, 1000u + 2000u + 4000u + 500u);
+}
+
 TEST_F(RequestEngineTest, ALongerReplyIsTakenWholeUpToTheAllowance) {
     // A later firmware adds bytes before the closing 0xF7.
     host.reply.insert(host.reply.end() - 1, RequestEngine::kReplyAllowance, 0x01);
