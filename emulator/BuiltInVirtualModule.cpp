@@ -2,8 +2,8 @@
 
 #include "emulator/PairAttachment.h"
 #include "emulator/VirtualModulePort.h"
-#include "platform/MidiDevices.h"
-#include "platform/VirtualMidiBackend.h"
+#include "midi/MidiDevices.h"
+#include "midi/VirtualMidiBackend.h"
 
 namespace tonarch::emulator {
 

@@ -2,9 +2,9 @@
 // reports open, and its reverse.
 #include <algorithm>
 
-#include "app/GlobalConfigurations.h"
-#include "app/Logger.h"
 #include "module/Proteus.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 
@@ -17,20 +17,20 @@ bool Proteus::TestUI() const {
     return GetConfigurations().GetBool(ConfigOption::TestUI);
 }
 
-bool Proteus::OpenPort(int inputDevice, int outputDevice, std::uint8_t deviceId,
-                       std::uint32_t responseTimeout, std::uint32_t writeDelay,
-                       std::uint32_t sysExDelay, bool skipScreenDump) {
-    TONARCH_LOG(5, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", inputDevice, outputDevice, deviceId);
-    writeDelay_ = writeDelay;
-    requests_.SetSysExDelay(sysExDelay);
-    skipScreenDump_ = skipScreenDump;
+bool Proteus::OpenPort(const PortSettings& settings) {
+    TONARCH_LOG(5, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", settings.inputDevice,
+                settings.outputDevice, settings.deviceId);
+    writeDelay_ = settings.writeDelayMs;
+    requests_.SetSysExDelay(settings.sysExDelayMs);
+    skipScreenDump_ = settings.skipScreenDump;
     requests_.SetRetries(retriesGiven_.value_or(static_cast<int>(
         std::min<std::uint32_t>(GetConfigurations().GetNumber(ConfigOption::RequestRetries),
                                 RequestEngine::kMostRetries))));
-    if (!SetDeviceId(deviceId)) {
+    if (!SetDeviceId(settings.deviceId)) {
         return false;
     }
-    return MidiPort::OpenPort(inputDevice, outputDevice, responseTimeout);
+    return MidiPort::OpenPort(settings.inputDevice, settings.outputDevice,
+                              settings.responseTimeoutMs);
 }
 
 bool Proteus::ClosePort() {

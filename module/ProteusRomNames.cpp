@@ -1,8 +1,8 @@
 // The names of a ROM's (or the user bank's) objects from the module, and the search of a
 // preset by its name.
-#include "app/Logger.h"
 #include "module/Proteus.h"
 #include "platform/Format.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

@@ -1,10 +1,10 @@
 // How many objects of each kind a ROM holds: remembered in the settings once learnt, otherwise
 // found by asking the module for names until the slots run out.
-#include "app/GlobalConfigurations.h"
-#include "app/Logger.h"
 #include "module/Proteus.h"
 #include "platform/Format.h"
 #include "platform/SettingsStore.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

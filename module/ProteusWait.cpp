@@ -2,8 +2,8 @@
 // message into the request engine, which keeps the waits in progress.
 #include <algorithm>
 
-#include "app/Logger.h"
 #include "module/Proteus.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

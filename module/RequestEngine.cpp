@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "app/Logger.h"
-#include "module/ProteusProtocol.h"
-#include "module/ProteusReplies.h"
-#include "module/SysExFraming.h"
 #include "platform/Format.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/SysExFraming.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

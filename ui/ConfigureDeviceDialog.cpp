@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QString>
 
-#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "services/StringTable.h"
 
 namespace tonarch {
 

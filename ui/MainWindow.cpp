@@ -8,8 +8,8 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include "document/Document.h"
 #include "platform/Format.h"
-#include "transport/Document.h"
 
 namespace tonarch {
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/LogHub.h"
+#include "services/LogHub.h"
 
 namespace tonarch {
 

@@ -4,12 +4,12 @@
 #include <numeric>
 
 #include "CacheFixture.h"
-#include "app/XMLChildElements.h"
-#include "app/XMLDocument.h"
-#include "data/ParameterNumbers.h"
+#include "catalogue/ParameterNumbers.h"
 #include "emulator/FaultPlan.h"
 #include "platform/Format.h"
 #include "support/ScopedSettingsFile.h"
+#include "xml/XMLChildElements.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "CapturedLog.h"
 #include "EmulatorProteusFixture.h"
-#include "data/ParameterNumbers.h"
+#include "catalogue/ParameterNumbers.h"
 #include "emulator/FaultPlan.h"
-#include "module/ProteusProtocol.h"
-#include "module/ReplyPrefixes.h"
-#include "module/SysExValue.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ReplyPrefixes.h"
+#include "protocol/SysExValue.h"
 
 namespace tonarch {
 namespace {
