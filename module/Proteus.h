@@ -15,6 +15,7 @@
 #include "catalogue/ProteusData.h"
 #include "module/ProteusEvents.h"
 #include "module/RequestEngine.h"
+#include "module/RomObjectCounts.h"
 #include "module/StackedProgress.h"
 #include "platform/RefCounted.h"
 #include "transport/MidiPort.h"
@@ -24,7 +25,7 @@ namespace tonarch {
 class XMLElement;
 
 // The module attached to the main port pair: requests and their replies (through its request
-// engine), the module's error replies, transactions over changes, and the listeners_ that hear
+// engine), the module's error replies, transactions over changes, and the listeners that hear
 // about it all.
 class Proteus : public MidiPort, public ProteusData, private RequestHost {
 public:
@@ -32,7 +33,7 @@ public:
     using _ExpectedResponse = RequestEngine::_ExpectedResponse;
 
     // Transaction scope: the outermost one to close after changes reloads the setup and tells
-    // the listeners_ once.
+    // the listeners once.
     class Transaction {
     public:
         explicit Transaction(Proteus& proteus);
@@ -202,7 +203,7 @@ public:
     void AddListener(ProteusEvents* listener);
     void RemoveListener(ProteusEvents* listener);
 
-    // The views repaint the main window through this while a request waits.
+    // Called each round of a wait, after the listeners' OnWaiting (which the views use).
     void SetRepaintHook(std::function<void()> hook) { repaintHook_ = std::move(hook); }
 
     std::uint8_t DeviceId() const { return deviceId_; }
@@ -244,7 +245,8 @@ public:
     }
 
 protected:
-    // Seams filled by later work. Each returns false (or does nothing) until its part lands.
+    // Seams of jobs this class leaves to others: here each does nothing or returns false,
+    // unless a subclass gives it work.
     virtual void ReloadSetupBuffer() {}
     virtual void LoadSetupBuffer() {}
     virtual void ClearSetupBuffer() {}
@@ -297,8 +299,6 @@ protected:
         (void)subCode;
         return Unavailable(dump);
     }
-    // Asks the main window to show the connection in its title and status bar.
-    virtual void RefreshMainWindow() {}
 
 private:
     friend class Transaction;
@@ -331,8 +331,6 @@ private:
     [[nodiscard]] bool ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_t device,
                                    std::size_t capacity, const char* sendFailure,
                                    const char* noResponse, const char* errorReceived);
-    [[nodiscard]] bool StoredObjectCount(int kind, std::int32_t romId, std::int32_t& count);
-    void StoreObjectCount(int kind, std::int32_t romId, std::int32_t count);
     bool SendOnChannel(std::int32_t channel, std::uint32_t message);
     void SelectOnBasicChannel(std::int32_t bank, std::int32_t preset);
     void KeepBeatValue(const Parameter& parameter);
@@ -367,9 +365,7 @@ private:
     bool initialised_ = false;
     bool skipScreenDump_ = false;
     std::uint32_t capabilities_ = 0;
-    // Set while a probe runs: an object count learnt then is only kept when the probe ended on
-    // the module's answers.
-    bool probeInterrupted_ = false;
+    RomObjectCounts romObjectCounts_;
     bool announceCacheBuild_ = true;
     // The user bank's names were read whole during this connection (from the module or the user
     // cache): only then may the disconnection write them to the user cache.

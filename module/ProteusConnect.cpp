@@ -56,7 +56,7 @@ void Proteus::OnConnect() {
     }
     moduleConnected_ = true;
     userNamesComplete_ = false;
-    RefreshMainWindow();
+    ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });
     if (!RunConnectSequence()) {
         ClosePort();
     }
@@ -93,7 +93,7 @@ bool Proteus::RunConnectSequence() {
 void Proteus::OnDisconnect() {
     TONARCH_LOG(8, "%s()", "Proteus::OnDisconnect");
     TONARCH_LOG(kLogInfo, "MIDI port disconnected");
-    RefreshMainWindow();
+    ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });
     ForEachListener([](ProteusEvents& listener) { listener.OnModuleDisconnected(); });
     initialised_ = false;
     ClearSetupBuffer();
