@@ -15,6 +15,7 @@
 #include "catalogue/ProteusData.h"
 #include "module/ProteusEvents.h"
 #include "module/RequestEngine.h"
+#include "module/RomNames.h"
 #include "module/RomObjectCounts.h"
 #include "module/StackedProgress.h"
 #include "platform/RefCounted.h"
@@ -26,8 +27,8 @@ class XMLElement;
 
 // The module attached to the main port pair: requests and their replies (through its request
 // engine), the module's error replies, transactions over changes, and the listeners that hear
-// about it all.
-class Proteus : public MidiPort, public ProteusData, private RequestHost {
+// about it all. Its own members of the same names serve the parts' hosts (RomNameHost).
+class Proteus : public MidiPort, public ProteusData, private RequestHost, private RomNameHost {
 public:
     // One wait in progress: the bytes its reply starts with and where the rest of the reply goes.
     using _ExpectedResponse = RequestEngine::_ExpectedResponse;
@@ -363,6 +364,7 @@ private:
     bool skipScreenDump_ = false;
     std::uint32_t capabilities_ = 0;
     RomObjectCounts romObjectCounts_;
+    RomNames romNames_{*this, *this};
     bool announceCacheBuild_ = true;
     // The user bank's names were read whole during this connection (from the module or the user
     // cache): only then may the disconnection write them to the user cache.
