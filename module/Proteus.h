@@ -13,6 +13,7 @@
 
 #include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
+#include "module/ModuleCaches.h"
 #include "module/ProteusEvents.h"
 #include "module/RequestEngine.h"
 #include "module/RomNames.h"
@@ -22,8 +23,6 @@
 #include "transport/MidiPort.h"
 
 namespace tonarch {
-
-class XMLElement;
 
 // The module attached to the main port pair: requests and their replies (through its request
 // engine), the module's error replies, transactions over changes, and the listeners that hear
@@ -114,7 +113,7 @@ public:
     std::uint32_t Capabilities() const { return capabilities_; }
     // Whether the first connection under a configuration says that it reads the module's ROMs
     // (off for the built-in virtual module, which is read in a moment).
-    void SetAnnounceCacheBuild(bool announce) { announceCacheBuild_ = announce; }
+    void SetAnnounceCacheBuild(bool announce) { caches_.SetAnnounceCacheBuild(announce); }
     bool HasCapability(std::uint32_t flag) const { return (capabilities_ & flag) != 0; }
     bool IsInitialised() const { return initialised_; }
 
@@ -333,14 +332,6 @@ private:
     void SelectOnBasicChannel(std::int32_t bank, std::int32_t preset);
     void KeepBeatValue(const Parameter& parameter);
     bool LoadUserNames(StackedProgress& progress);
-    enum class CacheReadResult { kRead, kNotACache, kFailed };
-    // Reads the configuration cache file. kNotACache (nothing shown) when the file cannot be
-    // parsed or lacks the parts of a configuration cache; kFailed when a failure was reported.
-    CacheReadResult ReadConfigurationCache(const std::filesystem::path& path);
-    bool ReadCachedSimms(const XMLElement& simms);
-    // The name sets a SIMM element of a cache file is read into: the installed ROM (or user
-    // bank) with its id. Without a module (TestUI) one is made from the element's counts.
-    _SimmData* CachedSimmData(const SimmEntry& counts, bool isRom);
     void MakeTestUserNames();
     bool IsControllerWithout16Controllers(std::int32_t number) const;
 
@@ -365,10 +356,7 @@ private:
     std::uint32_t capabilities_ = 0;
     RomObjectCounts romObjectCounts_;
     RomNames romNames_{*this, *this};
-    bool announceCacheBuild_ = true;
-    // The user bank's names were read whole during this connection (from the module or the user
-    // cache): only then may the disconnection write them to the user cache.
-    bool userNamesComplete_ = false;
+    ModuleCaches caches_{*this};
     std::int32_t currentLayer_ = 0;
     MidiPort* alternatePort_ = nullptr;
     BeatData beats_;

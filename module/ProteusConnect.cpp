@@ -55,7 +55,7 @@ void Proteus::OnConnect() {
         GetClock().SleepMs(startupDelay);
     }
     moduleConnected_ = true;
-    userNamesComplete_ = false;
+    caches_.ForgetUserNames();
     ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });
     if (!RunConnectSequence()) {
         ClosePort();
@@ -98,12 +98,7 @@ void Proteus::OnDisconnect() {
     initialised_ = false;
     ClearSetupBuffer();
     moduleConnected_ = false;
-    // Names cut short by a failed connection or by this disconnection must never replace the
-    // whole names of an earlier session.
-    if (userNamesComplete_ && GetConfigurations().GetBool(ConfigOption::CacheUserBanks)) {
-        SaveUserCache();
-    }
-    userNamesComplete_ = false;
+    caches_.SaveUserNamesAtDisconnection();
 }
 
 }  // namespace tonarch

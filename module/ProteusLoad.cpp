@@ -67,13 +67,13 @@ bool Proteus::LoadUserNames(StackedProgress& progress) {
         return true;
     }
     if (GetConfigurations().GetBool(ConfigOption::CacheUserBanks) && LoadUserCache()) {
-        userNamesComplete_ = true;
+        caches_.MarkUserNamesComplete();
         return true;
     }
     if (!LoadRomNames(progress, 0)) {
         return false;
     }
-    userNamesComplete_ = true;
+    caches_.MarkUserNamesComplete();
     SaveUserCache();
     return true;
 }

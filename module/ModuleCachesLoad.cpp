@@ -4,6 +4,7 @@
 
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
+#include "module/ModuleCaches.h"
 #include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "platform/UserMessages.h"
@@ -16,9 +17,9 @@
 
 namespace tonarch {
 
-bool Proteus::LoadConfigurationCache() {
+bool ModuleCaches::LoadConfigurationCache() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::LoadConfigurationCache");
-    const bool testUI = TestUI();
+    const bool testUI = proteus_.TestUI();
     const std::filesystem::path path = LocateConfigurationCache();
     if (!CacheFileExists(path)) {
         if (testUI) {
@@ -33,7 +34,7 @@ bool Proteus::LoadConfigurationCache() {
         if (!BuildConfigurationCache()) {
             return false;
         }
-    } else if (!testUI && static_cast<std::uint32_t>(RomHash()) !=
+    } else if (!testUI && static_cast<std::uint32_t>(proteus_.RomHash()) !=
                               GetConfigurations().GetNumber(ConfigOption::ROMHash)) {
         // Without a module there are no ROMs to compare: the file alone says which there are, and
         // a rebuild would only overwrite it with empty names.
@@ -57,7 +58,8 @@ bool Proteus::LoadConfigurationCache() {
     return BuildConfigurationCache();
 }
 
-Proteus::CacheReadResult Proteus::ReadConfigurationCache(const std::filesystem::path& path) {
+ModuleCaches::CacheReadResult ModuleCaches::ReadConfigurationCache(
+    const std::filesystem::path& path) {
     XMLDocument document;
     if (!document.Create()) {
         document.ReportError("Failed to create configuration document", kLogWarning);
@@ -78,36 +80,36 @@ Proteus::CacheReadResult Proteus::ReadConfigurationCache(const std::filesystem::
     if (!ReadCachedSimms(simms)) {
         return CacheReadResult::kFailed;
     }
-    StackedProgress progress(*this, true, 0, static_cast<int>(AllParameters().Size()), "%s",
-                             StringText(kTextMinMaxSettings));
+    StackedProgress progress(proteus_, true, 0, static_cast<int>(proteus_.AllParameters().Size()),
+                             "%s", StringText(kTextMinMaxSettings));
     // A parameter the file lacks is asked of the module; one the module lacks too keeps its
     // catalogue range, and the others still load.
-    SuppressWarningMessages quiet(*this);
+    Proteus::SuppressWarningMessages quiet(proteus_);
     const ParameterReadHooks hooks{
         .missing =
             [this](Parameter& record) {
-                if (!ParameterRequestWithMinMaxNoCache(record)) {
+                if (!proteus_.ParameterRequestWithMinMaxNoCache(record)) {
                     TONARCH_LOG(kLogInfo, "No range for parameter %s", record.name);
                 }
             },
         .loaded = nullptr,
         .step = [&progress] { progress.Step(); },
     };
-    if (!ReadParameters(AllParameters(), parameters, ParameterForm::kRanges, hooks)) {
+    if (!ReadParameters(proteus_.AllParameters(), parameters, ParameterForm::kRanges, hooks)) {
         document.ReportError("Failed to convert PARAMETERS in configuration document", kLogWarning);
         return CacheReadResult::kFailed;
     }
     return CacheReadResult::kRead;
 }
 
-bool Proteus::ReadCachedSimms(const XMLElement& simms) {
+bool ModuleCaches::ReadCachedSimms(const XMLElement& simms) {
     const XMLDocument document = simms.GetOwnerDocument();
     std::vector<XMLElement> elements;
     if (!simms.SelectElements("./SIMM", elements)) {
         document.ReportError("Failed to get SIMMS children of configuration document", kLogWarning);
         return false;
     }
-    const bool arps = HasCapability(kCapabilityArps);
+    const bool arps = proteus_.HasCapability(kCapabilityArps);
     for (const XMLElement& simm : elements) {
         const SimmEntry counts = ReadSimmCounts(simm, arps);
         // The user bank's names change as the user works: they have a file of their own.
@@ -129,18 +131,18 @@ bool Proteus::ReadCachedSimms(const XMLElement& simms) {
     return true;
 }
 
-_SimmData* Proteus::CachedSimmData(const SimmEntry& counts, bool isRom) {
-    const auto found = SimmMapping().find(counts.id);
-    if (found != SimmMapping().end()) {
+_SimmData* ModuleCaches::CachedSimmData(const SimmEntry& counts, bool isRom) {
+    const auto found = proteus_.SimmMapping().find(counts.id);
+    if (found != proteus_.SimmMapping().end()) {
         return found->second.get();
     }
-    if (!TestUI()) {
+    if (!proteus_.TestUI()) {
         return nullptr;
     }
     TPtr<_SimmData> data(new _SimmData(counts.id, counts.presets, counts.instruments, counts.arps,
                                        counts.setups, counts.demos, counts.riffs, isRom));
-    SimmMapping()[counts.id] = data;
-    SimmTable& table = Simms();
+    proteus_.SimmMapping()[counts.id] = data;
+    SimmTable& table = proteus_.Simms();
     bool listed = false;
     for (std::size_t i = 0; i < table.count; ++i) {
         listed = listed || table.rows[i].id == counts.id;

@@ -6,6 +6,7 @@
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
 #include "module/CacheWriting.h"
+#include "module/ModuleCaches.h"
 #include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "services/GlobalConfigurations.h"
@@ -15,15 +16,16 @@
 
 namespace tonarch {
 
-bool Proteus::BuildConfigurationCache() {
+bool ModuleCaches::BuildConfigurationCache() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::BuildConfigurationCache");
-    const std::uint64_t retriesBefore = RetryCount();
-    StackedProgress progress(*this, true, 0,
-                             TotalObjectCount(Simms()) + static_cast<int>(AllParameters().Size()),
-                             "%s", StringText(kTextLoadingNames));
-    for (std::size_t i = 0; i < Simms().count; ++i) {
-        const std::int32_t id = Simms().rows[i].id;
-        if (id != 0 && !LoadRomNames(progress, id)) {
+    const std::uint64_t retriesBefore = proteus_.RetryCount();
+    StackedProgress progress(
+        proteus_, true, 0,
+        TotalObjectCount(proteus_.Simms()) + static_cast<int>(proteus_.AllParameters().Size()),
+        "%s", StringText(kTextLoadingNames));
+    for (std::size_t i = 0; i < proteus_.Simms().count; ++i) {
+        const std::int32_t id = proteus_.Simms().rows[i].id;
+        if (id != 0 && !proteus_.LoadRomNames(progress, id)) {
             TONARCH_LOG(kLogWarning, "Failed to read the names of ROM %d", id);
             return false;
         }
@@ -33,16 +35,16 @@ bool Proteus::BuildConfigurationCache() {
     // 0..0 for good: the next connection asks for it again.
     std::set<std::int32_t> rangeless;
     {
-        SuppressWarningMessages quiet(*this);
-        for (auto& [number, record] : AllParameters()) {
-            if (!ParameterRequestWithMinMaxNoCache(record)) {
+        Proteus::SuppressWarningMessages quiet(proteus_);
+        for (auto& [number, record] : proteus_.AllParameters()) {
+            if (!proteus_.ParameterRequestWithMinMaxNoCache(record)) {
                 TONARCH_LOG(kLogInfo, "No range for parameter %s", record.name);
                 rangeless.insert(number);
             }
             progress.Step();
         }
     }
-    if (!TestUI() && !IsUsable()) {
+    if (!proteus_.TestUI() && !proteus_.IsUsable()) {
         TONARCH_LOG(kLogWarning, "The module went away while the configuration file was built");
         return false;
     }
@@ -61,14 +63,14 @@ bool Proteus::BuildConfigurationCache() {
     }
     // The ROMs in the order the module reports them now.
     std::vector<SimmEntry> rows;
-    if (!GetHardwareConfiguration(rows)) {
+    if (!proteus_.GetHardwareConfiguration(rows)) {
         TONARCH_LOG(kLogWarning, "No ROM list for the configuration file");
         return false;
     }
-    const bool arps = HasCapability(kCapabilityArps);
+    const bool arps = proteus_.HasCapability(kCapabilityArps);
     for (const SimmEntry& row : rows) {
-        const auto found = SimmMapping().find(row.id);
-        if (row.id == 0 || found == SimmMapping().end()) {
+        const auto found = proteus_.SimmMapping().find(row.id);
+        if (row.id == 0 || found == proteus_.SimmMapping().end()) {
             continue;
         }
         XMLElement simm;
@@ -86,7 +88,7 @@ bool Proteus::BuildConfigurationCache() {
     const auto ranged = [&rangeless](const Parameter& record) {
         return rangeless.count(record.number) == 0;
     };
-    if (!WriteParameters(AllParameters(), parameters, ParameterForm::kRanges, ranged)) {
+    if (!WriteParameters(proteus_.AllParameters(), parameters, ParameterForm::kRanges, ranged)) {
         return ReportCacheWriteFailure(document, CacheWriteStep::kConvertParameters);
     }
     if (!root.AppendChild(parameters)) {
@@ -95,10 +97,11 @@ bool Proteus::BuildConfigurationCache() {
     if (!document.Save(LocateConfigurationCache())) {
         return ReportCacheWriteFailure(document, CacheWriteStep::kSaveDocument);
     }
-    GetConfigurations().SetNumber(ConfigOption::ROMHash, static_cast<std::uint32_t>(RomHash()));
+    GetConfigurations().SetNumber(ConfigOption::ROMHash,
+                                  static_cast<std::uint32_t>(proteus_.RomHash()));
     // A link that loses replies shows here first: every one cost a time-out.
     TONARCH_LOG(kLogInfo, "Configuration cache built; %u requests sent again after a lost reply",
-                static_cast<std::uint32_t>(RetryCount() - retriesBefore));
+                static_cast<std::uint32_t>(proteus_.RetryCount() - retriesBefore));
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
 #include "module/CacheWriting.h"
+#include "module/ModuleCaches.h"
 #include "module/Proteus.h"
+#include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
@@ -23,7 +25,7 @@ bool SameCounts(const _SimmData& data, const SimmEntry& counts) {
 
 }  // namespace
 
-bool Proteus::LoadUserCache() {
+bool ModuleCaches::LoadUserCache() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::LoadUserCache");
     const std::filesystem::path path = UserCachePath();
     if (!CacheFileExists(path)) {
@@ -46,7 +48,7 @@ bool Proteus::LoadUserCache() {
     // Only the names of this user bank count as read: anything else (another kind of file, or
     // one written for a module with other counts) is asked of the module instead.
     const XMLElement simm = FindChildElement(root, kSimmElement);
-    const SimmEntry counts = ReadSimmCounts(simm, HasCapability(kCapabilityArps));
+    const SimmEntry counts = ReadSimmCounts(simm, proteus_.HasCapability(kCapabilityArps));
     _SimmData* data = nullptr;
     if (root.GetNodeName() == kCacheRootElement && simm.IsElement() && counts.id == kUserBank) {
         data = CachedSimmData(counts, false);
@@ -62,15 +64,24 @@ bool Proteus::LoadUserCache() {
     return true;
 }
 
-bool Proteus::SaveUserCache() {
+void ModuleCaches::SaveUserNamesAtDisconnection() {
+    // Names cut short by a failed connection or by this disconnection must never replace the
+    // whole names of an earlier session.
+    if (userNamesComplete_ && GetConfigurations().GetBool(ConfigOption::CacheUserBanks)) {
+        SaveUserCache();
+    }
+    userNamesComplete_ = false;
+}
+
+bool ModuleCaches::SaveUserCache() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::SaveUserCache");
     const std::filesystem::path path = UserCachePath();
     if (path.empty()) {
         TONARCH_LOG(kLogInfo, "No data folder: the user names are not cached");
         return false;
     }
-    const auto user = SimmMapping().find(kUserBank);
-    if (user == SimmMapping().end()) {
+    const auto user = proteus_.SimmMapping().find(kUserBank);
+    if (user == proteus_.SimmMapping().end()) {
         return false;
     }
     XMLDocument document;
@@ -79,8 +90,8 @@ bool Proteus::SaveUserCache() {
         return false;
     }
     XMLElement simm;
-    if (!MakeSimmElement(document, kUserBank, *user->second, HasCapability(kCapabilityArps),
-                         simm)) {
+    if (!MakeSimmElement(document, kUserBank, *user->second,
+                         proteus_.HasCapability(kCapabilityArps), simm)) {
         return false;
     }
     if (!root.AppendChild(simm)) {
