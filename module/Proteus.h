@@ -14,6 +14,7 @@
 #include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
 #include "module/ModuleCaches.h"
+#include "module/ModuleIdentification.h"
 #include "module/ProteusEvents.h"
 #include "module/RequestEngine.h"
 #include "module/RomNames.h"
@@ -62,12 +63,7 @@ public:
     using EnumeratedDevice = RequestEngine::EnumeratedDevice;
 
     // What the identity reply says.
-    struct DeviceDetails {
-        int manufacturer = 0;
-        int family = 0;
-        int member = 0;
-        std::string revision;
-    };
+    using DeviceDetails = ModuleDeviceDetails;
 
     // Capability flags (the option Capabilities), also as Proteus::kCapability...
     using Capability = ModuleCapability;
@@ -110,11 +106,13 @@ public:
     [[nodiscard]] bool EnumerateDevices(std::vector<EnumeratedDevice>& devices, bool& duplicates);
     // A device id outside 0..126 is refused.
     bool SetDeviceId(int id);
-    std::uint32_t Capabilities() const { return capabilities_; }
+    std::uint32_t Capabilities() const { return identification_.Capabilities(); }
     // Whether the first connection under a configuration says that it reads the module's ROMs
     // (off for the built-in virtual module, which is read in a moment).
     void SetAnnounceCacheBuild(bool announce) { caches_.SetAnnounceCacheBuild(announce); }
-    bool HasCapability(std::uint32_t flag) const { return (capabilities_ & flag) != 0; }
+    bool HasCapability(std::uint32_t flag) const {
+        return (identification_.Capabilities() & flag) != 0;
+    }
     bool IsInitialised() const { return initialised_; }
 
     // One parameter's value from the module, with no cache and no record.
@@ -299,6 +297,7 @@ protected:
 
 private:
     friend class Transaction;
+    friend class ModuleIdentification;
 
     using RequestResult = RequestEngine::Result;
     // Sends a read and waits for the reply starting with pattern, sending it again when the
@@ -325,9 +324,6 @@ private:
     }
     bool RunConnectSequence();
     std::uint32_t ProbeCapabilities();
-    [[nodiscard]] bool ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_t device,
-                                   std::size_t capacity, const char* sendFailure,
-                                   const char* noResponse, const char* errorReceived);
     bool SendOnChannel(std::int32_t channel, std::uint32_t message);
     void SelectOnBasicChannel(std::int32_t bank, std::int32_t preset);
     void KeepBeatValue(const Parameter& parameter);
@@ -353,7 +349,7 @@ private:
     std::optional<int> retriesGiven_;
     bool initialised_ = false;
     bool skipScreenDump_ = false;
-    std::uint32_t capabilities_ = 0;
+    ModuleIdentification identification_{*this};
     RomObjectCounts romObjectCounts_;
     RomNames romNames_{*this, *this};
     ModuleCaches caches_{*this};
