@@ -112,8 +112,10 @@ public:
                   std::uint32_t responseTimeout, std::uint32_t writeDelay, std::uint32_t sysExDelay,
                   bool skipScreenDump);
     using MidiPort::OpenPort;
-    // Closes the ports and waits (at most about 500 ms) for the disconnection to be handled.
-    bool ClosePort();
+    // Closes the ports and waits (at most about 500 ms) for the disconnection to be handled. The
+    // owner closes the module object this way before destroying it: the destructor only lets
+    // the devices go, and tells no one.
+    bool ClosePort() override;
 
     bool IdentifyModule();
     bool GetDeviceDetails(DeviceDetails& details);

@@ -243,6 +243,29 @@ TEST_F(DocumentTest, ChangingTheModulesPortsOrIdForgetsItsCapabilities) {
     EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::DeviceId), 0x11u);
 }
 
+TEST_F(DocumentTest, ANewTimeoutReachesThePortsAlreadyOpen) {
+    OpenAndConnect();
+    DeviceSettings chosen = DeviceSettings::FromOptions(GetConfigurations());
+    chosen.longTimeout = 2500;
+    dialog.answer = chosen;
+    document->ConfigureMidiCommand();
+    Settle();
+    EXPECT_TRUE(document->Module().IsInitialised());  // not reopened for a time-out
+    EXPECT_EQ(document->Module().ConnectTimeout(), 2500u);
+    EXPECT_EQ(document->Alternate().ConnectTimeout(), 2500u);
+}
+
+// The views update their channel choice when the alternate port connects; by then its connect
+// timer has stopped, so it cannot report a port that did connect.
+TEST_F(DocumentTest, TheAlternatePortStopsItsConnectTimerBeforeTheViewsUpdate) {
+    std::vector<bool> timerRunning;
+    document->SetChannelChoiceHook([this, &timerRunning] {
+        timerRunning.push_back(document->Alternate().ConnectTimerRunning());
+    });
+    OpenAndConnect();
+    EXPECT_EQ(timerRunning, std::vector<bool>{false});
+}
+
 TEST_F(DocumentTest, StoredConflictAskedAgainAndLeftClosedWhenCancelled) {
     GetConfigurations().SetNumber(ConfigOption::ControllerPort, 0);  // the module's input
     ASSERT_TRUE(document->NewDocument());
