@@ -86,7 +86,7 @@ void CliSession::StartConfiguration() {
     resources_->Init();
     options.SetConfigurationName(configurationName_);
     options.SetText(ConfigOption::ConfigFile, cacheFile);
-    configuredDeviceId_ = options.GetNumber(ConfigOption::DeviceId);
+    configuredDeviceId_ = Proteus::StoredDeviceId(options);
 }
 
 void CliSession::StartDevices() {
@@ -98,10 +98,9 @@ void CliSession::StartDevices() {
     const std::string profileKey = options_.virtualProfile.value_or(std::string(kBuiltInProfile));
     const std::optional<emulator::ModuleProfile> profile = emulator::FindProfile(profileKey);
     const auto deviceId =
-        static_cast<std::uint8_t>((options_.virtualProfile && options_.deviceId
-                                       ? static_cast<std::uint32_t>(*options_.deviceId)
-                                       : configuredDeviceId_) &
-                                  0x7F);
+        static_cast<std::uint8_t>(options_.virtualProfile && options_.deviceId
+                                      ? static_cast<std::uint32_t>(*options_.deviceId)
+                                      : configuredDeviceId_);
     virtualModule_ = std::make_unique<emulator::VirtualModulePort>();
     virtualModule_->AddModule(profile ? *profile : emulator::ArpModuleProfile(), deviceId);
     virtualDevices_ = std::make_shared<VirtualMidiBackend>();
@@ -184,11 +183,10 @@ bool CliSession::ChoosePorts(CliPorts& ports) {
     }
     ports.input = input;
     ports.output = output;
-    ports.deviceId =
-        static_cast<std::uint8_t>(options_.deviceId ? static_cast<std::uint32_t>(*options_.deviceId)
-                                                    : configuredDeviceId_ & 0x7F);
+    ports.deviceId = static_cast<std::uint8_t>(
+        options_.deviceId ? static_cast<std::uint32_t>(*options_.deviceId) : configuredDeviceId_);
     otherModule_ = std::pair{input, output} != configured ||
-                   ports.deviceId != (configuredDeviceId_ & 0x7F) ||
+                   ports.deviceId != configuredDeviceId_ ||
                    (options_.virtualProfile && *options_.virtualProfile != kBuiltInProfile);
     return true;
 }

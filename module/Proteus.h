@@ -19,6 +19,7 @@
 
 namespace tonarch {
 
+class GlobalConfigurations;
 class XMLElement;
 
 // The module attached to the main port pair: requests and their replies, the module's error
@@ -125,6 +126,11 @@ public:
     bool EnumerateDevices(std::vector<EnumeratedDevice>& devices, bool& duplicates);
     // A device id outside 0..126 is refused.
     bool SetDeviceId(int id);
+    // The highest device id a module answers to; 127 addresses every module.
+    static constexpr std::uint32_t kHighestDeviceId = 126;
+    // The option DeviceId as a module's device id. A stored value outside 0..126 (a hand-edited
+    // settings file) is reported once and replaced by the option's default, never wrapped.
+    static std::uint8_t StoredDeviceId(GlobalConfigurations& options);
     std::uint32_t Capabilities() const { return capabilities_; }
     // Whether the first connection under a configuration says that it reads the module's ROMs
     // (off for the built-in virtual module, which is read in a moment).

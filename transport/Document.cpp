@@ -44,7 +44,7 @@ void Document::OpenModulePort(const DeviceSettings& settings) {
     auto& options = GetConfigurations();
     proteus_.OpenPort(
         settings.inputPort, settings.outputPort,
-        static_cast<std::uint8_t>(settings.deviceId & 0x7F),
+        static_cast<std::uint8_t>(settings.deviceId),
         options.GetNumber(ConfigOption::LongTimeout), options.GetNumber(ConfigOption::WriteDelay),
         options.GetNumber(ConfigOption::SysExDelay), options.GetBool(ConfigOption::SkipScreenDump));
 }

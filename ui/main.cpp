@@ -83,8 +83,7 @@ int Run(int argc, char** argv) {
 
     // The built-in virtual module is always there, first in the device lists, so that the
     // editor works without hardware; the system's MIDI devices follow it.
-    const auto deviceId =
-        static_cast<std::uint8_t>(options.GetNumber(ConfigOption::DeviceId) & 0x7F);
+    const std::uint8_t deviceId = Proteus::StoredDeviceId(options);
     emulator::VirtualModulePort virtualModule;
     virtualModule.AddModule(emulator::ArpModuleProfile(), deviceId);
     auto virtualDevices = std::make_shared<VirtualMidiBackend>();
