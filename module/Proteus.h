@@ -274,21 +274,15 @@ protected:
     }
     virtual void SetupBufferParameterChanged(const Parameter& parameter) { (void)parameter; }
     virtual void ReadBeatData(std::int32_t channel) { (void)channel; }
-    // The user's setup names kept on this computer, and storing one.
-    virtual std::vector<std::string> StoredSetupNames() { return {}; }
-    virtual void StoreSetupName(std::int32_t index, const std::string& name) {
-        (void)index;
-        (void)name;
-    }
-    // An object's name after the configuration's mappings (a fixed name, replacement pairs);
-    // without mappings the module's name as it is.
+    // The user's setup names kept with the configuration's settings, by setup number (an empty
+    // text where none is kept), and storing one. Nothing without resource documents.
+    virtual std::vector<std::string> StoredSetupNames();
+    virtual void StoreSetupName(std::int32_t index, const std::string& name);
+    // An object's name after the configuration's mappings in the mappings document: its fixed
+    // name when it has one, then the ROM's replacement pairs, then the kind's. Without resource
+    // documents the module's name as it is.
     virtual std::string MappedObjectName(int kind, std::int32_t romId, std::int32_t index,
-                                         const std::string& name) {
-        (void)kind;
-        (void)romId;
-        (void)index;
-        return name;
-    }
+                                         const std::string& name);
     // What the display shows where the module tells which bank it is in; false when the
     // display cannot be read.
     virtual bool ReadDisplayBankScope(std::string& scope) {

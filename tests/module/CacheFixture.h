@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EmulatorProteusFixture.h"
+#include "app/GlobalResources.h"
 #include "app/XMLChildElements.h"
 #include "app/XMLDocument.h"
 #include "module/ProteusProtocol.h"
@@ -107,6 +108,9 @@ protected:
         Disconnect();
         port->Traffic().Clear();
         cached = std::make_unique<CachingProteus>(devices, clock);
+        if (resources) {
+            cached->SetNamesDocument(resources.get());
+        }
         cached->loadModuleData = withModuleData;
         cached->beforeModuleData = beforeModuleData;
         ASSERT_TRUE(cached->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
@@ -180,6 +184,8 @@ protected:
     ScratchFolder scratch;
     ScopedEnvironment environment;
     std::function<void()> beforeModuleData;
+    // The resource documents the next module object is given; none unless a test makes them.
+    std::unique_ptr<GlobalResources> resources;
     std::unique_ptr<CachingProteus> cached;
 };
 
