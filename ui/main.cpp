@@ -68,9 +68,17 @@ int Run(int argc, char** argv) {
     SetUserMessages(&userMessages);
     GlobalConfigurations& options = GetConfigurations();
     GlobalResources resources(options, GetSettingsStore());
-    ApplicationStartup startup(options, GetSettingsStore(), &resources, RuntimeFolder());
+    std::string lockRefusal;
+    const std::filesystem::path lockFolder = RuntimeFolder(&lockRefusal);
+    if (!lockRefusal.empty()) {
+        std::fprintf(stderr, "tonarch: %s\n", lockRefusal.c_str());
+    }
+    ApplicationStartup startup(options, GetSettingsStore(), &resources, lockFolder);
     switch (startup.Start(CommandLine(argc, argv))) {
         case ApplicationStartup::Outcome::kRun:
+            if (!lockRefusal.empty()) {
+                TONARCH_LOG(kLogWarning, "%s", lockRefusal);  // in this run's log file
+            }
             break;
         case ApplicationStartup::Outcome::kAlreadyRunning:
             SetUserMessages(nullptr);
