@@ -10,6 +10,7 @@
 #include "cli/CliConsole.h"
 #include "cli/CliProgress.h"
 #include "cli/RawMidiPort.h"
+#include "cli/RunCli.h"
 #include "emulator/ModuleProfile.h"
 #include "emulator/PairAttachment.h"
 #include "emulator/VirtualModulePort.h"
@@ -39,8 +40,12 @@ std::string Lower(std::string_view text) {
 }  // namespace
 
 CliSession::CliSession(const GlobalOptions& options, CliConsole& console,
-                       const std::atomic<bool>* stop)
-    : options_(options), console_(console), stop_(stop) {}
+                       const CliEnvironment& environment)
+    : options_(options),
+      console_(console),
+      stop_(environment.stop),
+      clock_(environment.clock),
+      devices_(environment.devices) {}
 
 CliSession::~CliSession() {
     if (restoreAfterRun_) {
@@ -48,7 +53,7 @@ CliSession::~CliSession() {
         Options().SetNumber(ConfigOption::DeviceId, configuredDeviceId_);
     }
     attachment_.reset();
-    MidiDevices& devices = GetMidiDevices();
+    MidiDevices& devices = Devices();
     if (systemDevices_) {
         devices.RemoveBackend(systemDevices_);
     }
@@ -66,7 +71,11 @@ GlobalResources& CliSession::Resources() {
 }
 
 MidiDevices& CliSession::Devices() {
-    return GetMidiDevices();
+    return devices_ != nullptr ? *devices_ : GetMidiDevices();
+}
+
+Clock& CliSession::GetClock() {
+    return clock_ != nullptr ? *clock_ : SystemClock();
 }
 
 void CliSession::StartConfiguration() {
@@ -101,16 +110,20 @@ void CliSession::StartDevices() {
         static_cast<std::uint8_t>(options_.virtualProfile && options_.deviceId
                                       ? static_cast<std::uint32_t>(*options_.deviceId)
                                       : configuredDeviceId_);
-    virtualModule_ = std::make_unique<emulator::VirtualModulePort>();
+    Clock& clock = GetClock();
+    virtualModule_ = std::make_unique<emulator::VirtualModulePort>(clock);
     virtualModule_->AddModule(profile ? *profile : emulator::ArpModuleProfile(), deviceId);
-    virtualDevices_ = std::make_shared<VirtualMidiBackend>();
+    virtualDevices_ = std::make_shared<VirtualMidiBackend>(clock);
     attachment_ = std::make_unique<emulator::PairAttachment>(
         *virtualModule_, virtualDevices_->AddPair(kVirtualModuleName),
-        emulator::AttachMode::kOwnThread);
-    systemDevices_ = std::make_shared<RtMidiBackend>(
-        options_.api.value_or(MidiApiFromEnvironment(MidiApi::Alsa)));
+        emulator::AttachMode::kOwnThread, clock);
     Devices().AddBackend(virtualDevices_);
-    Devices().AddBackend(systemDevices_);
+    // A run on a device list of its own (a test) leaves the system's devices alone.
+    if (devices_ == nullptr) {
+        systemDevices_ = std::make_shared<RtMidiBackend>(
+            options_.api.value_or(MidiApiFromEnvironment(MidiApi::Alsa)));
+        Devices().AddBackend(systemDevices_);
+    }
 }
 
 std::pair<int, int> CliSession::ConfiguredDevices() {
