@@ -43,8 +43,7 @@ void Document::OpenModulePort(const DeviceSettings& settings) {
     }
     auto& options = GetConfigurations();
     proteus_.OpenPort(
-        settings.inputPort, settings.outputPort,
-        static_cast<std::uint8_t>(settings.deviceId),
+        settings.inputPort, settings.outputPort, static_cast<std::uint8_t>(settings.deviceId),
         options.GetNumber(ConfigOption::LongTimeout), options.GetNumber(ConfigOption::WriteDelay),
         options.GetNumber(ConfigOption::SysExDelay), options.GetBool(ConfigOption::SkipScreenDump));
 }
