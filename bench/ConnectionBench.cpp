@@ -15,15 +15,15 @@
 #include <string>
 #include <system_error>
 
-#include "app/GlobalConfigurations.h"
 #include "emulator/ModuleProfile.h"
 #include "emulator/PairAttachment.h"
 #include "emulator/VirtualModulePort.h"
+#include "midi/VirtualMidiBackend.h"
 #include "module/Proteus.h"
 #include "platform/ManualClock.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
-#include "platform/VirtualMidiBackend.h"
+#include "services/GlobalConfigurations.h"
 
 namespace tonarch {
 namespace {
@@ -78,7 +78,11 @@ public:
         const std::uint32_t start = clock_.NowMs();
         {
             Proteus proteus(devices_, clock_);
-            if (proteus.OpenPort(0, 0, kDevice, 1000, 0, 0, false)) {
+            if (proteus.OpenPort({.inputDevice = 0,
+                                  .outputDevice = 0,
+                                  .deviceId = kDevice,
+                                  .responseTimeoutMs = 1000,
+                                  .writeDelayMs = 0})) {
                 for (int round = 0; round < 3; ++round) {
                     pair_->Flush();
                     proteus.Window().DispatchPending();

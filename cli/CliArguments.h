@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/RtMidiBackend.h"
+#include "midi/RtMidiBackend.h"
 
 namespace tonarch {
 

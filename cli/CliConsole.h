@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/LogHub.h"
 #include "platform/UserMessages.h"
+#include "services/LogHub.h"
 
 namespace tonarch {
 

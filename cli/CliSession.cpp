@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/ApplicationStartup.h"
-#include "app/ConfigurationFileName.h"
-#include "app/GlobalConfigurations.h"
-#include "app/GlobalResources.h"
+#include "application/ApplicationStartup.h"
+#include "application/ConfigurationFileName.h"
 #include "cli/CliConsole.h"
 #include "cli/CliProgress.h"
 #include "cli/RawMidiPort.h"
@@ -14,13 +12,15 @@
 #include "emulator/ModuleProfile.h"
 #include "emulator/PairAttachment.h"
 #include "emulator/VirtualModulePort.h"
+#include "midi/MidiDevices.h"
+#include "midi/RtMidiBackend.h"
+#include "midi/VirtualMidiBackend.h"
 #include "module/Proteus.h"
 #include "platform/Format.h"
-#include "platform/MidiDevices.h"
-#include "platform/RtMidiBackend.h"
 #include "platform/SettingsStore.h"
-#include "platform/StringTable.h"
-#include "platform/VirtualMidiBackend.h"
+#include "resources/GlobalResources.h"
+#include "services/GlobalConfigurations.h"
+#include "services/StringTable.h"
 
 namespace tonarch {
 
@@ -236,10 +236,13 @@ bool CliSession::Connect(Proteus& proteus, const CliPorts& ports, CliProgress& p
         "the module at device id %d on %s", ports.deviceId,
         ports.input == ports.output ? InputName(ports.input)
                                     : InputName(ports.input) + " / " + OutputName(ports.output));
-    if (!proteus.OpenPort(ports.input, ports.output, ports.deviceId, timeout,
-                          options.GetNumber(ConfigOption::WriteDelay),
-                          options.GetNumber(ConfigOption::SysExDelay),
-                          options.GetBool(ConfigOption::SkipScreenDump))) {
+    if (!proteus.OpenPort({.inputDevice = ports.input,
+                           .outputDevice = ports.output,
+                           .deviceId = ports.deviceId,
+                           .responseTimeoutMs = timeout,
+                           .writeDelayMs = options.GetNumber(ConfigOption::WriteDelay),
+                           .sysExDelayMs = options.GetNumber(ConfigOption::SysExDelay),
+                           .skipScreenDump = options.GetBool(ConfigOption::SkipScreenDump)})) {
         progress.Clear();
         console_.ErrorWithDetail("cannot open the MIDI devices of " + where);
         return false;

@@ -5,16 +5,16 @@
 #include <system_error>
 #include <vector>
 
-#include "app/XMLChildElements.h"
-#include "app/XMLDocument.h"
+#include "catalogue/ProteusData.h"
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
-#include "data/ProteusData.h"
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
 #include "platform/Format.h"
+#include "xml/XMLChildElements.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 

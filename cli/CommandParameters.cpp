@@ -4,13 +4,13 @@
 #include <ostream>
 #include <vector>
 
+#include "catalogue/ParameterDisplay.h"
+#include "catalogue/RomIdCompanion.h"
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
-#include "cli/ParameterDisplay.h"
 #include "cli/ParameterLookup.h"
 #include "cli/RunCli.h"
-#include "data/RomIdCompanion.h"
 #include "platform/Format.h"
 
 namespace tonarch {

@@ -4,7 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
-#include "platform/MidiDevices.h"
+#include "midi/MidiDevices.h"
 
 namespace tonarch {
 

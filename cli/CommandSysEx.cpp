@@ -5,18 +5,18 @@
 #include <ostream>
 #include <vector>
 
-#include "app/GlobalConfigurations.h"
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/HexText.h"
 #include "cli/JsonWriter.h"
 #include "cli/RawMidiPort.h"
 #include "cli/RunCli.h"
-#include "module/SysExFraming.h"
+#include "midi/MidiMessageBytes.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
-#include "platform/MidiMessageBytes.h"
+#include "protocol/SysExFraming.h"
+#include "services/GlobalConfigurations.h"
 
 namespace tonarch {
 

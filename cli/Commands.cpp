@@ -4,8 +4,8 @@
 
 #include "cli/RunCli.h"
 
+#include "midi/MidiDevices.h"
 #include "platform/Clock.h"
-#include "platform/MidiDevices.h"
 
 namespace tonarch {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <span>
 
+#include "catalogue/ParameterCatalogue.h"
+#include "catalogue/ParameterNumbers.h"
 #include "cli/CliArguments.h"
-#include "data/ParameterCatalogue.h"
-#include "data/ParameterNumbers.h"
 
 namespace tonarch {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "data/Parameter.h"
+#include "catalogue/Parameter.h"
 
 namespace tonarch {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "module/SysExFraming.h"
-#include "platform/MidiMessageBytes.h"
+#include "midi/MidiMessageBytes.h"
+#include "protocol/SysExFraming.h"
 
 namespace tonarch {
 

@@ -3,12 +3,12 @@
 #include <optional>
 #include <ostream>
 
-#include "app/Logger.h"
 #include "cli/CliArguments.h"
 #include "cli/CliConsole.h"
 #include "cli/CliHelp.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

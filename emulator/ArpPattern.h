@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "module/ProteusMessages.h"
+#include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {
 

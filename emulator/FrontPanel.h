@@ -4,7 +4,7 @@
 #include <string>
 
 #include "emulator/ModuleModel.h"
-#include "module/ProteusMessages.h"
+#include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {
 

@@ -2,7 +2,7 @@
 
 #include "emulator/ModuleProfile.h"
 #include "emulator/PresetData.h"
-#include "module/ProteusMessages.h"
+#include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {
 

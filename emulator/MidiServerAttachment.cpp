@@ -1,7 +1,7 @@
 #include "emulator/MidiServerAttachment.h"
 
-#include "module/SysExFraming.h"
-#include "platform/MidiMessageBytes.h"
+#include "midi/MidiMessageBytes.h"
+#include "protocol/SysExFraming.h"
 
 namespace tonarch::emulator {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "emulator/VirtualModulePort.h"
-#include "platform/RtMidiBackend.h"
+#include "midi/RtMidiBackend.h"
 
 namespace tonarch::emulator {
 

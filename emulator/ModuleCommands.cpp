@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "emulator/ModuleModel.h"
-#include "module/ProteusProtocol.h"
+#include "protocol/ProteusProtocol.h"
 
 namespace tonarch::emulator {
 namespace {

@@ -11,7 +11,7 @@
 #include "emulator/PresetData.h"
 #include "emulator/SetupState.h"
 #include "emulator/TuningTable.h"
-#include "module/ProteusMessages.h"
+#include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {
 

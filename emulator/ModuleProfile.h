@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "emulator/ParameterTable.h"
-#include "module/ProteusMessages.h"
+#include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {
 

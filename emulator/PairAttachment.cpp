@@ -1,6 +1,6 @@
 #include "emulator/PairAttachment.h"
 
-#include "module/SysExFraming.h"
+#include "protocol/SysExFraming.h"
 
 namespace tonarch::emulator {
 

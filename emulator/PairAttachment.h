@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "emulator/VirtualModulePort.h"
+#include "midi/VirtualMidiPair.h"
 #include "platform/SerialWorker.h"
-#include "platform/VirtualMidiPair.h"
 
 namespace tonarch::emulator {
 

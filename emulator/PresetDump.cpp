@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "module/ProteusProtocol.h"
-#include "module/SysExFields.h"
-#include "module/SysExValue.h"
-#include "module/SysExWriter.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/SysExFields.h"
+#include "protocol/SysExValue.h"
+#include "protocol/SysExWriter.h"
 
 namespace tonarch::emulator {
 namespace {

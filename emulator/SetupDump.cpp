@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "module/ProteusProtocol.h"
-#include "module/SysExFields.h"
-#include "module/SysExWriter.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/SysExFields.h"
+#include "protocol/SysExWriter.h"
 
 namespace tonarch::emulator {
 namespace {

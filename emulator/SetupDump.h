@@ -6,7 +6,7 @@
 
 #include "emulator/ModuleProfile.h"
 #include "emulator/SetupState.h"
-#include "module/ProteusMessages.h"
+#include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {
 

@@ -4,10 +4,10 @@
 
 #include "emulator/PresetDump.h"
 #include "emulator/SetupDump.h"
-#include "module/ProteusReplyBuilders.h"
-#include "module/ProteusRequests.h"
-#include "module/SysExFraming.h"
 #include "platform/AtomicFile.h"
+#include "protocol/ProteusReplyBuilders.h"
+#include "protocol/ProteusRequests.h"
+#include "protocol/SysExFraming.h"
 
 namespace tonarch::emulator {
 namespace {

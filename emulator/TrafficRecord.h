@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "module/ProteusMessages.h"
+#include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "module/ProteusMessages.h"
+#include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {
 

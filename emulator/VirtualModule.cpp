@@ -2,12 +2,12 @@
 
 #include "emulator/SetupDump.h"
 #include "emulator/TuningTable.h"
-#include "module/ProteusProtocol.h"
-#include "module/ProteusReplies.h"
-#include "module/ProteusReplyBuilders.h"
-#include "module/ProteusRequestDecoders.h"
-#include "module/ProteusRequests.h"
-#include "module/SysExFraming.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusReplyBuilders.h"
+#include "protocol/ProteusRequestDecoders.h"
+#include "protocol/ProteusRequests.h"
+#include "protocol/SysExFraming.h"
 
 namespace tonarch::emulator {
 namespace {

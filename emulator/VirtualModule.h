@@ -10,7 +10,7 @@
 #include "emulator/FrontPanel.h"
 #include "emulator/ModuleModel.h"
 #include "emulator/PresetDump.h"
-#include "module/ProteusMessages.h"
+#include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {
 

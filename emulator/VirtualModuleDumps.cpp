@@ -2,11 +2,11 @@
 // arp patterns, the setup and the bank map.
 #include "emulator/SetupDump.h"
 #include "emulator/VirtualModule.h"
-#include "module/ProteusProtocol.h"
-#include "module/ProteusReplies.h"
-#include "module/ProteusReplyBuilders.h"
-#include "module/ProteusRequestDecoders.h"
-#include "module/ProteusRequests.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusReplyBuilders.h"
+#include "protocol/ProteusRequestDecoders.h"
+#include "protocol/ProteusRequests.h"
 
 namespace tonarch::emulator {
 namespace {

@@ -16,7 +16,7 @@
 #include "emulator/MidiServerAttachment.h"
 #include "emulator/StateFile.h"
 #include "emulator/VirtualModulePort.h"
-#include "platform/RtMidiBackend.h"
+#include "midi/RtMidiBackend.h"
 
 namespace tonarch::emulator {
 namespace {

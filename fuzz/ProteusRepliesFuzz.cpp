@@ -14,12 +14,12 @@
 #include <span>
 #include <vector>
 
-#include "module/ProteusReplies.h"
-#include "module/ProteusReplyBuilders.h"
-#include "module/ProteusRequestDecoders.h"
-#include "module/ProteusRequests.h"
-#include "module/SysExFraming.h"
 #include "platform/Format.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusReplyBuilders.h"
+#include "protocol/ProteusRequestDecoders.h"
+#include "protocol/ProteusRequests.h"
+#include "protocol/SysExFraming.h"
 
 namespace {
 

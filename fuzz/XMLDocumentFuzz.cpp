@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/XMLDocument.h"
-#include "app/XMLEncoding.h"
+#include "xml/XMLDocument.h"
+#include "xml/XMLEncoding.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/XMLChildElements.h"
-#include "app/XMLDocument.h"
-#include "data/RomIdCompanion.h"
+#include "catalogue/RomIdCompanion.h"
+#include "xml/XMLChildElements.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string_view>
 
-#include "app/XMLElement.h"
-#include "data/ParameterTable.h"
-#include "data/SimmData.h"
+#include "catalogue/ParameterTable.h"
+#include "catalogue/SimmData.h"
+#include "xml/XMLElement.h"
 
 namespace tonarch {
 

@@ -8,12 +8,12 @@
 #include <system_error>
 #include <vector>
 
-#include "app/DataFiles.h"
-#include "app/GlobalConfigurations.h"
-#include "app/Logger.h"
-#include "app/XMLDocument.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "resources/DataFiles.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 

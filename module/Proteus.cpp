@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Logger.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

@@ -2,16 +2,16 @@
 // file, which is built from the module first when it is missing, damaged or out of date.
 #include <vector>
 
-#include "app/GlobalConfigurations.h"
-#include "app/Logger.h"
-#include "app/ShowMessage.h"
-#include "app/XMLChildElements.h"
-#include "app/XMLDocument.h"
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
 #include "module/Proteus.h"
-#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
+#include "services/ShowMessage.h"
+#include "services/StringTable.h"
+#include "xml/XMLChildElements.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 

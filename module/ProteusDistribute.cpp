@@ -1,9 +1,9 @@
 // Keeping every copy in step after a change, and telling the listeners; selecting a channel's
 // preset with bank select and program change.
-#include "app/Logger.h"
-#include "data/ParameterNumbers.h"
+#include "catalogue/ParameterNumbers.h"
+#include "midi/MidiMessageBytes.h"
 #include "module/Proteus.h"
-#include "platform/MidiMessageBytes.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

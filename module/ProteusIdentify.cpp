@@ -2,19 +2,19 @@
 // hardware configuration with its ROM list, and the enumeration of modules on one port.
 #include <algorithm>
 
-#include "app/GlobalConfigurations.h"
-#include "app/Logger.h"
-#include "app/ShowMessage.h"
-#include "data/ParameterNumbers.h"
+#include "catalogue/ParameterNumbers.h"
 #include "module/Proteus.h"
-#include "module/ProteusProtocol.h"
-#include "module/ProteusReplies.h"
-#include "module/ProteusRequests.h"
-#include "module/ReplyPrefixes.h"
 #include "module/StackedProgress.h"
-#include "module/SysExValue.h"
-#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusRequests.h"
+#include "protocol/ReplyPrefixes.h"
+#include "protocol/SysExValue.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
+#include "services/ShowMessage.h"
+#include "services/StringTable.h"
 
 namespace tonarch {
 

@@ -1,9 +1,9 @@
 // Loading the module's state after connection: the user names and every parameter group.
-#include "app/GlobalConfigurations.h"
-#include "app/Logger.h"
-#include "data/ParameterNumbers.h"
+#include "catalogue/ParameterNumbers.h"
 #include "module/Proteus.h"
-#include "platform/StringTable.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
+#include "services/StringTable.h"
 
 namespace tonarch {
 

@@ -1,11 +1,11 @@
 // Object names from the module: the name request, and the arp dump for arps of a ROM.
-#include "app/Logger.h"
 #include "module/Proteus.h"
-#include "module/ProteusProtocol.h"
-#include "module/ProteusReplies.h"
-#include "module/ProteusRequests.h"
-#include "module/ReplyPrefixes.h"
-#include "module/SysExValue.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusRequests.h"
+#include "protocol/ReplyPrefixes.h"
+#include "protocol/SysExValue.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

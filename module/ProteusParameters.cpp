@@ -1,17 +1,17 @@
 // Reading and editing the module's parameters: the three messages beneath, and the rules that
 // keep some parameters off the wire, pair object parameters with their ROM ids and give some
 // parameters fixed ranges.
-#include "app/Logger.h"
-#include "app/ShowMessage.h"
-#include "data/ParameterNumbers.h"
-#include "data/RomIdCompanion.h"
+#include "catalogue/ParameterNumbers.h"
+#include "catalogue/RomIdCompanion.h"
 #include "module/Proteus.h"
-#include "module/ProteusProtocol.h"
-#include "module/ProteusReplies.h"
-#include "module/ProteusRequests.h"
-#include "module/ReplyPrefixes.h"
-#include "module/SysExValue.h"
 #include "platform/UserMessages.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusRequests.h"
+#include "protocol/ReplyPrefixes.h"
+#include "protocol/SysExValue.h"
+#include "services/Logger.h"
+#include "services/ShowMessage.h"
 
 namespace tonarch {
 

@@ -1,5 +1,5 @@
-#include "app/Logger.h"
 #include "module/Proteus.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

@@ -2,12 +2,12 @@
 // preset by its name.
 #include <map>
 
-#include "app/GlobalConfigurations.h"
-#include "app/GlobalResources.h"
-#include "app/Logger.h"
-#include "app/ObjectKindWord.h"
 #include "module/Proteus.h"
 #include "platform/Format.h"
+#include "resources/GlobalResources.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
+#include "services/ObjectKindWord.h"
 
 namespace tonarch {
 

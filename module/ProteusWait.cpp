@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Logger.h"
 #include "module/Proteus.h"
-#include "module/ProteusProtocol.h"
-#include "module/ProteusReplies.h"
-#include "module/SysExFraming.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/SysExFraming.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/GlobalConfigurations.h"
+#include "services/GlobalConfigurations.h"
 
 namespace tonarch {
 

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "app/Logger.h"
 #include "music/NoteValues.h"
 #include "platform/Format.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/MidiDevice.h"
+#include "midi/MidiDevice.h"
 #include "platform/RefCounted.h"
 
 namespace tonarch {

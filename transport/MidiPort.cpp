@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/Logger.h"
-#include "app/ShowMessage.h"
-#include "app/TraceKey.h"
 #include "platform/UserMessages.h"
+#include "services/Logger.h"
+#include "services/ShowMessage.h"
+#include "services/TraceKey.h"
 #include "transport/DumpFile.h"
 #include "transport/ShortMessageDescription.h"
 

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <string>
 
+#include "midi/MidiDevices.h"
 #include "platform/Clock.h"
 #include "platform/HiddenWindow.h"
-#include "platform/MidiDevices.h"
 #include "transport/MidiBuffer.h"
 #include "transport/MidiEvents.h"
 #include "transport/TQueue.h"

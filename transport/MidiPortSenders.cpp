@@ -1,6 +1,6 @@
 // The short-message senders of MidiPort: each logs its call, then sends the packed message.
-#include "app/Logger.h"
-#include "platform/MidiMessageBytes.h"
+#include "midi/MidiMessageBytes.h"
+#include "services/Logger.h"
 #include "transport/MidiPort.h"
 
 namespace tonarch {

@@ -8,8 +8,8 @@
 #include <QString>
 #include <algorithm>
 
-#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "services/StringTable.h"
 
 namespace tonarch {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/Document.h"
+#include "document/Document.h"
 
 class QWidget;
 

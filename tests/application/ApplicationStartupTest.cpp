@@ -3,14 +3,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/ApplicationStartup.h"
-#include "app/ConfigurationFileName.h"
-#include "app/GlobalConfigurations.h"
-#include "app/LogHub.h"
-#include "app/Logger.h"
-#include "app/TraceKey.h"
+#include "application/ApplicationStartup.h"
+#include "application/ConfigurationFileName.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
+#include "services/GlobalConfigurations.h"
+#include "services/LogHub.h"
+#include "services/Logger.h"
+#include "services/TraceKey.h"
 #include "support/ScopedSettingsFile.h"
 #include "support/ScratchFolder.h"
 

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "CliFixture.h"
-#include "app/ApplicationStartup.h"
+#include "application/ApplicationStartup.h"
 #include "platform/Folders.h"
 
 namespace tonarch {

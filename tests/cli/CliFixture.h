@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/GlobalConfigurations.h"
-#include "app/Logger.h"
-#include "app/TraceKey.h"
 #include "cli/RunCli.h"
+#include "midi/MidiDevices.h"
 #include "platform/ManualClock.h"
-#include "platform/MidiDevices.h"
 #include "platform/SettingsStore.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
+#include "services/TraceKey.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedSettingsFile.h"
 #include "support/ScratchFolder.h"

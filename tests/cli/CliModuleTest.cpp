@@ -5,13 +5,13 @@
 #include <regex>
 
 #include "CliFixture.h"
-#include "app/Logger.h"
-#include "app/TraceKey.h"
-#include "data/DisplayFormats.h"
-#include "data/ParameterNumbers.h"
-#include "data/ProteusData.h"
+#include "catalogue/DisplayFormats.h"
+#include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
 #include "emulator/ModuleProfile.h"
 #include "platform/Format.h"
+#include "services/Logger.h"
+#include "services/TraceKey.h"
 
 namespace tonarch {
 namespace {

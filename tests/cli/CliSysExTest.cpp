@@ -10,9 +10,9 @@
 #include "emulator/ModuleProfile.h"
 #include "emulator/PairAttachment.h"
 #include "emulator/VirtualModulePort.h"
-#include "module/ProteusReplyBuilders.h"
+#include "midi/VirtualMidiBackend.h"
 #include "platform/ManualClock.h"
-#include "platform/VirtualMidiBackend.h"
+#include "protocol/ProteusReplyBuilders.h"
 
 namespace tonarch {
 namespace {

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/MidiDevice.h"
-#include "platform/RtMidiBackend.h"
+#include "midi/MidiDevice.h"
+#include "midi/RtMidiBackend.h"
 
 namespace tonarch {
 namespace {

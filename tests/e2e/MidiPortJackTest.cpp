@@ -10,9 +10,9 @@
 #include "emulator/MidiServerAttachment.h"
 #include "emulator/ModuleProfile.h"
 #include "emulator/VirtualModulePort.h"
-#include "module/ProteusReplies.h"
-#include "module/ProteusRequests.h"
-#include "platform/RtMidiBackend.h"
+#include "midi/RtMidiBackend.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusRequests.h"
 #include "support/TestSettingsEnvironment.h"
 #include "transport/MidiPort.h"
 

@@ -1,7 +1,7 @@
 // Habits of real units, switched on per test, and several modules on one port.
 #include "EmulatorFixture.h"
 #include "emulator/StateFile.h"
-#include "module/ProteusReplies.h"
+#include "protocol/ProteusReplies.h"
 
 namespace tonarch::emulator::test {
 namespace {

@@ -1,8 +1,8 @@
 // Bank map, copies, randomising, the front panel and tunings.
 #include "EmulatorFixture.h"
 #include "emulator/TuningTable.h"
-#include "module/ProteusReplies.h"
-#include "module/ProteusReplyBuilders.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusReplyBuilders.h"
 
 namespace tonarch::emulator::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "emulator/VirtualModulePort.h"
-#include "module/ProteusRequests.h"
 #include "platform/ManualClock.h"
+#include "protocol/ProteusRequests.h"
 
 namespace tonarch::emulator::test {
 

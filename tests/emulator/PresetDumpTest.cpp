@@ -1,8 +1,8 @@
 // Whole-preset dumps in both directions with their handshakes, and single-section dumps.
 #include "EmulatorFixture.h"
 #include "emulator/PresetDump.h"
-#include "module/ProteusReplies.h"
-#include "module/SysExValue.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/SysExValue.h"
 
 namespace tonarch::emulator::test {
 namespace {

@@ -2,8 +2,8 @@
 // them.
 #include "EmulatorFixture.h"
 #include "emulator/NameGenerator.h"
-#include "module/ProteusReplies.h"
-#include "module/ProteusReplyBuilders.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusReplyBuilders.h"
 
 namespace tonarch::emulator::test {
 namespace {

@@ -1,8 +1,8 @@
 // The setup dump as the editor's setup buffer reads it: counts in the header, sections after
 // the name, channel blocks, then beat triggers and parts.
 #include "EmulatorFixture.h"
-#include "module/ProteusReplies.h"
-#include "module/SysExValue.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/SysExValue.h"
 
 namespace tonarch::emulator::test {
 namespace {

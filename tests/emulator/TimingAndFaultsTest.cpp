@@ -1,7 +1,7 @@
 // The timing model on the manual clock, reply faults and the traffic record.
 #include "EmulatorFixture.h"
-#include "module/ProteusReplies.h"
-#include "module/ReplyPrefixes.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ReplyPrefixes.h"
 
 namespace tonarch::emulator::test {
 namespace {

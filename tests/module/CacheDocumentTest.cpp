@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/XMLChildElements.h"
-#include "app/XMLDocument.h"
-#include "data/ParameterNumbers.h"
+#include "catalogue/ParameterNumbers.h"
 #include "module/CacheDocument.h"
+#include "xml/XMLChildElements.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 namespace {

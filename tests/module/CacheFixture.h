@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "EmulatorProteusFixture.h"
-#include "app/GlobalResources.h"
-#include "app/XMLChildElements.h"
-#include "app/XMLDocument.h"
-#include "module/ProteusProtocol.h"
-#include "module/ProteusRequestDecoders.h"
-#include "platform/StringTable.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ProteusRequestDecoders.h"
+#include "resources/GlobalResources.h"
+#include "services/StringTable.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
+#include "xml/XMLChildElements.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 
@@ -113,7 +113,7 @@ protected:
         }
         cached->loadModuleData = withModuleData;
         cached->beforeModuleData = beforeModuleData;
-        ASSERT_TRUE(cached->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
+        ASSERT_TRUE(cached->OpenPort(TestPortSettings(kDevice)));
         SettleCaching();
     }
     // Another module takes the place of the one on the port (the module object disconnects).

@@ -4,11 +4,11 @@
 #include <numeric>
 
 #include "CacheFixture.h"
-#include "app/XMLChildElements.h"
-#include "app/XMLDocument.h"
-#include "data/ParameterNumbers.h"
+#include "catalogue/ParameterNumbers.h"
 #include "emulator/NameGenerator.h"
 #include "platform/Format.h"
+#include "xml/XMLChildElements.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "EmulatorProteusFixture.h"
-#include "app/GlobalConfigurations.h"
-#include "module/ProteusProtocol.h"
+#include "protocol/ProteusProtocol.h"
+#include "services/GlobalConfigurations.h"
 
 namespace tonarch {
 namespace {
@@ -45,7 +45,7 @@ TEST_P(IdentificationTest, IdentifiesTheModuleLearnsItsRomsAndProbesOnlyOnce) {
     ConnectionListener listener;
     proteus = std::make_unique<ConnectingProteus>(devices, clock);
     proteus->AddListener(&listener);
-    ASSERT_TRUE(proteus->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
+    ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
     Settle();
 
     const auto received = port->Traffic().Received();
@@ -201,7 +201,7 @@ TEST_F(EmulatorProteusTest, ModuleGoneDuringTheSequenceIsNeverAnnouncedAsConnect
     ConnectionListener listener;
     auto vanishing = std::make_unique<VanishingProteus>(devices, clock, pair);
     vanishing->AddListener(&listener);
-    ASSERT_TRUE(vanishing->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
+    ASSERT_TRUE(vanishing->OpenPort(TestPortSettings(kDevice)));
     pair->Flush();
     vanishing->Window().DispatchPending();
     EXPECT_EQ(listener.disconnected, 1);
@@ -220,8 +220,7 @@ TEST_F(EmulatorProteusTest, TheModulesCloseRunsWhicheverWayThePortIsClosed) {
     };
     const Case cases[] = {
         {"closed as a port", [](Proteus& module) { static_cast<MidiPort&>(module).ClosePort(); }},
-        {"opened again",
-         [](Proteus& module) { module.OpenPort(0, 0, kDevice, 1000, 500, 0, false); }},
+        {"opened again", [](Proteus& module) { module.OpenPort(TestPortSettings(kDevice)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

@@ -1,10 +1,10 @@
 // Reading and editing parameters against the virtual module.
 #include "EmulatorProteusFixture.h"
-#include "data/ParameterNumbers.h"
-#include "data/RomIdCompanion.h"
+#include "catalogue/ParameterNumbers.h"
+#include "catalogue/RomIdCompanion.h"
 #include "emulator/FaultPlan.h"
-#include "module/ProteusProtocol.h"
-#include "module/ReplyPrefixes.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ReplyPrefixes.h"
 
 namespace tonarch {
 namespace {

@@ -6,13 +6,13 @@
 #include "ProteusFixture.h"
 #include "emulator/NameGenerator.h"
 #include "emulator/PairAttachment.h"
+#include "midi/VirtualMidiBackend.h"
 #include "module/Proteus.h"
-#include "module/ProteusReplies.h"
-#include "module/ProteusRequests.h"
-#include "module/ReplyPrefixes.h"
 #include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
-#include "platform/VirtualMidiBackend.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusRequests.h"
+#include "protocol/ReplyPrefixes.h"
 
 namespace tonarch {
 namespace {
@@ -30,7 +30,7 @@ protected:
         attachment = std::make_unique<emulator::PairAttachment>(*port, pair, GetParam(), clock);
         SetUserMessages(&messages);
         proteus = std::make_unique<ConnectingProteus>(devices, clock);
-        ASSERT_TRUE(proteus->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
+        ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
         pair->Flush();
         proteus->Window().DispatchPending();
         ASSERT_TRUE(proteus->IsUsable());

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/SettingValuePrinter.h"
 #include "platform/SettingsFile.h"
+#include "support/SettingValuePrinter.h"
 
 namespace tonarch {
 namespace {

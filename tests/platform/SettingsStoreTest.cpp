@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/SettingValuePrinter.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsStore.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
+#include "support/SettingValuePrinter.h"
 
 namespace tonarch {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/TraceKey.h"
 #include "platform/SettingsStore.h"
+#include "services/TraceKey.h"
 #include "support/ScratchFolder.h"
 
 namespace tonarch {

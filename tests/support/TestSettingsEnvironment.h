@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/TraceKey.h"
 #include "platform/SettingsStore.h"
+#include "services/TraceKey.h"
 #include "support/ScratchFolder.h"
 
 namespace tonarch {

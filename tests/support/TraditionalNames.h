@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GlobalConfigurations.h"
+#include "services/GlobalConfigurations.h"
 
 namespace tonarch {
 

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/LogHub.h"
+#include "midi/VirtualMidiBackend.h"
 #include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
-#include "platform/VirtualMidiBackend.h"
+#include "services/LogHub.h"
 #include "transport/MidiPort.h"
 
 namespace tonarch {

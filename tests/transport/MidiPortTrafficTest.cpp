@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "MidiPortFixture.h"
-#include "app/TraceKey.h"
 #include "platform/SettingsStore.h"
+#include "services/TraceKey.h"
 #include "support/ScratchFolder.h"
 
 namespace tonarch {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Observers.h"
-#include "app/XMLDocument.h"
+#include "support/Observers.h"
 #include "support/ScratchFolder.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/XMLDocument.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 namespace {

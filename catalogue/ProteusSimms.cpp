@@ -1,0 +1,36 @@
+#include <algorithm>
+
+#include "catalogue/ProteusData.h"
+#include "services/Logger.h"
+
+namespace tonarch {
+
+void ProteusData::StoreSimmTable(std::span<const SimmEntry> rows) {
+    const std::size_t count = std::min(rows.size(), SimmTable::kCapacity);
+    if (rows.size() > count) {
+        TONARCH_LOG(kLogWarning, "Module reports %d ROMs; only the first %d are used", rows.size(),
+                    count);
+    }
+    simms_.Clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const SimmEntry& row = rows[i];
+        simms_.rows[i] = row;
+        if (simmMap_.find(row.id) == simmMap_.end()) {
+            simmMap_[row.id] =
+                TPtr<_SimmData>(new _SimmData(row.id, row.presets, row.instruments, row.arps,
+                                              row.setups, row.demos, row.riffs, row.isRom));
+        }
+    }
+    simms_.count = count;
+    TONARCH_LOG(7, "Device has %d SIMMs", simmMap_.size());
+    for (const auto& [id, data] : simmMap_) {
+        TONARCH_LOG(
+            7, "SIMM %s (%d) - %d presets, %d instruments, %d arps, %d setups, %d demos, %d riffs",
+            RomName(id), id, data->Names(kObjectPreset)->Count(),
+            data->Names(kObjectInstrument)->Count(), data->Names(kObjectArp)->Count(),
+            data->Names(kObjectSetup)->Count(), data->Names(kObjectDemo)->Count(),
+            data->Names(kObjectRiff)->Count());
+    }
+}
+
+}  // namespace tonarch

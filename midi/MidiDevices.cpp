@@ -1,0 +1,117 @@
+#include "midi/MidiDevices.h"
+
+#include <algorithm>
+
+namespace tonarch {
+
+void MidiDevices::AddBackend(std::shared_ptr<MidiBackend> backend) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    backends_.push_back(std::move(backend));
+}
+
+void MidiDevices::RemoveBackend(const std::shared_ptr<MidiBackend>& backend) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    backends_.erase(std::remove(backends_.begin(), backends_.end(), backend), backends_.end());
+}
+
+std::vector<std::shared_ptr<MidiBackend>> MidiDevices::Snapshot() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return backends_;
+}
+
+std::vector<std::string> MidiDevices::InputNames() {
+    std::vector<std::string> names;
+    for (const auto& backend : Snapshot()) {
+        auto more = backend->InputNames();
+        names.insert(names.end(), more.begin(), more.end());
+    }
+    return names;
+}
+
+std::vector<std::string> MidiDevices::OutputNames() {
+    std::vector<std::string> names;
+    for (const auto& backend : Snapshot()) {
+        auto more = backend->OutputNames();
+        names.insert(names.end(), more.begin(), more.end());
+    }
+    return names;
+}
+
+namespace {
+
+// Finds the backend that holds global device number `device`, and its index there.
+template <typename CountOf>
+std::shared_ptr<MidiBackend> Locate(const std::vector<std::shared_ptr<MidiBackend>>& backends,
+                                    int device, int& local, CountOf countOf) {
+    if (device < 0) {
+        return nullptr;
+    }
+    int first = 0;
+    for (const auto& backend : backends) {
+        const int count = countOf(*backend);
+        if (device < first + count) {
+            local = device - first;
+            return backend;
+        }
+        first += count;
+    }
+    return nullptr;
+}
+
+int CountInputs(MidiBackend& backend) {
+    return static_cast<int>(backend.InputNames().size());
+}
+
+int CountOutputs(MidiBackend& backend) {
+    return static_cast<int>(backend.OutputNames().size());
+}
+
+}  // namespace
+
+MidiResult MidiDevices::OpenInput(int device, MidiDeviceCallback* callback,
+                                  std::unique_ptr<MidiInput>& out) {
+    int local = 0;
+    auto backend = Locate(Snapshot(), device, local, CountInputs);
+    if (!backend) {
+        return kMidiBadDeviceId;
+    }
+    return backend->OpenInput(local, callback, out);
+}
+
+MidiResult MidiDevices::OpenOutput(int device, MidiDeviceCallback* callback,
+                                   std::unique_ptr<MidiOutput>& out) {
+    int local = 0;
+    auto backend = Locate(Snapshot(), device, local, CountOutputs);
+    if (!backend) {
+        return kMidiBadDeviceId;
+    }
+    return backend->OpenOutput(local, callback, out);
+}
+
+std::string MidiDevices::InputName(int device) {
+    const auto names = InputNames();
+    if (device < 0 || static_cast<std::size_t>(device) >= names.size()) {
+        return {};
+    }
+    return names[static_cast<std::size_t>(device)];
+}
+
+std::string MidiDevices::OutputName(int device) {
+    const auto names = OutputNames();
+    if (device < 0 || static_cast<std::size_t>(device) >= names.size()) {
+        return {};
+    }
+    return names[static_cast<std::size_t>(device)];
+}
+
+std::string MidiDevices::ErrorText(bool /*isInput*/, MidiResult code) {
+    std::string text = MidiErrorText(code);
+    return text.empty() ? std::string("Unknown error") : text;
+}
+
+MidiDevices& GetMidiDevices() {
+    static auto* devices = new MidiDevices;  // never destroyed: ports may close during exit
+    return *devices;
+}
+
+}  // namespace tonarch

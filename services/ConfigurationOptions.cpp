@@ -1,0 +1,146 @@
+#include "services/ConfigurationOptions.h"
+
+#include <array>
+#include <cstddef>
+
+namespace tonarch {
+
+namespace {
+
+constexpr std::array<OptionRecord, 49> kOptions = {{
+    {ConfigOption::InputPort, "InputPort", OptionKind::Number, "", kNoPort, false, false,
+     "The location of incoming data from the Proteus"},
+    {ConfigOption::OutputPort, "OutputPort", OptionKind::Number, "", kNoPort, false, false,
+     "The location where to send outgoing data to the Proteus"},
+    {ConfigOption::DeviceId, "DeviceId", OptionKind::Number, "", 0, false, false,
+     "The MIDI Device Id of the Proteus used to disambiguate multiple modules on the same MIDI "
+     "port"},
+    {ConfigOption::BPort, "BPort", OptionKind::Number, "", kNoPort, false, false,
+     "An optional output port connected to the B side of the Proteus"},
+    {ConfigOption::ControllerPort, "ControllerPort", OptionKind::Number, "", kNoPort, false, false,
+     "A port where controller short messages (note on/off, controller, volume and pan data) are "
+     "replacated to the Proteus to allow testing with a real keyboard or controller array"},
+    {ConfigOption::LongTimeout, "LongTimeout", OptionKind::Number, "", 1000, false, false,
+     "The maximum amount of time to wait for connection or for a response to a sysex request"},
+    {ConfigOption::WriteDelay, "WriteDelay", OptionKind::Number, "", 500, false, false,
+     "The amount of time to delay between large operations like copy preset. For these operations, "
+     "the module does not like sysexes being issued until the operation is complete"},
+    {ConfigOption::SysExDelay, "SysExDelay", OptionKind::Number, "", 0, false, false,
+     "The amount of time to delay between issuing each sysex"},
+    {ConfigOption::StartupDelay, "StartupDelay", OptionKind::Number, "", 500, false, false,
+     "The amount of time to delay before issuing first sysex)"},
+    {ConfigOption::SkipScreenDump, "SkipScreenDump", OptionKind::Boolean, "", 0, false, false,
+     "Whether to skip screen dumping functions (allows the software to support modules without a "
+     "screen)"},
+    {ConfigOption::RepeatSpeed, "RepeatSpeed", OptionKind::Number, "", 60, false, false,
+     "The rate of repeat for repeated notes on the keyboard"},
+    {ConfigOption::Diatonic, "Diatonic", OptionKind::Boolean, "", 0, false, false,
+     "Whether the keyboard is to play inn diatonic mode"},
+    {ConfigOption::ChordNote1, "ChordNote1", OptionKind::Number, "", 4, false, false,
+     "The first additional note to play in chords"},
+    {ConfigOption::ChordNote2, "ChordNote2", OptionKind::Number, "", 7, false, false,
+     "The second additional note to play in chords"},
+    {ConfigOption::ChordNote3, "ChordNote3", OptionKind::Number, "", 0, false, false,
+     "The third additional note to play in chords"},
+    {ConfigOption::ChordNote4, "ChordNote4", OptionKind::Number, "", 0, false, false,
+     "The fourth additional note to play in chords"},
+    {ConfigOption::ConfigSendClock, "ConfigSendClock", OptionKind::Boolean, "", 0, false, false,
+     "Whether to send MIDI clocks (including start and stop)"},
+    {ConfigOption::ConfigUsingChords, "ConfigUsingChords", OptionKind::Boolean, "", 0, false, false,
+     "Whether to play chords on the keyboard"},
+    {ConfigOption::ConfigUsingTies, "ConfigUsingTies", OptionKind::Boolean, "", 0, false, false,
+     "Whether to latch notes on the keyboard"},
+    {ConfigOption::ConfigUsingRepeat, "ConfigUsingRepeat", OptionKind::Boolean, "", 0, false, false,
+     "Whether to repeat notes on the keyboard"},
+    {ConfigOption::Simulate, "Simulate", OptionKind::Number, "", 0, false, true,
+     "Allows the system to simulate what happens when a particular device family member such as "
+     "the P2500 is attached. The value is the device family code number"},
+    {ConfigOption::ConfigFile, "ConfigFile", OptionKind::Text, "Default.xml", 0, false, false,
+     "The name of the initialisation file containing the ROM configurations"},
+    {ConfigOption::ROMHash, "ROMHash", OptionKind::Number, "", 0, false, true,
+     "During initialisation a hash of the ROMs present is calculated and stored. This is compared "
+     "at startup to see if the ROMs present have changed and if so prompt the user to create a new "
+     "initialisation file"},
+    {ConfigOption::ReaderFriendly, "ReaderFriendly", OptionKind::Boolean, "", 0, false, false,
+     "If you set this option, the menus appear as standard menus rather than the self-drawn "
+     "version but this works better with screen readers to support the visually impaired"},
+    {ConfigOption::LoggerOnTop, "LoggerOnTop", OptionKind::Boolean, "", 0, true, false,
+     "If you set this option, the logger remains the topmost window"},
+    {ConfigOption::UseLCD, "UseLCD", OptionKind::Boolean, "", 0, false, false,
+     "Noramlly the software determines the current preset by dumping the set up. This flags tells "
+     "it to do it using the old legacy method of dumping the LCD"},
+    {ConfigOption::TestUI, "TestUI", OptionKind::Boolean, "", 0, false, false,
+     "Runs the program in a mode that allows testing UI functions without a module preset"},
+    {ConfigOption::EnableTooltips, "EnableTooltips", OptionKind::Number, "", 2, false, false,
+     "This value has three options: 0 - Do not show tooltips, 1 - Show short tooltips, 2 - Show "
+     "long tooltips that can be edited using the tooltip editor"},
+    {ConfigOption::Capabilities, "Capabilities", OptionKind::Number, "", 0, false, true,
+     "This value is interpreted in the software, but is automatically determined when you first "
+     "connect to the module."},
+    {ConfigOption::PresetFile, "PresetFile", OptionKind::Text, "", 0, false, false,
+     "The location where the last preset was saved/loaded"},
+    {ConfigOption::PresetFilter, "PresetFilter", OptionKind::Number, "", 0, false, false,
+     "The last filter (xml or sysex) used to load a file"},
+    {ConfigOption::SysexFile, "SysexFile", OptionKind::Text, "", 0, false, false,
+     "The location where the last file was imported or exported"},
+    {ConfigOption::SetupFile, "SetupFile", OptionKind::Text, "", 0, false, false,
+     "The location where the last setup was saved/loaded"},
+    {ConfigOption::TuningFile, "TuningFile", OptionKind::Text, "", 0, false, false,
+     "The location where the last tuning was saved/loaded"},
+    {ConfigOption::ScalaFile, "ScalaFile", OptionKind::Text, "", 0, false, false,
+     "The location where the last Scala file was saved/loaded"},
+    {ConfigOption::ConfigDescription, "ConfigDescription", OptionKind::Number, "", 0, false, true,
+     "The last version of the configuration description file to be written"},
+    {ConfigOption::ConfigBackgroundColour, "ConfigBackgroundColour", OptionKind::Number, "",
+     0x686159, false, true, "The background colour"},
+    {ConfigOption::ConfigForegroundColour, "ConfigForegroundColour", OptionKind::Number, "",
+     0xC0C0C0, false, true, "The foreground colour"},
+    {ConfigOption::ConfigGroupColour, "ConfigGroupColour", OptionKind::Number, "", 0xFFFFFF, false,
+     true, "The colour used to highlight groups of controls in dialogs"},
+    {ConfigOption::ConfigHighlightColour, "ConfigHighlightColour", OptionKind::Number, "", 0xABA7A3,
+     false, true, "The colour used for control highlights"},
+    {ConfigOption::ConfigShadowColour, "ConfigShadowColour", OptionKind::Number, "", 0x41382E,
+     false, true, "The colour used for control shadows"},
+    {ConfigOption::ConfigDisabledColour, "ConfigDisabledColour", OptionKind::Number, "", 0x404040,
+     false, true, "The colour used for controls that are disabled"},
+    {ConfigOption::ConfigForegroundOnColour, "ConfigForegroundOnColour", OptionKind::Number, "",
+     0xFFFFFF, false, true, "The foreground colour used for buttons that are pressed"},
+    {ConfigOption::ConfigBackgroundOnColour, "ConfigBackgroundOnColour", OptionKind::Number, "",
+     0x817364, false, true, "The background colour used for buttons that are pressed"},
+    {ConfigOption::ConfigFocusColour, "ConfigFocusColour", OptionKind::Number, "", 0xFFFFFF, false,
+     true, "The colour used to indicate keyboard focus"},
+    {ConfigOption::MidiFile, "MidiFile", OptionKind::Text, "", 0, false, false,
+     "The location where the last Midi file was loaded"},
+    {ConfigOption::CacheUserBanks, "CacheUserBanks", OptionKind::Boolean, "", 0, false, false,
+     "Whether to cache the user bank or reload it at startup"},
+    {ConfigOption::UseTradNames, "UseTradNames", OptionKind::Boolean, "", 0, false, false,
+     "Whether to use traditional names (e.g. Crochets, Quavers) or not."},
+    {ConfigOption::ConfigBackground, "ConfigBackground", OptionKind::Text, "", 0, false, false,
+     "The name of a bitmap file to use as a background."},
+}};
+
+constexpr bool IdsMatchPositions() {
+    for (std::size_t index = 0; index < kOptions.size(); ++index) {
+        if (static_cast<std::size_t>(kOptions[index].id) != index) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(IdsMatchPositions(), "an option's id is its index in the table");
+
+}  // namespace
+
+std::span<const OptionRecord> ConfigurationOptions() {
+    return kOptions;
+}
+
+const OptionRecord* FindOption(ConfigOption id) {
+    const auto index = static_cast<std::int32_t>(id);
+    if (index < 0 || static_cast<std::size_t>(index) >= kOptions.size()) {
+        return nullptr;
+    }
+    return &kOptions[static_cast<std::size_t>(index)];
+}
+
+}  // namespace tonarch

@@ -1,0 +1,198 @@
+#include "services/GlobalConfigurations.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Folders.h"
+#include "platform/Format.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "services/Logger.h"
+#include "services/ProgramVersion.h"
+#include "services/SettingValueText.h"
+
+namespace tonarch {
+
+namespace {
+
+std::string KeyOf(std::string_view configurationName) {
+    return std::string(kProductKey) + "\\" + std::string(configurationName);
+}
+
+std::string WithCrLf(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (const char character : text) {
+        if (character == '\n') {
+            result += '\r';
+        }
+        result += character;
+    }
+    return result;
+}
+
+std::string DescriptionText() {
+    std::string text = "Configurations File\n";
+    text += "===================\n\n";
+    text += Format("Tonarch Version %d.%d\n\n", kVersionMajor, kVersionMinor);
+    for (const OptionRecord& option : ConfigurationOptions()) {
+        switch (option.kind) {
+            case OptionKind::Text:
+                text += Format("Configuration: %s\nDefault: %s\nDescription:%s\n\n", option.key,
+                               option.defaultText, option.description);
+                break;
+            case OptionKind::Number:
+                text += Format("Configuration: %s\nDefault: %d\nDescription:%s\n\n", option.key,
+                               option.defaultNumber, option.description);
+                break;
+            case OptionKind::Boolean:
+                text += Format("Configuration: %s\nDefault: %s\nDescription:%s\n\n", option.key,
+                               option.defaultBool ? "True(1)" : "False(0)", option.description);
+                break;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+GlobalConfigurations::GlobalConfigurations(SettingsStore& store)
+    : store_(store), key_(KeyOf(kDefaultConfigurationName)) {}
+
+void GlobalConfigurations::SetConfigurationName(std::string_view name) {
+    std::string key = KeyOf(name);
+    store_.CreateKey(key);
+    const std::lock_guard lock(mutex_);
+    configurationName_ = std::string(name);
+    key_ = std::move(key);
+}
+
+std::string GlobalConfigurations::ConfigurationName() const {
+    const std::lock_guard lock(mutex_);
+    return configurationName_;
+}
+
+std::string GlobalConfigurations::ConfigurationKey() const {
+    const std::lock_guard lock(mutex_);
+    return key_;
+}
+
+std::optional<SettingValue> GlobalConfigurations::ReadValue(std::string_view name) {
+    return store_.Read(ConfigurationKey(), name);
+}
+
+bool GlobalConfigurations::GetBool(ConfigOption id) {
+    const OptionRecord* option = FindOption(id);
+    if (option == nullptr) {
+        return false;
+    }
+    const auto value = ReadValue(option->key);
+    return value ? SettingValueAsNumber(*value) != 0 : option->defaultBool;
+}
+
+std::uint32_t GlobalConfigurations::GetNumber(ConfigOption id) {
+    const OptionRecord* option = FindOption(id);
+    if (option == nullptr) {
+        return 0;
+    }
+    const auto value = ReadValue(option->key);
+    return value ? SettingValueAsNumber(*value) : option->defaultNumber;
+}
+
+std::string GlobalConfigurations::GetText(ConfigOption id) {
+    const OptionRecord* option = FindOption(id);
+    if (option == nullptr) {
+        return {};
+    }
+    return GetNamedText(option->key, option->defaultText);
+}
+
+void GlobalConfigurations::WriteOrDeleteNumber(const OptionRecord& option, std::uint32_t value,
+                                               std::uint32_t defaultValue) {
+    const std::string key = ConfigurationKey();
+    if (value == defaultValue) {
+        store_.DeleteValue(key, option.key);
+    } else {
+        store_.Write(key, option.key, SettingValue::Number(value));
+    }
+}
+
+void GlobalConfigurations::SetBool(ConfigOption id, bool value) {
+    if (const OptionRecord* option = FindOption(id)) {
+        WriteOrDeleteNumber(*option, value ? 1u : 0u, option->defaultBool ? 1u : 0u);
+    }
+}
+
+void GlobalConfigurations::SetNumber(ConfigOption id, std::uint32_t value) {
+    if (const OptionRecord* option = FindOption(id)) {
+        WriteOrDeleteNumber(*option, value, option->defaultNumber);
+    }
+}
+
+void GlobalConfigurations::SetText(ConfigOption id, std::string_view text) {
+    if (const OptionRecord* option = FindOption(id)) {
+        SetNamedText(option->key, text);
+    }
+}
+
+std::string GlobalConfigurations::GetNamedText(std::string_view name,
+                                               std::string_view defaultText) {
+    const auto value = ReadValue(name);
+    return value ? SettingValueAsText(*value) : std::string(defaultText);
+}
+
+void GlobalConfigurations::SetNamedText(std::string_view name, std::string_view text) {
+    store_.Write(ConfigurationKey(), name, SettingValue::Text(std::string(text)));
+}
+
+std::string GlobalConfigurations::DescribeValues() {
+    std::string text = "Configurations\n==============\n\n";
+    for (const OptionRecord& option : ConfigurationOptions()) {
+        switch (option.kind) {
+            case OptionKind::Text: {
+                const std::string value = GetText(option.id);
+                text += Format("Configuration: %s - %s\n", option.key, value);
+                break;
+            }
+            case OptionKind::Number:
+                text += Format(
+                    option.showHex ? "Configuration: %s - 0x%x\n" : "Configuration: %s - %d\n",
+                    option.key, GetNumber(option.id));
+                break;
+            case OptionKind::Boolean:
+                text += Format("Configuration: %s - %s\n", option.key,
+                               GetBool(option.id) ? "True" : "False");
+                break;
+        }
+    }
+    return text;
+}
+
+bool GlobalConfigurations::WriteDescriptionFile(const std::filesystem::path& path) {
+    std::string error;
+    if (!ReplaceFileAtomically(path, Utf8ToCp1252(WithCrLf(DescriptionText())), error)) {
+        TONARCH_LOG(kLogInfo, "Failed to write the description of the options: %s", error);
+        return false;
+    }
+    return true;
+}
+
+bool GlobalConfigurations::UpdateDescriptionFile(const std::filesystem::path& folder) {
+    if (GetNumber(ConfigOption::ConfigDescription) >= kVersionNumber) {
+        return true;
+    }
+    if (!EnsureFolder(folder) || !WriteDescriptionFile(folder / kDescriptionFileName)) {
+        return false;  // tried again at the next start
+    }
+    SetNumber(ConfigOption::ConfigDescription, kVersionNumber);
+    return true;
+}
+
+bool GlobalConfigurations::UpdateDescriptionFile() {
+    return UpdateDescriptionFile(DataFolder());
+}
+
+GlobalConfigurations& GetConfigurations() {
+    static GlobalConfigurations* configurations = new GlobalConfigurations(GetSettingsStore());
+    return *configurations;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,325 @@
+// The document's port set: the device choice and its checks, reopening what changed, and the
+// forwarding of a controller keyboard to the module, against the virtual module.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "catalogue/ParameterNumbers.h"
+#include "document/Document.h"
+#include "emulator/ModuleProfile.h"
+#include "emulator/PairAttachment.h"
+#include "emulator/VirtualModulePort.h"
+#include "midi/VirtualMidiBackend.h"
+#include "platform/ManualClock.h"
+#include "platform/UserMessages.h"
+#include "services/GlobalConfigurations.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScopedSettingsFile.h"
+
+namespace tonarch {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(DeviceSettings, ChecksInTheDialogsOrder) {
+    struct Case {
+        DeviceSettings settings;
+        std::optional<int> problem;
+    };
+    DeviceSettings good;
+    good.inputPort = 0;
+    good.outputPort = 0;
+    auto with = [good](auto change) {
+        DeviceSettings settings = good;
+        change(settings);
+        return settings;
+    };
+    const Case cases[] = {
+        {good, std::nullopt},
+        // No input: 220 first, even though the controller and B ports also conflict.
+        {with([](DeviceSettings& s) {
+             s.inputPort = -1;
+             s.controllerPort = 0;
+             s.bPort = 0;
+         }),
+         220},
+        {with([](DeviceSettings& s) {
+             s.controllerPort = 0;
+             s.bPort = 0;
+         }),
+         223},
+        {with([](DeviceSettings& s) { s.bPort = 0; }), 221},
+        {with([](DeviceSettings& s) { s.deviceId = 127; }), kDeviceIdOutOfRange},
+        {with([](DeviceSettings& s) { s.deviceId = 126; }), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckDeviceSettings(c.settings), c.problem);
+    }
+}
+
+// With no device, or a current device that is not there, the module's lists select nothing and
+// read back as no device, so the dialog asks for both ports instead of storing device 0.
+TEST(DeviceSettings, DeviceListsSelectAndReadBackOnlyListedDevices) {
+    struct Case {
+        const char* what;
+        int device;
+        std::size_t count;
+        bool withNone;
+        std::optional<int> index;
+        int readBack;
+    };
+    const Case cases[] = {
+        {"listed", 2, 3, false, 2, 2},
+        {"none configured", -1, 3, false, std::nullopt, -1},
+        {"gone since", 5, 3, false, std::nullopt, -1},
+        {"empty list", 0, 0, false, std::nullopt, -1},
+        {"listed after None", 2, 3, true, 3, 2},
+        {"None", -1, 3, true, 0, -1},
+        {"gone since, with None", 5, 3, true, 0, -1},
+        {"empty list with None", -1, 0, true, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<int> index = DeviceListIndex(c.device, c.count, c.withNone);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(DeviceAtListIndex(index.value_or(-1), c.count, c.withNone), c.readBack);
+    }
+}
+
+TEST(DeviceSettings, NumbersAreReadInBaseZero) {
+    const std::vector<std::pair<const char*, std::optional<std::uint32_t>>> cases = {
+        {"16", 16},
+        {"0x20", 32},
+        {"017", 15},
+        {" 500 ", 500},
+        {"", std::nullopt},
+        {"word", std::nullopt},
+        {"12ms", std::nullopt},
+        {"-1", std::nullopt},
+        {"0x1FFFFFFFF", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(ParseDialogNumber(text), value) << text;
+    }
+}
+
+// Answers the dialog with a prepared choice, as a user would.
+class ScriptedDialog : public DeviceDialog {
+public:
+    bool Run(DeviceSettings& settings, const std::vector<std::string>&,
+             const std::vector<std::string>&) override {
+        ++shown;
+        if (!answer) {
+            return false;
+        }
+        settings = *answer;
+        return true;
+    }
+    std::optional<DeviceSettings> answer;
+    int shown = 0;
+};
+
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        environment.Set("TONARCH_DATA_DIR", (data.Path() / "data").string());
+        backend = std::make_shared<VirtualMidiBackend>(clock);
+        modulePair = backend->AddPair("Module");
+        bPair = backend->AddPair("B Side");
+        controllerPair = backend->AddPair("Controller");
+        devices.AddBackend(backend);
+        bPair->SetReceiver([this](const Bytes& message) {
+            std::lock_guard<std::mutex> guard(bMutex);
+            onB.push_back(message);
+        });
+        port = std::make_unique<emulator::VirtualModulePort>(clock);
+        port->AddModule(emulator::ArpModuleProfile(), 0x10);
+        attachment = std::make_unique<emulator::PairAttachment>(
+            *port, modulePair, emulator::AttachMode::kDeviceThread, clock);
+        SetUserMessages(&messages);
+        auto& options = GetConfigurations();
+        options.SetNumber(ConfigOption::InputPort, 0);
+        options.SetNumber(ConfigOption::OutputPort, 0);
+        options.SetNumber(ConfigOption::DeviceId, 0x10);
+        options.SetNumber(ConfigOption::BPort, 1);
+        options.SetNumber(ConfigOption::ControllerPort, 2);
+        document = std::make_unique<Document>(devices, clock, &dialog);
+    }
+    void TearDown() override {
+        document.reset();
+        attachment.reset();
+        SetUserMessages(nullptr);
+    }
+
+    void Settle() {
+        for (int round = 0; round < 4; ++round) {
+            for (auto* pair : {modulePair.get(), bPair.get(), controllerPair.get()}) {
+                pair->Flush();
+            }
+            document->Module().Window().DispatchPending();
+            document->Alternate().Window().DispatchPending();
+        }
+    }
+
+    void OpenAndConnect() {
+        ASSERT_TRUE(document->NewDocument());
+        Settle();
+        ASSERT_TRUE(document->Module().IsInitialised());
+        ASSERT_TRUE(document->Alternate().IsConnected());
+    }
+
+    // Short messages the module received, in order.
+    std::vector<Bytes> ModuleShortMessages() {
+        modulePair->Flush();
+        std::vector<Bytes> shorts;
+        for (const auto& message : port->Traffic().Received()) {
+            if (!message.empty() && message.front() != 0xF0) {
+                shorts.push_back(message);
+            }
+        }
+        return shorts;
+    }
+
+    std::vector<Bytes> BSideMessages() {
+        bPair->Flush();
+        std::lock_guard<std::mutex> guard(bMutex);
+        return onB;
+    }
+
+    ScopedSettingsFile settings;
+    ScratchFolder data;
+    ScopedEnvironment environment;
+    ManualClock clock;
+    MidiDevices devices;
+    std::shared_ptr<VirtualMidiBackend> backend;
+    std::shared_ptr<VirtualMidiPair> modulePair;
+    std::shared_ptr<VirtualMidiPair> bPair;
+    std::shared_ptr<VirtualMidiPair> controllerPair;
+    std::mutex bMutex;
+    std::vector<Bytes> onB;
+    std::unique_ptr<emulator::VirtualModulePort> port;
+    std::unique_ptr<emulator::PairAttachment> attachment;
+    ScriptedUserMessages messages;
+    ScriptedDialog dialog;
+    std::unique_ptr<Document> document;
+};
+
+TEST_F(DocumentTest, ControllerNotesReachTheModuleOnItsBasicChannel) {
+    OpenAndConnect();
+    port->Traffic().Clear();
+    controllerPair->Deliver({0x99, 60, 100});  // note-on, channel 10
+    controllerPair->Deliver({0x45});           // running status: ignored
+    Settle();
+    const auto basic = static_cast<std::uint8_t>(
+        document->Module().FindParameter(MULTIMODE_BASIC_CHANNEL).value & 0x0F);
+    EXPECT_EQ(ModuleShortMessages(),
+              (std::vector<Bytes>{{static_cast<std::uint8_t>(0x90 | basic), 60, 100}}));
+}
+
+TEST_F(DocumentTest, SystemMessagesArePassedOrDroppedAndChannelsAboveFifteenUseTheBPort) {
+    OpenAndConnect();
+    Parameter& channel = document->Module().FindParameter(MULTIMODE_BASIC_CHANNEL);
+    channel.value = 20;
+    ASSERT_TRUE(document->Module().ParameterEdit(channel));
+    Settle();
+    port->Traffic().Clear();
+    for (const Bytes& message : std::vector<Bytes>{
+             {0x92, 61, 90}, {0xF8}, {0xFE}, {0xF3, 0x02}, {0xF1, 0x10}, {0xF9}, {0xFD}}) {
+        controllerPair->Deliver(message);
+    }
+    Settle();
+    // Everything kept goes out on the B side, where channel 20 lives.
+    EXPECT_EQ(BSideMessages(), (std::vector<Bytes>{{0x94, 61, 90}, {0xF8}, {0xFE}, {0xF3, 0x02}}));
+    EXPECT_TRUE(ModuleShortMessages().empty());
+}
+
+TEST_F(DocumentTest, NothingIsForwardedWhileTheModuleIsNotConnected) {
+    OpenAndConnect();
+    modulePair->UnplugOutput();
+    Settle();
+    ASSERT_FALSE(document->Module().IsUsable());
+    port->Traffic().Clear();
+    controllerPair->Deliver({0x90, 60, 100});
+    Settle();
+    EXPECT_TRUE(ModuleShortMessages().empty());
+    EXPECT_TRUE(BSideMessages().empty());
+}
+
+TEST_F(DocumentTest, ChangingOnlyTheBPortReopensOnlyTheAlternatePort) {
+    OpenAndConnect();
+    DeviceSettings chosen = DeviceSettings::FromOptions(GetConfigurations());
+    chosen.bPort = -1;
+    dialog.answer = chosen;
+    const auto capabilities = GetConfigurations().GetNumber(ConfigOption::Capabilities);
+    port->Traffic().Clear();
+    document->ConfigureMidiCommand();
+    Settle();
+    EXPECT_TRUE(document->Module().IsInitialised());
+    EXPECT_TRUE(port->Traffic().Received().empty());  // the module was not connected again
+    EXPECT_FALSE(bPair->OutputOpen());
+    EXPECT_TRUE(controllerPair->InputOpen());
+    EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::Capabilities), capabilities);
+}
+
+TEST_F(DocumentTest, ChangingTheModulesPortsOrIdForgetsItsCapabilities) {
+    OpenAndConnect();
+    ASSERT_NE(GetConfigurations().GetNumber(ConfigOption::Capabilities), 0u);
+    DeviceSettings chosen = DeviceSettings::FromOptions(GetConfigurations());
+    chosen.deviceId = 0x11;
+    dialog.answer = chosen;
+    document->ConfigureMidiCommand();
+    EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::Capabilities), 0u);
+    EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::DeviceId), 0x11u);
+}
+
+TEST_F(DocumentTest, ANewTimeoutReachesThePortsAlreadyOpen) {
+    OpenAndConnect();
+    DeviceSettings chosen = DeviceSettings::FromOptions(GetConfigurations());
+    chosen.longTimeout = 2500;
+    dialog.answer = chosen;
+    document->ConfigureMidiCommand();
+    Settle();
+    EXPECT_TRUE(document->Module().IsInitialised());  // not reopened for a time-out
+    EXPECT_EQ(document->Module().ConnectTimeout(), 2500u);
+    EXPECT_EQ(document->Alternate().ConnectTimeout(), 2500u);
+}
+
+// The views update their channel choice when the alternate port connects; by then its connect
+// timer has stopped, so it cannot report a port that did connect.
+TEST_F(DocumentTest, TheAlternatePortStopsItsConnectTimerBeforeTheViewsUpdate) {
+    std::vector<bool> timerRunning;
+    document->SetChannelChoiceHook([this, &timerRunning] {
+        timerRunning.push_back(document->Alternate().ConnectTimerRunning());
+    });
+    OpenAndConnect();
+    EXPECT_EQ(timerRunning, std::vector<bool>{false});
+}
+
+// A device id no module answers to, from a hand-edited settings file: the default is used and
+// stored; the port opens all the same.
+TEST_F(DocumentTest, AStoredDeviceIdOutsideTheModulesRangeIsReplacedNotWrapped) {
+    for (const std::uint32_t stored : {127u, 200u}) {
+        SCOPED_TRACE(stored);
+        GetConfigurations().SetNumber(ConfigOption::DeviceId, stored);
+        ASSERT_TRUE(document->NewDocument());
+        EXPECT_TRUE(document->Module().IsInputOpen());
+        EXPECT_EQ(document->Module().DeviceId(), 0u);
+        EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::DeviceId), 0u);
+    }
+}
+
+TEST_F(DocumentTest, StoredConflictAskedAgainAndLeftClosedWhenCancelled) {
+    GetConfigurations().SetNumber(ConfigOption::ControllerPort, 0);  // the module's input
+    ASSERT_TRUE(document->NewDocument());
+    Settle();
+    EXPECT_EQ(dialog.shown, 1);
+    const auto shown = messages.Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].text, "The controller port and input port must be different");
+    EXPECT_TRUE(document->Module().IsInitialised());
+    EXPECT_FALSE(document->Alternate().IsInputOpen());
+    EXPECT_TRUE(bPair->OutputOpen());
+}
+
+}  // namespace
+}  // namespace tonarch
