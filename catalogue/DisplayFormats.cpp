@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "catalogue/DisplayFormatTables.h"
+#include "catalogue/ModuleCapabilities.h"
 #include "music/KeyNames.h"
 #include "platform/Format.h"
 
@@ -61,9 +62,6 @@ constexpr std::array kNamedFormatLists = {
     PRESET_ARP_RECYCLE,
 };
 static_assert(kNamedFormatLists.size() == kLastDisplayFormat - kFirstNamedFormat + 1);
-
-constexpr int kKeysPerOctave = 12;
-constexpr std::int32_t kChannelsPerPort = 16;
 
 // Values are widened before any arithmetic, so that no value of 32 bits overflows a rule.
 std::string Decimal(std::int64_t value) {

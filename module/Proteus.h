@@ -25,7 +25,7 @@ class GlobalConfigurations;
 class XMLElement;
 
 // The module attached to the main port pair: requests and their replies, the module's error
-// replies, transactions over changes, and the listeners_ that hear about it all.
+// replies, transactions over changes, and the listeners that hear about it all.
 class Proteus : public MidiPort, public ProteusData {
 public:
     // One wait in progress: the bytes its reply starts with and where the rest of the reply goes.
@@ -46,7 +46,7 @@ public:
     };
 
     // Transaction scope: the outermost one to close after changes reloads the setup and tells
-    // the listeners_ once.
+    // the listeners once.
     class Transaction {
     public:
         explicit Transaction(Proteus& proteus);
@@ -262,7 +262,8 @@ public:
     }
 
 protected:
-    // Seams filled by later work. Each returns false (or does nothing) until its part lands.
+    // Seams of jobs this class leaves to others: here each does nothing or returns false,
+    // unless a subclass gives it work.
     virtual void ReloadSetupBuffer() {}
     virtual void LoadSetupBuffer() {}
     virtual void ClearSetupBuffer() {}

@@ -4,6 +4,7 @@
 
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
+#include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
@@ -14,17 +15,6 @@
 #include "xml/XMLDocument.h"
 
 namespace tonarch {
-
-namespace {
-
-constexpr int kTextMinMaxSettings = 271;
-constexpr int kTextConvertNames = 280;  // + kind: 281 PRESET ... 286 RIFF
-constexpr int kTextTestUINoCache = 292;
-constexpr int kTextFirstRun = 293;
-constexpr int kTextRomsChanged = 294;
-constexpr int kTextRebuildingCache = 295;
-
-}  // namespace
 
 bool Proteus::LoadConfigurationCache() {
     TONARCH_LOG(8, "%s()", "Proteus::LoadConfigurationCache");

@@ -12,8 +12,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::int32_t kUserBank = 0;
-
 bool SameCounts(const _SimmData& data, const SimmEntry& counts) {
     for (int kind = kFirstObjectKind; kind <= kLastObjectKind; ++kind) {
         if (data.Names(kind)->Count() != counts.CountOf(kind)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/ParameterNumbers.h"
+#include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "module/StackedProgress.h"
 #include "platform/UserMessages.h"
@@ -19,13 +20,6 @@
 namespace tonarch {
 
 namespace {
-
-constexpr int kTextCheckingHardware = 249;
-constexpr int kTextSettingUpDetails = 250;
-constexpr int kTextGetting = 251;
-constexpr int kTextNotAProteus = 256;
-constexpr int kTextDeviceNotResponding = 238;
-constexpr int kTextCheckingDevice = 309;
 
 constexpr int kDefaultManufacturer = 24;
 constexpr int kDefaultMember = 3;

@@ -3,6 +3,7 @@
 // parameters fixed ranges.
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/RomIdCompanion.h"
+#include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusProtocol.h"
@@ -17,8 +18,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr int kTextChangeDeviceId = 151;
-constexpr std::int32_t kFirstSystemNumber = 9000;
 constexpr std::int32_t kHighestLayer = 15;
 
 // The value as a character for the log: printable values 1-255, otherwise a blank.
