@@ -16,7 +16,7 @@
 namespace tonarch {
 
 bool Proteus::BuildConfigurationCache() {
-    TONARCH_LOG(8, "%s()", "Proteus::BuildConfigurationCache");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::BuildConfigurationCache");
     StackedProgress progress(*this, true, 0,
                              TotalObjectCount(Simms()) + static_cast<int>(AllParameters().Size()),
                              "%s", StringText(kTextLoadingNames));

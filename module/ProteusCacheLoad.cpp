@@ -17,7 +17,7 @@
 namespace tonarch {
 
 bool Proteus::LoadConfigurationCache() {
-    TONARCH_LOG(8, "%s()", "Proteus::LoadConfigurationCache");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::LoadConfigurationCache");
     const bool testUI = TestUI();
     const std::filesystem::path path = LocateConfigurationCache();
     if (!CacheFileExists(path)) {
@@ -116,7 +116,8 @@ bool Proteus::ReadCachedSimms(const XMLElement& simms) {
         }
         _SimmData* data = CachedSimmData(counts, true);
         if (data == nullptr) {
-            TONARCH_LOG(7, "ROM %d of the configuration file is not installed", counts.id);
+            TONARCH_LOG(kLogModuleFacts, "ROM %d of the configuration file is not installed",
+                        counts.id);
             continue;
         }
         int failedKind = 0;

@@ -82,7 +82,7 @@ void Proteus::DistributeParameterChanged(Parameter& parameter) {
     if (!initialised_) {
         return;
     }
-    TONARCH_LOG(8, "%s(%s)", "Proteus::DistributeParameterChanged", parameter.name);
+    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::DistributeParameterChanged", parameter.name);
     if (parameter.number >= 1 && parameter.number < kFirstSystemNumber) {
         Parameter& kept = FindParameter(parameter.number);
         if (&kept != &parameter) {

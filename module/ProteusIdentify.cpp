@@ -89,7 +89,7 @@ bool Proteus::SetDeviceId(int id) {
 }
 
 bool Proteus::GetDeviceDetails(DeviceDetails& details) {
-    TONARCH_LOG(8, "%s()", "Proteus::GetDeviceDetails");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::GetDeviceDetails");
     details = DeviceDetails();
     if (!IsUsable()) {
         return false;
@@ -150,7 +150,7 @@ bool Proteus::ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_t device, std
 }
 
 bool Proteus::GetHardwareConfiguration(std::vector<SimmEntry>& rows) {
-    TONARCH_LOG(8, "%s()", "Proteus::GetHardwareConfiguration");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::GetHardwareConfiguration");
     rows.clear();
     if (!IsUsable()) {
         return false;
@@ -178,7 +178,7 @@ bool Proteus::IdentifyModule() {
     if (!testUI && !IsUsable()) {
         return false;
     }
-    TONARCH_LOG(7, "SendDeviceInquiry to %d", deviceId_);
+    TONARCH_LOG(kLogModuleFacts, "SendDeviceInquiry to %d", deviceId_);
     DeviceDetails details{kDefaultManufacturer, kModuleFamilyCode, kDefaultMember, ""};
     DeviceDetails answered;
     if (GetDeviceDetails(answered)) {
@@ -213,7 +213,8 @@ bool Proteus::IdentifyModule() {
         details.revision = SimulatedRevision(simulate);
     }
     Hardware().Set(details.manufacturer, details.family, details.member, details.revision);
-    TONARCH_LOG(7, "Device - Manufacturer %d, Family %d, Family Number %d, Revision %s, Device %s",
+    TONARCH_LOG(kLogModuleFacts,
+                "Device - Manufacturer %d, Family %d, Family Number %d, Revision %s, Device %s",
                 details.manufacturer, details.family, details.member, Hardware().revision,
                 MemberName(details.member));
 

@@ -17,7 +17,7 @@ constexpr std::int32_t kTestUserSetups = 64;
 }  // namespace
 
 bool Proteus::RetrieveParameters(StackedProgress& progress, ParameterTable& group) {
-    TONARCH_LOG(8, "%s()", "Proteus::RetrieveParameters");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::RetrieveParameters");
     const bool testUI = TestUI();
     for (auto& [number, record] : group) {
         if (const Parameter* cached = AllParameters().Find(number)) {
