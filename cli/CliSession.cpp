@@ -9,12 +9,10 @@
 #include "cli/CliProgress.h"
 #include "cli/RawMidiPort.h"
 #include "cli/RunCli.h"
+#include "emulator/BuiltInVirtualModule.h"
 #include "emulator/ModuleProfile.h"
-#include "emulator/PairAttachment.h"
-#include "emulator/VirtualModulePort.h"
 #include "midi/MidiDevices.h"
 #include "midi/RtMidiBackend.h"
-#include "midi/VirtualMidiBackend.h"
 #include "module/Proteus.h"
 #include "platform/Format.h"
 #include "platform/SettingsStore.h"
@@ -26,8 +24,6 @@ namespace tonarch {
 
 namespace {
 
-// The editor's name for its built-in virtual module, first among the devices.
-constexpr const char* kVirtualModuleName = "Tonarch Virtual Module";
 constexpr std::string_view kBuiltInProfile = "arp32";
 
 std::string Lower(std::string_view text) {
@@ -52,14 +48,10 @@ CliSession::~CliSession() {
         Options().SetNumber(ConfigOption::Capabilities, 0);
         Options().SetNumber(ConfigOption::DeviceId, configuredDeviceId_);
     }
-    attachment_.reset();
-    MidiDevices& devices = Devices();
     if (systemDevices_) {
-        devices.RemoveBackend(systemDevices_);
+        Devices().RemoveBackend(systemDevices_);
     }
-    if (virtualDevices_) {
-        devices.RemoveBackend(virtualDevices_);
-    }
+    virtualModule_.reset();
 }
 
 GlobalConfigurations& CliSession::Options() {
@@ -110,20 +102,16 @@ void CliSession::StartDevices() {
         static_cast<std::uint8_t>(options_.virtualProfile && options_.deviceId
                                       ? static_cast<std::uint32_t>(*options_.deviceId)
                                       : configuredDeviceId_);
-    Clock& clock = GetClock();
-    virtualModule_ = std::make_unique<emulator::VirtualModulePort>(clock);
-    virtualModule_->AddModule(profile ? *profile : emulator::ArpModuleProfile(), deviceId);
-    virtualDevices_ = std::make_shared<VirtualMidiBackend>(clock);
-    attachment_ = std::make_unique<emulator::PairAttachment>(
-        *virtualModule_, virtualDevices_->AddPair(kVirtualModuleName),
-        emulator::AttachMode::kOwnThread, clock);
-    Devices().AddBackend(virtualDevices_);
-    // A run on a device list of its own (a test) leaves the system's devices alone.
-    if (devices_ == nullptr) {
-        systemDevices_ = std::make_shared<RtMidiBackend>(
-            options_.api.value_or(MidiApiFromEnvironment(MidiApi::Alsa)));
-        Devices().AddBackend(systemDevices_);
+    virtualModule_ = std::make_unique<emulator::BuiltInVirtualModule>(
+        Devices(), profile ? *profile : emulator::ArpModuleProfile(), deviceId, GetClock());
+    // This run talks to nothing else with --virtual; a run on a device list of its own (a test)
+    // leaves the system's devices alone.
+    if (options_.virtualProfile || devices_ != nullptr) {
+        return;
     }
+    systemDevices_ = std::make_shared<RtMidiBackend>(
+        options_.api.value_or(MidiApiFromEnvironment(MidiApi::Alsa)));
+    Devices().AddBackend(systemDevices_);
 }
 
 std::pair<int, int> CliSession::ConfiguredDevices() {
@@ -228,6 +216,9 @@ bool CliSession::Connect(Proteus& proteus, const CliPorts& ports, CliProgress& p
     }
     // The program draws its own progress instead of the editor's notice of a first connection.
     proteus.SetAnnounceCacheBuild(false);
+    if (options_.retries) {
+        proteus.SetRequestRetries(static_cast<int>(*options_.retries));
+    }
     proteus.SetNamesDocument(resources_.get());
     proteus.AddListener(&progress);
     console_.ClearDetail();

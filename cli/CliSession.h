@@ -20,10 +20,8 @@ class MidiDevices;
 class Proteus;
 class RawMidiPort;
 class RtMidiBackend;
-class VirtualMidiBackend;
 namespace emulator {
-class PairAttachment;
-class VirtualModulePort;
+class BuiltInVirtualModule;
 }  // namespace emulator
 
 // The devices and device id one run talks to.
@@ -52,7 +50,8 @@ public:
 
     // The configuration and its resource documents.
     void StartConfiguration();
-    // The built-in virtual module and the system's MIDI devices.
+    // The built-in virtual module and the system's MIDI devices; with --virtual only the
+    // module, so that no MIDI system is opened at all.
     void StartDevices();
 
     GlobalConfigurations& Options();
@@ -90,9 +89,7 @@ private:
     MidiDevices* devices_;
     std::string configurationName_;
     std::unique_ptr<GlobalResources> resources_;
-    std::unique_ptr<emulator::VirtualModulePort> virtualModule_;
-    std::shared_ptr<VirtualMidiBackend> virtualDevices_;
-    std::unique_ptr<emulator::PairAttachment> attachment_;
+    std::unique_ptr<emulator::BuiltInVirtualModule> virtualModule_;
     std::shared_ptr<RtMidiBackend> systemDevices_;
     std::uint32_t configuredDeviceId_ = 0;
     bool otherModule_ = false;

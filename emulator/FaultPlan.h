@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     void AddHandshakeFault(HandshakeFaultRule rule) { handshakeRules_.push_back({rule, 0}); }
     // The transport disconnects after the module has sent this many more messages.
     void DisconnectAfter(int messages) { disconnectAfter_ = messages; }
+    // Drops about one message in oneIn, at places drawn from seed: the same places on every run
+    // that sends the same messages. Rules above take precedence.
+    void DropAtRandom(std::uint32_t seed, std::uint32_t oneIn);
     void Clear();
 
     // The fault for the next outgoing message, if a rule takes it.
@@ -78,6 +82,8 @@ private:
     std::vector<Armed<RequestErrorRule>> requestRules_;
     std::vector<Armed<HandshakeFaultRule>> handshakeRules_;
     std::optional<int> disconnectAfter_;
+    std::optional<std::mt19937> randomDrops_;
+    std::uint32_t dropOneIn_ = 0;
 };
 
 }  // namespace tonarch::emulator

@@ -11,12 +11,10 @@
 
 #include "application/ApplicationStartup.h"
 #include "document/Document.h"
+#include "emulator/BuiltInVirtualModule.h"
 #include "emulator/ModuleProfile.h"
-#include "emulator/PairAttachment.h"
-#include "emulator/VirtualModulePort.h"
 #include "midi/MidiDevices.h"
 #include "midi/RtMidiBackend.h"
-#include "midi/VirtualMidiBackend.h"
 #include "platform/Folders.h"
 #include "platform/SettingsStore.h"
 #include "resources/GlobalResources.h"
@@ -28,8 +26,6 @@
 
 namespace tonarch {
 namespace {
-
-constexpr const char* kVirtualModuleName = "Tonarch Virtual Module";
 
 // Everything after the program's name, as the configuration name.
 std::string CommandLine(int argc, char** argv) {
@@ -92,14 +88,9 @@ int Run(int argc, char** argv) {
     // The built-in virtual module is always there, first in the device lists, so that the
     // editor works without hardware; the system's MIDI devices follow it.
     const std::uint8_t deviceId = Proteus::StoredDeviceId(options);
-    emulator::VirtualModulePort virtualModule;
-    virtualModule.AddModule(emulator::ArpModuleProfile(), deviceId);
-    auto virtualDevices = std::make_shared<VirtualMidiBackend>();
-    auto virtualPair = virtualDevices->AddPair(kVirtualModuleName);
-    auto attachment = std::make_unique<emulator::PairAttachment>(virtualModule, virtualPair,
-                                                                 emulator::AttachMode::kOwnThread);
     MidiDevices& devices = GetMidiDevices();
-    devices.AddBackend(virtualDevices);
+    auto virtualModule = std::make_unique<emulator::BuiltInVirtualModule>(
+        devices, emulator::ArpModuleProfile(), deviceId);
     devices.AddBackend(std::make_shared<RtMidiBackend>(MidiApiFromEnvironment(MidiApi::Alsa)));
 
     QtDeviceDialog dialog;
@@ -141,8 +132,7 @@ int Run(int argc, char** argv) {
             dialog.SetParent(nullptr);
         }
     }
-    attachment.reset();
-    devices.RemoveBackend(virtualDevices);
+    virtualModule.reset();
     startup.Exit();
     SetUserMessages(nullptr);
     return status;
