@@ -53,7 +53,8 @@ std::optional<int> FaultPlan::TakeRequestError(std::uint8_t command) {
 std::optional<HandshakeFaultRule> FaultPlan::TakeHandshakeFault(int block) {
     for (auto& armed : handshakeRules_) {
         if (armed.rule.block == block && armed.seen < armed.rule.count) {
-            ++armed.seen;
+            // WAIT is answered count times in one go.
+            armed.seen = armed.rule.code == Handshake::kWait ? armed.rule.count : armed.seen + 1;
             return armed.rule;
         }
     }

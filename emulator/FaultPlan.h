@@ -39,7 +39,8 @@ struct RequestErrorRule {
 };
 
 // During a dump the editor uploads, the module answers block (0 the header, then the packet
-// numbers) with code instead of ACK: NAK (count times, then ACK), WAIT (then ACK waitMs later) or
+// numbers) with code instead of ACK: NAK (count times, then ACK), WAIT (count times, waitMs
+// apart, then ACK waitMs later) or
 // CANCEL (the upload ends). In a dump the module sends, CANCEL replaces the block.
 struct HandshakeFaultRule {
     Handshake code = Handshake::kNak;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "catalogue/ProteusData.h"
+#include "module/ByteBlock.h"
+#include "module/DumpTransfers.h"
 #include "module/ProteusEvents.h"
 #include "module/StackedProgress.h"
 #include "platform/RefCounted.h"
@@ -193,6 +195,28 @@ public:
     std::int32_t CountRomObjects(int kind, std::int32_t romId);
     bool ObjectExists(int kind, std::int32_t romId, std::int32_t index);
 
+    // Preset dumps. A whole preset (sub-codes 0x02 handshaken, 0x04 unacknowledged) or one
+    // section (0x10-0x14, 0x20-0x25 with a layer) of preset of SIMM simmId (-1 of SIMM 0: the
+    // edit buffer); failures are shown to the user.
+    bool DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                        bool showProgress, DumpList& dump);
+    bool _DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                         bool showProgress, DumpList& dump);
+    bool DownloadShortPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                             DumpList& dump);
+    // Sends a dump; with rewrite, for user preset preset (and layer; -1 asks the user).
+    bool UploadPreset(bool rewrite, std::int32_t preset, int layer, const DumpList& dump,
+                      bool quiet);
+    bool UploadShortPreset(std::span<const std::uint8_t> message);
+    bool SendHandshake(Handshake code, int packet = 0);
+    bool DownloadLayerData(std::int32_t simmId, std::int32_t preset, int layer, LayerData& data);
+    bool DownloadRiffData(std::int32_t simmId, std::int32_t preset, RiffData& riff);
+    bool MuteLayer(int layer, bool mute);
+    void UnmuteAllLayers();
+    // The user interface's "Choose Layer" question.
+    void SetChooseLayer(DumpTransfers::ChooseLayer choose);
+    DumpTransfers& Dumps() { return dumpTransfers_; }
+
     // Waits for the reply to a request already sent: true when a reply or an error reply for
     // command came (ok tells which), false on time-out or when the port's window went away. The
     // bytes after the pattern are copied into response (at most its size). request is used for
@@ -288,23 +312,18 @@ protected:
         return false;
     }
     // Dumps, each as the messages the module sent.
-    using DumpList = std::vector<std::vector<std::uint8_t>>;
     virtual bool DownloadSetup(DumpList& dump) { return Unavailable(dump); }
     virtual bool DownloadTuning(int program, DumpList& dump) {
         (void)program;
         return Unavailable(dump);
     }
     virtual bool DownloadBankMap(DumpList& dump) { return Unavailable(dump); }
-    virtual bool DownloadPreset(std::int32_t preset, int subCode, DumpList& dump) {
-        (void)preset;
-        (void)subCode;
-        return Unavailable(dump);
-    }
     // Asks the main window to show the connection in its title and status bar.
     virtual void RefreshMainWindow() {}
 
 private:
     friend class Transaction;
+    friend class DumpTransfers;
 
     enum class RequestResult { kSendFailed, kNoResponse, kErrorReceived, kAnswered };
     // Sends request and waits for the reply starting with pattern; on kAnswered, reply holds the
@@ -376,6 +395,7 @@ private:
     BeatData beats_;
     RequestResult lastRequestResult_ = RequestResult::kSendFailed;
     std::function<void()> repaintHook_;
+    DumpTransfers dumpTransfers_{*this};
 };
 
 using ProteusTransaction = Proteus::Transaction;

@@ -151,7 +151,7 @@ std::size_t Proteus::CheckResponse(std::span<const std::uint8_t> bytes) {
         return span.length;
     }
     TraceMessage("Proteus::CheckResponse", message);
-    if (span.complete && MatchExpected(message)) {
+    if (span.complete && (MatchExpected(message) || dumpTransfers_.TakeUnmatched(message))) {
         return span.length;
     }
     TONARCH_LOG(8, "%s - Not an expected response - check for module error",
