@@ -16,6 +16,7 @@
 #include "module/DumpTransfers.h"
 #include "module/ProteusEvents.h"
 #include "module/StackedProgress.h"
+#include "module/SysExFile.h"
 #include "platform/RefCounted.h"
 #include "transport/MidiPort.h"
 
@@ -216,6 +217,10 @@ public:
     // The user interface's "Choose Layer" question.
     void SetChooseLayer(DumpTransfers::ChooseLayer choose);
     DumpTransfers& Dumps() { return dumpTransfers_; }
+    // SysEx files of dumps, with their title and comment (module/SysExFile.h).
+    static bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& info);
+    static bool WriteSysExFile(const std::filesystem::path& path, const DumpList& dump,
+                               const OleProps& info);
 
     // Waits for the reply to a request already sent: true when a reply or an error reply for
     // command came (ok tells which), false on time-out or when the port's window went away. The

@@ -52,4 +52,13 @@ void Proteus::SetChooseLayer(DumpTransfers::ChooseLayer choose) {
     dumpTransfers_.SetChooseLayer(std::move(choose));
 }
 
+bool Proteus::ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& info) {
+    return tonarch::ReadSysExFile(path, dump, info);
+}
+
+bool Proteus::WriteSysExFile(const std::filesystem::path& path, const DumpList& dump,
+                             const OleProps& info) {
+    return tonarch::WriteSysExFile(path, dump, info);
+}
+
 }  // namespace tonarch
