@@ -36,7 +36,16 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
+VirtualModuleHooks& Hooks() {
+    static VirtualModuleHooks hooks;
+    return hooks;
+}
+
 }  // namespace
+
+void SetVirtualModuleHooks(VirtualModuleHooks hooks) {
+    Hooks() = std::move(hooks);
+}
 
 CliSession::CliSession(const GlobalOptions& options, CliConsole& console,
                        const std::atomic<bool>* stop)
@@ -48,6 +57,9 @@ CliSession::~CliSession() {
         Options().SetNumber(ConfigOption::DeviceId, configuredDeviceId_);
     }
     attachment_.reset();
+    if (virtualModule_ && Hooks().ending) {
+        Hooks().ending(*virtualModule_);
+    }
     MidiDevices& devices = GetMidiDevices();
     if (systemDevices_) {
         devices.RemoveBackend(systemDevices_);
@@ -104,6 +116,9 @@ void CliSession::StartDevices() {
                                   0x7F);
     virtualModule_ = std::make_unique<emulator::VirtualModulePort>();
     virtualModule_->AddModule(profile ? *profile : emulator::ArpModuleProfile(), deviceId);
+    if (Hooks().started) {
+        Hooks().started(*virtualModule_);
+    }
     virtualDevices_ = std::make_shared<VirtualMidiBackend>();
     attachment_ = std::make_unique<emulator::PairAttachment>(
         *virtualModule_, virtualDevices_->AddPair(kVirtualModuleName),

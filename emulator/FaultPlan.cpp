@@ -24,6 +24,7 @@ void FaultPlan::Clear() {
     requestRules_.clear();
     handshakeRules_.clear();
     disconnectAfter_.reset();
+    disconnectCountFrom_.clear();
 }
 
 // Every rule counts every message it matches, so skips count messages, not earlier faults; the
@@ -61,9 +62,15 @@ std::optional<HandshakeFaultRule> FaultPlan::TakeHandshakeFault(int block) {
     return std::nullopt;
 }
 
-bool FaultPlan::CountSentForDisconnect() {
+bool FaultPlan::CountSentForDisconnect(std::span<const std::uint8_t> message) {
     if (!disconnectAfter_) {
         return false;
+    }
+    if (!disconnectCountFrom_.empty()) {
+        if (!StartsWith(message, disconnectCountFrom_)) {
+            return false;
+        }
+        disconnectCountFrom_.clear();
     }
     if (--*disconnectAfter_ > 0) {
         return false;

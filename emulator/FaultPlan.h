@@ -55,8 +55,12 @@ public:
     void AddReplyFault(ReplyFaultRule rule) { replyRules_.push_back({std::move(rule), 0}); }
     void FailRequests(RequestErrorRule rule) { requestRules_.push_back({rule, 0}); }
     void AddHandshakeFault(HandshakeFaultRule rule) { handshakeRules_.push_back({rule, 0}); }
-    // The transport disconnects after the module has sent this many more messages.
-    void DisconnectAfter(int messages) { disconnectAfter_ = messages; }
+    // The transport disconnects after the module has sent this many more messages; with a
+    // prefix, counted from the first message starting with it (that one is the first counted).
+    void DisconnectAfter(int messages, SysExBytes countFrom = {}) {
+        disconnectAfter_ = messages;
+        disconnectCountFrom_ = std::move(countFrom);
+    }
     void Clear();
 
     // The fault for the next outgoing message, if a rule takes it.
@@ -66,7 +70,7 @@ public:
     // The handshake fault for this block of a dump, if a rule takes it.
     std::optional<HandshakeFaultRule> TakeHandshakeFault(int block);
     // Counts one sent message; true once when the disconnect is due.
-    bool CountSentForDisconnect();
+    bool CountSentForDisconnect(std::span<const std::uint8_t> message);
 
 private:
     template <typename Rule>
@@ -79,6 +83,7 @@ private:
     std::vector<Armed<RequestErrorRule>> requestRules_;
     std::vector<Armed<HandshakeFaultRule>> handshakeRules_;
     std::optional<int> disconnectAfter_;
+    SysExBytes disconnectCountFrom_;
 };
 
 }  // namespace tonarch::emulator
