@@ -78,7 +78,11 @@ public:
         const std::uint32_t start = clock_.NowMs();
         {
             Proteus proteus(devices_, clock_);
-            if (proteus.OpenPort(0, 0, kDevice, 1000, 0, 0, false)) {
+            if (proteus.OpenPort({.inputDevice = 0,
+                                  .outputDevice = 0,
+                                  .deviceId = kDevice,
+                                  .responseTimeoutMs = 1000,
+                                  .writeDelayMs = 0})) {
                 for (int round = 0; round < 3; ++round) {
                     pair_->Flush();
                     proteus.Window().DispatchPending();

@@ -1,8 +1,11 @@
 #include "catalogue/ParameterDisplay.h"
 
+#include <array>
 #include <optional>
+#include <span>
 
 #include "catalogue/DisplayFormats.h"
+#include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
@@ -11,8 +14,6 @@
 namespace tonarch {
 
 namespace {
-
-constexpr std::uint32_t kCapability32Channels = 0x0010;
 
 using List = ValueNameList;
 
@@ -55,8 +56,8 @@ constexpr DisplayRule Object(std::int32_t number, int kind) {
     return rule;
 }
 
-// The bindings of the main panel, the master editor with its arps and beats, the preset editor
-// and its links, arp settings and splits. The patch cords follow a rule of their own below.
+// The bindings of the main panel, the master editor and its beats, the preset editor and its
+// links and splits. The arps' settings and the patch cords follow rules of their own below.
 constexpr DisplayRule kRules[] = {
     Format(MULTIMODE_PAN, 4),
     Channel(MULTIMODE_BASIC_CHANNEL, 18, 19),
@@ -77,21 +78,8 @@ constexpr DisplayRule kRules[] = {
     Menu(MASTER_FX_A_ALGORITHM, List::MASTER_FXA_ALGORITHM),
     Menu(MASTER_FX_B_ALGORITHM, List::MASTER_FXB_ALGORITHM),
     NoteOr(MASTER_FX_B_DELAY, 22),
-    Menu(MASTER_ARP_MODE, List::PRESET_ARP_MODE),
-    Object(MASTER_ARP_PATTERN, kObjectArp),
-    Menu(MASTER_ARP_NOTE, List::PRESET_ARP_NOTE),
-    Format(MASTER_ARP_VEL, 25),
-    Format(MASTER_ARP_GATE_TIME, 6),
-    Menu(MASTER_ARP_SYNC, List::PRESET_ARP_SYNC_SECOND),
-    Menu(MASTER_ARP_PREDELAY, List::PRESET_ARP_DURATION),
-    Menu(MASTER_ARP_DURATION, List::PRESET_ARP_DURATION),
-    Menu(MASTER_ARP_POSTDELAY, List::PRESET_ARP_DURATION),
-    Menu(MASTER_ARP_RECYCLE, List::PRESET_ARP_RECYCLE),
-    Menu(MASTER_ARP_PATTERN_SPEED, List::ARP_SPEED),
     Menu(MASTER_ARP_XMIT_MIDI, List::ARP_XMIT_MIDI),
     Menu(MASTER_ARP_SONG_START, List::MASTER_ARP_SONG_START),
-    Format(MASTER_ARP_KR_LOW, 7),
-    Format(MASTER_ARP_KR_HIGH, 7),
     Menu(BEATS_MODE, List::BEAT_MODE),
     Object(MASTER_BEATS_RIFF_NDX, kObjectRiff),
     Channel(BEATS_CHANNEL, 29, 30),
@@ -154,22 +142,90 @@ constexpr DisplayRule kRules[] = {
     Format(LINK_1_KEY_HIGH, 7),
     Format(LINK_2_KEY_LOW, 7),
     Format(LINK_2_KEY_HIGH, 7),
-    Menu(PRESET_ARP_MODE, List::PRESET_ARP_MODE),
-    Object(PRESET_ARP_PATTERN, kObjectArp),
-    Menu(PRESET_ARP_NOTE, List::PRESET_ARP_NOTE),
-    Format(PRESET_ARP_VEL, 25),
-    Format(PRESET_ARP_GATE_TIME, 6),
-    Menu(PRESET_ARP_SYNC, List::PRESET_ARP_SYNC_SECOND),
-    Menu(PRESET_ARP_PREDELAY, List::PRESET_ARP_DURATION),
-    Menu(PRESET_ARP_DURATION, List::PRESET_ARP_DURATION),
-    Menu(PRESET_ARP_POSTDELAY, List::PRESET_ARP_DURATION),
-    Menu(PRESET_ARP_RECYCLE, List::PRESET_ARP_RECYCLE),
-    Menu(PRESET_ARP_PATTERN_SPEED, List::ARP_SPEED),
-    Format(PRESET_ARP_KR_LOW, 7),
-    Format(PRESET_ARP_KR_HIGH, 7),
     Format(LAYER_KEY_LOW, 7),
     Format(LAYER_KEY_HIGH, 7),
 };
+
+// The settings of one arpeggiator: the master arp and a preset's arp show them alike.
+struct ArpParameters {
+    std::int32_t mode;
+    std::int32_t pattern;
+    std::int32_t note;
+    std::int32_t velocity;
+    std::int32_t gateTime;
+    std::int32_t sync;
+    std::int32_t preDelay;
+    std::int32_t duration;
+    std::int32_t postDelay;
+    std::int32_t recycle;
+    std::int32_t patternSpeed;
+    std::int32_t keyLow;
+    std::int32_t keyHigh;
+};
+
+constexpr std::array<DisplayRule, 13> ArpRules(const ArpParameters& arp) {
+    return {
+        Menu(arp.mode, List::PRESET_ARP_MODE),
+        Object(arp.pattern, kObjectArp),
+        Menu(arp.note, List::PRESET_ARP_NOTE),
+        Format(arp.velocity, 25),
+        Format(arp.gateTime, 6),
+        Menu(arp.sync, List::PRESET_ARP_SYNC_SECOND),
+        Menu(arp.preDelay, List::PRESET_ARP_DURATION),
+        Menu(arp.duration, List::PRESET_ARP_DURATION),
+        Menu(arp.postDelay, List::PRESET_ARP_DURATION),
+        Menu(arp.recycle, List::PRESET_ARP_RECYCLE),
+        Menu(arp.patternSpeed, List::ARP_SPEED),
+        Format(arp.keyLow, 7),
+        Format(arp.keyHigh, 7),
+    };
+}
+
+constexpr auto kMasterArpRules = ArpRules({
+    .mode = MASTER_ARP_MODE,
+    .pattern = MASTER_ARP_PATTERN,
+    .note = MASTER_ARP_NOTE,
+    .velocity = MASTER_ARP_VEL,
+    .gateTime = MASTER_ARP_GATE_TIME,
+    .sync = MASTER_ARP_SYNC,
+    .preDelay = MASTER_ARP_PREDELAY,
+    .duration = MASTER_ARP_DURATION,
+    .postDelay = MASTER_ARP_POSTDELAY,
+    .recycle = MASTER_ARP_RECYCLE,
+    .patternSpeed = MASTER_ARP_PATTERN_SPEED,
+    .keyLow = MASTER_ARP_KR_LOW,
+    .keyHigh = MASTER_ARP_KR_HIGH,
+});
+
+constexpr auto kPresetArpRules = ArpRules({
+    .mode = PRESET_ARP_MODE,
+    .pattern = PRESET_ARP_PATTERN,
+    .note = PRESET_ARP_NOTE,
+    .velocity = PRESET_ARP_VEL,
+    .gateTime = PRESET_ARP_GATE_TIME,
+    .sync = PRESET_ARP_SYNC,
+    .preDelay = PRESET_ARP_PREDELAY,
+    .duration = PRESET_ARP_DURATION,
+    .postDelay = PRESET_ARP_POSTDELAY,
+    .recycle = PRESET_ARP_RECYCLE,
+    .patternSpeed = PRESET_ARP_PATTERN_SPEED,
+    .keyLow = PRESET_ARP_KR_LOW,
+    .keyHigh = PRESET_ARP_KR_HIGH,
+});
+
+// The rule of a parameter, if it has one.
+const DisplayRule* FindRule(std::int32_t number) {
+    for (const std::span<const DisplayRule> rules :
+         {std::span<const DisplayRule>(kRules), std::span<const DisplayRule>(kMasterArpRules),
+          std::span<const DisplayRule>(kPresetArpRules)}) {
+        for (const DisplayRule& rule : rules) {
+            if (rule.number == number) {
+                return &rule;
+            }
+        }
+    }
+    return nullptr;
+}
 
 // The named format that shows list.
 int NamedFormat(ValueNameList list) {
@@ -237,17 +293,13 @@ ParameterDisplay DisplayOf(std::int32_t number, std::uint32_t capabilities) {
         display.format = NamedFormat(*list);
         return display;
     }
-    for (const DisplayRule& rule : kRules) {
-        if (rule.number != number) {
-            continue;
+    if (const DisplayRule* rule = FindRule(number)) {
+        display.format = rule->list ? NamedFormat(*rule->list) : rule->format;
+        if (rule->format32 >= 0 && (capabilities & kCapability32Channels) != 0) {
+            display.format = rule->format32;
         }
-        display.format = rule.list ? NamedFormat(*rule.list) : rule.format;
-        if (rule.format32 >= 0 && (capabilities & kCapability32Channels) != 0) {
-            display.format = rule.format32;
-        }
-        display.notesBelowZero = rule.notesBelowZero;
-        display.objectKind = rule.objectKind;
-        break;
+        display.notesBelowZero = rule->notesBelowZero;
+        display.objectKind = rule->objectKind;
     }
     return display;
 }

@@ -1,3 +1,6 @@
+#include <array>
+#include <cstddef>
+
 #include "catalogue/ValueNameDefaults.h"
 
 namespace tonarch::value_names {
@@ -52,51 +55,19 @@ constexpr ValueNameDefault kPresetArpSyncSecond[] = {
     {1, "Quantized"},
 };
 
-constexpr ValueNameDefault kPresetArpDuration[] = {
-    {0, "Off"},
-    {1, "32th"},
-    {2, "16th Triplet"},
-    {3, "Dotted 32th"},
-    {4, "16th"},
-    {5, "8th Tripet"},
-    {6, "Dotted 16th"},
-    {7, "8th"},
-    {8, "Quarter Triplet"},
-    {9, "Dotted 8th"},
-    {10, "Quarter"},
-    {11, "Half Triplet"},
-    {12, "Dotted Quarter"},
-    {13, "Half"},
-    {14, "Whole Triplet"},
-    {15, "Dotted Half"},
-    {16, "Whole"},
-    {17, "Double Whole Triplet"},
-    {18, "Dotted Whole"},
-    {19, "Double Whole"},
-};
+// A duration is off or one of the note values.
+template <std::size_t N>
+constexpr std::array<ValueNameDefault, N + 1> OffOrNote(const ValueNameDefault (&notes)[N]) {
+    std::array<ValueNameDefault, N + 1> names{};
+    names[0] = {0, "Off"};
+    for (std::size_t i = 0; i < N; ++i) {
+        names[i + 1] = notes[i];
+    }
+    return names;
+}
 
-constexpr ValueNameDefault kPresetArpDurationTrad[] = {
-    {0, "Off"},
-    {1, "DemiSemiQuaver"},
-    {2, "SemiQuaver Triplet"},
-    {3, "Dotted DemiSemiQuaver"},
-    {4, "SemiQuaver"},
-    {5, "Quaver Tripet"},
-    {6, "Dotted SemiQuaver"},
-    {7, "Quaver"},
-    {8, "Crotchet Triplet"},
-    {9, "Dotted Quaver"},
-    {10, "Crotchet"},
-    {11, "Minim Triplet"},
-    {12, "Dotted Crotchet"},
-    {13, "Minim"},
-    {14, "SemiBreve Triplet"},
-    {15, "Dotted Minim"},
-    {16, "SemiBreve"},
-    {17, "Breve Triplet"},
-    {18, "Dotted SemiBreve"},
-    {19, "Breve"},
-};
+constexpr auto kPresetArpDuration = OffOrNote(kPresetArpNote);
+constexpr auto kPresetArpDurationTrad = OffOrNote(kPresetArpNoteTrad);
 
 constexpr ValueNameDefault kArpSpeed[] = {
     {-2, "4X"}, {-1, "2X"}, {0, "1X"}, {1, "1/2X"}, {2, "1/4X"},

@@ -240,10 +240,13 @@ bool CliSession::Connect(Proteus& proteus, const CliPorts& ports, CliProgress& p
         "the module at device id %d on %s", ports.deviceId,
         ports.input == ports.output ? InputName(ports.input)
                                     : InputName(ports.input) + " / " + OutputName(ports.output));
-    if (!proteus.OpenPort(ports.input, ports.output, ports.deviceId, timeout,
-                          options.GetNumber(ConfigOption::WriteDelay),
-                          options.GetNumber(ConfigOption::SysExDelay),
-                          options.GetBool(ConfigOption::SkipScreenDump))) {
+    if (!proteus.OpenPort({.inputDevice = ports.input,
+                           .outputDevice = ports.output,
+                           .deviceId = ports.deviceId,
+                           .responseTimeoutMs = timeout,
+                           .writeDelayMs = options.GetNumber(ConfigOption::WriteDelay),
+                           .sysExDelayMs = options.GetNumber(ConfigOption::SysExDelay),
+                           .skipScreenDump = options.GetBool(ConfigOption::SkipScreenDump)})) {
         progress.Clear();
         console_.ErrorWithDetail("cannot open the MIDI devices of " + where);
         return false;

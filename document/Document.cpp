@@ -52,11 +52,13 @@ void Document::OpenModulePort(const DeviceSettings& settings) {
         return;
     }
     auto& options = GetConfigurations();
-    proteus_.OpenPort(
-        settings.inputPort, settings.outputPort,
-        static_cast<std::uint8_t>(settings.deviceId & 0x7F),
-        options.GetNumber(ConfigOption::LongTimeout), options.GetNumber(ConfigOption::WriteDelay),
-        options.GetNumber(ConfigOption::SysExDelay), options.GetBool(ConfigOption::SkipScreenDump));
+    proteus_.OpenPort({.inputDevice = settings.inputPort,
+                       .outputDevice = settings.outputPort,
+                       .deviceId = static_cast<std::uint8_t>(settings.deviceId & 0x7F),
+                       .responseTimeoutMs = options.GetNumber(ConfigOption::LongTimeout),
+                       .writeDelayMs = options.GetNumber(ConfigOption::WriteDelay),
+                       .sysExDelayMs = options.GetNumber(ConfigOption::SysExDelay),
+                       .skipScreenDump = options.GetBool(ConfigOption::SkipScreenDump)});
 }
 
 void Document::OpenAlternatePort(const DeviceSettings& settings) {

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
 #include "module/ByteBlock.h"
 #include "module/DumpTransfers.h"
 #include "module/ProteusEvents.h"
+#include "module/RomObjectCounts.h"
 #include "module/StackedProgress.h"
 #include "module/SysExFile.h"
 #include "platform/RefCounted.h"
@@ -25,7 +27,7 @@ namespace tonarch {
 class XMLElement;
 
 // The module attached to the main port pair: requests and their replies, the module's error
-// replies, transactions over changes, and the listeners_ that hear about it all.
+// replies, transactions over changes, and the listeners that hear about it all.
 class Proteus : public MidiPort, public ProteusData {
 public:
     // One wait in progress: the bytes its reply starts with and where the rest of the reply goes.
@@ -46,7 +48,7 @@ public:
     };
 
     // Transaction scope: the outermost one to close after changes reloads the setup and tells
-    // the listeners_ once.
+    // the listeners once.
     class Transaction {
     public:
         explicit Transaction(Proteus& proteus);
@@ -87,19 +89,9 @@ public:
         std::string revision;
     };
 
-    // Capability flags (the option Capabilities).
-    enum Capability : std::uint32_t {
-        kCapabilitiesKnown = 0x0001,
-        kCapability32Channels = 0x0010,
-        kCapability16Controllers = 0x0020,
-        kCapabilityLcd = 0x0040,
-        kCapabilityArps = 0x0080,
-        kCapabilityPresetDumps = 0x0100,
-        kCapabilitySetupDumps = 0x0200,
-        kCapabilityTuningDumps = 0x0400,
-        kCapabilityBankMapDumps = 0x0800,
-        kCapabilitySectionDumps = 0x1000,
-    };
+    // Capability flags (the option Capabilities), also as Proteus::kCapability...
+    using Capability = ModuleCapability;
+    using enum ModuleCapability;
 
     // A wait of a long operation lasts at least this long, whatever the response time-out.
     static constexpr std::uint32_t kLongWaitMs = 10000;
@@ -110,20 +102,32 @@ public:
     // Connected and both devices reported open: only then does a request go out.
     bool IsUsable() const;
 
+    // How the module's ports are opened and the module is talked to.
+    struct PortSettings {
+        int inputDevice = -1;
+        int outputDevice = -1;
+        std::uint8_t deviceId = 0x10;
+        std::uint32_t responseTimeoutMs = 1000;
+        // After an edit, before the next message goes out.
+        std::uint32_t writeDelayMs = 500;
+        // Before each SysEx request.
+        std::uint32_t sysExDelayMs = 0;
+        // Names are read without asking the display which bank the module is in.
+        bool skipScreenDump = false;
+    };
+
     // Opens the module's ports; the connection sequence runs when both report open.
-    bool OpenPort(int inputDevice, int outputDevice, std::uint8_t deviceId,
-                  std::uint32_t responseTimeout, std::uint32_t writeDelay, std::uint32_t sysExDelay,
-                  bool skipScreenDump);
+    bool OpenPort(const PortSettings& settings);
     using MidiPort::OpenPort;
     // Closes the ports and waits (at most about 500 ms) for the disconnection to be handled.
     bool ClosePort();
 
     bool IdentifyModule();
-    bool GetDeviceDetails(DeviceDetails& details);
+    [[nodiscard]] bool GetDeviceDetails(DeviceDetails& details);
     // The module's ROMs followed by the user bank (id 0, the user preset count).
-    bool GetHardwareConfiguration(std::vector<SimmEntry>& rows);
+    [[nodiscard]] bool GetHardwareConfiguration(std::vector<SimmEntry>& rows);
     bool DetermineCapabilities();
-    bool EnumerateDevices(std::vector<EnumeratedDevice>& devices, bool& duplicates);
+    [[nodiscard]] bool EnumerateDevices(std::vector<EnumeratedDevice>& devices, bool& duplicates);
     // A device id outside 0..126 is refused.
     bool SetDeviceId(int id);
     std::uint32_t Capabilities() const { return capabilities_; }
@@ -134,7 +138,7 @@ public:
     bool IsInitialised() const { return initialised_; }
 
     // One parameter's value from the module, with no cache and no record.
-    bool LowLevelParameterRequest(std::int32_t number, std::int32_t& value);
+    [[nodiscard]] bool LowLevelParameterRequest(std::int32_t number, std::int32_t& value);
 
     // Parameter access. Each takes the record it reads or changes.
     bool LowLevelParameterEdit(Parameter& parameter);
@@ -164,7 +168,8 @@ public:
     // Writes the user bank's names to the user cache; true when the file was written.
     bool SaveUserCache();
     // The first preset named exactly name, searched where the display says the module is.
-    bool FindPreset(const std::string& name, std::int32_t& romId, std::int32_t& preset);
+    [[nodiscard]] bool FindPreset(const std::string& name, std::int32_t& romId,
+                                  std::int32_t& preset);
     // "bank:place", for example 130 is "1:002".
     static std::string FormatObjectNumber(std::int32_t number);
 
@@ -187,10 +192,12 @@ public:
     };
     const BeatData& Beats() const { return beats_; }
     // An object's name from the module: false when the request fails.
-    bool LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId, std::string& name);
-    bool GetObjectName(int kind, std::int32_t romId, std::int32_t number, std::string& name);
+    [[nodiscard]] bool LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
+                                           std::string& name);
+    [[nodiscard]] bool GetObjectName(int kind, std::int32_t romId, std::int32_t number,
+                                     std::string& name);
     // An arp of a ROM is named in its dump.
-    bool GetArpName(std::int32_t romId, std::int32_t number, std::string& name);
+    [[nodiscard]] bool GetArpName(std::int32_t romId, std::int32_t number, std::string& name);
 
     // Object counts of a ROM (remembered in the settings once learnt) and the probe behind them.
     std::int32_t CountRomObjects(int kind, std::int32_t romId);
@@ -240,7 +247,7 @@ public:
     void AddListener(ProteusEvents* listener);
     void RemoveListener(ProteusEvents* listener);
 
-    // The views repaint the main window through this while a request waits.
+    // Called each round of a wait, after the listeners' OnWaiting (which the views use).
     void SetRepaintHook(std::function<void()> hook) { repaintHook_ = std::move(hook); }
 
     std::uint8_t DeviceId() const { return deviceId_; }
@@ -276,7 +283,8 @@ public:
     }
 
 protected:
-    // Seams filled by later work. Each returns false (or does nothing) until its part lands.
+    // Seams of jobs this class leaves to others: here each does nothing or returns false,
+    // unless a subclass gives it work.
     virtual void ReloadSetupBuffer() {}
     virtual void LoadSetupBuffer() {}
     virtual void ClearSetupBuffer() {}
@@ -323,8 +331,6 @@ protected:
         return Unavailable(dump);
     }
     virtual bool DownloadBankMap(DumpList& dump) { return Unavailable(dump); }
-    // Asks the main window to show the connection in its title and status bar.
-    virtual void RefreshMainWindow() {}
 
 private:
     friend class Transaction;
@@ -347,10 +353,9 @@ private:
     }
     bool RunConnectSequence();
     std::uint32_t ProbeCapabilities();
-    bool ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_t device, std::size_t capacity,
-                     const char* sendFailure, const char* noResponse, const char* errorReceived);
-    bool StoredObjectCount(int kind, std::int32_t romId, std::int32_t& count);
-    void StoreObjectCount(int kind, std::int32_t romId, std::int32_t count);
+    [[nodiscard]] bool ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_t device,
+                                   std::size_t capacity, const char* sendFailure,
+                                   const char* noResponse, const char* errorReceived);
     bool SendOnChannel(std::int32_t channel, std::uint32_t message);
     void SelectOnBasicChannel(std::int32_t bank, std::int32_t preset);
     void KeepBeatValue(const Parameter& parameter);
@@ -388,9 +393,7 @@ private:
     bool initialised_ = false;
     bool skipScreenDump_ = false;
     std::uint32_t capabilities_ = 0;
-    // Set while a probe runs: an object count learnt then is only kept when the probe ended on
-    // the module's answers.
-    bool probeInterrupted_ = false;
+    RomObjectCounts romObjectCounts_;
     bool announceCacheBuild_ = true;
     // The user bank's names were read whole during this connection (from the module or the user
     // cache): only then may the disconnection write them to the user cache.

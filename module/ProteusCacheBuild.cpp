@@ -5,6 +5,7 @@
 
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
+#include "module/CacheWriting.h"
 #include "module/Proteus.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
@@ -17,24 +18,6 @@ namespace {
 
 constexpr int kTextLoadingNames = 270;
 constexpr int kTextMinMaxSettings = 271;
-constexpr int kTextCreateDocument = 274;
-constexpr int kTextLoadDocument = 275;
-constexpr int kTextGetRoot = 276;
-constexpr int kTextCreateSimms = 277;
-constexpr int kTextAppendSimms = 278;
-constexpr int kTextCreateSimm = 279;
-constexpr int kTextSetSimmId = 280;
-constexpr int kTextConvertNames = 280;  // + kind: 281 PRESET ... 286 RIFF
-constexpr int kTextAppendSimm = 287;
-constexpr int kTextCreateParameters = 288;
-constexpr int kTextConvertParameters = 289;
-constexpr int kTextAppendParameters = 290;
-constexpr int kTextSaveDocument = 291;
-
-bool Fail(const XMLDocument& document, int textId) {
-    document.ReportError(StringText(textId), kLogWarning);
-    return false;
-}
 
 }  // namespace
 
@@ -70,22 +53,16 @@ bool Proteus::BuildConfigurationCache() {
     }
 
     XMLDocument document;
-    if (!document.Create()) {
-        return Fail(document, kTextCreateDocument);
-    }
-    if (!document.LoadXML(kCacheDocumentText)) {
-        return Fail(document, kTextLoadDocument);
-    }
-    XMLElement root = document.GetDocumentElement();
-    if (root.IsEmpty()) {
-        return Fail(document, kTextGetRoot);
+    XMLElement root;
+    if (!StartCacheDocument(document, root)) {
+        return false;
     }
     XMLElement simms = document.CreateElement(kSimmsElement);
     if (simms.IsEmpty()) {
-        return Fail(document, kTextCreateSimms);
+        return ReportCacheWriteFailure(document, CacheWriteStep::kCreateSimms);
     }
     if (!root.AppendChild(simms)) {
-        return Fail(document, kTextAppendSimms);
+        return ReportCacheWriteFailure(document, CacheWriteStep::kAppendSimms);
     }
     // The ROMs in the order the module reports them now.
     std::vector<SimmEntry> rows;
@@ -99,37 +76,29 @@ bool Proteus::BuildConfigurationCache() {
         if (row.id == 0 || found == SimmMapping().end()) {
             continue;
         }
-        XMLElement simm = document.CreateElement(kSimmElement);
-        if (simm.IsEmpty()) {
-            return Fail(document, kTextCreateSimm);
-        }
-        if (!simm.SetAttribute(kSimmIdAttribute, row.id)) {
-            return Fail(document, kTextSetSimmId);
-        }
-        for (int kind = kFirstObjectKind; kind <= kLastObjectKind; ++kind) {
-            if ((kind != kObjectArp || arps) && !WriteObjectNames(*found->second, kind, simm)) {
-                return Fail(document, kTextConvertNames + kind);
-            }
+        XMLElement simm;
+        if (!MakeSimmElement(document, row.id, *found->second, arps, simm)) {
+            return false;
         }
         if (!simms.AppendChild(simm)) {
-            return Fail(document, kTextAppendSimm);
+            return ReportCacheWriteFailure(document, CacheWriteStep::kAppendSimm);
         }
     }
     XMLElement parameters = document.CreateElement(kParametersElement);
     if (parameters.IsEmpty()) {
-        return Fail(document, kTextCreateParameters);
+        return ReportCacheWriteFailure(document, CacheWriteStep::kCreateParameters);
     }
     const auto ranged = [&rangeless](const Parameter& record) {
         return rangeless.count(record.number) == 0;
     };
     if (!WriteParameters(AllParameters(), parameters, ParameterForm::kRanges, ranged)) {
-        return Fail(document, kTextConvertParameters);
+        return ReportCacheWriteFailure(document, CacheWriteStep::kConvertParameters);
     }
     if (!root.AppendChild(parameters)) {
-        return Fail(document, kTextAppendParameters);
+        return ReportCacheWriteFailure(document, CacheWriteStep::kAppendParameters);
     }
     if (!document.Save(LocateConfigurationCache())) {
-        return Fail(document, kTextSaveDocument);
+        return ReportCacheWriteFailure(document, CacheWriteStep::kSaveDocument);
     }
     GetConfigurations().SetNumber(ConfigOption::ROMHash, static_cast<std::uint32_t>(RomHash()));
     return true;

@@ -2,9 +2,9 @@
 // module when the option CacheUserBanks is on.
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
+#include "module/CacheWriting.h"
 #include "module/Proteus.h"
 #include "services/Logger.h"
-#include "services/StringTable.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
 
@@ -12,20 +12,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr int kTextCreateDocument = 274;
-constexpr int kTextLoadDocument = 275;
-constexpr int kTextGetRoot = 276;
-constexpr int kTextCreateSimm = 279;
-constexpr int kTextSetSimmId = 280;
-constexpr int kTextConvertNames = 280;  // + kind: 281 PRESET ... 286 RIFF
-constexpr int kTextAppendSimm = 287;
-constexpr int kTextSaveDocument = 291;
 constexpr std::int32_t kUserBank = 0;
-
-bool Fail(const XMLDocument& document, int textId) {
-    document.ReportError(StringText(textId), kLogWarning);
-    return false;
-}
 
 bool SameCounts(const _SimmData& data, const SimmEntry& counts) {
     for (int kind = kFirstObjectKind; kind <= kLastObjectKind; ++kind) {
@@ -72,7 +59,7 @@ bool Proteus::LoadUserCache() {
     }
     int failedKind = 0;
     if (!ReadSimmNames(*data, simm, counts, failedKind)) {
-        return Fail(document, kTextConvertNames + failedKind);
+        return ReportCacheWriteFailure(document, CacheWriteStep::kConvertNames, failedKind);
     }
     return true;
 }
@@ -89,34 +76,20 @@ bool Proteus::SaveUserCache() {
         return false;
     }
     XMLDocument document;
-    if (!document.Create()) {
-        return Fail(document, kTextCreateDocument);
+    XMLElement root;
+    if (!StartCacheDocument(document, root)) {
+        return false;
     }
-    if (!document.LoadXML(kCacheDocumentText)) {
-        return Fail(document, kTextLoadDocument);
-    }
-    XMLElement root = document.GetDocumentElement();
-    if (root.IsEmpty()) {
-        return Fail(document, kTextGetRoot);
-    }
-    XMLElement simm = document.CreateElement(kSimmElement);
-    if (simm.IsEmpty()) {
-        return Fail(document, kTextCreateSimm);
-    }
-    if (!simm.SetAttribute(kSimmIdAttribute, kUserBank)) {
-        return Fail(document, kTextSetSimmId);
-    }
-    const bool arps = HasCapability(kCapabilityArps);
-    for (int kind = kFirstObjectKind; kind <= kLastObjectKind; ++kind) {
-        if ((kind != kObjectArp || arps) && !WriteObjectNames(*user->second, kind, simm)) {
-            return Fail(document, kTextConvertNames + kind);
-        }
+    XMLElement simm;
+    if (!MakeSimmElement(document, kUserBank, *user->second, HasCapability(kCapabilityArps),
+                         simm)) {
+        return false;
     }
     if (!root.AppendChild(simm)) {
-        return Fail(document, kTextAppendSimm);
+        return ReportCacheWriteFailure(document, CacheWriteStep::kAppendSimm);
     }
     if (!document.Save(path)) {
-        return Fail(document, kTextSaveDocument);
+        return ReportCacheWriteFailure(document, CacheWriteStep::kSaveDocument);
     }
     return true;
 }

@@ -15,17 +15,17 @@ bool Proteus::TestUI() const {
     return GetConfigurations().GetBool(ConfigOption::TestUI);
 }
 
-bool Proteus::OpenPort(int inputDevice, int outputDevice, std::uint8_t deviceId,
-                       std::uint32_t responseTimeout, std::uint32_t writeDelay,
-                       std::uint32_t sysExDelay, bool skipScreenDump) {
-    TONARCH_LOG(5, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", inputDevice, outputDevice, deviceId);
-    writeDelay_ = writeDelay;
-    sysExDelay_ = sysExDelay;
-    skipScreenDump_ = skipScreenDump;
-    if (!SetDeviceId(deviceId)) {
+bool Proteus::OpenPort(const PortSettings& settings) {
+    TONARCH_LOG(5, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", settings.inputDevice,
+                settings.outputDevice, settings.deviceId);
+    writeDelay_ = settings.writeDelayMs;
+    sysExDelay_ = settings.sysExDelayMs;
+    skipScreenDump_ = settings.skipScreenDump;
+    if (!SetDeviceId(settings.deviceId)) {
         return false;
     }
-    return MidiPort::OpenPort(inputDevice, outputDevice, responseTimeout);
+    return MidiPort::OpenPort(settings.inputDevice, settings.outputDevice,
+                              settings.responseTimeoutMs);
 }
 
 bool Proteus::ClosePort() {
@@ -51,7 +51,7 @@ void Proteus::OnConnect() {
     }
     moduleConnected_ = true;
     userNamesComplete_ = false;
-    RefreshMainWindow();
+    ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });
     if (!RunConnectSequence()) {
         ClosePort();
     }
@@ -88,7 +88,7 @@ bool Proteus::RunConnectSequence() {
 void Proteus::OnDisconnect() {
     TONARCH_LOG(8, "%s()", "Proteus::OnDisconnect");
     TONARCH_LOG(kLogInfo, "MIDI port disconnected");
-    RefreshMainWindow();
+    ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });
     ForEachListener([](ProteusEvents& listener) { listener.OnModuleDisconnected(); });
     initialised_ = false;
     ClearSetupBuffer();

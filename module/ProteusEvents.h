@@ -23,6 +23,9 @@ public:
     virtual void OnModuleDisconnected() = 0;
     // Each round of a wait for a reply; the views keep themselves drawn.
     virtual void OnWaiting() {}
+    // The connection is being made or was lost: a view that shows it (the main window's title
+    // and status bar) shows it again.
+    virtual void OnConnectionStateChanged() {}
     virtual void OnProgressStart(int minimum, int maximum, const std::string& text) = 0;
     virtual void OnProgressText(const std::string& text) = 0;
     virtual void OnProgressStep() = 0;

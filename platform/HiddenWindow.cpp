@@ -83,7 +83,7 @@ struct HiddenWindow::Mailbox : std::enable_shared_from_this<Mailbox> {
             // Like a window's timer, at most one message per timer waits in the queue.
             const bool alreadyQueued =
                 std::any_of(queue.begin(), queue.end(), [id](const Message& message) {
-                    return message.id == kHiddenWindowTimer && message.wParam == id;
+                    return message.id == kHiddenWindowTimer && message.code == id;
                 });
             if (!alreadyQueued) {
                 queue.push_back(Message{kHiddenWindowTimer, id, 0});
@@ -118,8 +118,8 @@ HiddenWindow::~HiddenWindow() {
     Destroy();
 }
 
-bool HiddenWindow::Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    return box_->Push(Message{message, wParam, lParam});
+bool HiddenWindow::Post(std::uint32_t message, std::uintptr_t code, std::intptr_t data) {
+    return box_->Push(Message{message, code, data});
 }
 
 bool HiddenWindow::SetTimer(std::uintptr_t id, std::uint32_t periodMs) {
@@ -151,7 +151,7 @@ bool HiddenWindow::KillTimer(std::uintptr_t id) {
     auto& queue = box_->queue;
     queue.erase(std::remove_if(queue.begin(), queue.end(),
                                [id](const Message& message) {
-                                   return message.id == kHiddenWindowTimer && message.wParam == id;
+                                   return message.id == kHiddenWindowTimer && message.code == id;
                                }),
                 queue.end());
     return true;
@@ -172,7 +172,7 @@ void HiddenWindow::Dispatch(const Message& message) {
         return;
     }
     bool handled = false;
-    owner_->OnHiddenWindowMessage(message.id, message.wParam, message.lParam, handled);
+    owner_->OnHiddenWindowMessage(message.id, message.code, message.data, handled);
 }
 
 bool HiddenWindow::Pump(std::uint32_t maxWaitMs) {

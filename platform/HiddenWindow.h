@@ -27,8 +27,8 @@ public:
     virtual ~HiddenWindowEvents() = default;
     // Called on the window's thread for every message it dispatches. The default does nothing and
     // leaves handled false.
-    virtual std::int32_t OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t wParam,
-                                               std::intptr_t lParam, bool& handled);
+    virtual std::int32_t OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t code,
+                                               std::intptr_t data, bool& handled);
 };
 
 // The hand-over from driver threads to the user-interface thread: a mailbox that any thread posts
@@ -43,9 +43,9 @@ public:
     HiddenWindow& operator=(const HiddenWindow&) = delete;
 
     // Any thread. False once the window is destroyed.
-    bool Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    bool Post(std::uint32_t message, std::uintptr_t code, std::intptr_t data);
 
-    // Starts (or restarts) timer id: every periodMs a kHiddenWindowTimer message with wParam = id
+    // Starts (or restarts) timer id: every periodMs a kHiddenWindowTimer message with code = id
     // is queued, at most one at a time per timer. Any thread.
     bool SetTimer(std::uintptr_t id, std::uint32_t periodMs);
     // Stops timer id and removes its messages still queued, so a killed timer never reports.
@@ -74,8 +74,8 @@ public:
 private:
     struct Message {
         std::uint32_t id;
-        std::uintptr_t wParam;
-        std::intptr_t lParam;
+        std::uintptr_t code;
+        std::intptr_t data;
     };
     // The queue and timers live apart from the window, shared with timer actions that may still
     // be running on the clock's thread while the window goes away.

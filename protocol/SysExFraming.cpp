@@ -2,31 +2,15 @@
 
 #include <algorithm>
 
+#include "midi/MidiMessageBytes.h"
+
 namespace tonarch {
 namespace {
 
+// A byte that starts no short message (a stray data byte or end of SysEx) is a message of its
+// own, one byte long, so that the reader moves past it.
 std::size_t ShortMessageLengthOf(std::uint8_t first) {
-    if (first < 0x80) {
-        return 1;
-    }
-    if (first < 0xC0) {
-        return 3;
-    }
-    if (first < 0xE0) {
-        return 2;
-    }
-    if (first < 0xF0) {
-        return 3;
-    }
-    switch (first) {
-        case 0xF1:
-        case 0xF3:
-            return 2;
-        case 0xF2:
-            return 3;
-        default:
-            return 1;
-    }
+    return std::max<std::size_t>(ShortMessageLength(first), 1);
 }
 
 constexpr std::size_t kModuleDeviceIdIndex = 3;

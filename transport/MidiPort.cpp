@@ -183,7 +183,7 @@ bool MidiPort::Send(const std::uint8_t* bytes, std::size_t count) {
         return false;
     }
     {
-        // Held until the driver has the buffer, so its "done" report (same lock_) cannot run
+        // Held until the driver has the buffer, so its "done" report (the same lock) cannot run
         // before the buffer is recorded in use.
         std::lock_guard<std::mutex> guard(lock_);
         TPtr<_MidiBuffer> buffer = outPool_.Acquire();
@@ -220,7 +220,7 @@ bool MidiPort::PrepareAndAdd(TPtr<_MidiBuffer> buffer) {
     }
     buffer->Arm();
     std::lock_guard<std::mutex> guard(lock_);
-    // Recorded before the driver has it: the input callback looks it up under this lock_.
+    // Recorded before the driver has it: the input callback looks it up under the port's lock.
     inInUse_[&buffer->header] = buffer;
     const MidiResult result =
         inputHandle_ ? inputHandle_->AddBuffer(&buffer->header) : MidiResult{kMidiInvalidHandle};
@@ -294,16 +294,16 @@ void MidiPort::LogState(const char* label, const _MidiBuffer* buffer) {
                 errorQueue_.Size(), inInUse_.size(), outPool_.Size(), outInUse_.size());
 }
 
-void MidiPort::Notify(MidiNotification code, std::intptr_t lParam) {
-    window_.Post(notifyMessage_, code, lParam);
+void MidiPort::Notify(MidiNotification code, std::intptr_t data) {
+    window_.Post(notifyMessage_, code, data);
 }
 
-std::int32_t MidiPort::OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t wParam,
-                                             std::intptr_t lParam, bool& handled) {
+std::int32_t MidiPort::OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t code,
+                                             std::intptr_t data, bool& handled) {
     handled = false;
     if (message == notifyMessage_) {
-        const auto packed = static_cast<std::uint32_t>(lParam);
-        switch (wParam) {
+        const auto packed = static_cast<std::uint32_t>(data);
+        switch (code) {
             case kNotifyConnect:
                 OnConnect();
                 break;
@@ -326,7 +326,7 @@ std::int32_t MidiPort::OnHiddenWindowMessage(std::uint32_t message, std::uintptr
                 break;
         }
     } else if (message == kHiddenWindowTimer) {
-        // The connect timer fired before the pair connected_.
+        // The connect timer fired before the pair connected.
         ClosePort();
         ShowMessage(nullptr, kMessageBoxOk, true,
                     isMainPort_ ? kMessageDeviceNotResponding : kMessageControllerNotResponding);

@@ -16,7 +16,7 @@
 
 namespace tonarch {
 
-// Notification codes posted by the driver callbacks to the port's hidden window_ (wParam).
+// Notification codes posted by the driver callbacks to the port's hidden window (code).
 enum MidiNotification : std::uintptr_t {
     kNotifyConnect = 0,
     kNotifyIncomingMessage = 1,
@@ -32,9 +32,9 @@ enum : int {
     kMessageDeviceNotResponding = 238,
 };
 
-// One pair of MIDI devices_, an input and an output, either of which may be absent. Sends short
+// One pair of MIDI devices, an input and an output, either of which may be absent. Sends short
 // and SysEx messages, receives SysEx into a pool of buffers and short messages as packed words,
-// and delivers every event on the thread that created the port, through its hidden window_, never
+// and delivers every event on the thread that created the port, through its hidden window, never
 // on the driver's thread.
 class MidiPort : public HiddenWindowEvents, public MidiEvents {
 public:
@@ -58,7 +58,7 @@ public:
     // Device numbers as MidiDevices numbers them; -1 for none. False when the port could not be
     // set up; true otherwise, with the connect timer running (a device that failed to open keeps
     // the pair from connecting, so the timer ends it with the time-out message).
-    bool OpenPort(int inputDevice, int outputDevice, std::uint32_t connectTimeout_);
+    bool OpenPort(int inputDevice, int outputDevice, std::uint32_t connectTimeoutMs);
     bool ClosePort();
 
     bool Send(std::uint32_t message);
@@ -69,8 +69,8 @@ public:
     bool ReleaseIncomingMessage(TPtr<_MidiBuffer> buffer);
     bool PrepareAndAdd(TPtr<_MidiBuffer> buffer);
 
-    // Dispatches the hidden window_'s messages once, waiting at most 100 ms for the first. False
-    // only when the hidden window_ was destroyed.
+    // Dispatches the hidden window's messages once, waiting at most 100 ms for the first. False
+    // only when the hidden window was destroyed.
     bool PumpMessages();
 
     void SimulateConnect();
@@ -107,8 +107,8 @@ public:
     HiddenWindow& Window() { return window_; }
 
     // HiddenWindowEvents: the dispatcher of notifications and the connect timer.
-    std::int32_t OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t wParam,
-                                       std::intptr_t lParam, bool& handled) override;
+    std::int32_t OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t code,
+                                       std::intptr_t data, bool& handled) override;
 
     // MidiEvents. A class that overrides OnConnect calls this one first, so the timer stops.
     void OnConnect() override;
@@ -139,7 +139,7 @@ private:
     void OnOutputReport(MidiReport report, MidiHeader* header);
     void OnDeviceOpened(std::uint32_t flag);
     void OnDeviceClosed(std::uint32_t flag);
-    void Notify(MidiNotification code, std::intptr_t lParam = 0);
+    void Notify(MidiNotification code, std::intptr_t data = 0);
     bool PopIncoming(InQueue& queue, const char* method, TPtr<_MidiBuffer>& buffer);
     void KillConnectTimer();
 

@@ -33,15 +33,12 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
     BuildMenus();
     resize(640, 360);
     document_.Module().AddListener(this);
-    // While a request waits, only the port's own messages are handled; the window keeps drawn.
-    document_.Module().SetRepaintHook([this] { repaint(); });
     document_.SetRefreshViewsHook([this] { ShowConnectionState(); });
     ShowConnectionState();
 }
 
 MainWindow::~MainWindow() {
     document_.SetRefreshViewsHook(nullptr);
-    document_.Module().SetRepaintHook(nullptr);
     document_.Module().RemoveListener(this);
 }
 

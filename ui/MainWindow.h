@@ -25,6 +25,8 @@ public:
     void OnParameterChanged(const Parameter& parameter) override;
     void OnModuleDataChanged() override {}
     void OnModuleDisconnected() override;
+    // While a request waits, only the port's own messages are handled: the window keeps drawn.
+    void OnWaiting() override { repaint(); }
     void OnProgressStart(int minimum, int maximum, const std::string& text) override;
     void OnProgressText(const std::string& text) override;
     void OnProgressStep() override;

@@ -109,7 +109,7 @@ protected:
         cached = std::make_unique<CachingProteus>(devices, clock);
         cached->loadModuleData = withModuleData;
         cached->beforeModuleData = beforeModuleData;
-        ASSERT_TRUE(cached->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
+        ASSERT_TRUE(cached->OpenPort(TestPortSettings(kDevice)));
         SettleCaching();
     }
     // Another module takes the place of the one on the port (the module object disconnects).

@@ -41,7 +41,7 @@ protected:
     // Opens the port; the connection sequence runs as the open reports are dispatched.
     void Connect(std::uint8_t deviceId = kDevice) {
         proteus = std::make_unique<ConnectingProteus>(devices, clock);
-        ASSERT_TRUE(proteus->OpenPort(0, 0, deviceId, 1000, 500, 0, false));
+        ASSERT_TRUE(proteus->OpenPort(TestPortSettings(deviceId)));
         Settle();
     }
 

@@ -53,7 +53,7 @@ protected:
 
     void Connect() {
         proteus = std::make_unique<ConnectingProteus>(devices, clock);
-        ASSERT_TRUE(proteus->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
+        ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
         for (int round = 0; round < 3; ++round) {
             pair->Flush();
             proteus->Window().DispatchPending();

@@ -43,7 +43,7 @@ TEST_P(IdentificationTest, IdentifiesTheModuleLearnsItsRomsAndProbesOnlyOnce) {
     ConnectionListener listener;
     proteus = std::make_unique<ConnectingProteus>(devices, clock);
     proteus->AddListener(&listener);
-    ASSERT_TRUE(proteus->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
+    ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
     Settle();
 
     const auto received = port->Traffic().Received();
@@ -199,7 +199,7 @@ TEST_F(EmulatorProteusTest, ModuleGoneDuringTheSequenceIsNeverAnnouncedAsConnect
     ConnectionListener listener;
     auto vanishing = std::make_unique<VanishingProteus>(devices, clock, pair);
     vanishing->AddListener(&listener);
-    ASSERT_TRUE(vanishing->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
+    ASSERT_TRUE(vanishing->OpenPort(TestPortSettings(kDevice)));
     pair->Flush();
     vanishing->Window().DispatchPending();
     EXPECT_EQ(listener.disconnected, 1);

@@ -30,7 +30,7 @@ protected:
         attachment = std::make_unique<emulator::PairAttachment>(*port, pair, GetParam(), clock);
         SetUserMessages(&messages);
         proteus = std::make_unique<ConnectingProteus>(devices, clock);
-        ASSERT_TRUE(proteus->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
+        ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
         pair->Flush();
         proteus->Window().DispatchPending();
         ASSERT_TRUE(proteus->IsUsable());

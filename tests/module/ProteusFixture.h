@@ -23,6 +23,15 @@ namespace tonarch {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The ports of the first virtual pair, a response time-out of a second and the usual write delay.
+inline Proteus::PortSettings TestPortSettings(std::uint8_t deviceId) {
+    return {.inputDevice = 0,
+            .outputDevice = 0,
+            .deviceId = deviceId,
+            .responseTimeoutMs = 1000,
+            .writeDelayMs = 500};
+}
+
 // Answers the requests it knows with scripted replies, on the device's thread, as a module
 // would; requests it does not know get no answer.
 class ScriptedResponder {
@@ -96,7 +105,7 @@ protected:
         AnswerIdentification();
         SetUserMessages(&messages);
         proteus = std::make_unique<ConnectingProteus>(devices, clock);
-        ASSERT_TRUE(proteus->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
+        ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
         pair->Flush();
         proteus->Window().DispatchPending();
         ASSERT_TRUE(proteus->IsUsable());

@@ -169,7 +169,7 @@ public:
 TEST_F(ProteusTest, NestedWaitsCompleteInTheRightOrder) {
     proteus.reset();
     auto nesting = std::make_unique<NestingProteus>(devices, clock);
-    ASSERT_TRUE(nesting->OpenPort(0, 0, kDevice, 1000, 500, 0, false));
+    ASSERT_TRUE(nesting->OpenPort(TestPortSettings(kDevice)));
     pair->Flush();
     nesting->Window().DispatchPending();
     // The first request is answered by a short message (which starts the inner request) and

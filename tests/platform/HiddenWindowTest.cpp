@@ -12,27 +12,27 @@ namespace {
 
 struct Delivered {
     std::uint32_t message;
-    std::uintptr_t wParam;
-    std::intptr_t lParam;
+    std::uintptr_t code;
+    std::intptr_t data;
     std::thread::id thread;
 };
 
 // Records what the window dispatches; a test can make one message pump the window again.
 class Recorder : public HiddenWindowEvents {
 public:
-    std::int32_t OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t wParam,
-                                       std::intptr_t lParam, bool& handled) override {
+    std::int32_t OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t code,
+                                       std::intptr_t data, bool& handled) override {
         handled = false;
-        seen.push_back({message, wParam, lParam, std::this_thread::get_id()});
+        seen.push_back({message, code, data, std::this_thread::get_id()});
         if (onMessage) {
-            onMessage(message, wParam);
+            onMessage(message, code);
         }
         return 0;
     }
     std::vector<std::uintptr_t> WParams() const {
         std::vector<std::uintptr_t> result;
         for (const auto& item : seen) {
-            result.push_back(item.wParam);
+            result.push_back(item.code);
         }
         return result;
     }
@@ -66,7 +66,7 @@ TEST(HiddenWindow, PostsFromOtherThreadsArriveOnTheOwnerThreadInPostingOrder) {
     std::vector<std::intptr_t> next(kThreads, 0);
     for (const auto& item : recorder.seen) {
         EXPECT_EQ(item.thread, std::this_thread::get_id());
-        EXPECT_EQ(item.lParam, next[item.wParam]++) << "thread " << item.wParam;
+        EXPECT_EQ(item.data, next[item.code]++) << "thread " << item.code;
     }
 }
 
@@ -82,10 +82,10 @@ TEST(HiddenWindow, TimerIsQueuedBehindWhatWasPostedBeforeItFired) {
 
     EXPECT_TRUE(window.Pump(0));
     ASSERT_EQ(recorder.seen.size(), 3u);
-    EXPECT_EQ(recorder.seen[0].wParam, 10u);
+    EXPECT_EQ(recorder.seen[0].code, 10u);
     EXPECT_EQ(recorder.seen[1].message, kHiddenWindowTimer);
-    EXPECT_EQ(recorder.seen[1].wParam, 2u);
-    EXPECT_EQ(recorder.seen[2].wParam, 11u);
+    EXPECT_EQ(recorder.seen[1].code, 2u);
+    EXPECT_EQ(recorder.seen[2].code, 11u);
 }
 
 TEST(HiddenWindow, KilledTimerNeverReportsEvenWhenAlreadyQueued) {
@@ -122,8 +122,8 @@ TEST(HiddenWindow, NestedPumpTakesTheMessagesThatFollowInOrder) {
     ManualClock clock;
     Recorder recorder;
     HiddenWindow window(&recorder, clock);
-    recorder.onMessage = [&window](std::uint32_t, std::uintptr_t wParam) {
-        if (wParam == 1) {
+    recorder.onMessage = [&window](std::uint32_t, std::uintptr_t code) {
+        if (code == 1) {
             window.Pump(100);  // a handler that waits for a reply pumps again
         }
     };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tonarch {
+
+// What a module of the family can do, as flags (the option Capabilities keeps them). The module
+// object learns them at connection; the display rules read the channel count from them.
+enum ModuleCapability : std::uint32_t {
+    kCapabilitiesKnown = 0x0001,
+    kCapability32Channels = 0x0010,
+    kCapability16Controllers = 0x0020,
+    kCapabilityLcd = 0x0040,
+    kCapabilityArps = 0x0080,
+    kCapabilityPresetDumps = 0x0100,
+    kCapabilitySetupDumps = 0x0200,
+    kCapabilityTuningDumps = 0x0400,
+    kCapabilityBankMapDumps = 0x0800,
+    kCapabilitySectionDumps = 0x1000,
+};
+
+}  // namespace tonarch
