@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "catalogue/DisplayFormatTables.h"
+#include "catalogue/ModuleCapabilities.h"
 #include "music/KeyNames.h"
 #include "platform/Format.h"
 
@@ -61,9 +62,6 @@ constexpr std::array kNamedFormatLists = {
     PRESET_ARP_RECYCLE,
 };
 static_assert(kNamedFormatLists.size() == kLastDisplayFormat - kFirstNamedFormat + 1);
-
-constexpr int kKeysPerOctave = 12;
-constexpr std::int32_t kChannelsPerPort = 16;
 
 // Values are widened before any arithmetic, so that no value of 32 bits overflows a rule.
 std::string Decimal(std::int64_t value) {
@@ -200,71 +198,71 @@ std::string FormatValue(const ValueNameTables& names, int format, std::int32_t v
     }
     const std::int64_t wide = value;
     switch (format) {
-        case 1:
+        case kFormatFromOne:
             return Decimal(wide + 1);
-        case 2:
+        case kFormatDecibels:
             return Format("%d dB", value);
-        case 3:
+        case kFormatPan:
             return Pan(wide);
-        case 4:
+        case kFormatPanFrom64:
             return Pan(wide - 64);
-        case 5:
+        case kFormatMilliseconds:
             return Format("%d ms", value);
-        case 6:
+        case kFormatPercent:
             return Format("%d %%", value);
-        case 7:
+        case kFormatKey:
             return Key(value, true);
-        case 8:
+        case kFormatKeyWithoutOctave:
             return Key(value, false);
-        case 9:
+        case kFormatTranspose:
             return Transpose(value);
-        case 10:
+        case kFormatGlideRate:
             return GlideRate(value);
-        case 11:
+        case kFormatMidiOrBpm:
             return value == 0 ? "Midi" : Format("%d bpm", value);
-        case 12:
+        case kFormatFineTune:
             return FineTune(value);
-        case 13:
+        case kFormatCurrentOrNumber:
             return value == 0 ? "Current" : Decimal(wide);
-        case 14:
+        case kFormatOffOrNumber:
             return value == 0 ? "Off" : Decimal(wide);
-        case 15:
+        case kFormatLfoRate:
             return LfoRate(value);
-        case 17:
+        case kFormatTempoControl:
             return TempoControl(value);
-        case 18:
+        case kFormatChannel:
             return Channel(value);
-        case 19:
+        case kFormatChannelAndPort:
             return ChannelAndPort(value);
-        case 20:
+        case kFormatMasterOrChannel:
             return value == -1 ? "Master" : Channel(value);
-        case 21:
+        case kFormatMasterOrChannelAndPort:
             return value == -1 ? "Master" : ChannelAndPort(value);
-        case 22:
+        case kFormatDelay:
             return value < 0 ? Decimal(wide) : Format("%3lld ms", wide * 5);
-        case 23:
+        case kFormatBendRange:
             return BendRange(value);
-        case 24:
+        case kFormatMasterOrBendRange:
             return value == -1 ? "Master" : BendRange(value);
-        case 25:
+        case kFormatPlayedOrNumber:
             return value == 0 ? "Played" : Decimal(wide);
-        case 26:
+        case kFormatArpStepKeyOffset:
             return ArpStepKeyOffset(value);
-        case 27:
+        case kFormatBeatTrigger:
             return BeatTrigger(value);
-        case 28:
+        case kFormatAsTriggerOrPercent:
             return value == -1 ? "As Trigger" : Format("%d%%", value);
-        case 29:
+        case kFormatBasicOrChannel:
             return value == -1 ? "Basic" : Channel(value);
-        case 30:
+        case kFormatBasicOrChannelAndPort:
             return value == -1 ? "Basic" : ChannelAndPort(value);
-        case 31:
+        case kFormatNoneOrTranspose:
             return value == 0 ? "None" : Transpose(value);
-        case 32:
+        case kFormatBpm:
             return Format("%d bpm", value);
-        case 33:
+        case kFormatEmpty:
             return {};
-        case 34:
+        case kFormatTuningCents:
             return Format("%.4f cents", static_cast<double>(value) * 100.0 / 16384.0);
         default:  // 0, 16 and any number that is no format: the plain number
             return Decimal(wide);

@@ -19,4 +19,7 @@ enum ModuleCapability : std::uint32_t {
     kCapabilitySectionDumps = 0x1000,
 };
 
+// MIDI channels a port carries: a 32-channel module's channels 16-31 are on its second port.
+inline constexpr std::int32_t kChannelsPerPort = 16;
+
 }  // namespace tonarch

@@ -465,6 +465,9 @@ enum ParameterNumber : std::int32_t {
     BEAT_TRIGGER_SELECT = 9029,
 };
 
+// The system's own numbers (buttons, editor-side values) start here; the module's are below.
+inline constexpr std::int32_t kFirstSystemNumber = 9000;
+
 // A change reported under this number concerns every control; no record carries it.
 inline constexpr std::int32_t kEveryParameterChanged = 10001;
 

@@ -22,7 +22,7 @@ void ProteusData::StoreSimmTable(std::span<const SimmEntry> rows) {
         }
     }
     simms_.count = count;
-    TONARCH_LOG(7, "Device has %d SIMMs", simmMap_.size());
+    TONARCH_LOG(kLogModuleFacts, "Device has %d SIMMs", simmMap_.size());
     for (const auto& [id, data] : simmMap_) {
         TONARCH_LOG(
             7, "SIMM %s (%d) - %d presets, %d instruments, %d arps, %d setups, %d demos, %d riffs",

@@ -22,6 +22,9 @@ enum ObjectKind : int {
     kObjectRiff = 6,
 };
 
+// The id under which the user bank stands among the ROMs.
+inline constexpr std::int32_t kUserBank = 0;
+
 inline constexpr int kFirstObjectKind = kObjectPreset;
 inline constexpr int kLastObjectKind = kObjectRiff;
 inline constexpr bool IsObjectKind(int kind) {

@@ -14,8 +14,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::int32_t kUserBank = 0;
-
 std::string Folded(std::string_view text) {
     std::string folded(text);
     for (char& c : folded) {

@@ -55,7 +55,7 @@ void AlternatePort::OnShortData(std::uint32_t message) {
     if (owner_ == nullptr) {
         return;
     }
-    TONARCH_LOG(8, "%s(0x%x)", "Document::OnShortData", message);
+    TONARCH_LOG(kLogCalls, "%s(0x%x)", "Document::OnShortData", message);
     const std::uint32_t status = message & 0xFF;
     if (status < 0x80) {
         return;  // running status: not a message of its own

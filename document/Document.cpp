@@ -79,7 +79,7 @@ bool Document::NewDocument() {
     DeviceSettings settings = DeviceSettings::FromOptions(options);
     if (settings.inputPort == -1 || settings.outputPort == -1) {
         if (fallback_) {
-            TONARCH_LOG(3, "No MIDI ports configured: using the built-in virtual module");
+            TONARCH_LOG(kLogPorts, "No MIDI ports configured: using the built-in virtual module");
             settings.inputPort = fallback_->first;
             settings.outputPort = fallback_->second;
             proteus_.SetAnnounceCacheBuild(false);
@@ -109,8 +109,8 @@ bool Document::NewDocument() {
     }
     proteus_.ClosePort();
     alternatePort_.ClosePort();
-    TONARCH_LOG(3, "Opening MIDI ports %x, %x, %x, %x", settings.inputPort, settings.outputPort,
-                settings.deviceId, settings.controllerPort);
+    TONARCH_LOG(kLogPorts, "Opening MIDI ports %x, %x, %x, %x", settings.inputPort,
+                settings.outputPort, settings.deviceId, settings.controllerPort);
     OpenModulePort(settings);
     OpenAlternatePort(settings);
     return true;
@@ -138,12 +138,12 @@ bool Document::ConfigureDevice() {
 }
 
 void Document::ConfigureMidiCommand() {
-    TONARCH_LOG(3, "Attempting to configure MIDI ports");
+    TONARCH_LOG(kLogPorts, "Attempting to configure MIDI ports");
     if (!ConfigureDevice()) {
         return;
     }
     const DeviceSettings settings = DeviceSettings::FromOptions(GetConfigurations());
-    TONARCH_LOG(3, "Configure MIDI ports successful - opening ports %x, %x, %x, %x",
+    TONARCH_LOG(kLogPorts, "Configure MIDI ports successful - opening ports %x, %x, %x, %x",
                 settings.inputPort, settings.outputPort, settings.deviceId,
                 settings.controllerPort);
     if (GetConfigurations().GetBool(ConfigOption::TestUI)) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "catalogue/SimmData.h"
+#include "module/ModuleTexts.h"
 #include "xml/XMLElement.h"
 
 namespace tonarch {
@@ -19,7 +20,7 @@ enum class CacheWriteStep : int {
     kAppendSimms = 278,
     kCreateSimm = 279,
     kSetSimmId = 280,
-    kConvertNames = 280,  // + kind: 281 PRESET ... 286 RIFF
+    kConvertNames = kTextConvertNames,
     kAppendSimm = 287,
     kCreateParameters = 288,
     kConvertParameters = 289,

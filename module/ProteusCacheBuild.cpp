@@ -6,6 +6,7 @@
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
 #include "module/CacheWriting.h"
+#include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
@@ -14,15 +15,8 @@
 
 namespace tonarch {
 
-namespace {
-
-constexpr int kTextLoadingNames = 270;
-constexpr int kTextMinMaxSettings = 271;
-
-}  // namespace
-
 bool Proteus::BuildConfigurationCache() {
-    TONARCH_LOG(8, "%s()", "Proteus::BuildConfigurationCache");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::BuildConfigurationCache");
     StackedProgress progress(*this, true, 0,
                              TotalObjectCount(Simms()) + static_cast<int>(AllParameters().Size()),
                              "%s", StringText(kTextLoadingNames));

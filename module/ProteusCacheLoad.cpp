@@ -4,6 +4,7 @@
 
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
+#include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
@@ -15,19 +16,8 @@
 
 namespace tonarch {
 
-namespace {
-
-constexpr int kTextMinMaxSettings = 271;
-constexpr int kTextConvertNames = 280;  // + kind: 281 PRESET ... 286 RIFF
-constexpr int kTextTestUINoCache = 292;
-constexpr int kTextFirstRun = 293;
-constexpr int kTextRomsChanged = 294;
-constexpr int kTextRebuildingCache = 295;
-
-}  // namespace
-
 bool Proteus::LoadConfigurationCache() {
-    TONARCH_LOG(8, "%s()", "Proteus::LoadConfigurationCache");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::LoadConfigurationCache");
     const bool testUI = TestUI();
     const std::filesystem::path path = LocateConfigurationCache();
     if (!CacheFileExists(path)) {
@@ -126,7 +116,8 @@ bool Proteus::ReadCachedSimms(const XMLElement& simms) {
         }
         _SimmData* data = CachedSimmData(counts, true);
         if (data == nullptr) {
-            TONARCH_LOG(7, "ROM %d of the configuration file is not installed", counts.id);
+            TONARCH_LOG(kLogModuleFacts, "ROM %d of the configuration file is not installed",
+                        counts.id);
             continue;
         }
         int failedKind = 0;

@@ -12,8 +12,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::int32_t kUserBank = 0;
-
 bool SameCounts(const _SimmData& data, const SimmEntry& counts) {
     for (int kind = kFirstObjectKind; kind <= kLastObjectKind; ++kind) {
         if (data.Names(kind)->Count() != counts.CountOf(kind)) {
@@ -26,7 +24,7 @@ bool SameCounts(const _SimmData& data, const SimmEntry& counts) {
 }  // namespace
 
 bool Proteus::LoadUserCache() {
-    TONARCH_LOG(8, "%s()", "Proteus::LoadUserCache");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::LoadUserCache");
     const std::filesystem::path path = UserCachePath();
     if (!CacheFileExists(path)) {
         return false;
@@ -65,7 +63,7 @@ bool Proteus::LoadUserCache() {
 }
 
 bool Proteus::SaveUserCache() {
-    TONARCH_LOG(8, "%s()", "Proteus::SaveUserCache");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::SaveUserCache");
     const std::filesystem::path path = UserCachePath();
     if (path.empty()) {
         TONARCH_LOG(kLogInfo, "No data folder: the user names are not cached");

@@ -16,7 +16,7 @@ bool Proteus::TestUI() const {
 }
 
 bool Proteus::OpenPort(const PortSettings& settings) {
-    TONARCH_LOG(5, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", settings.inputDevice,
+    TONARCH_LOG(kLogPortCalls, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", settings.inputDevice,
                 settings.outputDevice, settings.deviceId);
     writeDelay_ = settings.writeDelayMs;
     sysExDelay_ = settings.sysExDelayMs;
@@ -29,7 +29,7 @@ bool Proteus::OpenPort(const PortSettings& settings) {
 }
 
 bool Proteus::ClosePort() {
-    TONARCH_LOG(5, "%s()", "Proteus::ClosePort");
+    TONARCH_LOG(kLogPortCalls, "%s()", "Proteus::ClosePort");
     MidiPort::ClosePort();
     Clock& clock = GetClock();
     const std::uint32_t start = clock.NowMs();
@@ -42,7 +42,7 @@ bool Proteus::ClosePort() {
 }
 
 void Proteus::OnConnect() {
-    TONARCH_LOG(8, "%s()", "Proteus::OnConnect");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::OnConnect");
     TONARCH_LOG(kLogInfo, "MIDI port connected");
     MidiPort::OnConnect();
     const std::uint32_t startupDelay = GetConfigurations().GetNumber(ConfigOption::StartupDelay);
@@ -86,7 +86,7 @@ bool Proteus::RunConnectSequence() {
 }
 
 void Proteus::OnDisconnect() {
-    TONARCH_LOG(8, "%s()", "Proteus::OnDisconnect");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::OnDisconnect");
     TONARCH_LOG(kLogInfo, "MIDI port disconnected");
     ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });
     ForEachListener([](ProteusEvents& listener) { listener.OnModuleDisconnected(); });

@@ -7,11 +7,6 @@
 
 namespace tonarch {
 
-namespace {
-constexpr std::int32_t kFirstSystemNumber = 9000;
-constexpr std::int32_t kChannelsPerPort = 16;
-}  // namespace
-
 bool Proteus::SendOnChannel(std::int32_t channel, std::uint32_t message) {
     // Channels 16-31 of a 32-channel module are on its B side, reached by the alternate port;
     // without one the message goes nowhere.
@@ -87,7 +82,7 @@ void Proteus::DistributeParameterChanged(Parameter& parameter) {
     if (!initialised_) {
         return;
     }
-    TONARCH_LOG(8, "%s(%s)", "Proteus::DistributeParameterChanged", parameter.name);
+    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::DistributeParameterChanged", parameter.name);
     if (parameter.number >= 1 && parameter.number < kFirstSystemNumber) {
         Parameter& kept = FindParameter(parameter.number);
         if (&kept != &parameter) {

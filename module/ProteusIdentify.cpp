@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/ParameterNumbers.h"
+#include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "module/StackedProgress.h"
 #include "platform/UserMessages.h"
@@ -19,13 +20,6 @@
 namespace tonarch {
 
 namespace {
-
-constexpr int kTextCheckingHardware = 249;
-constexpr int kTextSettingUpDetails = 250;
-constexpr int kTextGetting = 251;
-constexpr int kTextNotAProteus = 256;
-constexpr int kTextDeviceNotResponding = 238;
-constexpr int kTextCheckingDevice = 309;
 
 constexpr int kDefaultManufacturer = 24;
 constexpr int kDefaultMember = 3;
@@ -79,7 +73,7 @@ bool Proteus::SetDeviceId(int id) {
 }
 
 bool Proteus::GetDeviceDetails(DeviceDetails& details) {
-    TONARCH_LOG(8, "%s()", "Proteus::GetDeviceDetails");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::GetDeviceDetails");
     details = DeviceDetails();
     if (!IsUsable()) {
         return false;
@@ -140,7 +134,7 @@ bool Proteus::ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_t device, std
 }
 
 bool Proteus::GetHardwareConfiguration(std::vector<SimmEntry>& rows) {
-    TONARCH_LOG(8, "%s()", "Proteus::GetHardwareConfiguration");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::GetHardwareConfiguration");
     rows.clear();
     if (!IsUsable()) {
         return false;
@@ -168,7 +162,7 @@ bool Proteus::IdentifyModule() {
     if (!testUI && !IsUsable()) {
         return false;
     }
-    TONARCH_LOG(7, "SendDeviceInquiry to %d", deviceId_);
+    TONARCH_LOG(kLogModuleFacts, "SendDeviceInquiry to %d", deviceId_);
     DeviceDetails details{kDefaultManufacturer, kModuleFamilyCode, kDefaultMember, ""};
     DeviceDetails answered;
     if (GetDeviceDetails(answered)) {
@@ -203,7 +197,8 @@ bool Proteus::IdentifyModule() {
         details.revision = SimulatedRevision(simulate);
     }
     Hardware().Set(details.manufacturer, details.family, details.member, details.revision);
-    TONARCH_LOG(7, "Device - Manufacturer %d, Family %d, Family Number %d, Revision %s, Device %s",
+    TONARCH_LOG(kLogModuleFacts,
+                "Device - Manufacturer %d, Family %d, Family Number %d, Revision %s, Device %s",
                 details.manufacturer, details.family, details.member, Hardware().revision,
                 MemberName(details.member));
 

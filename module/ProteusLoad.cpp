@@ -1,5 +1,6 @@
 // Loading the module's state after connection: the user names and every parameter group.
 #include "catalogue/ParameterNumbers.h"
+#include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
@@ -9,16 +10,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr int kTextLoadingUserData = 240;
-constexpr int kTextMasterSettings = 241;
-constexpr int kTextMasterArpSettings = 242;
-constexpr int kTextChannelSettings = 243;
-constexpr int kTextArpSettings = 244;
-constexpr int kTextMasterBeatSettings = 245;
-constexpr int kTextPresetSettings = 246;
-constexpr int kTextPresetArpSettings = 247;
-constexpr int kTextLayerSettings = 248;
-
 constexpr std::int32_t kTestUserPresets = 512;
 constexpr std::int32_t kTestUserArps = 100;
 constexpr std::int32_t kTestUserSetups = 64;
@@ -26,7 +17,7 @@ constexpr std::int32_t kTestUserSetups = 64;
 }  // namespace
 
 bool Proteus::RetrieveParameters(StackedProgress& progress, ParameterTable& group) {
-    TONARCH_LOG(8, "%s()", "Proteus::RetrieveParameters");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::RetrieveParameters");
     const bool testUI = TestUI();
     for (auto& [number, record] : group) {
         if (const Parameter* cached = AllParameters().Find(number)) {

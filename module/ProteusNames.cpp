@@ -31,7 +31,7 @@ std::vector<std::uint8_t> NameReplyPattern(std::uint8_t deviceId, int kind, std:
 
 bool Proteus::LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
                                   std::string& name) {
-    TONARCH_LOG(8, "%s(%d, %d, %d)", "Proteus::LowLevelNameRequest", kind, romId, number);
+    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::LowLevelNameRequest", kind, romId, number);
     name.clear();
     lastRequestResult_ = RequestResult::kSendFailed;
     if (!IsUsable()) {
@@ -72,7 +72,7 @@ bool Proteus::LowLevelNameRequest(int kind, std::int32_t number, std::int32_t ro
 }
 
 bool Proteus::GetArpName(std::int32_t romId, std::int32_t number, std::string& name) {
-    TONARCH_LOG(8, "%s(%d, %d)", "Proteus::GetArpName", romId, number);
+    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::GetArpName", romId, number);
     name.clear();
     lastRequestResult_ = RequestResult::kSendFailed;
     if (!IsUsable()) {
@@ -95,7 +95,7 @@ bool Proteus::GetArpName(std::int32_t romId, std::int32_t number, std::string& n
 }
 
 bool Proteus::GetObjectName(int kind, std::int32_t romId, std::int32_t number, std::string& name) {
-    TONARCH_LOG(8, "%s(%d, %d, %d)", "Proteus::GetObjectName", kind, romId, number);
+    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::GetObjectName", kind, romId, number);
     if (kind == kObjectArp && romId != 0) {
         return GetArpName(romId, number, name);
     }

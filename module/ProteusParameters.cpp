@@ -3,6 +3,7 @@
 // parameters fixed ranges.
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/RomIdCompanion.h"
+#include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusProtocol.h"
@@ -17,8 +18,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr int kTextChangeDeviceId = 151;
-constexpr std::int32_t kFirstSystemNumber = 9000;
 constexpr std::int32_t kHighestLayer = 15;
 
 // The value as a character for the log: printable values 1-255, otherwise a blank.
@@ -94,7 +93,7 @@ bool Proteus::IsControllerWithout16Controllers(std::int32_t number) const {
 }
 
 bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
-    TONARCH_LOG(8, "%s(%s - %d)", "Proteus::LowLevelParameterEdit", parameter.name,
+    TONARCH_LOG(kLogCalls, "%s(%s - %d)", "Proteus::LowLevelParameterEdit", parameter.name,
                 parameter.value);
     if (!IsUsable()) {
         return false;
@@ -103,7 +102,7 @@ bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
     if (parameter.number == LAYER_SELECT) {
         currentLayer_ = parameter.value;
     }
-    TONARCH_LOG(8, "Setting %s(%d) to value %d(%c)", parameter.name, parameter.number,
+    TONARCH_LOG(kLogCalls, "Setting %s(%d) to value %d(%c)", parameter.name, parameter.number,
                 parameter.value, AsCharacter(parameter.value));
     if (!message || !Send(message->data(), message->size())) {
         if (!TestUI()) {
@@ -120,7 +119,7 @@ bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
 }
 
 bool Proteus::LowLevelParameterRequest(Parameter& parameter) {
-    TONARCH_LOG(8, "%s(%s)", "Proteus::LowLevelParameterRequest", parameter.name);
+    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::LowLevelParameterRequest", parameter.name);
     lastRequestResult_ = RequestResult::kSendFailed;
     if (!IsUsable()) {
         return false;
@@ -133,7 +132,7 @@ bool Proteus::LowLevelParameterRequest(Parameter& parameter) {
         if (const auto pair = DecodeParameterValueReply(reply)) {
             parameter.previousValue = parameter.value;
             parameter.value = pair->value;
-            TONARCH_LOG(8, "%s(%d) has value %d(%c)", parameter.name, parameter.number,
+            TONARCH_LOG(kLogCalls, "%s(%d) has value %d(%c)", parameter.name, parameter.number,
                         parameter.value, AsCharacter(parameter.value));
             return true;
         }
@@ -164,7 +163,7 @@ bool Proteus::LowLevelParameterRequest(std::int32_t number, std::int32_t& value)
 }
 
 bool Proteus::LowLevelParameterMinMaxRequest(Parameter& parameter) {
-    TONARCH_LOG(8, "%s(%s)", "Proteus::LowLevelParameterMinMaxRequest", parameter.name);
+    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::LowLevelParameterMinMaxRequest", parameter.name);
     if (!IsUsable()) {
         return false;
     }
@@ -198,7 +197,7 @@ bool Proteus::LowLevelParameterMinMaxRequest(Parameter& parameter) {
 }
 
 bool Proteus::ParameterEdit(Parameter& parameter) {
-    TONARCH_LOG(8, "%s(%s)", "Proteus::ParameterEdit", parameter.name);
+    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ParameterEdit", parameter.name);
     const bool testUI = TestUI();
     if (parameter.number == SHORT_MIDI_MSG) {
         const auto low = static_cast<std::uint32_t>(parameter.value) & 0xFFFF;
@@ -270,7 +269,7 @@ bool Proteus::ParameterEdit(Parameter& parameter) {
 }
 
 bool Proteus::ParameterRequest(Parameter& parameter) {
-    TONARCH_LOG(8, "%s(%s)", "Proteus::ParameterRequest", parameter.name);
+    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ParameterRequest", parameter.name);
     if (parameter.number == MULTIMODE_PRESET) {
         return SetupBufferChannelPreset(parameter);
     }
@@ -311,7 +310,7 @@ bool Proteus::ParameterRequest(Parameter& parameter) {
 }
 
 bool Proteus::ParameterRequestWithMinMax(Parameter& parameter) {
-    TONARCH_LOG(8, "%s(%s)", "Proteus::ParameterRequestWithMinMax", parameter.name);
+    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ParameterRequestWithMinMax", parameter.name);
     if (parameter.number == MULTIMODE_PRESET) {
         return SetupBufferChannelPreset(parameter);
     }
@@ -337,7 +336,7 @@ bool Proteus::ParameterRequestWithMinMax(Parameter& parameter) {
     if (!ParameterRequest(parameter)) {
         return false;
     }
-    TONARCH_LOG(8,
+    TONARCH_LOG(kLogCalls,
                 "%s(%d) has minimum %d, maximum %d, default %d, readonly = %s, value = %d(%c), "
                 "Simmid=%d",
                 parameter.name, parameter.number, parameter.minimum, parameter.maximum,

@@ -67,7 +67,7 @@ bool Proteus::LoadRomNames(StackedProgress& progress, std::int32_t romId) {
 }
 
 bool Proteus::FindPreset(const std::string& name, std::int32_t& romId, std::int32_t& preset) {
-    TONARCH_LOG(8, "%s(%s)", "Proteus::FindPreset", name);
+    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::FindPreset", name);
     romId = 0;
     preset = 0;
     std::string scope;

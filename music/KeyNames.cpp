@@ -10,7 +10,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr int kKeysPerOctave = 12;
 // Key 0 lies in octave -2, so that key 60 is C3.
 constexpr int kOctaveOfKeyZero = -2;
 

@@ -10,6 +10,7 @@ namespace tonarch {
 inline constexpr std::array<std::string_view, 12> kKeyNamesInOctave = {
     "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
 
+inline constexpr int kKeysPerOctave = 12;
 inline constexpr int kLowestKey = 0;
 inline constexpr int kHighestKey = 127;
 

@@ -21,6 +21,16 @@ enum LogLevel : int {
     kLogWarning = -2,
     kLogInfo = -1,
     kLogDefault = 0,
+    // Choosing, configuring and opening the MIDI ports.
+    kLogPorts = 3,
+    // The module's ports opened and closed.
+    kLogPortCalls = 5,
+    // What the module says about itself: identity, ROMs.
+    kLogModuleFacts = 7,
+    // Each operation of the module object as it starts.
+    kLogCalls = 8,
+    // Every message and each step of the port.
+    kLogTrace = 9,
 };
 
 // Format flags of a logger.

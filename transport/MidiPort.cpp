@@ -32,7 +32,7 @@ MidiPort::MidiPort(bool mainPort, MidiDevices& midiDevices, Clock& portClock)
       isMainPort_(mainPort),
       notifyMessage_(RegisterWindowMessage("TonarchMidiNotify")),
       window_(this, portClock) {
-    TONARCH_LOG(9, "%s()", "MidiPort::MidiPort");
+    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::MidiPort");
     // Only the module's port keeps dump files; another port starting later must not wipe them.
     if (isMainPort_) {
         dumpInPath_ = ReadTraceText("TonarchDumpIn");
@@ -52,12 +52,12 @@ MidiPort::MidiPort(bool mainPort, MidiDevices& midiDevices, Clock& portClock)
 }
 
 MidiPort::~MidiPort() {
-    TONARCH_LOG(9, "%s()", "MidiPort::~MidiPort");
+    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::~MidiPort");
     ClosePort();
 }
 
 bool MidiPort::OpenPort(int inputDevice, int outputDevice, std::uint32_t timeout) {
-    TONARCH_LOG(9, "%s(0x%x, 0x%x)", "MidiPort::OpenPort", inputDevice, outputDevice);
+    TONARCH_LOG(kLogTrace, "%s(0x%x, 0x%x)", "MidiPort::OpenPort", inputDevice, outputDevice);
     connectTimeout_ = timeout;
     ClosePort();
     {
@@ -88,7 +88,7 @@ bool MidiPort::OpenPort(int inputDevice, int outputDevice, std::uint32_t timeout
                 ClosePort();
                 return false;
             }
-            TONARCH_LOG(9, "Successfully opened input port %d (%s)", inputDevice,
+            TONARCH_LOG(kLogTrace, "Successfully opened input port %d (%s)", inputDevice,
                         GetDeviceName(true, inputDevice));
         }
     }
@@ -109,7 +109,7 @@ bool MidiPort::OpenPort(int inputDevice, int outputDevice, std::uint32_t timeout
                 ClosePort();
                 return false;
             }
-            TONARCH_LOG(9, "Successfully opened output port %d (%s)", outputDevice,
+            TONARCH_LOG(kLogTrace, "Successfully opened output port %d (%s)", outputDevice,
                         GetDeviceName(false, outputDevice));
         }
     }
@@ -127,7 +127,7 @@ void MidiPort::KillConnectTimer() {
 }
 
 bool MidiPort::ClosePort() {
-    TONARCH_LOG(9, "%s()", "MidiPort::ClosePort");
+    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::ClosePort");
     KillConnectTimer();
     if (inputHandle_) {
         TONARCH_LOG(kLogInfo, "Closing MIDI input port");
@@ -156,7 +156,7 @@ bool MidiPort::ClosePort() {
 }
 
 bool MidiPort::Send(std::uint32_t message) {
-    TONARCH_LOG(9, "%s(0x%x)", "MidiPort::Send", message);
+    TONARCH_LOG(kLogTrace, "%s(0x%x)", "MidiPort::Send", message);
     if (!outputHandle_) {
         return false;
     }
@@ -170,7 +170,8 @@ bool MidiPort::Send(std::uint32_t message) {
 }
 
 bool MidiPort::Send(const std::uint8_t* bytes, std::size_t count) {
-    TONARCH_LOG(9, "%s(0x%x, %d)", "MidiPort::Send", static_cast<const void*>(bytes), count);
+    TONARCH_LOG(kLogTrace, "%s(0x%x, %d)", "MidiPort::Send", static_cast<const void*>(bytes),
+                count);
     if (bytes == nullptr || count < 1) {
         TONARCH_LOG(kLogWarning, "Cannot send an empty message");
         return false;
@@ -214,7 +215,8 @@ bool MidiPort::Send(const std::uint8_t* bytes, std::size_t count) {
 }
 
 bool MidiPort::PrepareAndAdd(TPtr<_MidiBuffer> buffer) {
-    TONARCH_LOG(9, "%s(0x%x)", "MidiPort::PrepareAndAdd", static_cast<const void*>(buffer.get()));
+    TONARCH_LOG(kLogTrace, "%s(0x%x)", "MidiPort::PrepareAndAdd",
+                static_cast<const void*>(buffer.get()));
     if (!buffer) {
         return false;
     }
@@ -236,7 +238,7 @@ bool MidiPort::PrepareAndAdd(TPtr<_MidiBuffer> buffer) {
 }
 
 bool MidiPort::PopIncoming(InQueue& queue, const char* method, TPtr<_MidiBuffer>& buffer) {
-    TONARCH_LOG(9, "%s(0x%x)", method, static_cast<const void*>(buffer.get()));
+    TONARCH_LOG(kLogTrace, "%s(0x%x)", method, static_cast<const void*>(buffer.get()));
     std::lock_guard<std::mutex> guard(lock_);
     if (!queue.Pop(buffer)) {
         return false;
@@ -257,7 +259,7 @@ bool MidiPort::GetIncomingError(TPtr<_MidiBuffer>& buffer) {
 }
 
 bool MidiPort::ReleaseIncomingMessage(TPtr<_MidiBuffer> buffer) {
-    TONARCH_LOG(9, "%s(0x%x)", "MidiPort::ReleaseIncomingMessage",
+    TONARCH_LOG(kLogTrace, "%s(0x%x)", "MidiPort::ReleaseIncomingMessage",
                 static_cast<const void*>(buffer.get()));
     return PrepareAndAdd(std::move(buffer));
 }
@@ -287,7 +289,7 @@ std::string MidiPort::GetDeviceName(bool isInput, int device) {
 }
 
 void MidiPort::LogState(const char* label, const _MidiBuffer* buffer) {
-    TONARCH_LOG(9,
+    TONARCH_LOG(kLogTrace,
                 "MIDI State: %s 0x%x Input Free: %d, InDataQ: %d, InErrorQ: %d, InUse: %d, "
                 "Output Free: %d, InUse: %d",
                 label, static_cast<const void*>(buffer), inPool_.Size(), dataQueue_.Size(),

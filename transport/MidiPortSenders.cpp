@@ -17,82 +17,83 @@ std::uint8_t Status(unsigned kind, unsigned channel) {
 }  // namespace
 
 bool MidiPort::SendNoteOff(unsigned channel, unsigned key, unsigned velocity) {
-    TONARCH_LOG(9, "%s(%u, %u, %u)", "MidiPort::SendNoteOff", channel, key, velocity);
+    TONARCH_LOG(kLogTrace, "%s(%u, %u, %u)", "MidiPort::SendNoteOff", channel, key, velocity);
     return Send(PackShortMessage(Status(0x80, channel), Data(key), Data(velocity)));
 }
 
 bool MidiPort::SendNoteOn(unsigned channel, unsigned key, unsigned velocity) {
-    TONARCH_LOG(9, "%s(%u, %u, %u)", "MidiPort::SendNoteOn", channel, key, velocity);
+    TONARCH_LOG(kLogTrace, "%s(%u, %u, %u)", "MidiPort::SendNoteOn", channel, key, velocity);
     return Send(PackShortMessage(Status(0x90, channel), Data(key), Data(velocity)));
 }
 
 bool MidiPort::SendAfterTouch(unsigned channel, unsigned key, unsigned pressure) {
-    TONARCH_LOG(9, "%s(%u, %u, %u)", "MidiPort::SendAfterTouch", channel, key, pressure);
+    TONARCH_LOG(kLogTrace, "%s(%u, %u, %u)", "MidiPort::SendAfterTouch", channel, key, pressure);
     return Send(PackShortMessage(Status(0xA0, channel), Data(key), Data(pressure)));
 }
 
 bool MidiPort::SendControlChange(unsigned channel, unsigned controller, unsigned value) {
-    TONARCH_LOG(9, "%s(%u, %u, %u)", "MidiPort::SendControlChange", channel, controller, value);
+    TONARCH_LOG(kLogTrace, "%s(%u, %u, %u)", "MidiPort::SendControlChange", channel, controller,
+                value);
     return Send(PackShortMessage(Status(0xB0, channel), Data(controller), Data(value)));
 }
 
 bool MidiPort::SendProgramChange(unsigned channel, unsigned program) {
-    TONARCH_LOG(9, "%s(%u, %u)", "MidiPort::SendProgramChange", channel, program);
+    TONARCH_LOG(kLogTrace, "%s(%u, %u)", "MidiPort::SendProgramChange", channel, program);
     return Send(PackShortMessage(Status(0xC0, channel), Data(program)));
 }
 
 bool MidiPort::SendChannelPressure(unsigned channel, unsigned pressure) {
-    TONARCH_LOG(9, "%s(%u, %u)", "MidiPort::SendChannelPressure", channel, pressure);
+    TONARCH_LOG(kLogTrace, "%s(%u, %u)", "MidiPort::SendChannelPressure", channel, pressure);
     return Send(PackShortMessage(Status(0xD0, channel), Data(pressure)));
 }
 
 bool MidiPort::SendPitchWheel(unsigned channel, unsigned value) {
-    TONARCH_LOG(9, "%s(%u, %u)", "MidiPort::SendPitchWheel", channel, value);
+    TONARCH_LOG(kLogTrace, "%s(%u, %u)", "MidiPort::SendPitchWheel", channel, value);
     return Send(PackShortMessage(Status(0xE0, channel), Data(value), Data(value >> 7)));
 }
 
 bool MidiPort::SendSongPosition(unsigned position) {
-    TONARCH_LOG(9, "%s(%u)", "MidiPort::SendSongPosition", position);
+    TONARCH_LOG(kLogTrace, "%s(%u)", "MidiPort::SendSongPosition", position);
     return Send(PackShortMessage(0xF2, Data(position), Data(position >> 7)));
 }
 
 bool MidiPort::SendTuneSelect(unsigned song) {
-    TONARCH_LOG(9, "%s(%u)", "MidiPort::SendTuneSelect", song);
+    TONARCH_LOG(kLogTrace, "%s(%u)", "MidiPort::SendTuneSelect", song);
     return Send(PackShortMessage(0xF3, Data(song)));
 }
 
 bool MidiPort::SendTuneRequest() {
-    TONARCH_LOG(9, "%s()", "MidiPort::SendTuneRequest");
+    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::SendTuneRequest");
     return Send(PackShortMessage(0xF6));
 }
 
 bool MidiPort::SendClock() {
-    TONARCH_LOG(9, "%s()", "MidiPort::SendClock");
+    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::SendClock");
     return Send(PackShortMessage(0xF8));
 }
 
 bool MidiPort::SendStart() {
-    TONARCH_LOG(9, "%s()", "MidiPort::SendStart");
+    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::SendStart");
     return Send(PackShortMessage(0xFA));
 }
 
 bool MidiPort::SendContinue() {
-    TONARCH_LOG(9, "%s()", "MidiPort::SendContinue");
+    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::SendContinue");
     return Send(PackShortMessage(0xFB));
 }
 
 bool MidiPort::SendStop() {
-    TONARCH_LOG(9, "%s()", "MidiPort::SendStop");
+    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::SendStop");
     return Send(PackShortMessage(0xFC));
 }
 
 bool MidiPort::SendActiveSensing() {
-    TONARCH_LOG(9, "%s()", "MidiPort::SendActiveSensing");
+    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::SendActiveSensing");
     return Send(PackShortMessage(0xFE));
 }
 
 bool MidiPort::SendReset() {
-    TONARCH_LOG(9, "%s()", "MidiPort::SendReset");
+    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::SendReset");
     return Send(PackShortMessage(0xFF));
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+namespace tonarch {
+
+// The string ids of the texts the module object shows and logs: progress, questions and
+// failures. Each id is named here once.
+enum ModuleText : int {
+    kTextChangeDeviceId = 151,
+    kTextDeviceNotResponding = 238,
+    kTextLoadingUserData = 240,
+    kTextMasterSettings = 241,
+    kTextMasterArpSettings = 242,
+    kTextChannelSettings = 243,
+    kTextArpSettings = 244,
+    kTextMasterBeatSettings = 245,
+    kTextPresetSettings = 246,
+    kTextPresetArpSettings = 247,
+    kTextLayerSettings = 248,
+    kTextCheckingHardware = 249,
+    kTextSettingUpDetails = 250,
+    kTextGetting = 251,
+    kTextNotAProteus = 256,
+    kTextLoadingNames = 270,
+    kTextMinMaxSettings = 271,
+    kTextConvertNames = 280,  // + kind: 281 PRESET ... 286 RIFF
+    kTextTestUINoCache = 292,
+    kTextFirstRun = 293,
+    kTextRomsChanged = 294,
+    kTextRebuildingCache = 295,
+    kTextCheckingDevice = 309,
+};
+
+}  // namespace tonarch
