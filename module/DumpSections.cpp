@@ -31,7 +31,8 @@ constexpr std::size_t kRiffRomId = 61;
 
 bool DumpTransfers::DownloadLayerData(std::int32_t simmId, std::int32_t preset, int layer,
                                       LayerData& data) {
-    TONARCH_LOG(8, "%s(%d, %d, %d, ...)", "Proteus::DownloadLayerData", simmId, preset, layer);
+    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, ...)", "Proteus::DownloadLayerData", simmId, preset,
+                layer);
     if (!proteus_.HasCapability(Proteus::kCapabilitySectionDumps)) {
         return false;
     }
@@ -60,7 +61,7 @@ bool DumpTransfers::DownloadLayerData(std::int32_t simmId, std::int32_t preset, 
 }
 
 bool DumpTransfers::DownloadRiffData(std::int32_t simmId, std::int32_t preset, RiffData& riff) {
-    TONARCH_LOG(8, "%s(%d, %d)", "Proteus::DownloadRiffData", simmId, preset);
+    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::DownloadRiffData", simmId, preset);
     TONARCH_LOG(4, "Downloading Riff Data %s", proteus_.LookupObjectName(1, simmId, preset));
     DumpList dump;
     if (!DownloadPreset(kPresetCommon, simmId, preset, -1, false, dump)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "catalogue/ParameterNumbers.h"
+#include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "platform/UserMessages.h"
 #include "protocol/PresetDumpCodec.h"
@@ -17,12 +18,6 @@
 
 namespace tonarch {
 namespace {
-
-constexpr int kTextFailedTo = 156;
-constexpr int kTextNotADump = 258;
-constexpr int kTextBadHeader = 259;
-constexpr int kTextBadBlock = 260;
-constexpr int kTextDumpingPreset = 261;
 
 // Replies are read into a buffer of this size.
 constexpr std::size_t kReplyCapacity = 4096;
@@ -117,7 +112,7 @@ bool DumpTransfers::Cancel() {
 }
 
 bool DumpTransfers::SendHandshake(Handshake code, int packet) {
-    TONARCH_LOG(8, "%s()", "Proteus::SendHandshake");
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::SendHandshake");
     const auto message = BuildHandshake(proteus_.DeviceId(), code, packet);
     if (!message || !proteus_.Send(message->data(), message->size())) {
         TONARCH_LOG(kLogWarning, "Failed to send handshake request %d", static_cast<int>(code));
@@ -136,8 +131,8 @@ bool DumpTransfers::IsChannelPreset(std::int32_t simmId, std::int32_t preset) {
 
 bool DumpTransfers::DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                                    bool showProgress, DumpList& dump) {
-    TONARCH_LOG(8, "%s(%d, %d, %d, %d, )", "Proteus::DownloadPreset", subCode, simmId, preset,
-                layer);
+    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, %d, )", "Proteus::DownloadPreset", subCode, simmId,
+                preset, layer);
     TONARCH_LOG(4, "Downloading Preset/Layer (sub-request 0x%x) %s %s (%d)", subCode,
                 proteus_.RomName(simmId), Proteus::FormatObjectNumber(preset), layer);
     const bool result =
@@ -162,7 +157,7 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
     if (!proteus_.HasCapability(Proteus::kCapabilityPresetDumps)) {
         return false;
     }
-    TONARCH_LOG(8, "%s(%d, %d, %d, )", "Proteus::_DownloadPreset", subCode, simmId, preset);
+    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, )", "Proteus::_DownloadPreset", subCode, simmId, preset);
     StackedProgress progress(proteus_, showProgress, 0, 10, "%s %d:%d",
                              StringText(kTextDumpingPreset), simmId, preset);
     if (!proteus_.IsUsable()) {
@@ -274,7 +269,8 @@ bool DumpTransfers::ShortDownload(int subCode, std::int32_t simmId, std::int32_t
     if (!proteus_.HasCapability(Proteus::kCapabilitySectionDumps) || !proteus_.IsUsable()) {
         return false;
     }
-    TONARCH_LOG(8, "%s(%d, %d, %d, )", "Proteus::DownloadShortPreset", subCode, simmId, preset);
+    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, )", "Proteus::DownloadShortPreset", subCode, simmId,
+                preset);
     const bool known = (subCode >= PresetDumpSubCode::kFirstPresetSection &&
                         subCode <= PresetDumpSubCode::kLastPresetSection) ||
                        (subCode >= PresetDumpSubCode::kFirstLayerSection &&
@@ -299,7 +295,7 @@ bool DumpTransfers::ShortDownload(int subCode, std::int32_t simmId, std::int32_t
 
 bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, const DumpList& dump,
                                  bool quiet) {
-    TONARCH_LOG(8, "%s(%d, %d)", "Proteus::UploadPreset", preset, layer);
+    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::UploadPreset", preset, layer);
     TONARCH_LOG(4, "Uploading Preset/Layer %s %s (%d)", proteus_.RomName(0),
                 Proteus::FormatObjectNumber(preset), layer);
     if (!proteus_.IsUsable() || dump.empty()) {
@@ -322,7 +318,7 @@ bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, c
     if (rewrite) {
         if (whole) {
             if (first.size() != PresetDumpField::kHeaderLength) {
-                return Fail("upload preset", StringText(kTextBadHeader));
+                return Fail("upload preset", StringText(kTextBadDumpHeader));
             }
             WriteValue14(first, PresetDumpField::kPreset, preset);
             WriteValue14(first, PresetDumpField::kRomId, 0);  // the dump becomes a user preset
@@ -362,7 +358,7 @@ bool DumpTransfers::UploadWholePreset(std::vector<std::vector<std::uint8_t>>& me
     for (std::size_t i = 0; i < messages.size(); ++i) {
         auto& message = messages[i];
         if (message.size() <= PresetDumpField::kSubCode) {
-            return Fail(action, StringText(i == 0 ? kTextBadHeader : kTextBadBlock));
+            return Fail(action, StringText(i == 0 ? kTextBadDumpHeader : kTextBadDumpBlock));
         }
         std::uint8_t& sub = message[PresetDumpField::kSubCode];
         if (i == 0) {
@@ -371,7 +367,7 @@ bool DumpTransfers::UploadWholePreset(std::vector<std::vector<std::uint8_t>>& me
             }
             const auto header = ParsePresetDumpHeader(message);
             if (!header || header->subCode != PresetDumpSubCode::kHandshakenHeader) {
-                return Fail(action, StringText(kTextBadHeader));
+                return Fail(action, StringText(kTextBadDumpHeader));
             }
         } else {
             if (sub == PresetDumpSubCode::kUnacknowledgedData) {
@@ -379,7 +375,7 @@ bool DumpTransfers::UploadWholePreset(std::vector<std::vector<std::uint8_t>>& me
             }
             const auto block = ParsePresetDataBlock(message);
             if (!block || block->subCode != PresetDumpSubCode::kHandshakenData) {
-                return Fail(action, StringText(kTextBadBlock));
+                return Fail(action, StringText(kTextBadDumpBlock));
             }
         }
         message[kDeviceIdAt] = proteus_.DeviceId();
@@ -469,7 +465,7 @@ bool DumpTransfers::SendAndAwait(std::vector<std::uint8_t>& message, bool header
 }
 
 bool DumpTransfers::UploadShortPreset(std::span<const std::uint8_t> message) {
-    TONARCH_LOG(8, "%s(%d, %d)", "Proteus::UploadShortPreset", 0, 0);
+    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::UploadShortPreset", 0, 0);
     if (!proteus_.IsUsable()) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "module/ModuleTexts.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
 #include "protocol/SysExFileWalk.h"
@@ -17,8 +18,6 @@
 namespace tonarch {
 namespace {
 
-constexpr int kTextFailedTo = 156;
-constexpr int kTextTooLarge = 257;
 constexpr std::uint32_t kErrorBox = kMessageBoxOk | kMessageBoxIconExclamation;
 
 bool ShowFailure(const char* action, const std::string& reason) {
@@ -36,7 +35,7 @@ void Keep(DumpList& dump, std::span<const std::uint8_t> bytes,
 }  // namespace
 
 bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& info) {
-    TONARCH_LOG(8, "%s(%s)", "Proteus::ReadSysExFile", path.string());
+    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ReadSysExFile", path.string());
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat status {};
     if (!fd.IsOpen() || ::fstat(fd.Get(), &status) != 0) {
@@ -46,7 +45,7 @@ bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& 
         return ShowFailure("open sysex dump file", std::strerror(EISDIR));
     }
     if (status.st_size > static_cast<off_t>(kLargestSysExFile)) {
-        return ShowFailure("upload sysex dump file", StringText(kTextTooLarge));
+        return ShowFailure("upload sysex dump file", StringText(kTextFileTooLarge));
     }
     std::string error;
     const auto content = ReadWholeFile(fd.Get(), kLargestSysExFile, error);
@@ -72,7 +71,7 @@ bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& 
 }
 
 bool WriteSysExFile(const std::filesystem::path& path, const DumpList& dump, const OleProps& info) {
-    TONARCH_LOG(8, "%s(%s)", "Proteus::WriteSysExFile", path.string());
+    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::WriteSysExFile", path.string());
     std::string content;
     for (const auto& block : dump) {
         if (block) {
