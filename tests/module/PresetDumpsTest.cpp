@@ -229,6 +229,14 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       "Failed to dump preset with invalid dump response",
                       {0x7E, 0x7E, 0x7E, 0x7D}},
+        DumpFaultCase{"WrongPacketNumberThreeTimes",
+                      false,
+                      [](FaultPlan& f) {
+                          f.AddReplyFault({ReplyFault::kCorrupt, FirstBlockPrefix(), 0, 3, 0, 7});
+                      },
+                      false,
+                      "Failed to dump preset with invalid dump response",
+                      {0x7E, 0x7E, 0x7E, 0x7D}},
         DumpFaultCase{"ModuleCancelsDownload",
                       false,
                       [](FaultPlan& f) {
