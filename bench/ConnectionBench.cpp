@@ -2,7 +2,8 @@
 // protocol figures are the same on every run. The first connection identifies the module and
 // builds the configuration cache (every ROM name and every parameter range); the second loads the
 // cache. For each: requests sent, bytes each way, protocol time, the wire floor (the busier
-// direction's bytes at 3,125 bytes a second), their ratio, and the CPU time the process spent.
+// direction's bytes at 3,125 bytes a second), their ratio, the CPU time the process spent, and
+// the requests sent again after a lost reply (0 here: the link loses nothing).
 #include <time.h>
 #include <unistd.h>
 
@@ -53,6 +54,7 @@ struct Figures {
     std::size_t bytesFromModule = 0;
     double protocolSeconds = 0;
     double cpuSeconds = 0;
+    std::uint64_t retries = 0;
     bool connected = false;
 };
 
@@ -89,6 +91,7 @@ public:
                 }
             }
             figures.connected = proteus.IsInitialised();
+            figures.retries = proteus.RetryCount();
             figures.protocolSeconds = TicksBetween(start, clock_.NowMs()) / 1000.0;
             figures.cpuSeconds = CpuSeconds() - cpuStart;
             proteus.ClosePort();
@@ -125,6 +128,8 @@ void Print(const char* name, const Figures& figures) {
     std::printf("%s: protocol time / wire floor: %.2f\n", name,
                 floorSeconds > 0 ? figures.protocolSeconds / floorSeconds : 0.0);
     std::printf("%s: CPU time: %.3f s\n", name, figures.cpuSeconds);
+    std::printf("%s: requests sent again: %llu\n", name,
+                static_cast<unsigned long long>(figures.retries));
 }
 
 int Run() {

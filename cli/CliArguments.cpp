@@ -127,6 +127,8 @@ private:
             return NumberValue(name, attached, -3, 9, options.logLevel);
         } else if (name == "--timeout") {
             return NumberValue(name, attached, 1, kLargest, options.timeoutMs);
+        } else if (name == "--retries") {
+            return NumberValue(name, attached, 0, 10, options.retries);
         } else if (name == "--device-id") {
             return NumberValue(name, attached, 0, 126, options.deviceId);
         } else if (name == "--open-loop") {
@@ -166,7 +168,7 @@ private:
         if (attached) {
             if (!emulator::FindProfile(*attached)) {
                 return Fail("--virtual: no profile '" + std::string(*attached) +
-                            "' (profiles: arp32, rack16)");
+                            "' (profiles: arp32, rack16, small16)");
             }
             options.virtualProfile = std::string(*attached);
             return true;

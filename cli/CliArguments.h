@@ -20,6 +20,7 @@ struct GlobalOptions {
     std::optional<MidiApi> api;                 // --api alsa|jack
     std::optional<int> logLevel;                // --log-level N
     std::optional<std::uint32_t> timeoutMs;     // --timeout MS
+    std::optional<std::uint32_t> retries;       // --retries N
     std::optional<int> deviceId;                // --device-id N
     bool json = false;
     bool help = false;

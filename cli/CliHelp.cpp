@@ -12,10 +12,12 @@ constexpr std::string_view kGlobalOptions =
     "  --config NAME        the editor's configuration NAME (default: the default one)\n"
     "  --in N --out N       the MIDI input and output devices, numbered as 'ports' lists them\n"
     "  --port NAME          the input and output whose names contain NAME\n"
-    "  --virtual [PROFILE]  the in-process virtual module (arp32 or rack16; default arp32)\n"
+    "  --virtual [PROFILE]  the in-process virtual module (arp32, rack16, small16; default arp32)\n"
     "  --device-id N        the module's device id for this run (0 to 126)\n"
     "  --api alsa|jack      the MIDI system (default alsa, or TONARCH_MIDI_API)\n"
     "  --timeout MS         how long to wait for a reply (default: the option LongTimeout)\n"
+    "  --retries N          how many more times a read is sent when its reply does not come\n"
+    "                       (0 to 10; default: the option RequestRetries, 2)\n"
     "  --log-level N        write the log's lines up to level N (-3 to 9) on stderr\n"
     "  --json               results as JSON\n"
     "  --help               this text, or a command's help after the command\n";

@@ -8,12 +8,10 @@
 #include "cli/CliConsole.h"
 #include "cli/CliProgress.h"
 #include "cli/RawMidiPort.h"
+#include "emulator/BuiltInVirtualModule.h"
 #include "emulator/ModuleProfile.h"
-#include "emulator/PairAttachment.h"
-#include "emulator/VirtualModulePort.h"
 #include "midi/MidiDevices.h"
 #include "midi/RtMidiBackend.h"
-#include "midi/VirtualMidiBackend.h"
 #include "module/Proteus.h"
 #include "platform/Format.h"
 #include "platform/SettingsStore.h"
@@ -25,8 +23,6 @@ namespace tonarch {
 
 namespace {
 
-// The editor's name for its built-in virtual module, first among the devices.
-constexpr const char* kVirtualModuleName = "Tonarch Virtual Module";
 constexpr std::string_view kBuiltInProfile = "arp32";
 
 std::string Lower(std::string_view text) {
@@ -56,17 +52,13 @@ CliSession::~CliSession() {
         Options().SetNumber(ConfigOption::Capabilities, 0);
         Options().SetNumber(ConfigOption::DeviceId, configuredDeviceId_);
     }
-    attachment_.reset();
-    if (virtualModule_ && Hooks().ending) {
-        Hooks().ending(*virtualModule_);
-    }
-    MidiDevices& devices = GetMidiDevices();
     if (systemDevices_) {
-        devices.RemoveBackend(systemDevices_);
+        GetMidiDevices().RemoveBackend(systemDevices_);
     }
-    if (virtualDevices_) {
-        devices.RemoveBackend(virtualDevices_);
+    if (virtualModule_ && Hooks().ending) {
+        Hooks().ending(virtualModule_->Port());
     }
+    virtualModule_.reset();
 }
 
 GlobalConfigurations& CliSession::Options() {
@@ -114,18 +106,16 @@ void CliSession::StartDevices() {
                                        ? static_cast<std::uint32_t>(*options_.deviceId)
                                        : configuredDeviceId_) &
                                   0x7F);
-    virtualModule_ = std::make_unique<emulator::VirtualModulePort>();
-    virtualModule_->AddModule(profile ? *profile : emulator::ArpModuleProfile(), deviceId);
+    virtualModule_ = std::make_unique<emulator::BuiltInVirtualModule>(
+        Devices(), profile ? *profile : emulator::ArpModuleProfile(), deviceId);
     if (Hooks().started) {
-        Hooks().started(*virtualModule_);
+        Hooks().started(virtualModule_->Port());
     }
-    virtualDevices_ = std::make_shared<VirtualMidiBackend>();
-    attachment_ = std::make_unique<emulator::PairAttachment>(
-        *virtualModule_, virtualDevices_->AddPair(kVirtualModuleName),
-        emulator::AttachMode::kOwnThread);
+    if (options_.virtualProfile) {
+        return;  // this run talks to nothing else
+    }
     systemDevices_ = std::make_shared<RtMidiBackend>(
         options_.api.value_or(MidiApiFromEnvironment(MidiApi::Alsa)));
-    Devices().AddBackend(virtualDevices_);
     Devices().AddBackend(systemDevices_);
 }
 
@@ -232,6 +222,9 @@ bool CliSession::Connect(Proteus& proteus, const CliPorts& ports, CliProgress& p
     }
     // The program draws its own progress instead of the editor's notice of a first connection.
     proteus.SetAnnounceCacheBuild(false);
+    if (options_.retries) {
+        proteus.SetRequestRetries(static_cast<int>(*options_.retries));
+    }
     proteus.SetNamesDocument(resources_.get());
     proteus.AddListener(&progress);
     console_.ClearDetail();

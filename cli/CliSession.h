@@ -19,9 +19,8 @@ class MidiDevices;
 class Proteus;
 class RawMidiPort;
 class RtMidiBackend;
-class VirtualMidiBackend;
 namespace emulator {
-class PairAttachment;
+class BuiltInVirtualModule;
 class VirtualModulePort;
 }  // namespace emulator
 
@@ -59,7 +58,8 @@ public:
 
     // The configuration and its resource documents.
     void StartConfiguration();
-    // The built-in virtual module and the system's MIDI devices.
+    // The built-in virtual module and the system's MIDI devices; with --virtual only the
+    // module, so that no MIDI system is opened at all.
     void StartDevices();
 
     GlobalConfigurations& Options();
@@ -94,9 +94,7 @@ private:
     const std::atomic<bool>* stop_;
     std::string configurationName_;
     std::unique_ptr<GlobalResources> resources_;
-    std::unique_ptr<emulator::VirtualModulePort> virtualModule_;
-    std::shared_ptr<VirtualMidiBackend> virtualDevices_;
-    std::unique_ptr<emulator::PairAttachment> attachment_;
+    std::unique_ptr<emulator::BuiltInVirtualModule> virtualModule_;
     std::shared_ptr<RtMidiBackend> systemDevices_;
     std::uint32_t configuredDeviceId_ = 0;
     bool otherModule_ = false;

@@ -177,15 +177,20 @@ int Build(CommandContext& context) {
             return kCliFailed;
         }
     }
+    // Requests the module's replies did not come to in time and that were sent again: 0 on a
+    // link that loses nothing.
+    const std::uint64_t retries = connection.Module().RetryCount();
     if (context.request.options.json) {
         JsonWriter json(context.out);
         json.BeginObject();
         WriteSummaryJson(json, "configurationCache", Summarise(path));
+        json.Field("retries", retries);
         json.EndObject();
         context.out << '\n';
     } else {
         WriteSummaryText(context.out, connection.Module(), "Configuration cache", Summarise(path),
                          true);
+        context.out << "Requests sent again: " << retries << '\n';
     }
     return kCliOk;
 }

@@ -25,6 +25,12 @@ void FaultPlan::Clear() {
     handshakeRules_.clear();
     disconnectAfter_.reset();
     disconnectCountFrom_.clear();
+    randomDrops_.reset();
+}
+
+void FaultPlan::DropAtRandom(std::uint32_t seed, std::uint32_t oneIn) {
+    randomDrops_.emplace(seed);
+    dropOneIn_ = std::max<std::uint32_t>(oneIn, 1);
 }
 
 // Every rule counts every message it matches, so skips count messages, not earlier faults; the
@@ -35,6 +41,12 @@ std::optional<ReplyFaultRule> FaultPlan::TakeReplyFault(std::span<const std::uin
         if (StartsWith(message, armed.rule.prefix) &&
             Fire(armed, armed.rule.skip, armed.rule.count) && !taken) {
             taken = armed.rule;
+        }
+    }
+    if (!taken && randomDrops_) {
+        std::uniform_int_distribution<std::uint32_t> draw(0, dropOneIn_ - 1);
+        if (draw(*randomDrops_) == 0) {
+            taken = ReplyFaultRule{ReplyFault::kDrop, {}, 0, 1, 0, 9};
         }
     }
     return taken;

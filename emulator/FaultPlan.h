@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
         disconnectAfter_ = messages;
         disconnectCountFrom_ = std::move(countFrom);
     }
+    // Drops about one message in oneIn, at places drawn from seed: the same places on every run
+    // that sends the same messages. Rules above take precedence.
+    void DropAtRandom(std::uint32_t seed, std::uint32_t oneIn);
     void Clear();
 
     // The fault for the next outgoing message, if a rule takes it.
@@ -84,6 +88,8 @@ private:
     std::vector<Armed<HandshakeFaultRule>> handshakeRules_;
     std::optional<int> disconnectAfter_;
     SysExBytes disconnectCountFrom_;
+    std::optional<std::mt19937> randomDrops_;
+    std::uint32_t dropOneIn_ = 0;
 };
 
 }  // namespace tonarch::emulator

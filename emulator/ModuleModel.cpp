@@ -58,7 +58,8 @@ IdentityInfo ModuleModel::Identity() const {
 
 HardwareConfigReply ModuleModel::Hardware() const {
     HardwareConfigReply config;
-    config.generalCount = 1;
+    // As real units send it: two general bytes, the user preset count.
+    config.generalCount = 2;
     config.userPresets = profile_.UserPresets();
     for (const RomSpec& rom : profile_.roms) {
         config.simms.push_back({rom.id, rom.presets, rom.instruments});

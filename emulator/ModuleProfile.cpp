@@ -82,8 +82,17 @@ ModuleProfile ArpModuleProfile() {
     return profile;
 }
 
+ModuleProfile SmallRackProfile() {
+    ModuleProfile profile = RackModuleProfile();
+    profile.key = "small16";
+    profile.description =
+        "the 16-channel rack module with one small ROM (a quick first connection)";
+    profile.roms = {{3, "CORE", 64, 128, 0, 2, 0}};
+    return profile;
+}
+
 std::vector<ModuleProfile> AllProfiles() {
-    return {RackModuleProfile(), ArpModuleProfile()};
+    return {RackModuleProfile(), ArpModuleProfile(), SmallRackProfile()};
 }
 
 std::optional<ModuleProfile> FindProfile(std::string_view key) {

@@ -52,7 +52,10 @@ struct ModuleProfile {
 ModuleProfile RackModuleProfile();
 // A 32-channel module with arpeggiator, beats and 16 controllers.
 ModuleProfile ArpModuleProfile();
-// Both, in the order the program lists them.
+// The rack module with one small ROM: a first connection asks about 1,400 questions instead of
+// 3,500, for tests that make one over a real MIDI server.
+ModuleProfile SmallRackProfile();
+// All of them, in the order the program lists them.
 std::vector<ModuleProfile> AllProfiles();
 std::optional<ModuleProfile> FindProfile(std::string_view key);
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "emulator/BuiltInVirtualModule.h"
 #include "emulator/MidiServerAttachment.h"
 #include "emulator/StateFile.h"
 #include "emulator/VirtualModulePort.h"
@@ -23,7 +24,7 @@ namespace {
 
 struct Options {
     MidiApi api = MidiApi::Alsa;
-    std::string name = "Tonarch Virtual Module";
+    std::string name = BuiltInVirtualModule::kDeviceName;
     std::string profile = "arp32";
     int deviceId = 0x10;
     int modules = 1;

@@ -1,8 +1,11 @@
 #include "midi/RtMidiErrorTrap.h"
 
+#include "midi/MidiSystemReports.h"
+
 namespace tonarch {
 
-void RtMidiErrorTrap::Attach(RtMidi& midi) {
+void RtMidiErrorTrap::Attach(RtMidi& midi, MidiApi api) {
+    api_ = api;
     midi.setErrorCallback(&RtMidiErrorTrap::OnError, this);
 }
 
@@ -26,7 +29,8 @@ bool RtMidiErrorTrap::TakeWarning() {
     return warned;
 }
 
-void RtMidiErrorTrap::OnError(RtMidiError::Type type, const std::string& /*text*/, void* user) {
+void RtMidiErrorTrap::OnError(RtMidiError::Type type, const std::string& text, void* user) {
+    ReportMidiSystem(kMidiReportDetail, "RtMidi: " + text);
     auto* trap = static_cast<RtMidiErrorTrap*>(user);
     std::lock_guard<std::mutex> guard(trap->mutex_);
     if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) {

@@ -1,5 +1,7 @@
 #include "midi/RtMidiPorts.h"
 
+#include "midi/MidiSystemReports.h"
+
 #include <chrono>
 #include <exception>
 #include <new>
@@ -18,21 +20,35 @@ constexpr unsigned int kInputQueueSize = 1024;
 // come within one or two cycles of a change.
 constexpr auto kJackSettleTime = std::chrono::milliseconds(100);
 
-MidiResult ResultFromConstruction(RtMidiError::Type type) {
+MidiResult ResultFromConstruction(MidiApi api, const RtMidiError& error) {
     // Before the trap is attached the library throws; a driver error here means the sequencer
     // or server could not be opened at all.
-    return type == RtMidiError::DRIVER_ERROR ? kMidiNoDriver : ResultFromRtMidiError(type);
+    if (error.getType() == RtMidiError::DRIVER_ERROR) {
+        ReportMidiSystemUnavailable(api, error.getMessage());
+        return kMidiNoDriver;
+    }
+    return ResultFromRtMidiError(error.getType());
 }
 
+// Every RtMidi object is made here, with the error callback attached at once, so that nothing
+// of the library's reaches standard error.
 template <typename Midi, typename Make>
-MidiResult Create(RtMidiErrorTrap& trap, std::unique_ptr<Midi>& out, Make make) {
+MidiResult Create(MidiApi api, RtMidiErrorTrap& trap, std::unique_ptr<Midi>& out, Make make) {
+    RouteMidiLibraryMessages();
+    // RtMidi complains on standard error while it is made, before any callback can be set: the
+    // ALSA sequencer is tried on our own first.
+    if (api == MidiApi::Alsa) {
+        if (const MidiResult probed = ProbeAlsaSequencer(); probed != kMidiOk) {
+            return probed;
+        }
+    }
     try {
         auto midi = make();
-        trap.Attach(*midi);
+        trap.Attach(*midi, api);
         out = std::move(midi);
         return kMidiOk;
     } catch (const RtMidiError& error) {
-        return ResultFromConstruction(error.getType());
+        return ResultFromConstruction(api, error);
     } catch (const std::bad_alloc&) {
         return kMidiNoMemory;
     } catch (const std::exception&) {
@@ -47,7 +63,7 @@ RtMidi::Api ToRtMidiApi(MidiApi api) {
 }
 
 MidiResult CreateRtMidiIn(MidiApi api, RtMidiErrorTrap& trap, std::unique_ptr<RtMidiIn>& out) {
-    const MidiResult result = Create(trap, out, [api] {
+    const MidiResult result = Create(api, trap, out, [api] {
         return std::make_unique<RtMidiIn>(ToRtMidiApi(api), kRtMidiClientName, kInputQueueSize);
     });
     if (result == kMidiOk) {
@@ -57,7 +73,7 @@ MidiResult CreateRtMidiIn(MidiApi api, RtMidiErrorTrap& trap, std::unique_ptr<Rt
 }
 
 MidiResult CreateRtMidiOut(MidiApi api, RtMidiErrorTrap& trap, std::unique_ptr<RtMidiOut>& out) {
-    return Create(trap, out, [api] {
+    return Create(api, trap, out, [api] {
         return std::make_unique<RtMidiOut>(ToRtMidiApi(api), kRtMidiClientName);
     });
 }
@@ -72,6 +88,7 @@ MidiResult CountRtMidiPorts(RtMidi& midi, RtMidiErrorTrap& trap, unsigned int& c
     }
     // The count itself only warns when the client could not connect to the server.
     if (trap.TakeWarning() && count == 0) {
+        ReportMidiSystemUnavailable(trap.Api(), "no server answers");
         return kMidiNoDriver;
     }
     const MidiResult result = trap.TakeResult();

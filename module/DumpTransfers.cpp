@@ -279,7 +279,14 @@ bool DumpTransfers::ShortDownload(int subCode, std::int32_t simmId, std::int32_t
                                                 PresetDumpRequest{subCode, preset, layer, simmId});
     const SysExBytes pattern = PresetSectionReplyPrefix(proteus_.DeviceId(), known ? subCode : 0);
     std::vector<std::uint8_t> reply;
-    switch (proteus_.Request(WaitCommand::kPresetDump, request, pattern, kReplyCapacity, reply)) {
+    // Sections differ in length: the reply may take the whole reply buffer, and one cut short (no
+    // closing byte) counts as lost.
+    const std::size_t longestRest = kReplyCapacity - RequestEngine::kReplyAllowance;
+    const auto whole = [](std::span<const std::uint8_t> message) {
+        return !message.empty() && message.back() == SysExByte::kEnd;
+    };
+    switch (
+        proteus_.Request(WaitCommand::kPresetDump, request, pattern, longestRest, whole, reply)) {
         case Proteus::RequestResult::kSendFailed:
             return Fail("dump preset", "failed to send initial short dump request", show);
         case Proteus::RequestResult::kNoResponse:

@@ -33,33 +33,24 @@ void Proteus::OnLongDataSent(const std::uint8_t* bytes, std::size_t count) {
 }
 
 Proteus::Transaction::Transaction(Proteus& proteus) : proteus_(proteus) {
-    proteus_.OpenTransaction();
+    proteus_.requests_.OpenTransaction();
 }
 
 Proteus::Transaction::~Transaction() {
-    proteus_.CloseTransaction();
+    proteus_.requests_.CloseTransaction();
 }
 
-void Proteus::OpenTransaction() {
-    if (transactionDepth_.fetch_add(1) == 0) {
-        changesPending_ = false;
-    }
-}
-
-void Proteus::CloseTransaction() {
-    if (transactionDepth_.fetch_sub(1) == 1 && changesPending_) {
-        changesPending_ = false;
-        ReloadSetupBuffer();
-        ForEachListener([](ProteusEvents& listener) { listener.OnModuleDataChanged(); });
-    }
+void Proteus::OnChangesCommitted() {
+    ReloadSetupBuffer();
+    ForEachListener([](ProteusEvents& listener) { listener.OnModuleDataChanged(); });
 }
 
 Proteus::SuppressWarningMessages::SuppressWarningMessages(Proteus& proteus) : proteus_(proteus) {
-    proteus_.suppressWarnings_ = true;
+    proteus_.requests_.SetWarningsSuppressed(true);
 }
 
 Proteus::SuppressWarningMessages::~SuppressWarningMessages() {
-    proteus_.suppressWarnings_ = false;
+    proteus_.requests_.SetWarningsSuppressed(false);
 }
 
 }  // namespace tonarch

@@ -16,6 +16,7 @@
 #include "module/ByteBlock.h"
 #include "module/DumpTransfers.h"
 #include "module/ProteusEvents.h"
+#include "module/RequestEngine.h"
 #include "module/RomObjectCounts.h"
 #include "module/StackedProgress.h"
 #include "module/SysExFile.h"
@@ -26,26 +27,13 @@ namespace tonarch {
 
 class XMLElement;
 
-// The module attached to the main port pair: requests and their replies, the module's error
-// replies, transactions over changes, and the listeners that hear about it all.
-class Proteus : public MidiPort, public ProteusData {
+// The module attached to the main port pair: requests and their replies (through its request
+// engine), the module's error replies, transactions over changes, and the listeners that hear
+// about it all.
+class Proteus : public MidiPort, public ProteusData, private RequestHost {
 public:
     // One wait in progress: the bytes its reply starts with and where the rest of the reply goes.
-    class _ExpectedResponse : public RefCountedObject {
-    public:
-        _ExpectedResponse(int awaited, std::span<const std::uint8_t> replyPattern,
-                          std::span<std::uint8_t> replyBuffer)
-            : command(awaited),
-              pattern(replyPattern.begin(), replyPattern.end()),
-              response(replyBuffer) {}
-
-        const int command;  // an error reply naming it ends the wait; -1: no module command
-        bool received = false;
-        bool ok = false;
-        const std::vector<std::uint8_t> pattern;
-        const std::span<std::uint8_t> response;
-        std::size_t copied = 0;  // bytes of the reply copied into response
-    };
+    using _ExpectedResponse = RequestEngine::_ExpectedResponse;
 
     // Transaction scope: the outermost one to close after changes reloads the setup and tells
     // the listeners once.
@@ -74,12 +62,7 @@ public:
     };
 
     // A module that answered a broadcast identity request.
-    struct EnumeratedDevice {
-        int deviceId = 0;
-        int member = 0;
-        std::string revision;
-        std::vector<std::int32_t> simmIds;  // its ROMs and the user bank (0)
-    };
+    using EnumeratedDevice = RequestEngine::EnumeratedDevice;
 
     // What the identity reply says.
     struct DeviceDetails {
@@ -94,7 +77,7 @@ public:
     using enum ModuleCapability;
 
     // A wait of a long operation lasts at least this long, whatever the response time-out.
-    static constexpr std::uint32_t kLongWaitMs = 10000;
+    static constexpr std::uint32_t kLongWaitMs = RequestEngine::kLongWaitMs;
 
     explicit Proteus(MidiDevices& devices = GetMidiDevices(), Clock& clock = SystemClock());
     ~Proteus() override;
@@ -242,29 +225,34 @@ public:
     std::size_t CheckResponse(std::span<const std::uint8_t> bytes);
 
     // Logs label, count and up to the first nine bytes at level 9, only when that level is on.
-    void TraceMessage(const char* label, std::span<const std::uint8_t> bytes);
+    static void TraceMessage(const char* label, std::span<const std::uint8_t> bytes) {
+        RequestEngine::TraceMessage(label, bytes);
+    }
 
     void AddListener(ProteusEvents* listener);
     void RemoveListener(ProteusEvents* listener);
 
-    // Called each round of a wait, after the listeners' OnWaiting (which the views use).
-    void SetRepaintHook(std::function<void()> hook) { repaintHook_ = std::move(hook); }
-
     std::uint8_t DeviceId() const { return deviceId_; }
     void SetDelays(std::uint32_t write, std::uint32_t sysEx) {
         writeDelay_ = write;
-        sysExDelay_ = sysEx;
+        requests_.SetSysExDelay(sysEx);
     }
+    // How many times a read is sent again when its reply does not come: the option
+    // RequestRetries, read when the ports are opened, unless this gave another number.
+    void SetRequestRetries(std::optional<int> retries);
+    int RequestRetries() const { return requests_.Retries(); }
+    // Requests sent again since this object was made; 0 on a link that loses nothing.
+    std::uint64_t RetryCount() const { return requests_.RetryCount(); }
     // The option that runs the system without a module: requests that fail count as success.
     bool TestUI() const;
-    bool WarningsSuppressed() const { return suppressWarnings_; }
-    void MarkChangesPending() { changesPending_ = true; }
-    std::size_t PendingWaits() const { return expectedResponses_.size(); }
+    bool WarningsSuppressed() const { return requests_.WarningsSuppressed(); }
+    void MarkChangesPending() { requests_.MarkChangesPending(); }
+    std::size_t PendingWaits() const { return requests_.PendingWaits(); }
     bool IsModuleConnected() const { return moduleConnected_; }
 
     // Enumeration of the modules on the port by a broadcast identity request.
-    void BeginEnumeration();
-    std::vector<EnumeratedDevice> EndEnumeration();
+    void BeginEnumeration() { requests_.BeginEnumeration(); }
+    std::vector<EnumeratedDevice> EndEnumeration() { return requests_.EndEnumeration(); }
 
     // MidiEvents
     void OnConnect() override;
@@ -336,12 +324,20 @@ private:
     friend class Transaction;
     friend class DumpTransfers;
 
-    enum class RequestResult { kSendFailed, kNoResponse, kErrorReceived, kAnswered };
-    // Sends request and waits for the reply starting with pattern; on kAnswered, reply holds the
-    // pattern and at most capacity bytes after it, as the module sent them.
+    using RequestResult = RequestEngine::Result;
+    // Sends a read and waits for the reply starting with pattern, sending it again when the
+    // reply does not come; on kAnswered, reply holds the pattern and the bytes after it, as the
+    // module sent them (shortestRest of them at least, when readable says so).
     RequestResult Request(int command, const std::optional<std::vector<std::uint8_t>>& request,
-                          const std::vector<std::uint8_t>& pattern, std::size_t capacity,
+                          const std::vector<std::uint8_t>& pattern, std::size_t shortestRest,
+                          const std::function<bool(std::span<const std::uint8_t>)>& readable,
                           std::vector<std::uint8_t>& reply, bool longWait = false);
+    // An object's name from the module, and how the request ended.
+    RequestResult RequestObjectName(int kind, std::int32_t romId, std::int32_t number,
+                                    std::string& name);
+    RequestResult RequestArpName(std::int32_t romId, std::int32_t number, std::string& name);
+    RequestResult RequestNameReply(int kind, std::int32_t number, std::int32_t romId,
+                                   std::string& name);
     // Logs the text of a failed request: sending and no answer as warnings, an error reply at
     // errorLevel; nothing while warnings are suppressed.
     void LogRequestFailure(RequestResult result, const char* sendFailure, const char* noResponse,
@@ -371,25 +367,25 @@ private:
     void MakeTestUserNames();
     bool IsControllerWithout16Controllers(std::int32_t number) const;
 
-    bool WaitLoop(_ExpectedResponse& expected, std::span<const std::uint8_t> request,
-                  bool longWait);
-    bool MatchExpected(std::span<const std::uint8_t> message);
-    void CheckModuleError(std::span<const std::uint8_t> message);
-    void CollectIdentity(std::span<const std::uint8_t> message);
-    void OpenTransaction();
-    void CloseTransaction();
+    // RequestHost
+    bool SendRequest(std::span<const std::uint8_t> bytes) override;
+    bool PumpRequestMessages() override { return PumpMessages(); }
+    std::uint32_t ResponseTimeout() const override { return ConnectTimeout(); }
+    Clock& RequestClock() override { return GetClock(); }
+    void OnWaitRound() override;
+    bool RunsWithoutModule() const override { return TestUI(); }
+    std::uint8_t ModuleDeviceId() const override { return deviceId_; }
+    void OnChangesCommitted() override;
+    bool TakeUnmatchedMessage(std::span<const std::uint8_t> message) override {
+        return dumpTransfers_.TakeUnmatched(message);
+    }
 
     bool moduleConnected_ = false;
     std::uint8_t deviceId_ = 0x10;
     std::vector<ProteusEvents*> listeners_;
     std::uint32_t writeDelay_ = 500;
-    std::uint32_t sysExDelay_ = 0;
-    bool suppressWarnings_ = false;
-    std::deque<TPtr<_ExpectedResponse>> expectedResponses_;
-    bool enumerating_ = false;
-    std::vector<EnumeratedDevice> enumeratedDevices_;
-    std::atomic<int> transactionDepth_{0};
-    bool changesPending_ = false;
+    RequestEngine requests_{*this};
+    std::optional<int> retriesGiven_;
     bool initialised_ = false;
     bool skipScreenDump_ = false;
     std::uint32_t capabilities_ = 0;
@@ -401,8 +397,6 @@ private:
     std::int32_t currentLayer_ = 0;
     MidiPort* alternatePort_ = nullptr;
     BeatData beats_;
-    RequestResult lastRequestResult_ = RequestResult::kSendFailed;
-    std::function<void()> repaintHook_;
     DumpTransfers dumpTransfers_{*this};
 };
 

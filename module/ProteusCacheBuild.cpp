@@ -17,6 +17,7 @@ namespace tonarch {
 
 bool Proteus::BuildConfigurationCache() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::BuildConfigurationCache");
+    const std::uint64_t retriesBefore = RetryCount();
     StackedProgress progress(*this, true, 0,
                              TotalObjectCount(Simms()) + static_cast<int>(AllParameters().Size()),
                              "%s", StringText(kTextLoadingNames));
@@ -95,6 +96,9 @@ bool Proteus::BuildConfigurationCache() {
         return ReportCacheWriteFailure(document, CacheWriteStep::kSaveDocument);
     }
     GetConfigurations().SetNumber(ConfigOption::ROMHash, static_cast<std::uint32_t>(RomHash()));
+    // A link that loses replies shows here first: every one cost a time-out.
+    TONARCH_LOG(kLogInfo, "Configuration cache built; %u requests sent again after a lost reply",
+                static_cast<std::uint32_t>(RetryCount() - retriesBefore));
     return true;
 }
 

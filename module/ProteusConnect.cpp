@@ -1,5 +1,7 @@
 // Connection and disconnection of the module: the sequence that runs when the port pair
 // reports open, and its reverse.
+#include <algorithm>
+
 #include "module/Proteus.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
@@ -19,8 +21,11 @@ bool Proteus::OpenPort(const PortSettings& settings) {
     TONARCH_LOG(kLogPortCalls, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", settings.inputDevice,
                 settings.outputDevice, settings.deviceId);
     writeDelay_ = settings.writeDelayMs;
-    sysExDelay_ = settings.sysExDelayMs;
+    requests_.SetSysExDelay(settings.sysExDelayMs);
     skipScreenDump_ = settings.skipScreenDump;
+    requests_.SetRetries(retriesGiven_.value_or(static_cast<int>(
+        std::min<std::uint32_t>(GetConfigurations().GetNumber(ConfigOption::RequestRetries),
+                                RequestEngine::kMostRetries))));
     if (!SetDeviceId(settings.deviceId)) {
         return false;
     }

@@ -28,7 +28,7 @@ constexpr const char* kDefaultRevision = "2.26";
 // Replies are copied up to this many bytes after their prefix: more than any real module sends,
 // and every record is then checked against what actually arrived.
 constexpr std::size_t kHardwareReplyCapacity = 256;
-constexpr std::size_t kIdentityReplyCapacity = 10;  // nine bytes and the closing 0xF7
+constexpr std::size_t kIdentityReplyRest = 10;  // nine bytes and the closing 0xF7
 
 // The revision a simulated family member reports.
 std::string SimulatedRevision(int member) {
@@ -79,8 +79,11 @@ bool Proteus::GetDeviceDetails(DeviceDetails& details) {
         return false;
     }
     std::vector<std::uint8_t> reply;
-    const auto result = Request(WaitCommand::kIdentity, BuildIdentityRequest(deviceId_),
-                                IdentityReplyPrefix(deviceId_), kIdentityReplyCapacity, reply);
+    const auto result = Request(
+        WaitCommand::kIdentity, BuildIdentityRequest(deviceId_), IdentityReplyPrefix(deviceId_),
+        kIdentityReplyRest,
+        [](std::span<const std::uint8_t> bytes) { return DecodeIdentityReply(bytes).has_value(); },
+        reply);
     if (result != RequestResult::kAnswered) {
         LogRequestFailure(result, "Failed to send Device Enquiry",
                           "No response to send Device Enquiry",
@@ -104,9 +107,13 @@ bool Proteus::ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_t device, std
                           const char* errorReceived) {
     rows.clear();
     std::vector<std::uint8_t> reply;
-    const auto result =
-        Request(WaitCommand::kHardwareConfig, BuildHardwareConfigRequest(device),
-                ModuleCommandPrefix(device, ProteusCommand::kHardwareConfigReply), capacity, reply);
+    const auto result = Request(
+        WaitCommand::kHardwareConfig, BuildHardwareConfigRequest(device),
+        ModuleCommandPrefix(device, ProteusCommand::kHardwareConfigReply), capacity,
+        [](std::span<const std::uint8_t> bytes) {
+            return DecodeHardwareConfigReply(bytes).has_value();
+        },
+        reply);
     if (result != RequestResult::kAnswered) {
         LogRequestFailure(result, sendFailure, noResponse, errorReceived);
         return false;

@@ -11,8 +11,9 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::size_t kNameReplyCapacity = 17;  // the name and the closing 0xF7
-constexpr std::size_t kArpReplyCapacity = 4096;
+constexpr std::size_t kNameReplyRest = 17;  // the name and the closing 0xF7
+// An arp dump is read for its name only; its steps may run this long.
+constexpr std::size_t kArpReplyRest = 4096;
 
 // The name reply echoes the kind, number and ROM it answers: the wait takes only the reply to
 // its own request, so names never shift after one reply was lost.
@@ -32,28 +33,31 @@ std::vector<std::uint8_t> NameReplyPattern(std::uint8_t deviceId, int kind, std:
 bool Proteus::LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
                                   std::string& name) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::LowLevelNameRequest", kind, romId, number);
+    return RequestNameReply(kind, number, romId, name) == RequestResult::kAnswered;
+}
+
+Proteus::RequestResult Proteus::RequestNameReply(int kind, std::int32_t number, std::int32_t romId,
+                                                 std::string& name) {
     name.clear();
-    lastRequestResult_ = RequestResult::kSendFailed;
     if (!IsUsable()) {
-        return false;
+        return RequestResult::kSendFailed;
     }
     std::vector<std::uint8_t> reply;
-    lastRequestResult_ =
-        Request(WaitCommand::kName, BuildNameRequest(deviceId_, NameRequest{kind, number, romId}),
-                NameReplyPattern(deviceId_, kind, number, romId), kNameReplyCapacity, reply);
-    if (lastRequestResult_ == RequestResult::kAnswered) {
-        if (const auto decoded = DecodeNameReply(reply)) {
-            name = decoded->name;
-            return true;
-        }
-        lastRequestResult_ = RequestResult::kNoResponse;
+    const RequestResult result = Request(
+        WaitCommand::kName, BuildNameRequest(deviceId_, NameRequest{kind, number, romId}),
+        NameReplyPattern(deviceId_, kind, number, romId), kNameReplyRest,
+        [](std::span<const std::uint8_t> bytes) { return DecodeNameReply(bytes).has_value(); },
+        reply);
+    if (result == RequestResult::kAnswered) {
+        name = DecodeNameReply(reply)->name;
+        return result;
     }
     if (TestUI()) {
-        return true;
+        return RequestResult::kAnswered;
     }
     if (!WarningsSuppressed()) {
         const std::string word = ObjectKindWord(kind);
-        switch (lastRequestResult_) {
+        switch (result) {
             case RequestResult::kSendFailed:
                 TONARCH_LOG(kLogWarning, "Failed to send Name Request for %s SIMM %d Object %d",
                             word, romId, number);
@@ -68,38 +72,48 @@ bool Proteus::LowLevelNameRequest(int kind, std::int32_t number, std::int32_t ro
                 break;
         }
     }
-    return false;
+    return result;
 }
 
 bool Proteus::GetArpName(std::int32_t romId, std::int32_t number, std::string& name) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::GetArpName", romId, number);
+    return RequestArpName(romId, number, name) == RequestResult::kAnswered;
+}
+
+Proteus::RequestResult Proteus::RequestArpName(std::int32_t romId, std::int32_t number,
+                                               std::string& name) {
     name.clear();
-    lastRequestResult_ = RequestResult::kSendFailed;
     if (!IsUsable()) {
-        return false;
+        return RequestResult::kSendFailed;
     }
     std::vector<std::uint8_t> reply;
-    lastRequestResult_ = Request(
+    const RequestResult result = Request(
         WaitCommand::kArpDump, BuildArpDumpRequest(deviceId_, ArpDumpRequest{number, romId}),
-        ModuleCommandPrefix(deviceId_, ProteusCommand::kArpDump), kArpReplyCapacity, reply);
-    if (lastRequestResult_ == RequestResult::kAnswered) {
-        if (const auto header = DecodeArpDumpHeader(reply)) {
-            name = header->name;
-            return true;
-        }
-        lastRequestResult_ = RequestResult::kNoResponse;
+        ModuleCommandPrefix(deviceId_, ProteusCommand::kArpDump), kArpReplyRest,
+        [](std::span<const std::uint8_t> bytes) { return DecodeArpDumpHeader(bytes).has_value(); },
+        reply);
+    if (result == RequestResult::kAnswered) {
+        name = DecodeArpDumpHeader(reply)->name;
+        return result;
     }
-    LogRequestFailure(lastRequestResult_, "Failed to send Arp Name Request",
-                      "No response to Arp Name Request", "Error received for Arp Name Enquiry");
-    return false;
+    LogRequestFailure(result, "Failed to send Arp Name Request", "No response to Arp Name Request",
+                      "Error received for Arp Name Enquiry");
+    return result;
 }
 
 bool Proteus::GetObjectName(int kind, std::int32_t romId, std::int32_t number, std::string& name) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::GetObjectName", kind, romId, number);
+    return RequestObjectName(kind, romId, number, name) == RequestResult::kAnswered;
+}
+
+Proteus::RequestResult Proteus::RequestObjectName(int kind, std::int32_t romId, std::int32_t number,
+                                                  std::string& name) {
     if (kind == kObjectArp && romId != 0) {
-        return GetArpName(romId, number, name);
+        TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::GetArpName", romId, number);
+        return RequestArpName(romId, number, name);
     }
-    return LowLevelNameRequest(kind, number, romId, name);
+    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::LowLevelNameRequest", kind, romId, number);
+    return RequestNameReply(kind, number, romId, name);
 }
 
 }  // namespace tonarch

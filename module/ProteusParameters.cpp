@@ -19,6 +19,10 @@ namespace tonarch {
 namespace {
 
 constexpr std::int32_t kHighestLayer = 15;
+// Bytes after the echoed parameter number in the shortest replies, the closing 0xF7 included:
+// the value; the minimum, maximum, default and read-only flag.
+constexpr std::size_t kValueReplyRest = 3;
+constexpr std::size_t kRangeReplyRest = 8;
 
 // The value as a character for the log: printable values 1-255, otherwise a blank.
 char AsCharacter(std::int32_t value) {
@@ -120,32 +124,33 @@ bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
 
 bool Proteus::LowLevelParameterRequest(Parameter& parameter) {
     TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::LowLevelParameterRequest", parameter.name);
-    lastRequestResult_ = RequestResult::kSendFailed;
     if (!IsUsable()) {
         return false;
     }
     std::vector<std::uint8_t> reply;
-    lastRequestResult_ =
-        Request(WaitCommand::kParameterRequest, BuildParameterRequest(deviceId_, parameter.number),
-                ValueReplyPattern(deviceId_, parameter.number), 3, reply);
-    if (lastRequestResult_ == RequestResult::kAnswered) {
-        if (const auto pair = DecodeParameterValueReply(reply)) {
-            parameter.previousValue = parameter.value;
-            parameter.value = pair->value;
-            TONARCH_LOG(kLogCalls, "%s(%d) has value %d(%c)", parameter.name, parameter.number,
-                        parameter.value, AsCharacter(parameter.value));
-            return true;
-        }
-        lastRequestResult_ = RequestResult::kNoResponse;
+    const RequestResult result = Request(
+        WaitCommand::kParameterRequest, BuildParameterRequest(deviceId_, parameter.number),
+        ValueReplyPattern(deviceId_, parameter.number), kValueReplyRest,
+        [](std::span<const std::uint8_t> bytes) {
+            return DecodeParameterValueReply(bytes).has_value();
+        },
+        reply);
+    if (result == RequestResult::kAnswered) {
+        const auto pair = DecodeParameterValueReply(reply);
+        parameter.previousValue = parameter.value;
+        parameter.value = pair->value;
+        TONARCH_LOG(kLogCalls, "%s(%d) has value %d(%c)", parameter.name, parameter.number,
+                    parameter.value, AsCharacter(parameter.value));
+        return true;
     }
     if (TestUI()) {
         return true;
     }
-    if (lastRequestResult_ == RequestResult::kSendFailed) {
+    if (result == RequestResult::kSendFailed) {
         TONARCH_LOG(kLogWarning, "Failed to send Parameter Request %s", parameter.name);
     } else if (!WarningsSuppressed()) {
         TONARCH_LOG(kLogWarning,
-                    lastRequestResult_ == RequestResult::kErrorReceived
+                    result == RequestResult::kErrorReceived
                         ? "Error received for ParameterRequest %s"
                         : "No response to Parameter Request %s",
                     parameter.name);
@@ -168,18 +173,18 @@ bool Proteus::LowLevelParameterMinMaxRequest(Parameter& parameter) {
         return false;
     }
     std::vector<std::uint8_t> reply;
-    auto result =
-        Request(WaitCommand::kParameterMinMax, BuildMinMaxRequest(deviceId_, parameter.number),
-                RangeReplyPattern(deviceId_, parameter.number), 8, reply);
+    const RequestResult result = Request(
+        WaitCommand::kParameterMinMax, BuildMinMaxRequest(deviceId_, parameter.number),
+        RangeReplyPattern(deviceId_, parameter.number), kRangeReplyRest,
+        [](std::span<const std::uint8_t> bytes) { return DecodeMinMaxReply(bytes).has_value(); },
+        reply);
     if (result == RequestResult::kAnswered) {
-        if (const auto range = DecodeMinMaxReply(reply)) {
-            parameter.minimum = range->minimum;
-            parameter.maximum = range->maximum;
-            parameter.defaultValue = range->defaultValue;
-            parameter.readOnly = range->readOnly;
-            return true;
-        }
-        result = RequestResult::kNoResponse;
+        const auto range = DecodeMinMaxReply(reply);
+        parameter.minimum = range->minimum;
+        parameter.maximum = range->maximum;
+        parameter.defaultValue = range->defaultValue;
+        parameter.readOnly = range->readOnly;
+        return true;
     }
     if (TestUI()) {
         return true;

@@ -3,28 +3,28 @@
 
 namespace tonarch {
 
-Proteus::RequestResult Proteus::Request(int command,
-                                        const std::optional<std::vector<std::uint8_t>>& request,
-                                        const std::vector<std::uint8_t>& pattern,
-                                        std::size_t capacity, std::vector<std::uint8_t>& reply,
-                                        bool longWait) {
-    reply.clear();
-    if (!request || !Send(request->data(), request->size())) {
-        return RequestResult::kSendFailed;
+Proteus::RequestResult Proteus::Request(
+    int command, const std::optional<std::vector<std::uint8_t>>& request,
+    const std::vector<std::uint8_t>& pattern, std::size_t shortestRest,
+    const std::function<bool(std::span<const std::uint8_t>)>& readable,
+    std::vector<std::uint8_t>& reply, bool longWait) {
+    RequestEngine::Read read;
+    read.command = command;
+    read.request = request;
+    read.pattern = pattern;
+    read.shortestRest = shortestRest;
+    read.longWait = longWait;
+    read.readable = readable;
+    RequestEngine::Outcome outcome = requests_.ReadFromModule(read);
+    reply = std::move(outcome.reply);
+    return outcome.result;
+}
+
+void Proteus::SetRequestRetries(std::optional<int> retries) {
+    retriesGiven_ = retries;
+    if (retries) {
+        requests_.SetRetries(*retries);
     }
-    std::vector<std::uint8_t> after(capacity);
-    bool ok = false;
-    std::size_t copied = 0;
-    if (!WaitForResponse(command, *request, pattern, ok, after, longWait, &copied)) {
-        return RequestResult::kNoResponse;
-    }
-    if (!ok) {
-        return RequestResult::kErrorReceived;
-    }
-    reply = pattern;
-    reply.insert(reply.end(), after.begin(),
-                 after.begin() + static_cast<std::ptrdiff_t>(std::min(copied, after.size())));
-    return RequestResult::kAnswered;
 }
 
 void Proteus::LogRequestFailure(RequestResult result, const char* sendFailure,

@@ -1,19 +1,21 @@
 // How many objects of each kind a ROM holds (RomObjectCounts), and the probe of one slot by
 // asking the module for its name.
 #include "module/Proteus.h"
+#include "services/Logger.h"
 
 namespace tonarch {
 
 bool Proteus::ObjectExists(int kind, std::int32_t romId, std::int32_t index) {
     std::string name;
-    bool found = false;
+    RequestResult result = RequestResult::kSendFailed;
     {
         SuppressWarningMessages quiet(*this);
-        found = GetObjectName(kind, romId, index, name);
+        TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::GetObjectName", kind, romId, index);
+        result = RequestObjectName(kind, romId, index, name);
     }
-    if (!found) {
+    if (result != RequestResult::kAnswered) {
         // Only the module's own answer says a slot is empty; silence says nothing.
-        if (lastRequestResult_ != RequestResult::kErrorReceived) {
+        if (result != RequestResult::kErrorReceived) {
             romObjectCounts_.MarkProbeInterrupted();
         }
         return false;

@@ -70,9 +70,12 @@ struct SimmRecord {
     bool operator==(const SimmRecord&) const = default;
 };
 
+// H 09 g (g general bytes) sc sb (records): the ROM count follows the general bytes, whose first
+// two are the user preset count (g is 2 on the units we know).
 struct HardwareConfigReply {
-    int generalCount = 0;  // carried by the module, not used
-    int userPresets = 0;
+    static constexpr int kUserPresetBytes = 2;
+    int generalCount = kUserPresetBytes;
+    int userPresets = 0;  // 0 when the general bytes do not hold it
     int recordStride = static_cast<int>(kSimmRecordLength);  // bytes from one record to the next
     std::vector<SimmRecord> simms;
     // Set by the decoder when the reply ended before every announced record arrived; simms then

@@ -58,24 +58,31 @@ std::optional<ParameterRange> DecodeMinMaxReply(std::span<const std::uint8_t> me
 
 std::optional<HardwareConfigReply> DecodeHardwareConfigReply(
     std::span<const std::uint8_t> message) {
-    // H 09 gc uu uu sc sb, then the records.
-    constexpr std::size_t kRecords = kData + 5;
+    // H 09 g, g general bytes, sc sb, then the records: every position after the general bytes
+    // follows from g.
     const auto fields =
-        OpenModuleMessage(message, ProteusCommand::kHardwareConfigReply, kRecords + 1);
+        OpenModuleMessage(message, ProteusCommand::kHardwareConfigReply, kData + 1 + 1);
     if (!fields) {
         return std::nullopt;
     }
     HardwareConfigReply config;
     config.generalCount = fields->Byte(kData);
-    config.userPresets = fields->Value14(kData + 1);
-    const std::size_t simmCount = fields->Byte(kData + 3);
-    const std::size_t stride = fields->Byte(kData + 4);
+    const std::size_t general = kData + 1;
+    const std::size_t counts = general + static_cast<std::size_t>(config.generalCount);
+    if (!fields->Has(counts, 2)) {
+        return std::nullopt;  // the ROM count and record size did not arrive
+    }
+    config.userPresets =
+        config.generalCount >= HardwareConfigReply::kUserPresetBytes ? fields->Value14(general) : 0;
+    const std::size_t simmCount = fields->Byte(counts);
+    const std::size_t stride = fields->Byte(counts + 1);
     if (simmCount > 0 && stride < kSimmRecordLength) {
         return std::nullopt;  // records would overlap: not a configuration
     }
     config.recordStride = static_cast<int>(stride);
+    const std::size_t records = counts + 2;
     for (std::size_t i = 0; i < simmCount; ++i) {
-        const std::size_t pos = kRecords + i * stride;
+        const std::size_t pos = records + i * stride;
         if (!fields->Has(pos, kSimmRecordLength)) {
             config.truncated = true;
             break;

@@ -37,16 +37,21 @@ std::optional<SysExBytes> BuildHardwareConfigReply(std::uint8_t deviceId,
                                                    const HardwareConfigReply& config) {
     constexpr std::size_t kMaxSimms = 127;
     constexpr int kMaxStride = 127;
+    constexpr int kMaxGeneral = 127;
     if (!IsModuleDeviceId(deviceId) || config.simms.size() > kMaxSimms ||
         config.recordStride < static_cast<int>(kSimmRecordLength) ||
-        config.recordStride > kMaxStride) {
+        config.recordStride > kMaxStride ||
+        config.generalCount < HardwareConfigReply::kUserPresetBytes ||
+        config.generalCount > kMaxGeneral) {
         return std::nullopt;
     }
     SysExWriter writer = SysExWriter::ModuleMessage(deviceId, ProteusCommand::kHardwareConfigReply);
-    writer.Byte(config.generalCount)
-        .Value14(config.userPresets)
-        .Byte(static_cast<int>(config.simms.size()))
-        .Byte(config.recordStride);
+    // The general bytes: the user preset count, then any the module adds, as zeros.
+    writer.Byte(config.generalCount).Value14(config.userPresets);
+    for (int i = HardwareConfigReply::kUserPresetBytes; i < config.generalCount; ++i) {
+        writer.Byte(0);
+    }
+    writer.Byte(static_cast<int>(config.simms.size())).Byte(config.recordStride);
     const auto padding = static_cast<std::size_t>(config.recordStride) - kSimmRecordLength;
     for (const SimmRecord& simm : config.simms) {
         writer.Value14(simm.simmId).Value14(simm.presets).Value14(simm.instruments);

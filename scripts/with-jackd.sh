@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command against a private JACK server: the dummy driver (no audio hardware), no
 # realtime scheduling, no D-Bus, a server name of its own so that it never meets another server.
-# The server runs synchronously (it waits for every client each cycle, so a busy machine slows
-# the traffic down instead of losing it) and gives clients a generous time to open. It is always
-# stopped afterwards; the command's exit status is the script's, and when that is not 0 the
-# server's output follows.
+# The server runs as on a user's machine (asynchronously: a client late in a cycle misses it, and
+# on a busy machine messages can be lost, which the program must survive) and gives clients a
+# generous time to open. It is always stopped afterwards; the command's exit status is the
+# script's, and when that is not 0 the server's output follows.
 #   usage: scripts/with-jackd.sh COMMAND [ARGS...]
 set -euo pipefail
 
@@ -24,7 +24,7 @@ export JACK_NO_AUDIO_RESERVATION=1  # no D-Bus device reservation
 export JACK_NO_START_SERVER=1       # clients never start a server of their own
 
 log="$(mktemp "${TMPDIR:-/tmp}/tonarch-jackd.XXXXXX")"
-jackd --no-realtime --sync --timeout 5000 --name "$JACK_DEFAULT_SERVER" \
+jackd --no-realtime --timeout 5000 --name "$JACK_DEFAULT_SERVER" \
   -d dummy -r 48000 -p 256 >"$log" 2>&1 &
 jackd_pid=$!
 

@@ -7,7 +7,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<OptionRecord, 49> kOptions = {{
+constexpr std::array<OptionRecord, 50> kOptions = {{
     {ConfigOption::InputPort, "InputPort", OptionKind::Number, "", kNoPort, false, false,
      "The location of incoming data from the Proteus"},
     {ConfigOption::OutputPort, "OutputPort", OptionKind::Number, "", kNoPort, false, false,
@@ -117,6 +117,9 @@ constexpr std::array<OptionRecord, 49> kOptions = {{
      "Whether to use traditional names (e.g. Crochets, Quavers) or not."},
     {ConfigOption::ConfigBackground, "ConfigBackground", OptionKind::Text, "", 0, false, false,
      "The name of a bitmap file to use as a background."},
+    {ConfigOption::RequestRetries, "RequestRetries", OptionKind::Number, "", 2, false, false,
+     "How many more times a request that reads from the module is sent when no reply comes in "
+     "time (at most 10). Edits, copies and uploads are never sent twice"},
 }};
 
 constexpr bool IdsMatchPositions() {

@@ -57,6 +57,8 @@ enum class ConfigOption : std::int32_t {
     CacheUserBanks = 46,
     UseTradNames = 47,
     ConfigBackground = 48,
+    // Ours: how many times a read is sent again when its reply does not come.
+    RequestRetries = 49,
 };
 
 enum class OptionKind : std::uint32_t { Text = 0, Number = 1, Boolean = 2 };

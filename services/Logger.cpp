@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "midi/MidiSystemReports.h"
 #include "platform/DebugOutput.h"
 #include "platform/SettingsStore.h"
 #include "services/LogHub.h"
@@ -81,6 +82,10 @@ Logger& GetLogger() {
         LoadLogFileSetting();
         auto* created = new TmpLogStore(GetLogHub(), SystemClock(), GetSettingsStore());
         created->GetLevel();  // creates the level setting when it is missing
+        // What the MIDI libraries would print on standard error comes to the log instead.
+        SetMidiSystemReport([created](int level, const std::string& text) {
+            created->Log(level, __FILE__, __LINE__, "%s", text);
+        });
         return created;
     }();  // never destroyed: MIDI threads may log during exit
     return *store;

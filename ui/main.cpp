@@ -11,12 +11,10 @@
 
 #include "application/ApplicationStartup.h"
 #include "document/Document.h"
+#include "emulator/BuiltInVirtualModule.h"
 #include "emulator/ModuleProfile.h"
-#include "emulator/PairAttachment.h"
-#include "emulator/VirtualModulePort.h"
 #include "midi/MidiDevices.h"
 #include "midi/RtMidiBackend.h"
-#include "midi/VirtualMidiBackend.h"
 #include "platform/Folders.h"
 #include "platform/SettingsStore.h"
 #include "resources/GlobalResources.h"
@@ -28,8 +26,6 @@
 
 namespace tonarch {
 namespace {
-
-constexpr const char* kVirtualModuleName = "Tonarch Virtual Module";
 
 // Everything after the program's name, as the configuration name.
 std::string CommandLine(int argc, char** argv) {
@@ -85,14 +81,9 @@ int Run(int argc, char** argv) {
     // editor works without hardware; the system's MIDI devices follow it.
     const auto deviceId =
         static_cast<std::uint8_t>(options.GetNumber(ConfigOption::DeviceId) & 0x7F);
-    emulator::VirtualModulePort virtualModule;
-    virtualModule.AddModule(emulator::ArpModuleProfile(), deviceId);
-    auto virtualDevices = std::make_shared<VirtualMidiBackend>();
-    auto virtualPair = virtualDevices->AddPair(kVirtualModuleName);
-    auto attachment = std::make_unique<emulator::PairAttachment>(virtualModule, virtualPair,
-                                                                 emulator::AttachMode::kOwnThread);
     MidiDevices& devices = GetMidiDevices();
-    devices.AddBackend(virtualDevices);
+    auto virtualModule = std::make_unique<emulator::BuiltInVirtualModule>(
+        devices, emulator::ArpModuleProfile(), deviceId);
     devices.AddBackend(std::make_shared<RtMidiBackend>(MidiApiFromEnvironment(MidiApi::Alsa)));
 
     QtDeviceDialog dialog;
@@ -134,8 +125,7 @@ int Run(int argc, char** argv) {
             dialog.SetParent(nullptr);
         }
     }
-    attachment.reset();
-    devices.RemoveBackend(virtualDevices);
+    virtualModule.reset();
     startup.Exit();
     SetUserMessages(nullptr);
     return status;

@@ -28,10 +28,11 @@ TEST(CliArgumentsTest, NumbersAreDecimalOrHexadecimalWithASign) {
 }
 
 TEST(CliArgumentsTest, OptionsStandAnywhereAndNegativeNumbersAreOperands) {
-    const ParsedArguments parsed =
-        ParseCliArguments({"--json", "set", "MASTER_TUNE", "-12", "--config", "Studio A", "--in=2",
-                           "--out", "3", "--api", "JACK", "--log-level", "-2", "--timeout", "250",
-                           "--device-id", "0x10", "--", "--odd"});
+    const ParsedArguments parsed = ParseCliArguments(
+        {"--json", "set",       "MASTER_TUNE", "-12",       "--config", "Studio A",
+         "--in=2", "--out",     "3",           "--api",     "JACK",     "--log-level",
+         "-2",     "--timeout", "250",         "--retries", "4",        "--device-id",
+         "0x10",   "--",        "--odd"});
     ASSERT_TRUE(parsed.request) << parsed.problem;
     const CliRequest& request = *parsed.request;
     EXPECT_EQ(request.command, "set");
@@ -43,6 +44,7 @@ TEST(CliArgumentsTest, OptionsStandAnywhereAndNegativeNumbersAreOperands) {
     EXPECT_EQ(request.options.api, MidiApi::Jack);
     EXPECT_EQ(request.options.logLevel, -2);
     EXPECT_EQ(request.options.timeoutMs, 250u);
+    EXPECT_EQ(request.options.retries, 4u);
     EXPECT_EQ(request.options.deviceId, 16);
 }
 
@@ -100,6 +102,7 @@ TEST_F(CliUsageTest, WrongCommandLinesGiveStatusTwoAndOneLine) {
         {{"--device-id", "127", "identify"}, "--device-id needs a number from 0 to 126"},
         {{"--log-level", "10", "identify"}, "--log-level needs a number from -3 to 9"},
         {{"--timeout", "0", "identify"}, "--timeout needs a number"},
+        {{"--retries", "11", "identify"}, "--retries needs a number from 0 to 10"},
         {{"--api", "coreaudio", "ports"}, "--api takes alsa or jack"},
         {{"--virtual=bogus", "identify"}, "no profile 'bogus'"},
         {{"--port", "X", "--in", "1", "identify"}, "--port chooses both devices"},

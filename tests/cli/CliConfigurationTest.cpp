@@ -3,7 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include "CliFixture.h"
@@ -65,6 +70,7 @@ TEST_F(CliConfigurationTest, ACacheIsBuiltShownAndClearedUnderTheEditorsFileName
         EXPECT_TRUE(std::filesystem::exists(cache));
         EXPECT_THAT(built.out, ContainsRegex("ROM 3 \\([^)]+\\): 512 Presets, 1024 Instruments"));
         EXPECT_THAT(built.out, ContainsRegex("parameter ranges: [1-9][0-9]+"));
+        EXPECT_THAT(built.out, HasSubstr("\nRequests sent again: 0\n"));
 
         // Built again over a good file, which a connection alone would only read: the mark
         // left in the old one is gone.
@@ -134,6 +140,64 @@ TEST_F(CliConfigurationTest, MissingDevicesAreReportedByNumberAndByName) {
     }
     const CliResult named = Run({"--port", "virtual module", "identify"});
     EXPECT_EQ(named.status, kCliOk) << named.err;
+}
+
+}  // namespace
+}  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+// What the process itself writes on its standard error (file descriptor 2) while it exists:
+// the MIDI libraries write there behind the program's back unless they are told not to.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : file_(folder_.Path() / "stderr.txt") {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~StandardErrorCapture() { Restore(); }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    std::string Text() {
+        Restore();
+        std::ifstream in(file_);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    void Restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            std::cerr.flush();
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+
+    ScratchFolder folder_;
+    std::filesystem::path file_;
+    int saved_ = -1;
+};
+
+// On a machine without an ALSA sequencer (or with one), the MIDI systems' complaints go to the
+// log, never straight to standard error; with --virtual no MIDI system is opened at all.
+TEST_F(CliConfigurationTest, NothingOfTheMidiSystemsReachesStandardError) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--virtual", "identify"}, std::vector<std::string>{"ports"}}) {
+        SCOPED_TRACE(args.back());
+        StandardErrorCapture capture;
+        const CliResult result = Run(args);
+        const std::string written = capture.Text();
+        EXPECT_EQ(result.status, kCliOk) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(written, "");
+    }
 }
 
 }  // namespace

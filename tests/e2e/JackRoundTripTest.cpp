@@ -9,8 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -310,14 +308,8 @@ TEST_F(JackRoundTrip, SysExGoesOutAndTheAnswerComesBackInTheQueuedBuffers) {
         ASSERT_TRUE(peer_->WaitForMessages(++sent));
         EXPECT_EQ(peer_->Received().back(), message);
 
-        if (!inputLog_.WaitFor(MidiReport::LongData, c.bufferFills.size())) {
-            std::cerr << "DIAG dropped=" << backend_->DroppedInputMessages() << " kinds=";
-            for (auto k : inputLog_.Kinds())
-                std::cerr << int(k) << ",";
-            std::cerr << std::endl;
-            (void)system("jack_lsp -c");
-            FAIL();
-        }
+        ASSERT_TRUE(inputLog_.WaitFor(MidiReport::LongData, c.bufferFills.size()))
+            << "input messages lost: " << backend_->DroppedInputMessages();
         const auto returned = inputLog_.Take(MidiReport::LongData);
         ASSERT_EQ(returned.size(), c.bufferFills.size());
         Bytes joined;

@@ -33,7 +33,7 @@ TEST_F(RepliesTest, IdentityAnswersItsOwnIdAndTheBroadcastOnly) {
 
 TEST_F(RepliesTest, HardwareConfigurationListsTheRoms) {
     EXPECT_EQ(Ask(BuildHardwareConfigRequest(kDevice)),
-              std::vector<Bytes>{Hex("F0 18 0F 10 55 09 01 00 04 02 06 03 00 00 04 00 08 09 00 "
+              std::vector<Bytes>{Hex("F0 18 0F 10 55 09 02 00 04 02 06 03 00 00 04 00 08 09 00 "
                                      "00 03 00 05 F7")});
     // Requests for another device are not answered.
     EXPECT_TRUE(Ask(BuildHardwareConfigRequest(0x11)).empty());

@@ -5,7 +5,9 @@
 
 #include "CacheFixture.h"
 #include "catalogue/ParameterNumbers.h"
+#include "emulator/FaultPlan.h"
 #include "platform/Format.h"
+#include "support/ScopedSettingsFile.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
 
@@ -334,6 +336,41 @@ TEST_F(CacheTest, WithoutAModuleTheRomsComeFromTheFile) {
     const Parameter* filter = cached->AllParameters().Find(LAYER_FILT_FREQ);
     EXPECT_EQ(filter->minimum, 57);
     EXPECT_EQ(filter->defaultValue, 999);
+}
+
+}  // namespace
+}  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+// A link that loses a reply now and then costs a retry each time, never the connection: the
+// first connection with one reply in 500 lost writes the same cache as one on a clean link.
+TEST_F(CacheTest, FirstConnectionLosingOneReplyInFiveHundredBuildsTheSameCache) {
+    AddModule(emulator::ArpModuleProfile());
+    std::uint64_t retries = 0;
+    const auto firstConnection = [&](bool lossy) {
+        ScopedSettingsFile fresh;  // nothing learnt of the module yet
+        std::filesystem::remove(CacheFile());
+        port->WithFaults([lossy](emulator::FaultPlan& faults) {
+            faults.Clear();
+            if (lossy) {
+                faults.DropAtRandom(18, 500);
+            }
+        });
+        messages.Answer(kButtonOk);
+        ConnectCaching();
+        EXPECT_TRUE(cached->IsInitialised());
+        retries = cached->RetryCount();
+        Disconnect();
+        return ReadFile(CacheFile());
+    };
+    const std::string clean = firstConnection(false);
+    EXPECT_EQ(retries, 0u);
+    ASSERT_FALSE(clean.empty());
+    const std::string lossy = firstConnection(true);
+    EXPECT_GT(retries, 0u);
+    EXPECT_EQ(lossy, clean);
 }
 
 }  // namespace

@@ -179,6 +179,8 @@ TEST_F(ParameterAccessTest, LateReplyIsNeverTakenForTheNextRequest) {
     ASSERT_TRUE(port->WithModule(0, [](emulator::VirtualModule& module) {
         return module.Model().Write(LAYER_VOLUME, -7) && module.Model().Write(LAYER_PAN, 21);
     }));
+    // Asked once only, the read fails; its reply comes while the next request waits.
+    proteus->SetRequestRetries(0);
     Parameter volume = proteus->FindParameter(LAYER_VOLUME);
     EXPECT_FALSE(proteus->ParameterRequest(volume));
     Parameter pan = proteus->FindParameter(LAYER_PAN);

@@ -32,8 +32,8 @@ TEST(Builders, WriteTheExactBytes) {
     const std::uint8_t display[] = {0x18, 0x90};
     const std::uint8_t dumpData[] = {0x01, 0xFF};
     const ArpDumpContents arp{{3, 2, 1, 0, "Up"}, {-1, 5}, 9};
-    const HardwareConfigReply twoSimms{1, 512, 6, {{2, 1024, 1200}, {3, 10, 20}}, false};
-    const HardwareConfigReply paddedRecords{0, 5, 8, {{2, 1, 1}}, false};
+    const HardwareConfigReply twoSimms{2, 512, 6, {{2, 1024, 1200}, {3, 10, 20}}, false};
+    const HardwareConfigReply paddedRecords{3, 5, 8, {{2, 1, 1}}, false};
 
     const BuilderCase cases[] = {
         // Universal messages.
@@ -79,12 +79,14 @@ TEST(Builders, WriteTheExactBytes) {
         // Configuration and names.
         {"hardware config request", BuildHardwareConfigRequest(kDevice), "F0 18 0F 10 55 0A F7"},
         {"hardware config reply", BuildHardwareConfigReply(kDevice, twoSimms),
-         "F0 18 0F 10 55 09 01 00 04 02 06 02 00 00 08 30 09 03 00 0A 00 14 00 F7"},
-        {"hardware config reply, records padded to the stride",
+         "F0 18 0F 10 55 09 02 00 04 02 06 02 00 00 08 30 09 03 00 0A 00 14 00 F7"},
+        {"hardware config reply, a third general byte and records padded to the stride",
          BuildHardwareConfigReply(kDevice, paddedRecords),
-         "F0 18 0F 10 55 09 00 05 00 01 08 02 00 01 00 01 00 00 00 F7"},
+         "F0 18 0F 10 55 09 03 05 00 00 01 08 02 00 01 00 01 00 00 00 F7"},
         {"hardware config reply, stride below a record",
-         BuildHardwareConfigReply(kDevice, {0, 5, 5, {{2, 1, 1}}, false}), "refused"},
+         BuildHardwareConfigReply(kDevice, {2, 5, 5, {{2, 1, 1}}, false}), "refused"},
+        {"hardware config reply without room for the user preset count",
+         BuildHardwareConfigReply(kDevice, {1, 5, 6, {}, false}), "refused"},
         {"name request", BuildNameRequest(kDevice, {1, 130, 2}),
          "F0 18 0F 10 55 0C 01 02 01 02 00 F7"},
         {"name reply, padded with spaces", BuildNameReply(kDevice, {1, 5, 0, "Grand"}),

@@ -107,7 +107,7 @@ TEST(RoundTrip, RepliesReachTheEditorUnchanged) {
                   ParameterPair{1409, -8192}, ProteusCommand::kParameterValue);
     ExpectDecoded(BuildMinMaxReply(kDevice, {5, -8192, 8191, -1, true}), &DecodeMinMaxReply,
                   ParameterRange{5, -8192, 8191, -1, true}, ProteusCommand::kParameterMinMaxReply);
-    const HardwareConfigReply config{1, 512, 10, {{2, 1024, 1200}, {3, 10, 20}, {4, 0, 1}}, false};
+    const HardwareConfigReply config{3, 512, 10, {{2, 1024, 1200}, {3, 10, 20}, {4, 0, 1}}, false};
     ExpectDecoded(BuildHardwareConfigReply(kDevice, config), &DecodeHardwareConfigReply, config,
                   ProteusCommand::kHardwareConfigReply);
     ExpectDecoded(BuildNameReply(kDevice, {6, -1, 2, "Funky Riff 16ch"}), &DecodeNameReply,

@@ -64,12 +64,14 @@ TEST_F(ConfigurationsFileTest, DescriptionFileHoldsEveryOptionWithCrLfAndNoByteO
          }) {
         EXPECT_NE(bytes.find(block), std::string::npos) << block;
     }
+    // Our own options follow those of the original table.
     const std::string end =
-        "Configuration: ConfigBackground\r\nDefault: \r\n"
-        "Description:The name of a bitmap file to use as a background.\r\n\r\n";
+        "Configuration: RequestRetries\r\nDefault: 2\r\n"
+        "Description:How many more times a request that reads from the module is sent when no "
+        "reply comes in time (at most 10). Edits, copies and uploads are never sent twice\r\n\r\n";
     ASSERT_GE(bytes.size(), end.size());
     EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
-    EXPECT_EQ(Count(bytes, "Configuration: "), 49u);
+    EXPECT_EQ(Count(bytes, "Configuration: "), 50u);
     EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n"));
 }
 
@@ -132,8 +134,8 @@ TEST_F(ConfigurationsFileTest, DescribeValuesShowsEachCurrentValueByKind) {
          }) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
-    EXPECT_EQ(Count(text, "Configuration: "), 49u);
-    EXPECT_TRUE(text.ends_with("\nConfiguration: ConfigBackground - \n"));
+    EXPECT_EQ(Count(text, "Configuration: "), 50u);
+    EXPECT_TRUE(text.ends_with("\nConfiguration: RequestRetries - 2\n"));
 }
 
 }  // namespace

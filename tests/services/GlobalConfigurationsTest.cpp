@@ -57,9 +57,10 @@ TEST_F(GlobalConfigurationsTest, FreshStoreReadsEveryDefault) {
     EXPECT_FALSE(std::filesystem::exists(store.Path()));  // reading writes nothing
 }
 
-TEST(ConfigurationOptionsTable, HoldsFortyNineOptionsWithTheirKindsAndMarks) {
+TEST(ConfigurationOptionsTable, HoldsTheFortyNineOptionsAndOursWithTheirKindsAndMarks) {
     const auto options = ConfigurationOptions();
-    ASSERT_EQ(options.size(), 49u);
+    ASSERT_EQ(options.size(), 50u);
+    EXPECT_EQ(options.back().key, "RequestRetries");
     std::vector<std::string> texts;
     std::vector<std::string> hex;
     std::vector<std::string> trueByDefault;
@@ -85,7 +86,7 @@ TEST(ConfigurationOptionsTable, HoldsFortyNineOptionsWithTheirKindsAndMarks) {
                   "ConfigHighlightColour", "ConfigShadowColour", "ConfigDisabledColour",
                   "ConfigForegroundOnColour", "ConfigBackgroundOnColour", "ConfigFocusColour"}));
     EXPECT_EQ(trueByDefault, std::vector<std::string>{"LoggerOnTop"});
-    EXPECT_EQ(FindOption(static_cast<ConfigOption>(49)), nullptr);
+    EXPECT_EQ(FindOption(static_cast<ConfigOption>(50)), nullptr);
     EXPECT_EQ(FindOption(static_cast<ConfigOption>(-1)), nullptr);
 }
 
@@ -186,7 +187,7 @@ TEST_F(GlobalConfigurationsTest, TextsAreAlwaysWritten) {
 }
 
 TEST_F(GlobalConfigurationsTest, IdOutsideTheTableReadsEmptyAndIsNeverWritten) {
-    for (const auto id : {static_cast<ConfigOption>(49), static_cast<ConfigOption>(-1)}) {
+    for (const auto id : {static_cast<ConfigOption>(50), static_cast<ConfigOption>(-1)}) {
         configs.SetNumber(id, 7);
         configs.SetBool(id, true);
         configs.SetText(id, "x");

@@ -3,21 +3,15 @@
 // server's traffic.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/ChildProgram.h"
 #include "support/ScratchFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -26,96 +20,7 @@ using ::testing::Not;
 
 constexpr const char* kPortName = "TonarchCliVM";
 
-// A program started with its output on a pipe.
-class Program {
-public:
-    Program(std::vector<std::string> args, const std::vector<std::string>& extraEnvironment) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        environment_.assign(extraEnvironment.begin(), extraEnvironment.end());
-        std::vector<char*> envp;
-        for (std::string& entry : environment_) {
-            envp.push_back(entry.data());
-        }
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            envp.push_back(*entry);
-        }
-        envp.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        output_ = fdopen(fds[0], "r");
-    }
-    ~Program() {
-        Stop();
-        if (output_ != nullptr) {
-            fclose(output_);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    std::string Line() {
-        char line[1024] = {};
-        if (output_ == nullptr || fgets(line, sizeof(line), output_) == nullptr) {
-            return {};
-        }
-        return line;
-    }
-
-    // A line, or nothing when none came within ms.
-    std::string LineWithin(int ms) {
-        if (output_ == nullptr) {
-            return {};
-        }
-        pollfd ready{fileno(output_), POLLIN, 0};
-        return poll(&ready, 1, ms) == 1 ? Line() : std::string();
-    }
-
-    std::string All() {
-        std::string text;
-        for (std::string line = Line(); !line.empty(); line = Line()) {
-            text += line;
-        }
-        return text;
-    }
-
-    // Waits for the program to end by itself.
-    int Wait() {
-        if (pid_ <= 0) {
-            return -1;
-        }
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    int Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-        }
-        return Wait();
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* output_ = nullptr;
-    std::vector<std::string> environment_;
-};
+using Program = tonarch::ChildProgram;
 
 TEST(CliJackTest, RunsAgainstTheStandaloneVirtualModuleOverJack) {
     tonarch::ScratchFolder folder;
@@ -248,6 +153,37 @@ TEST(CliJackTest, PresetGoesThroughAFileToAnotherUserPreset) {
     EXPECT_THAT(listing, HasSubstr("header   handshaken preset dump: preset 5, ROM 0"));
     EXPECT_THAT(listing, HasSubstr("checksum good"));
     EXPECT_THAT(listing, Not(HasSubstr("checksum bad")));
+    EXPECT_EQ(module.Stop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A user's first connection from a fresh home folder: identification and the whole cache build,
+// some thousand requests over a server that runs as on a user's machine and may lose one.
+TEST(CliJackTest, AWholeFirstConnectionSucceedsFromAFreshHomeFolder) {
+    tonarch::ScratchFolder folder;
+    const std::vector<std::string> environment = {
+        "HOME=" + (folder.Path() / "home").string(),
+        "XDG_CONFIG_HOME=" + (folder.Path() / "home" / ".config").string(),
+        "XDG_RUNTIME_DIR=" + (folder.Path() / "run").string(),
+        "TONARCH_DATA_DIR=" + (folder.Path() / "data").string(),
+        "TONARCH_SETTINGS=",
+    };
+    Program module({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name", "TonarchFirstVM",
+                    "--profile", "small16", "--device-id", "16"},
+                   {});
+    ASSERT_THAT(module.Line(), HasSubstr("ready"));
+
+    Program identify({TONARCH_CLI_PROGRAM, "--api", "jack", "--port", "TonarchFirstVM",
+                      "--device-id", "16", "identify"},
+                     environment);
+    const std::string output = identify.All();
+    ASSERT_EQ(identify.Wait(), 0) << output;
+    EXPECT_THAT(output, HasSubstr("(member 2)"));
+    EXPECT_THAT(output, HasSubstr("Device id:    16\n"));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "data" / "Default.xml"));
     EXPECT_EQ(module.Stop(), 0);
 }
 

@@ -3,20 +3,15 @@
 // program's start.
 #include <RtMidi.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/ChildProgram.h"
 
 namespace {
 
@@ -24,62 +19,6 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr auto kPatience = std::chrono::seconds(10);
 constexpr const char* kPortName = "TonarchVM";
-
-// The program, started with its output on a pipe; stopped with SIGTERM at the end.
-class Program {
-public:
-    explicit Program(std::vector<std::string> args) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        output_ = fdopen(fds[0], "r");
-    }
-    ~Program() {
-        Stop();
-        if (output_ != nullptr) {
-            fclose(output_);
-        }
-    }
-
-    // The first line the program prints: it says "ready" once its ports are open.
-    std::string FirstLine() {
-        char line[512] = {};
-        if (output_ == nullptr || fgets(line, sizeof(line), output_) == nullptr) {
-            return {};
-        }
-        return line;
-    }
-
-    int Stop() {
-        if (pid_ <= 0) {
-            return -1;
-        }
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* output_ = nullptr;
-};
 
 int PortEndingWith(RtMidi& midi, const std::string& suffix) {
     const unsigned count = midi.getPortCount();
@@ -107,16 +46,16 @@ struct Inbox {
         inbox->changed.notify_all();
     }
 
-    bool WaitFor(std::size_t count) {
+    bool WaitFor(std::size_t count, std::chrono::milliseconds patience = kPatience) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, kPatience, [&] { return messages.size() >= count; });
+        return changed.wait_for(lock, patience, [&] { return messages.size() >= count; });
     }
 };
 
 TEST(VirtualModuleJackTest, AnotherClientGetsTheIdentityReply) {
-    Program program({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name", kPortName,
-                     "--profile", "rack16", "--device-id", "16"});
-    ASSERT_NE(program.FirstLine().find("ready"), std::string::npos);
+    tonarch::ChildProgram program({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name",
+                                   kPortName, "--profile", "rack16", "--device-id", "16"});
+    ASSERT_NE(program.Line().find("ready"), std::string::npos);
 
     Inbox inbox;
     RtMidiIn input(RtMidi::UNIX_JACK, "VirtualModulePeerIn");
@@ -129,12 +68,17 @@ TEST(VirtualModuleJackTest, AnotherClientGetsTheIdentityReply) {
     ASSERT_GE(to, 0);
     input.openPort(static_cast<unsigned>(from));
     output.openPort(static_cast<unsigned>(to));
-    // The connections take effect within a cycle or two of the server.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
+    // The connections take effect within a cycle or two of the server: the request goes out
+    // again until the first reply shows that both are there.
     const Bytes request = {0xF0, 0x7E, 0x10, 0x06, 0x01, 0xF7};
-    output.sendMessage(&request);
-    ASSERT_TRUE(inbox.WaitFor(1));
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < giveUp) {
+        output.sendMessage(&request);
+        answered = inbox.WaitFor(1, std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(answered);
     const Bytes expected = {0xF0, 0x7E, 0x10, 0x06, 0x02, 0x18, 0x04, 0x04,
                             0x02, 0x00, '1',  '.',  '0',  '7',  0xF7};
     {

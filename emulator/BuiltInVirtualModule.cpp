@@ -1,0 +1,26 @@
+#include "emulator/BuiltInVirtualModule.h"
+
+#include "emulator/PairAttachment.h"
+#include "emulator/VirtualModulePort.h"
+#include "midi/MidiDevices.h"
+#include "midi/VirtualMidiBackend.h"
+
+namespace tonarch::emulator {
+
+BuiltInVirtualModule::BuiltInVirtualModule(MidiDevices& devices, const ModuleProfile& profile,
+                                           std::uint8_t deviceId)
+    : devices_(devices),
+      port_(std::make_unique<VirtualModulePort>()),
+      backend_(std::make_shared<VirtualMidiBackend>()) {
+    port_->AddModule(profile, deviceId);
+    attachment_ = std::make_unique<PairAttachment>(*port_, backend_->AddPair(kDeviceName),
+                                                   AttachMode::kOwnThread);
+    devices_.AddBackend(backend_);
+}
+
+BuiltInVirtualModule::~BuiltInVirtualModule() {
+    attachment_.reset();
+    devices_.RemoveBackend(backend_);
+}
+
+}  // namespace tonarch::emulator

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "emulator/ModuleProfile.h"
+
+namespace tonarch {
+class MidiDevices;
+class VirtualMidiBackend;
+}  // namespace tonarch
+
+namespace tonarch::emulator {
+
+class PairAttachment;
+class VirtualModulePort;
+
+// The editor's built-in virtual module: one emulated module answering on a device pair of its
+// own, which comes first in the device lists, so that the editor and the command line work
+// without hardware. It answers on a thread of its own. The editor and the command line both make
+// it here, so that its device is the same one under the same name for both.
+class BuiltInVirtualModule {
+public:
+    // What the device pair is called in the device lists.
+    static constexpr const char* kDeviceName = "Tonarch Virtual Module";
+
+    // Adds the module's devices to devices, ahead of any added later.
+    BuiltInVirtualModule(MidiDevices& devices, const ModuleProfile& profile, std::uint8_t deviceId);
+    // Stops the module and takes its devices out of the lists.
+    ~BuiltInVirtualModule();
+    BuiltInVirtualModule(const BuiltInVirtualModule&) = delete;
+    BuiltInVirtualModule& operator=(const BuiltInVirtualModule&) = delete;
+
+    // The module itself, for tests that arm its faults or keep its memory.
+    VirtualModulePort& Port() { return *port_; }
+
+private:
+    MidiDevices& devices_;
+    std::unique_ptr<VirtualModulePort> port_;
+    std::shared_ptr<VirtualMidiBackend> backend_;
+    std::unique_ptr<PairAttachment> attachment_;
+};
+
+}  // namespace tonarch::emulator
