@@ -51,6 +51,9 @@ ApplicationStartup::Outcome ApplicationStartup::Start(std::string_view commandLi
         failure_ = "Cannot take the instance lock: " + error;
         return Outcome::kFailed;
     }
+    // The log file's path is read here: nothing may have logged yet, and the path is read
+    // otherwise only with the first line logged, after the reset would have found no file.
+    LoadLogFileSetting();
     GetLogHub().StartNewLogFile();
 
     if (resources_ != nullptr) {

@@ -94,6 +94,8 @@ public:
     const ValueNameTable& ValueNames(ValueNameList list) const { return valueNames_.Table(list); }
     // Uses another names document (null: none) and builds the value names again with it.
     void SetNamesDocument(GlobalResources* names);
+    // The resource documents given with the names document; null when there are none.
+    GlobalResources* NamesDocument() const { return namesDocument_; }
     // Builds the value names again from the built-in names and the names document, after the
     // user has edited the names.
     void RebuildValueNames();

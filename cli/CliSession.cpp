@@ -8,6 +8,7 @@
 #include "cli/CliConsole.h"
 #include "cli/CliProgress.h"
 #include "cli/RawMidiPort.h"
+#include "cli/RunCli.h"
 #include "emulator/BuiltInVirtualModule.h"
 #include "emulator/ModuleProfile.h"
 #include "midi/MidiDevices.h"
@@ -44,8 +45,12 @@ void SetVirtualModuleHooks(VirtualModuleHooks hooks) {
 }
 
 CliSession::CliSession(const GlobalOptions& options, CliConsole& console,
-                       const std::atomic<bool>* stop)
-    : options_(options), console_(console), stop_(stop) {}
+                       const CliEnvironment& environment)
+    : options_(options),
+      console_(console),
+      stop_(environment.stop),
+      clock_(environment.clock),
+      devices_(environment.devices) {}
 
 CliSession::~CliSession() {
     if (restoreAfterRun_) {
@@ -53,7 +58,7 @@ CliSession::~CliSession() {
         Options().SetNumber(ConfigOption::DeviceId, configuredDeviceId_);
     }
     if (systemDevices_) {
-        GetMidiDevices().RemoveBackend(systemDevices_);
+        Devices().RemoveBackend(systemDevices_);
     }
     if (virtualModule_ && Hooks().ending) {
         Hooks().ending(virtualModule_->Port());
@@ -70,7 +75,11 @@ GlobalResources& CliSession::Resources() {
 }
 
 MidiDevices& CliSession::Devices() {
-    return GetMidiDevices();
+    return devices_ != nullptr ? *devices_ : GetMidiDevices();
+}
+
+Clock& CliSession::GetClock() {
+    return clock_ != nullptr ? *clock_ : SystemClock();
 }
 
 void CliSession::StartConfiguration() {
@@ -90,7 +99,7 @@ void CliSession::StartConfiguration() {
     resources_->Init();
     options.SetConfigurationName(configurationName_);
     options.SetText(ConfigOption::ConfigFile, cacheFile);
-    configuredDeviceId_ = options.GetNumber(ConfigOption::DeviceId);
+    configuredDeviceId_ = Proteus::StoredDeviceId(options);
 }
 
 void CliSession::StartDevices() {
@@ -102,17 +111,18 @@ void CliSession::StartDevices() {
     const std::string profileKey = options_.virtualProfile.value_or(std::string(kBuiltInProfile));
     const std::optional<emulator::ModuleProfile> profile = emulator::FindProfile(profileKey);
     const auto deviceId =
-        static_cast<std::uint8_t>((options_.virtualProfile && options_.deviceId
-                                       ? static_cast<std::uint32_t>(*options_.deviceId)
-                                       : configuredDeviceId_) &
-                                  0x7F);
+        static_cast<std::uint8_t>(options_.virtualProfile && options_.deviceId
+                                      ? static_cast<std::uint32_t>(*options_.deviceId)
+                                      : configuredDeviceId_);
     virtualModule_ = std::make_unique<emulator::BuiltInVirtualModule>(
-        Devices(), profile ? *profile : emulator::ArpModuleProfile(), deviceId);
+        Devices(), profile ? *profile : emulator::ArpModuleProfile(), deviceId, GetClock());
     if (Hooks().started) {
         Hooks().started(virtualModule_->Port());
     }
-    if (options_.virtualProfile) {
-        return;  // this run talks to nothing else
+    // This run talks to nothing else with --virtual; a run on a device list of its own (a test)
+    // leaves the system's devices alone.
+    if (options_.virtualProfile || devices_ != nullptr) {
+        return;
     }
     systemDevices_ = std::make_shared<RtMidiBackend>(
         options_.api.value_or(MidiApiFromEnvironment(MidiApi::Alsa)));
@@ -189,11 +199,10 @@ bool CliSession::ChoosePorts(CliPorts& ports) {
     }
     ports.input = input;
     ports.output = output;
-    ports.deviceId =
-        static_cast<std::uint8_t>(options_.deviceId ? static_cast<std::uint32_t>(*options_.deviceId)
-                                                    : configuredDeviceId_ & 0x7F);
+    ports.deviceId = static_cast<std::uint8_t>(
+        options_.deviceId ? static_cast<std::uint32_t>(*options_.deviceId) : configuredDeviceId_);
     otherModule_ = std::pair{input, output} != configured ||
-                   ports.deviceId != (configuredDeviceId_ & 0x7F) ||
+                   ports.deviceId != configuredDeviceId_ ||
                    (options_.virtualProfile && *options_.virtualProfile != kBuiltInProfile);
     return true;
 }

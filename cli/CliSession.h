@@ -13,6 +13,8 @@ namespace tonarch {
 
 class CliConsole;
 class CliProgress;
+class Clock;
+struct CliEnvironment;
 class GlobalConfigurations;
 class GlobalResources;
 class MidiDevices;
@@ -51,7 +53,8 @@ struct CliPorts {
 // the configuration's device id back, so that the editor asks its own module anew.
 class CliSession {
 public:
-    CliSession(const GlobalOptions& options, CliConsole& console, const std::atomic<bool>* stop);
+    CliSession(const GlobalOptions& options, CliConsole& console,
+               const CliEnvironment& environment);
     ~CliSession();
     CliSession(const CliSession&) = delete;
     CliSession& operator=(const CliSession&) = delete;
@@ -65,6 +68,7 @@ public:
     GlobalConfigurations& Options();
     GlobalResources& Resources();
     MidiDevices& Devices();
+    Clock& GetClock();
     const std::string& ConfigurationName() const { return configurationName_; }
 
     // The configuration's devices; the built-in virtual module's when none are configured, as
@@ -92,6 +96,8 @@ private:
     const GlobalOptions& options_;
     CliConsole& console_;
     const std::atomic<bool>* stop_;
+    Clock* clock_;
+    MidiDevices* devices_;
     std::string configurationName_;
     std::unique_ptr<GlobalResources> resources_;
     std::unique_ptr<emulator::BuiltInVirtualModule> virtualModule_;

@@ -66,8 +66,8 @@ std::optional<std::vector<Message>> ReadMessages(CliConsole& console, const std:
 // The port and the messages it received, in order.
 class Traffic {
 public:
-    explicit Traffic(MidiDevices& devices)
-        : port_(devices, [this](const Message& message) { received_.push_back(message); }) {}
+    Traffic(MidiDevices& devices, Clock& clock)
+        : port_(devices, clock, [this](const Message& message) { received_.push_back(message); }) {}
 
     RawMidiPort& Port() { return port_; }
     bool Empty() const { return received_.empty(); }
@@ -99,7 +99,7 @@ int SendFile(CommandContext& context) {
     session.StartConfiguration();
     session.StartDevices();
     CliPorts ports;
-    Traffic traffic(session.Devices());
+    Traffic traffic(session.Devices(), session.GetClock());
     if (!session.ChoosePorts(ports) || !session.OpenRaw(traffic.Port(), ports)) {
         return kCliFailed;
     }
@@ -110,7 +110,7 @@ int SendFile(CommandContext& context) {
     }
     const std::uint32_t quiet = session.ResponseTimeout();
     const std::uint32_t sysExDelay = session.Options().GetNumber(ConfigOption::SysExDelay);
-    Clock& clock = SystemClock();
+    Clock& clock = session.GetClock();
     int status = kCliOk;
     for (std::size_t i = 0; i < messages->size(); ++i) {
         const Message& message = (*messages)[i];
@@ -157,14 +157,14 @@ int Listen(CommandContext& context) {
     session.StartConfiguration();
     session.StartDevices();
     CliPorts ports;
-    Traffic traffic(session.Devices());
+    Traffic traffic(session.Devices(), session.GetClock());
     if (!session.ChoosePorts(ports) || !session.OpenRaw(traffic.Port(), ports)) {
         return kCliFailed;
     }
     const bool json = context.request.options.json;
     const std::optional<int> count = context.request.count;
     const std::optional<std::uint32_t> duration = context.request.forMs;
-    Clock& clock = SystemClock();
+    Clock& clock = session.GetClock();
     const std::uint32_t start = clock.NowMs();
     int heard = 0;
     while (!session.StopRequested() && !(count && heard >= *count) &&

@@ -31,7 +31,7 @@ std::span<const CliCommand> CliCommands() {
 ModuleConnection::ModuleConnection(CommandContext& context)
     : context_(context),
       progress_(context.err, context.environment.showProgress),
-      proteus_(GetMidiDevices(), SystemClock()) {}
+      proteus_(context.session.Devices(), context.session.GetClock()) {}
 
 ModuleConnection::~ModuleConnection() {
     proteus_.ClosePort();

@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kLongestKeptMessage = 1 << 20;
 }  // namespace
 
-RawMidiPort::RawMidiPort(MidiDevices& devices, MessageHandler handler)
-    : MidiPort(true, devices), handler_(std::move(handler)) {}
+RawMidiPort::RawMidiPort(MidiDevices& devices, Clock& clock, MessageHandler handler)
+    : MidiPort(true, devices, clock), handler_(std::move(handler)) {}
 
 RawMidiPort::~RawMidiPort() {
     ClosePort();

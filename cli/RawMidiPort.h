@@ -16,7 +16,7 @@ class RawMidiPort : public MidiPort {
 public:
     using MessageHandler = std::function<void(const std::vector<std::uint8_t>& message)>;
 
-    explicit RawMidiPort(MidiDevices& devices, MessageHandler handler);
+    RawMidiPort(MidiDevices& devices, Clock& clock, MessageHandler handler);
     ~RawMidiPort() override;
 
     // Both devices reported open.

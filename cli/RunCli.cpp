@@ -102,7 +102,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         const LogLevelOverride level(request.options.logLevel);
         int status = kCliFailed;
         {
-            CliSession session(request.options, console, environment.stop);
+            CliSession session(request.options, console, environment);
             CommandContext context{request, out, err, console, session, environment};
             status = command->run(context);
         }

@@ -7,6 +7,9 @@
 
 namespace tonarch {
 
+class Clock;
+class MidiDevices;
+
 // Exit statuses of the command-line program.
 enum CliStatus : int {
     kCliOk = 0,
@@ -22,6 +25,12 @@ struct CliEnvironment {
     // Raised from elsewhere (the program's signal handler) to end a command that waits, such as
     // "sysex listen"; none when nothing can interrupt.
     const std::atomic<bool>* stop = nullptr;
+    // The clock of the run (waits, time-outs, the virtual module's timing); none: the real one.
+    Clock* clock = nullptr;
+    // The device list of the run, to which the built-in virtual module is added first; none: the
+    // process's list, with the system's MIDI devices after the virtual module. A test gives a list
+    // of its own, so that no real device is asked.
+    MidiDevices* devices = nullptr;
 };
 
 // Runs one command line (the arguments after the program's name): results on out, errors and

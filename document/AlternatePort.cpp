@@ -30,10 +30,11 @@ AlternatePort::AlternatePort(Document* owner, MidiDevices& devices, Clock& clock
     : MidiPort(false, devices, clock), owner_(owner) {}
 
 void AlternatePort::OnConnect() {
+    // The connect timer stops first, so that it cannot fire while the views update.
+    MidiPort::OnConnect();
     if (owner_ != nullptr) {
         owner_->UpdateChannelChoice();
     }
-    MidiPort::OnConnect();
 }
 
 void AlternatePort::OnIncomingMessage() {

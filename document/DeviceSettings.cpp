@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "module/Proteus.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {
@@ -23,7 +24,7 @@ DeviceSettings DeviceSettings::FromOptions(GlobalConfigurations& options) {
     settings.outputPort = PortOption(options, ConfigOption::OutputPort);
     settings.bPort = PortOption(options, ConfigOption::BPort);
     settings.controllerPort = PortOption(options, ConfigOption::ControllerPort);
-    settings.deviceId = options.GetNumber(ConfigOption::DeviceId);
+    settings.deviceId = Proteus::StoredDeviceId(options);
     settings.longTimeout = options.GetNumber(ConfigOption::LongTimeout);
     settings.writeDelay = options.GetNumber(ConfigOption::WriteDelay);
     settings.sysExDelay = options.GetNumber(ConfigOption::SysExDelay);
@@ -52,11 +53,23 @@ std::optional<std::uint32_t> ParseDialogNumber(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
+std::optional<int> DeviceListIndex(int device, std::size_t deviceCount, bool withNone) {
+    const bool listed = device >= 0 && static_cast<std::size_t>(device) < deviceCount;
+    if (withNone) {
+        return listed ? device + 1 : 0;
+    }
+    return listed ? std::optional<int>(device) : std::nullopt;
+}
+
+int DeviceAtListIndex(int index, std::size_t deviceCount, bool withNone) {
+    const int device = withNone ? index - 1 : index;
+    return device >= 0 && static_cast<std::size_t>(device) < deviceCount ? device : -1;
+}
+
 std::optional<int> CheckDeviceSettings(const DeviceSettings& settings) {
     constexpr int kNeedBothPorts = 220;
     constexpr int kControllerIsInput = 223;
     constexpr int kBPortIsOutput = 221;
-    constexpr std::uint32_t kHighestDeviceId = 126;
     if (settings.inputPort == -1 || settings.outputPort == -1) {
         return kNeedBothPorts;
     }
@@ -66,7 +79,7 @@ std::optional<int> CheckDeviceSettings(const DeviceSettings& settings) {
     if (settings.bPort != -1 && settings.bPort == settings.outputPort) {
         return kBPortIsOutput;
     }
-    if (settings.deviceId > kHighestDeviceId) {
+    if (settings.deviceId > Proteus::kHighestDeviceId) {
         return kDeviceIdOutOfRange;
     }
     return std::nullopt;

@@ -29,6 +29,13 @@ struct DeviceSettings {
 // Nothing for text that is not such a number.
 std::optional<std::uint32_t> ParseDialogNumber(std::string_view text);
 
+// The device lists of the dialog: the devices in their order, after a "None" item in the B port
+// and controller lists. The item to select for the current device; nothing for a device that is
+// not listed in a list without "None", so that the user chooses rather than getting the first.
+std::optional<int> DeviceListIndex(int device, std::size_t deviceCount, bool withNone);
+// The device an item stands for: -1 for "None", for no selection (-1) and for an empty list.
+int DeviceAtListIndex(int index, std::size_t deviceCount, bool withNone);
+
 // What is wrong with a choice, as the dialog checks it, in this order: the string-table number
 // of the message (220 no input or output, 223 controller equals input, 221 B port equals
 // output), kDeviceIdOutOfRange for a device id no module answers to; nothing when it is fine.

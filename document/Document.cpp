@@ -12,13 +12,7 @@ namespace {
 constexpr int kTextControllerIsInput = 223;
 constexpr int kTextBPortIsOutput = 221;
 
-Document* gDocument = nullptr;
-
 }  // namespace
-
-MidiPort* GetAlternatePort() {
-    return gDocument != nullptr ? &gDocument->Alternate() : nullptr;
-}
 
 Document::Document(MidiDevices& devices, Clock& clock, DeviceDialog* dialog)
     : devices_(devices),
@@ -26,13 +20,9 @@ Document::Document(MidiDevices& devices, Clock& clock, DeviceDialog* dialog)
       proteus_(devices, clock),
       alternatePort_(this, devices, clock) {
     proteus_.SetAlternatePort(&alternatePort_);
-    gDocument = this;
 }
 
 Document::~Document() {
-    if (gDocument == this) {
-        gDocument = nullptr;
-    }
     if (GetConfigurations().GetBool(ConfigOption::TestUI)) {
         proteus_.SimulateDisconnect();
     }
@@ -54,7 +44,7 @@ void Document::OpenModulePort(const DeviceSettings& settings) {
     auto& options = GetConfigurations();
     proteus_.OpenPort({.inputDevice = settings.inputPort,
                        .outputDevice = settings.outputPort,
-                       .deviceId = static_cast<std::uint8_t>(settings.deviceId & 0x7F),
+                       .deviceId = static_cast<std::uint8_t>(settings.deviceId),
                        .responseTimeoutMs = options.GetNumber(ConfigOption::LongTimeout),
                        .writeDelayMs = options.GetNumber(ConfigOption::WriteDelay),
                        .sysExDelayMs = options.GetNumber(ConfigOption::SysExDelay),
@@ -128,6 +118,9 @@ bool Document::ConfigureDevice() {
     }
     const DeviceChanges changes = ApplyDeviceSettings(options, before, chosen);
     proteus_.SetDelays(chosen.writeDelay, chosen.sysExDelay);
+    // The ports as they are take the new time-out at once; a port reopened below takes it anyway.
+    proteus_.SetConnectTimeout(chosen.longTimeout);
+    alternatePort_.SetConnectTimeout(chosen.longTimeout);
     if (changes.modulePort) {
         proteus_.ClosePort();
     }

@@ -63,7 +63,4 @@ private:
     std::function<void()> refreshViewsHook_;
 };
 
-// The alternate port of the application's document; none when there is no document.
-MidiPort* GetAlternatePort();
-
 }  // namespace tonarch

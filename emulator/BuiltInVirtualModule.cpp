@@ -8,13 +8,13 @@
 namespace tonarch::emulator {
 
 BuiltInVirtualModule::BuiltInVirtualModule(MidiDevices& devices, const ModuleProfile& profile,
-                                           std::uint8_t deviceId)
+                                           std::uint8_t deviceId, Clock& clock)
     : devices_(devices),
-      port_(std::make_unique<VirtualModulePort>()),
-      backend_(std::make_shared<VirtualMidiBackend>()) {
+      port_(std::make_unique<VirtualModulePort>(clock)),
+      backend_(std::make_shared<VirtualMidiBackend>(clock)) {
     port_->AddModule(profile, deviceId);
     attachment_ = std::make_unique<PairAttachment>(*port_, backend_->AddPair(kDeviceName),
-                                                   AttachMode::kOwnThread);
+                                                   AttachMode::kOwnThread, clock);
     devices_.AddBackend(backend_);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "emulator/ModuleProfile.h"
+#include "platform/Clock.h"
 
 namespace tonarch {
 class MidiDevices;
@@ -24,8 +25,10 @@ public:
     // What the device pair is called in the device lists.
     static constexpr const char* kDeviceName = "Tonarch Virtual Module";
 
-    // Adds the module's devices to devices, ahead of any added later.
-    BuiltInVirtualModule(MidiDevices& devices, const ModuleProfile& profile, std::uint8_t deviceId);
+    // Adds the module's devices to devices, ahead of any added later. The module's timing and its
+    // devices' reports run on clock (a test's manual clock).
+    BuiltInVirtualModule(MidiDevices& devices, const ModuleProfile& profile, std::uint8_t deviceId,
+                         Clock& clock = SystemClock());
     // Stops the module and takes its devices out of the lists.
     ~BuiltInVirtualModule();
     BuiltInVirtualModule(const BuiltInVirtualModule&) = delete;

@@ -81,7 +81,9 @@ std::filesystem::path LocateConfigurationCache() {
         if (const std::optional<std::filesystem::path> installed = InstalledCopy(name)) {
             return *installed;
         }
-        const std::vector<std::filesystem::path> folders = InstalledDataFolders();
+        // Built into our install folder when the user may write there; never beside the
+        // program itself.
+        const std::vector<std::filesystem::path> folders = OwnInstallFolders(ProgramFile());
         return folders.empty() ? std::filesystem::path() : folders.front() / name;
     }
     const std::filesystem::path file = folder / name;

@@ -8,9 +8,9 @@ namespace tonarch {
 
 Proteus::Proteus(MidiDevices& devices, Clock& clock) : MidiPort(true, devices, clock) {}
 
-Proteus::~Proteus() {
-    ClosePort();
-}
+// The owner has closed the module object (ClosePort) while everything it tells was still there;
+// the port's destructor closes the devices of one that was not, telling no listener.
+Proteus::~Proteus() = default;
 
 bool Proteus::IsUsable() const {
     return moduleConnected_ && OpenFlags() == 3;

@@ -25,6 +25,7 @@
 
 namespace tonarch {
 
+class GlobalConfigurations;
 class XMLElement;
 
 // The module attached to the main port pair: requests and their replies (through its request
@@ -102,8 +103,10 @@ public:
     // Opens the module's ports; the connection sequence runs when both report open.
     bool OpenPort(const PortSettings& settings);
     using MidiPort::OpenPort;
-    // Closes the ports and waits (at most about 500 ms) for the disconnection to be handled.
-    bool ClosePort();
+    // Closes the ports and waits (at most about 500 ms) for the disconnection to be handled. The
+    // owner closes the module object this way before destroying it: the destructor only lets
+    // the devices go, and tells no one.
+    bool ClosePort() override;
 
     bool IdentifyModule();
     [[nodiscard]] bool GetDeviceDetails(DeviceDetails& details);
@@ -113,6 +116,11 @@ public:
     [[nodiscard]] bool EnumerateDevices(std::vector<EnumeratedDevice>& devices, bool& duplicates);
     // A device id outside 0..126 is refused.
     bool SetDeviceId(int id);
+    // The highest device id a module answers to; 127 addresses every module.
+    static constexpr std::uint32_t kHighestDeviceId = 126;
+    // The option DeviceId as a module's device id. A stored value outside 0..126 (a hand-edited
+    // settings file) is reported once and replaced by the option's default, never wrapped.
+    static std::uint8_t StoredDeviceId(GlobalConfigurations& options);
     std::uint32_t Capabilities() const { return capabilities_; }
     // Whether the first connection under a configuration says that it reads the module's ROMs
     // (off for the built-in virtual module, which is read in a moment).
@@ -291,21 +299,15 @@ protected:
     }
     virtual void SetupBufferParameterChanged(const Parameter& parameter) { (void)parameter; }
     virtual void ReadBeatData(std::int32_t channel) { (void)channel; }
-    // The user's setup names kept on this computer, and storing one.
-    virtual std::vector<std::string> StoredSetupNames() { return {}; }
-    virtual void StoreSetupName(std::int32_t index, const std::string& name) {
-        (void)index;
-        (void)name;
-    }
-    // An object's name after the configuration's mappings (a fixed name, replacement pairs);
-    // without mappings the module's name as it is.
+    // The user's setup names kept with the configuration's settings, by setup number (an empty
+    // text where none is kept), and storing one. Nothing without resource documents.
+    virtual std::vector<std::string> StoredSetupNames();
+    virtual void StoreSetupName(std::int32_t index, const std::string& name);
+    // An object's name after the configuration's mappings in the mappings document: its fixed
+    // name when it has one, then the ROM's replacement pairs, then the kind's. Without resource
+    // documents the module's name as it is.
     virtual std::string MappedObjectName(int kind, std::int32_t romId, std::int32_t index,
-                                         const std::string& name) {
-        (void)kind;
-        (void)romId;
-        (void)index;
-        return name;
-    }
+                                         const std::string& name);
     // What the display shows where the module tells which bank it is in; false when the
     // display cannot be read.
     virtual bool ReadDisplayBankScope(std::string& scope) {

@@ -60,9 +60,25 @@ int SetupDumpChannels(std::span<const std::uint8_t> dump) {
 
 }  // namespace
 
+std::uint8_t Proteus::StoredDeviceId(GlobalConfigurations& options) {
+    const std::uint32_t stored = options.GetNumber(ConfigOption::DeviceId);
+    if (stored <= kHighestDeviceId) {
+        return static_cast<std::uint8_t>(stored);
+    }
+    const OptionRecord* option = FindOption(ConfigOption::DeviceId);
+    const std::uint32_t replacement = option != nullptr ? option->defaultNumber : 0;
+    TONARCH_LOG(kLogWarning,
+                "The stored device id %u is not a module's device id (0 to %u): %u is used "
+                "instead",
+                stored, kHighestDeviceId, replacement);
+    // Written back, so the settings say what is used and the report comes once.
+    options.SetNumber(ConfigOption::DeviceId, replacement);
+    return static_cast<std::uint8_t>(replacement);
+}
+
 bool Proteus::SetDeviceId(int id) {
     // Only the identity request is ever broadcast; a module answers to 0..126.
-    if (id < 0 || id > 126) {
+    if (id < 0 || static_cast<std::uint32_t>(id) > kHighestDeviceId) {
         TONARCH_LOG(kLogWarning, "Device id %d is not a module's device id", id);
         return false;
     }

@@ -246,6 +246,14 @@ bool Proteus::ParameterEdit(Parameter& parameter) {
             }
         }
         if (parameter.number == MASTER_MIDI_ID) {
+            // Checked before anything is asked or sent: the module must not take an id the
+            // module object then refuses.
+            if (parameter.value < 0 ||
+                static_cast<std::uint32_t>(parameter.value) > kHighestDeviceId) {
+                TONARCH_LOG(kLogWarning, "Device id %d is not a module's device id",
+                            parameter.value);
+                return false;
+            }
             if (ShowMessage(nullptr, kMessageBoxYesNo, false, kTextChangeDeviceId) != kButtonYes) {
                 return false;
             }

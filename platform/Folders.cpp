@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -46,21 +48,44 @@ std::filesystem::path TemporaryFolder() {
     return error ? std::filesystem::path("/tmp") : folder;
 }
 
-// Creates folder with mode 0700 when missing and makes sure it is a real folder owned by this
-// user that no one else can enter.
-bool EnsurePrivateFolder(const std::filesystem::path& folder) {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+// Creates folder with mode 0700 when missing. One that was there already is taken only when it
+// is a real folder, owned by this user, with mode 0700: another user may have made it first in a
+// shared folder (to block the program or watch it), and its contents cannot be trusted then.
+// Otherwise false, with what is wrong in problem.
+bool EnsurePrivateFolder(const std::filesystem::path& folder, std::string& problem) {
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+        // Made just now by this process: the mode is set whatever the umask took away.
+        if (::chmod(folder.c_str(), 0700) != 0) {
+            problem = "its mode cannot be set";
+            return false;
+        }
+        return true;
+    }
+    if (errno != EEXIST) {
+        problem = std::string("it cannot be made: ") + std::strerror(errno);
         return false;
     }
     struct stat status {};
-    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        status.st_uid != ::geteuid()) {
-        return false;
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        problem = "it is not a folder";
+    } else if (status.st_uid != ::geteuid()) {
+        problem = "it belongs to another user";
+    } else if ((status.st_mode & 07777) != 0700) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        problem = std::string("its mode is ") + mode + ", not 0700";
+    } else {
+        return true;
     }
-    if ((status.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
-        return false;
+    return false;
+}
+
+// The user's own cache folder: $XDG_CACHE_HOME, else ~/.cache.
+std::filesystem::path CacheHome() {
+    if (std::optional<std::filesystem::path> cache = XdgFolder("XDG_CACHE_HOME")) {
+        return *cache;
     }
-    return true;
+    return HomeFolder() / ".cache";
 }
 
 bool IsBlank(char c) {
@@ -192,14 +217,28 @@ std::filesystem::path DataFolder() {
     return DocumentsFolder() / kDataFolderName;
 }
 
-std::filesystem::path RuntimeFolder() {
+std::filesystem::path RuntimeFolder(std::string* refusal) {
     std::filesystem::path folder;
     if (std::optional<std::filesystem::path> runtime = XdgFolder("XDG_RUNTIME_DIR")) {
         folder = *runtime / kFolderName;
     } else {
         folder = TemporaryFolder() / (std::string(kFolderName) + "-" + std::to_string(::geteuid()));
     }
-    return EnsurePrivateFolder(folder) ? folder : std::filesystem::path();
+    std::string problem;
+    if (EnsurePrivateFolder(folder, problem)) {
+        return folder;
+    }
+    const std::filesystem::path fallback = CacheHome() / kFolderName / "run";
+    std::string fallbackProblem;
+    const bool usable =
+        EnsureFolder(fallback.parent_path()) && EnsurePrivateFolder(fallback, fallbackProblem);
+    if (refusal != nullptr) {
+        *refusal = "The folder " + folder.string() + " is not used for the instance locks (" +
+                   problem + ")" +
+                   (usable ? "; " + fallback.string() + " is used instead"
+                           : "; nor can " + fallback.string() + " be (" + fallbackProblem + ")");
+    }
+    return usable ? fallback : std::filesystem::path();
 }
 
 bool EnsureFolder(const std::filesystem::path& folder) {

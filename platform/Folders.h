@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace tonarch {
 
@@ -21,9 +22,11 @@ std::filesystem::path DataFolder();
 
 // A folder only this user can enter, for files that live as long as the session (instance locks):
 // $XDG_RUNTIME_DIR/tonarch, else tonarch-<uid> in the temporary folder. It is created with mode
-// 0700 when missing. Empty when it cannot be made, or when the name is taken by something that is
-// not a folder of this user (so another user cannot plant one in the shared temporary folder).
-std::filesystem::path RuntimeFolder();
+// 0700 when missing. One that is there already and is not a folder of this user with mode 0700
+// (another user may plant one in the shared temporary folder) is refused: then tonarch/run in the
+// user's cache folder ($XDG_CACHE_HOME, else ~/.cache) is used, and refusal (when given) says
+// what was refused and why, for the user to see. Empty when neither can be used.
+std::filesystem::path RuntimeFolder(std::string* refusal = nullptr);
 
 // Creates folder and its missing parents. True when it is a folder afterwards.
 bool EnsureFolder(const std::filesystem::path& folder);

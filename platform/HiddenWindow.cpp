@@ -36,20 +36,37 @@ struct HiddenWindow::Mailbox : std::enable_shared_from_this<Mailbox> {
     explicit Mailbox(Clock& c) : clock(c) {}
 
     bool Push(const Message& message) {
-        std::function<void()> hook;
         {
             std::lock_guard<std::mutex> guard(mutex);
             if (destroyed) {
                 return false;
             }
             queue.push_back(message);
-            hook = wakeHook;
         }
         posted.notify_all();
+        Wake();
+        return true;
+    }
+
+    // Calls the wake-up hook outside the mailbox's lock, under hookMutex, so that clearing the
+    // hook waits for a call in flight (the hook may reach a window that is going away). The
+    // mutex is recursive: a hook may post, or clear itself.
+    void Wake() {
+        std::lock_guard<std::recursive_mutex> calling(hookMutex);
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            hook = wakeHook;
+        }
         if (hook) {
             hook();
         }
-        return true;
+    }
+
+    void SetWakeHook(std::function<void()> hook) {
+        std::lock_guard<std::recursive_mutex> calling(hookMutex);
+        std::lock_guard<std::mutex> guard(mutex);
+        wakeHook = std::move(hook);
     }
 
     void Schedule(std::uintptr_t id, std::uint64_t serial, std::uint32_t periodMs) {
@@ -70,7 +87,6 @@ struct HiddenWindow::Mailbox : std::enable_shared_from_this<Mailbox> {
     }
 
     void Fired(std::uintptr_t id, std::uint64_t serial) {
-        std::function<void()> hook;
         std::uint32_t periodMs = 0;
         {
             std::lock_guard<std::mutex> guard(mutex);
@@ -88,12 +104,9 @@ struct HiddenWindow::Mailbox : std::enable_shared_from_this<Mailbox> {
             if (!alreadyQueued) {
                 queue.push_back(Message{kHiddenWindowTimer, id, 0});
             }
-            hook = wakeHook;
         }
         posted.notify_all();
-        if (hook) {
-            hook();
-        }
+        Wake();
         Schedule(id, serial, periodMs);
     }
 
@@ -103,6 +116,7 @@ struct HiddenWindow::Mailbox : std::enable_shared_from_this<Mailbox> {
     std::deque<Message> queue;
     std::map<std::uintptr_t, Timer> timers;
     std::uint64_t nextTimerSerial = 1;
+    std::recursive_mutex hookMutex;  // held while the hook runs; taken before mutex
     std::function<void()> wakeHook;
     bool destroyed = false;
 };
@@ -123,6 +137,9 @@ bool HiddenWindow::Post(std::uint32_t message, std::uintptr_t code, std::intptr_
 }
 
 bool HiddenWindow::SetTimer(std::uintptr_t id, std::uint32_t periodMs) {
+    // As with a window's timer, a shorter period is raised to the minimum: a timer at 0 ms would
+    // re-arm at once and keep the clock's thread spinning.
+    periodMs = std::max(periodMs, kMinimumTimerPeriodMs);
     std::uint64_t serial = 0;
     {
         std::lock_guard<std::mutex> guard(box_->mutex);
@@ -209,12 +226,13 @@ std::size_t HiddenWindow::DispatchPending() {
 }
 
 void HiddenWindow::SetWakeHook(std::function<void()> hook) {
-    std::lock_guard<std::mutex> guard(box_->mutex);
-    box_->wakeHook = std::move(hook);
+    box_->SetWakeHook(std::move(hook));
 }
 
 void HiddenWindow::Destroy() {
     {
+        // A hook still running may reach what the window's owner is about to destroy.
+        std::lock_guard<std::recursive_mutex> calling(box_->hookMutex);
         std::lock_guard<std::mutex> guard(box_->mutex);
         if (box_->destroyed) {
             return;

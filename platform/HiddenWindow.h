@@ -45,8 +45,12 @@ public:
     // Any thread. False once the window is destroyed.
     bool Post(std::uint32_t message, std::uintptr_t code, std::intptr_t data);
 
-    // Starts (or restarts) timer id: every periodMs a kHiddenWindowTimer message with code = id
-    // is queued, at most one at a time per timer. Any thread.
+    // The shortest timer period; a shorter one is raised to it.
+    static constexpr std::uint32_t kMinimumTimerPeriodMs = 10;
+
+    // Starts (or restarts) timer id: every periodMs (at least kMinimumTimerPeriodMs) a
+    // kHiddenWindowTimer message with code = id is queued, at most one at a time per timer.
+    // Any thread.
     bool SetTimer(std::uintptr_t id, std::uint32_t periodMs);
     // Stops timer id and removes its messages still queued, so a killed timer never reports.
     bool KillTimer(std::uintptr_t id);
@@ -59,7 +63,9 @@ public:
     std::size_t DispatchPending();
 
     // Called on the posting thread after each post, outside the window's lock, so a GUI loop can
-    // schedule DispatchPending on the owner thread.
+    // schedule DispatchPending on the owner thread. Replacing or clearing the hook (and Destroy)
+    // waits until a call of the old hook on another thread has returned, so the hook's target
+    // may go away afterwards.
     void SetWakeHook(std::function<void()> hook);
 
     // Dispatches kHiddenWindowDestroy to the owner now (owner thread), drops what is queued,

@@ -28,9 +28,13 @@ public:
 
     TimerId CallAfter(std::uint32_t ms, std::function<void()> action) override {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (!thread_.joinable()) {
-            thread_ = std::thread([this] { RunTimers(); });
-            thread_.detach();  // the clock lives as long as the process
+        // One thread runs every timer. Started once: a detached thread is no longer joinable,
+        // so joinable() cannot tell whether it runs.
+        if (!started_) {
+            std::thread([this] {
+                RunTimers();
+            }).detach();  // the clock lives as long as the process
+            started_ = true;
         }
         const TimerId id = nextId_++;
         const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -80,7 +84,7 @@ private:
     std::condition_variable wake_;
     std::multimap<std::chrono::steady_clock::time_point, Timer> timers_;
     TimerId nextId_ = 1;
-    std::thread thread_;
+    bool started_ = false;
 };
 
 }  // namespace

@@ -23,19 +23,41 @@ bool Exists(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::vector<std::filesystem::path> InstalledDataFolders() {
+std::vector<std::filesystem::path> OwnInstallFolders(const std::filesystem::path& program) {
     std::vector<std::filesystem::path> folders;
     if (const char* installed = std::getenv("TONARCH_INSTALL_DATA");
         installed != nullptr && *installed != '\0') {
         folders.emplace_back(installed);
     }
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && program.has_parent_path()) {
+    if (program.has_parent_path()) {
         folders.push_back(
             (program.parent_path().parent_path() / "share" / "tonarch").lexically_normal());
     }
     return folders;
+}
+
+std::vector<std::filesystem::path> InstalledDataFolders(const std::filesystem::path& program) {
+    std::vector<std::filesystem::path> folders;
+    if (program.has_parent_path()) {
+        const std::filesystem::path own = program.parent_path();
+        folders.push_back(own);
+        folders.push_back(own.parent_path());
+        folders.push_back(own.parent_path() / "Install");
+    }
+    for (std::filesystem::path& folder : OwnInstallFolders(program)) {
+        folders.push_back(std::move(folder));
+    }
+    return folders;
+}
+
+std::filesystem::path ProgramFile() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program;
+}
+
+std::vector<std::filesystem::path> InstalledDataFolders() {
+    return InstalledDataFolders(ProgramFile());
 }
 
 std::filesystem::path FindDataFile(std::string_view name, bool forWriting) {

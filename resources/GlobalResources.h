@@ -73,7 +73,8 @@ public:
 
     // The user's names of the values of a value list. True when the document has the list.
     bool GetNames(std::string_view list, std::map<int, std::string>& names);
-    // Stores the name of one value. False when an element cannot be made or appended.
+    // Stores the name of a value that has none yet; a value with a name keeps it. False when an
+    // element cannot be made or appended.
     bool SetName(std::string_view list, int number, std::string_view name);
 
     // The whole mappings or names document as text, for the editors of the Options dialog, and

@@ -132,12 +132,10 @@ bool GlobalResources::SetName(std::string_view list, int number, std::string_vie
     if (root.IsEmpty()) {
         return true;  // reported by Root(), or there is no document
     }
+    // A value that has a name keeps it: the names the user gave are never overwritten here.
     std::map<int, std::string> current;
-    if (CollectNames(root, list, current)) {
-        const auto found = current.find(number);
-        if (found != current.end() && found->second == name) {
-            return true;
-        }
+    if (CollectNames(root, list, current) && current.count(number) != 0) {
+        return true;
     }
     const XMLElement functions = names_.FindOrAppend(root, "FUNCTIONS", std::nullopt);
     XMLElement function =

@@ -23,7 +23,7 @@ std::string GlobalResources::GetControlTooltip(int id) {
     const XMLElement root = tooltips_.Root();
     const XMLElement control =
         FindChildElementById(FindChildElement(root, "Controls"), "Control", std::to_string(id));
-    if (const std::optional<std::string> text = LastCDATAText(control)) {
+    if (const std::optional<std::string> text = ElementText(control)) {
         tooltip = WithCrLfLineEnds(*text);
     }
     return tooltip;
@@ -42,7 +42,7 @@ void GlobalResources::SetControlTooltip(int id, std::string_view text) {
     const std::string idText = std::to_string(id);
     const XMLElement existing =
         FindChildElementById(FindChildElement(root, "Controls"), "Control", idText);
-    const std::string current = LastCDATAText(existing).value_or(StringText(id));
+    const std::string current = ElementText(existing).value_or(StringText(id));
     if (WithLfLineEnds(current) == WithLfLineEnds(text)) {
         return;
     }
@@ -68,7 +68,7 @@ XMLElement GlobalResources::FindObjectTooltip(int romId, int kind, int number) {
 }
 
 std::string GlobalResources::GetObjectTooltip(int romId, int kind, int number) {
-    return WithCrLfLineEnds(LastCDATAText(FindObjectTooltip(romId, kind, number)).value_or(""));
+    return WithCrLfLineEnds(ElementText(FindObjectTooltip(romId, kind, number)).value_or(""));
 }
 
 void GlobalResources::SetObjectTooltip(int romId, int kind, int number, std::string_view text) {
@@ -79,7 +79,7 @@ void GlobalResources::SetObjectTooltip(int romId, int kind, int number, std::str
     if (root.IsEmpty()) {
         return;
     }
-    const std::string current = LastCDATAText(FindObjectTooltip(romId, kind, number)).value_or("");
+    const std::string current = ElementText(FindObjectTooltip(romId, kind, number)).value_or("");
     if (WithLfLineEnds(current) == WithLfLineEnds(text)) {
         return;
     }
@@ -111,13 +111,15 @@ void GlobalResources::SetObjectTooltip(int romId, int kind, int number, std::str
     }
 }
 
-// Puts text, with LF line ends, in place of the first CDATA child of owner.
+// Puts text, with LF line ends, in place of the text of owner (every CDATA and text child, as
+// ElementText reads them).
 void GlobalResources::StoreTooltip(XMLElement owner, std::string_view text) {
-    for (XMLNode child = owner.GetFirstChild(); !child.IsEmpty(); child = child.GetNextSibling()) {
-        if (child.GetNodeType() == kXMLCDATASectionNode) {
+    for (XMLNode child = owner.GetFirstChild(); !child.IsEmpty();) {
+        const XMLNode next = child.GetNextSibling();
+        if (IsTextOfElement(child)) {
             owner.RemoveChild(child);
-            break;
         }
+        child = next;
     }
     const XMLCDATASection section = tooltips_.Document().CreateCDATASection(WithLfLineEnds(text));
     if (section.IsEmpty()) {

@@ -86,50 +86,97 @@ void LogHub::AppendToLogFile(const std::string& text) {
     ::close(fd);
 }
 
-void LogHub::DrainLocked() {
-    while (!pending_.empty()) {
-        std::string line = std::move(pending_.front());
+void LogHub::QueueLocked(const std::string& text) {
+    pending_.push_back(text);
+    while (pending_.size() > kMaxPendingLines) {
         pending_.pop_front();
-        sink_->AddLogText(line);
+    }
+}
+
+bool LogHub::TakeDeliveryLocked() {
+    if (sink_ == nullptr || delivering_ || !sink_->OnSinkThread()) {
+        return false;
+    }
+    delivering_ = true;
+    deliveringThread_ = std::this_thread::get_id();
+    return true;
+}
+
+void LogHub::Deliver() {
+    // The window gets its lines outside the lock, so that it may log (or detach) while it adds
+    // one. Only its own thread delivers, one line at a time in the order queued; a line logged
+    // meanwhile joins the queue and follows.
+    for (;;) {
+        LogSink* sink = nullptr;
+        std::string line;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (sink_ == nullptr || pending_.empty()) {
+                delivering_ = false;
+                deliveringThread_ = std::thread::id();
+                delivered_.notify_all();
+                return;
+            }
+            sink = sink_;
+            line = std::move(pending_.front());
+            pending_.pop_front();
+        }
+        sink->AddLogText(line);
     }
 }
 
 void LogHub::Output(const std::string& text) {
+    bool deliver = false;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         AppendToLogFile(text);
-        if (sink_ != nullptr && sink_->OnSinkThread()) {
-            DrainLocked();
-            sink_->AddLogText(text);
-        } else {
-            pending_.push_back(text);
-            while (pending_.size() > kMaxPendingLines) {
-                pending_.pop_front();
-            }
-        }
+        QueueLocked(text);
+        deliver = TakeDeliveryLocked();
+    }
+    if (deliver) {
+        Deliver();
     }
     DebugOutput(text);
 }
 
 void LogHub::AttachSink(LogSink* sink) {
-    std::lock_guard<std::mutex> guard(mutex_);
-    sink_ = sink;
-    if (sink_ != nullptr && sink_->OnSinkThread()) {
-        DrainLocked();
+    bool deliver = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        WaitForDeliveryLocked(lock);
+        sink_ = sink;
+        deliver = TakeDeliveryLocked();
+    }
+    if (deliver) {
+        Deliver();
     }
 }
 
 void LogHub::DetachSink(LogSink* sink) {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitForDeliveryLocked(lock);
     if (sink_ == sink) {
         sink_ = nullptr;
     }
 }
 
+void LogHub::WaitForDeliveryLocked(std::unique_lock<std::mutex>& lock) {
+    // A window that attaches or detaches from inside its own AddLogText is the delivering
+    // thread itself: it must not wait for itself.
+    if (deliveringThread_ == std::this_thread::get_id()) {
+        return;
+    }
+    delivered_.wait(lock, [this] { return !delivering_; });
+}
+
 void LogHub::DrainPending() {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (sink_ != nullptr && sink_->OnSinkThread()) {
-        DrainLocked();
+    bool deliver = false;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        deliver = TakeDeliveryLocked();
+    }
+    if (deliver) {
+        Deliver();
     }
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tonarch {
 
-// Where the log window attaches. Its calls come under the hub's lock, on the window's thread.
+// Where the log window attaches. Its calls come on the window's thread, outside the hub's lock,
+// one at a time and in the order the lines were logged.
 class LogSink {
 public:
     virtual ~LogSink() = default;
@@ -19,8 +22,9 @@ public:
 
 // The one place every log line goes through: the log file, the lines waiting for the log window,
 // the window itself while it is attached, and the debugger output. One lock covers the queue, the
-// file and the window's attachment, so lines from MIDI threads are serialised with the rest and
-// never reach a window that is going away.
+// file and the window's attachment, so lines from MIDI threads are serialised with the rest. The
+// window is handed its lines outside that lock (it may log from there), and detaching waits for a
+// hand-over in progress on another thread, so no line reaches a window that is going away.
 class LogHub {
 public:
     static constexpr std::size_t kMaxPendingLines = 2000;
@@ -45,12 +49,20 @@ public:
 
 private:
     void AppendToLogFile(const std::string& text);  // under mutex_
-    void DrainLocked();                             // under mutex_
+    void QueueLocked(const std::string& text);      // under mutex_
+    // Under mutex_: true when this thread is to hand the queued lines to the window now.
+    bool TakeDeliveryLocked();
+    void WaitForDeliveryLocked(std::unique_lock<std::mutex>& lock);
+    // Without mutex_: hands the queued lines to the window, one by one.
+    void Deliver();
 
     std::mutex mutex_;
+    std::condition_variable delivered_;
     std::deque<std::string> pending_;
     std::string logFile_;
     LogSink* sink_ = nullptr;
+    bool delivering_ = false;
+    std::thread::id deliveringThread_;
 };
 
 // The hub of the process; never destroyed, so threads may log until the very end.

@@ -116,7 +116,8 @@ private:
 Logger& GetLogger();
 
 // Reads the log file path from the settings into the hub. The first call happens with the first
-// GetLogger(); the application calls GetLogHub().StartNewLogFile() once it knows it will run.
+// GetLogger(); the application calls it again at its start, before GetLogHub().StartNewLogFile(),
+// once it knows it will run.
 void LoadLogFileSetting();
 
 }  // namespace tonarch

@@ -53,7 +53,8 @@ MidiPort::MidiPort(bool mainPort, MidiDevices& midiDevices, Clock& portClock)
 
 MidiPort::~MidiPort() {
     TONARCH_LOG(kLogTrace, "%s()", "MidiPort::~MidiPort");
-    ClosePort();
+    // No virtual dispatch from here: a derived port is closed by its owner before it goes.
+    MidiPort::ClosePort();
 }
 
 bool MidiPort::OpenPort(int inputDevice, int outputDevice, std::uint32_t timeout) {
@@ -328,7 +329,11 @@ std::int32_t MidiPort::OnHiddenWindowMessage(std::uint32_t message, std::uintptr
                 break;
         }
     } else if (message == kHiddenWindowTimer) {
-        // The connect timer fired before the pair connected.
+        // The connect timer fired before the pair connected. A pair that connected meanwhile has
+        // its connect notification on the way, which stops the timer.
+        if (connected_.load()) {
+            return 0;
+        }
         ClosePort();
         ShowMessage(nullptr, kMessageBoxOk, true,
                     isMainPort_ ? kMessageDeviceNotResponding : kMessageControllerNotResponding);

@@ -59,7 +59,9 @@ public:
     // set up; true otherwise, with the connect timer running (a device that failed to open keeps
     // the pair from connecting, so the timer ends it with the time-out message).
     bool OpenPort(int inputDevice, int outputDevice, std::uint32_t connectTimeoutMs);
-    bool ClosePort();
+    // Closes both devices and takes every buffer back. Virtual, so that the port's own paths
+    // (reopening, the connect time-out) close a derived port (the module object) its way.
+    virtual bool ClosePort();
 
     bool Send(std::uint32_t message);
     bool Send(const std::uint8_t* bytes, std::size_t count);
@@ -99,9 +101,14 @@ public:
 
     bool IsMainPort() const { return isMainPort_; }
     bool IsConnected() const { return connected_.load(); }
+    // The connect timer runs from the opening until the pair connects or it fires.
+    bool ConnectTimerRunning() const { return connectTimer_ != 0; }
     bool IsInputOpen() const { return inputHandle_ != nullptr; }
     bool IsOutputOpen() const { return outputHandle_ != nullptr; }
     std::uint32_t ConnectTimeout() const { return connectTimeout_; }
+    // A new connect time-out for the port as it is (a changed option): the next wait and the
+    // next opening use it.
+    void SetConnectTimeout(std::uint32_t timeout) { connectTimeout_ = timeout; }
     // Bit 0: the input reported open; bit 1: the output did.
     std::uint32_t OpenFlags() const { return openFlags_.load(); }
     HiddenWindow& Window() { return window_; }

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QString>
+#include <algorithm>
 
 #include "platform/UserMessages.h"
 #include "services/StringTable.h"
@@ -29,8 +30,14 @@ void FillDevices(QComboBox& box, const std::vector<std::string>& names, bool wit
     for (std::size_t i = 0; i < names.size(); ++i) {
         box.addItem(Text(names[i]), static_cast<int>(i));
     }
-    const int index = box.findData(current);
-    box.setCurrentIndex(index >= 0 ? index : 0);
+    box.setCurrentIndex(DeviceListIndex(current, names.size(), withNone).value_or(-1));
+}
+
+// The device chosen in a list filled by FillDevices; -1 for "None" or no choice.
+int ChosenDevice(const QComboBox& box, bool withNone) {
+    const int count = box.count() - (withNone ? 1 : 0);
+    return DeviceAtListIndex(box.currentIndex(), static_cast<std::size_t>(std::max(count, 0)),
+                             withNone);
 }
 
 class DeviceDialogWindow : public QDialog {
@@ -67,10 +74,10 @@ public:
 
     void accept() override {
         DeviceSettings chosen = settings_;
-        chosen.inputPort = input_->currentData().toInt();
-        chosen.outputPort = output_->currentData().toInt();
-        chosen.bPort = bPort_->currentData().toInt();
-        chosen.controllerPort = controller_->currentData().toInt();
+        chosen.inputPort = ChosenDevice(*input_, false);
+        chosen.outputPort = ChosenDevice(*output_, false);
+        chosen.bPort = ChosenDevice(*bPort_, true);
+        chosen.controllerPort = ChosenDevice(*controller_, true);
         struct Field {
             QLineEdit* edit;
             std::uint32_t* value;

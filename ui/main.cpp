@@ -64,9 +64,17 @@ int Run(int argc, char** argv) {
     SetUserMessages(&userMessages);
     GlobalConfigurations& options = GetConfigurations();
     GlobalResources resources(options, GetSettingsStore());
-    ApplicationStartup startup(options, GetSettingsStore(), &resources, RuntimeFolder());
+    std::string lockRefusal;
+    const std::filesystem::path lockFolder = RuntimeFolder(&lockRefusal);
+    if (!lockRefusal.empty()) {
+        std::fprintf(stderr, "tonarch: %s\n", lockRefusal.c_str());
+    }
+    ApplicationStartup startup(options, GetSettingsStore(), &resources, lockFolder);
     switch (startup.Start(CommandLine(argc, argv))) {
         case ApplicationStartup::Outcome::kRun:
+            if (!lockRefusal.empty()) {
+                TONARCH_LOG(kLogWarning, "%s", lockRefusal);  // in this run's log file
+            }
             break;
         case ApplicationStartup::Outcome::kAlreadyRunning:
             SetUserMessages(nullptr);
@@ -79,8 +87,7 @@ int Run(int argc, char** argv) {
 
     // The built-in virtual module is always there, first in the device lists, so that the
     // editor works without hardware; the system's MIDI devices follow it.
-    const auto deviceId =
-        static_cast<std::uint8_t>(options.GetNumber(ConfigOption::DeviceId) & 0x7F);
+    const std::uint8_t deviceId = Proteus::StoredDeviceId(options);
     MidiDevices& devices = GetMidiDevices();
     auto virtualModule = std::make_unique<emulator::BuiltInVirtualModule>(
         devices, emulator::ArpModuleProfile(), deviceId);

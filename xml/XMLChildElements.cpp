@@ -33,17 +33,27 @@ XMLElement FindChildElementById(const XMLNode& parent, std::string_view tag, std
     return {};
 }
 
-std::optional<std::string> LastCDATAText(const XMLNode& node) {
-    XMLNode last;
+bool IsTextOfElement(const XMLNode& child) {
+    const int type = child.GetNodeType();
+    if (type == kXMLCDATASectionNode) {
+        return true;
+    }
+    if (type != kXMLTextNode) {
+        return false;
+    }
+    // The layout of a file edited by hand (line ends, indentation) is not part of the text.
+    const std::string text = child.GetNodeText();
+    return text.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+std::optional<std::string> ElementText(const XMLNode& node) {
+    std::optional<std::string> text;
     for (XMLNode child = node.GetFirstChild(); !child.IsEmpty(); child = child.GetNextSibling()) {
-        if (child.GetNodeType() == kXMLCDATASectionNode) {
-            last = child;
+        if (IsTextOfElement(child)) {
+            text = text.value_or("") + child.GetNodeText();
         }
     }
-    if (last.IsEmpty()) {
-        return std::nullopt;
-    }
-    return last.GetNodeText();
+    return text;
 }
 
 }  // namespace tonarch

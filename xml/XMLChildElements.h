@@ -18,7 +18,12 @@ XMLElement FindChildElement(const XMLNode& parent, std::string_view tag);
 // The first child element of parent with that tag whose ID attribute is id, compared as text.
 XMLElement FindChildElementById(const XMLNode& parent, std::string_view tag, std::string_view id);
 
-// The text of the last CDATA child of node; nullopt when it has none.
-std::optional<std::string> LastCDATAText(const XMLNode& node);
+// Whether child holds part of its element's text: a CDATA section, or text that is not only
+// blanks and line ends.
+bool IsTextOfElement(const XMLNode& child);
+
+// The text of node's CDATA and text children, in order (a text holding "]]>" is written as two
+// CDATA sections); nullopt when it has none.
+std::optional<std::string> ElementText(const XMLNode& node);
 
 }  // namespace tonarch

@@ -79,8 +79,7 @@ std::string FileText(const std::filesystem::path& path) {
 TEST_F(ApplicationStartupTest, SecondInstanceIsRefusedAndTouchesNothing) {
     ScratchFolder logs;
     const auto logFile = logs.Path() / "tonarch-log.txt";
-    GetLogger();  // the process's logger reads its settings once, before the test sets the file
-    GetLogHub().SetLogFile(logFile.string());
+    GetSettingsStore().Write(kTraceKey, "TonarchLog", SettingValue::Text(logFile.string()));
     auto first = MakeStartup();
     ASSERT_EQ(first.Start(""), ApplicationStartup::Outcome::kRun);
     const std::string firstLog = FileText(logFile);
@@ -103,6 +102,23 @@ TEST_F(ApplicationStartupTest, SecondInstanceIsRefusedAndTouchesNothing) {
     auto again = MakeStartup();
     EXPECT_EQ(again.Start(""), ApplicationStartup::Outcome::kRun);
     again.Exit();
+}
+
+// As the program starts: the log file named in the settings, left by the last run, and nothing
+// logged in this process yet (so the log has not read its settings).
+TEST_F(ApplicationStartupTest, EveryRunStartsANewLogFile) {
+    ScratchFolder logs;
+    const auto logFile = logs.Path() / "tonarch-log.txt";
+    GetSettingsStore().Write(kTraceKey, "TonarchLog", SettingValue::Text(logFile.string()));
+    std::ofstream(logFile, std::ios::binary) << "the last run's lines";
+    GetLogHub().SetLogFile("");  // the path as it is before the first line is logged
+    auto startup = MakeStartup();
+    ASSERT_EQ(startup.Start(""), ApplicationStartup::Outcome::kRun);
+    EXPECT_EQ(GetLogHub().LogFile(), logFile.string());
+    const std::string text = FileText(logFile);
+    EXPECT_EQ(text.find("the last run"), std::string::npos);
+    EXPECT_EQ(text.substr(0, 2), "\xFF\xFE");  // begun again by this run's first line
+    startup.Exit();
 }
 
 TEST(ConfigurationFileName, KeepsNamesOffOtherFolders) {

@@ -126,7 +126,12 @@ TEST_F(NamesDocumentTest, TheUsersNameWinsAndTheBuiltInOneIsNotAddedAgain) {
 TEST_F(NamesDocumentTest, ARebuildShowsTheNamesTheUserEdited) {
     auto resources = Start();
     ProteusData data(resources.get());
-    ASSERT_TRUE(resources->SetName("FILTER_NAME", 0, "Renamed"));
+    // The user renames the value in the names editor, which replaces the whole document.
+    std::string edited = resources->GetNamesXML();
+    const std::size_t at = edited.find(">Classic 4 LPF<");
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at + 1, std::string("Classic 4 LPF").size(), "Renamed");
+    ASSERT_TRUE(resources->SetNamesXML(edited));
     // The tables are built, not looked up: the edit shows once they are built again.
     EXPECT_EQ(data.FormatValue(37, 0), "Classic 4 LPF");
     data.RebuildValueNames();

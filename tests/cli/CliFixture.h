@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/RunCli.h"
+#include "midi/MidiDevices.h"
+#include "platform/ManualClock.h"
 #include "platform/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
@@ -24,11 +25,12 @@ struct CliResult {
     int status = -1;
     std::string out;
     std::string err;
-    std::chrono::milliseconds took{0};
 };
 
 // Each test with settings, a data folder and a runtime folder of its own, so that caches,
-// capabilities and locks never pass from one test to the next. The default configuration starts
+// capabilities and locks never pass from one test to the next. The runs go on a manual clock
+// (time-outs pass without waiting) and a device list of their own (the built-in virtual module
+// alone). The default configuration starts
 // without the pause before the first request (the in-process virtual module is there at once).
 class CliTest : public ::testing::Test {
 protected:
@@ -64,11 +66,11 @@ protected:
     CliResult Run(const std::vector<std::string>& args) {
         std::ostringstream out;
         std::ostringstream err;
-        const auto start = std::chrono::steady_clock::now();
         CliResult result;
-        result.status = RunCli(args, out, err);
-        result.took = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
+        CliEnvironment surroundings;
+        surroundings.clock = &clock;
+        surroundings.devices = &devices;
+        result.status = RunCli(args, out, err, surroundings);
         result.out = out.str();
         result.err = err.str();
         return result;
@@ -87,6 +89,8 @@ protected:
     ScopedSettingsFile settings;
     ScratchFolder folder;
     ScopedEnvironment environment;
+    ManualClock clock;
+    MidiDevices devices;
 };
 
 }  // namespace tonarch

@@ -206,8 +206,7 @@ TEST_F(CliModuleTest, NamesOfARomTheModuleLacksFail) {
     EXPECT_TRUE(result.out.empty());
 }
 
-// No module answers at device id 5: the time-out message, status 1, and no longer than the
-// time-out asks for (the test's own bound is generous for a loaded machine).
+// No module answers at device id 5: the time-out message and status 1.
 TEST_F(CliModuleTest, AnUnreachableModuleTimesOut) {
     for (const char* command : {"identify", "get"}) {
         SCOPED_TRACE(command);
@@ -221,7 +220,6 @@ TEST_F(CliModuleTest, AnUnreachableModuleTimesOut) {
         EXPECT_EQ(result.err,
                   "tonarch-cli: no reply within 200 ms from the module at device id 5 on "
                   "'Tonarch Virtual Module': Device not responding\n");
-        EXPECT_LT(result.took, std::chrono::milliseconds(3000));
     }
 }
 

@@ -111,7 +111,7 @@ TEST(RawMidiPortTest, JoinsASysExMessageSpreadOverInputBuffers) {
     attachment.SplitRepliesAt(4);
 
     std::vector<Bytes> received;
-    RawMidiPort port(devices, [&](const Bytes& message) { received.push_back(message); });
+    RawMidiPort port(devices, clock, [&](const Bytes& message) { received.push_back(message); });
     ASSERT_TRUE(port.OpenPort(0, 0, 1000));
     const auto settle = [&] {
         for (int round = 0; round < 3; ++round) {

@@ -57,6 +57,35 @@ TEST(DeviceSettings, ChecksInTheDialogsOrder) {
     }
 }
 
+// With no device, or a current device that is not there, the module's lists select nothing and
+// read back as no device, so the dialog asks for both ports instead of storing device 0.
+TEST(DeviceSettings, DeviceListsSelectAndReadBackOnlyListedDevices) {
+    struct Case {
+        const char* what;
+        int device;
+        std::size_t count;
+        bool withNone;
+        std::optional<int> index;
+        int readBack;
+    };
+    const Case cases[] = {
+        {"listed", 2, 3, false, 2, 2},
+        {"none configured", -1, 3, false, std::nullopt, -1},
+        {"gone since", 5, 3, false, std::nullopt, -1},
+        {"empty list", 0, 0, false, std::nullopt, -1},
+        {"listed after None", 2, 3, true, 3, 2},
+        {"None", -1, 3, true, 0, -1},
+        {"gone since, with None", 5, 3, true, 0, -1},
+        {"empty list with None", -1, 0, true, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<int> index = DeviceListIndex(c.device, c.count, c.withNone);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(DeviceAtListIndex(index.value_or(-1), c.count, c.withNone), c.readBack);
+    }
+}
+
 TEST(DeviceSettings, NumbersAreReadInBaseZero) {
     const std::vector<std::pair<const char*, std::optional<std::uint32_t>>> cases = {
         {"16", 16},
@@ -241,6 +270,42 @@ TEST_F(DocumentTest, ChangingTheModulesPortsOrIdForgetsItsCapabilities) {
     document->ConfigureMidiCommand();
     EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::Capabilities), 0u);
     EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::DeviceId), 0x11u);
+}
+
+TEST_F(DocumentTest, ANewTimeoutReachesThePortsAlreadyOpen) {
+    OpenAndConnect();
+    DeviceSettings chosen = DeviceSettings::FromOptions(GetConfigurations());
+    chosen.longTimeout = 2500;
+    dialog.answer = chosen;
+    document->ConfigureMidiCommand();
+    Settle();
+    EXPECT_TRUE(document->Module().IsInitialised());  // not reopened for a time-out
+    EXPECT_EQ(document->Module().ConnectTimeout(), 2500u);
+    EXPECT_EQ(document->Alternate().ConnectTimeout(), 2500u);
+}
+
+// The views update their channel choice when the alternate port connects; by then its connect
+// timer has stopped, so it cannot report a port that did connect.
+TEST_F(DocumentTest, TheAlternatePortStopsItsConnectTimerBeforeTheViewsUpdate) {
+    std::vector<bool> timerRunning;
+    document->SetChannelChoiceHook([this, &timerRunning] {
+        timerRunning.push_back(document->Alternate().ConnectTimerRunning());
+    });
+    OpenAndConnect();
+    EXPECT_EQ(timerRunning, std::vector<bool>{false});
+}
+
+// A device id no module answers to, from a hand-edited settings file: the default is used and
+// stored; the port opens all the same.
+TEST_F(DocumentTest, AStoredDeviceIdOutsideTheModulesRangeIsReplacedNotWrapped) {
+    for (const std::uint32_t stored : {127u, 200u}) {
+        SCOPED_TRACE(stored);
+        GetConfigurations().SetNumber(ConfigOption::DeviceId, stored);
+        ASSERT_TRUE(document->NewDocument());
+        EXPECT_TRUE(document->Module().IsInputOpen());
+        EXPECT_EQ(document->Module().DeviceId(), 0u);
+        EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::DeviceId), 0u);
+    }
 }
 
 TEST_F(DocumentTest, StoredConflictAskedAgainAndLeftClosedWhenCancelled) {

@@ -13,6 +13,7 @@
 #include "EmulatorProteusFixture.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusRequestDecoders.h"
+#include "resources/GlobalResources.h"
 #include "services/StringTable.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
@@ -107,6 +108,9 @@ protected:
         Disconnect();
         port->Traffic().Clear();
         cached = std::make_unique<CachingProteus>(devices, clock);
+        if (resources) {
+            cached->SetNamesDocument(resources.get());
+        }
         cached->loadModuleData = withModuleData;
         cached->beforeModuleData = beforeModuleData;
         ASSERT_TRUE(cached->OpenPort(TestPortSettings(kDevice)));
@@ -180,6 +184,8 @@ protected:
     ScratchFolder scratch;
     ScopedEnvironment environment;
     std::function<void()> beforeModuleData;
+    // The resource documents the next module object is given; none unless a test makes them.
+    std::unique_ptr<GlobalResources> resources;
     std::unique_ptr<CachingProteus> cached;
 };
 

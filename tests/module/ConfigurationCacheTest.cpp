@@ -6,6 +6,7 @@
 #include "CacheFixture.h"
 #include "catalogue/ParameterNumbers.h"
 #include "emulator/FaultPlan.h"
+#include "emulator/NameGenerator.h"
 #include "platform/Format.h"
 #include "support/ScopedSettingsFile.h"
 #include "xml/XMLChildElements.h"
@@ -127,6 +128,72 @@ std::vector<std::string> SimmIds(const std::filesystem::path& file) {
         ids.push_back(simm.GetAttribute("SIMM_ID"));
     }
     return ids;
+}
+
+// The configuration's mappings rename the objects as their names are read: a fixed name for one
+// object, then the ROM's replacement pairs, then those of the kind. A cache built again with
+// other mappings holds the names those give.
+TEST_F(CacheTest, MappingsRenameObjectsAndARebuildFollowsThem) {
+    AddModule(SmallProfile());
+    resources = std::make_unique<GlobalResources>(GetConfigurations(), GetSettingsStore());
+    resources->Init();
+    const std::string device = GetConfigurations().ConfigurationName();
+    const std::string first = emulator::GeneratedName(kObjectPreset, 3, 0);
+    const std::string firstWord = first.substr(0, first.find(' '));
+    const std::string second = emulator::GeneratedName(kObjectPreset, 3, 2);
+    const std::string secondWord = second.substr(0, second.find(' '));
+    auto mappings = [&](const std::string& romFind, const std::string& kindFind) {
+        return Format(
+            "<Mappings><DEVICE ID='%s'><OBJECT ID='Preset'>"
+            "<MAPPING ID='%s'>Kind</MAPPING><MAPPING ID=''>never</MAPPING>"
+            "<SIMM ID='3'><NAMES><NAME ID='1'>Fixed %s</NAME></NAMES>"
+            "<MAPPINGS><MAPPING ID='%s'>Rom</MAPPING></MAPPINGS></SIMM>"
+            "</OBJECT></DEVICE></Mappings>",
+            device, kindFind, romFind, romFind);
+    };
+    auto replaced = [](std::string name, const std::string& find, const std::string& by) {
+        for (std::size_t at = name.find(find); at != std::string::npos;
+             at = name.find(find, at + by.size())) {
+            name.replace(at, find.size(), by);
+        }
+        return name.substr(0, 16);
+    };
+    ASSERT_TRUE(resources->SetMappingsXML(mappings(firstWord, secondWord)));
+    messages.Answer(kButtonOk);
+    ConnectCaching();
+    ASSERT_TRUE(cached->IsUsable());
+    EXPECT_EQ(cached->LookupObjectName(kObjectPreset, 3, 0), replaced(first, firstWord, "Rom"));
+    EXPECT_EQ(cached->LookupObjectName(kObjectPreset, 3, 1),
+              replaced("Fixed " + firstWord, firstWord, "Rom"));
+    EXPECT_EQ(cached->LookupObjectName(kObjectPreset, 3, 2), replaced(second, secondWord, "Kind"));
+    EXPECT_EQ(cached->LookupObjectName(kObjectInstrument, 3, 0),
+              emulator::GeneratedName(kObjectInstrument, 3, 0).substr(0, 16));
+
+    ASSERT_TRUE(resources->SetMappingsXML(mappings(secondWord, "no such text")));
+    ASSERT_TRUE(cached->BuildConfigurationCache());
+    EXPECT_EQ(cached->LookupObjectName(kObjectPreset, 3, 0), first.substr(0, 16));
+    EXPECT_EQ(cached->LookupObjectName(kObjectPreset, 3, 2), replaced(second, secondWord, "Rom"));
+    Disconnect();
+}
+
+// The user's setups are named as the configuration's settings remember them; a setup without a
+// remembered name gets "User Setup", which is remembered from then on.
+TEST_F(CacheTest, UserSetupsShowTheNamesKeptInTheSettings) {
+    AddModule(SmallProfile());
+    resources = std::make_unique<GlobalResources>(GetConfigurations(), GetSettingsStore());
+    resources->Init();
+    resources->SetSetupName(2, "Gig Rack");
+    messages.Answer(kButtonOk);
+    ConnectCaching(true);
+    ASSERT_TRUE(cached->IsInitialised());
+    EXPECT_EQ(cached->LookupObjectName(kObjectSetup, 0, 2), "Gig Rack");
+    EXPECT_EQ(cached->LookupObjectName(kObjectSetup, 0, 0), "User Setup");
+    std::map<int, std::string> stored;
+    resources->GetSetupNames(stored);
+    EXPECT_EQ(stored.size(), 64u);
+    EXPECT_EQ(stored.at(2), "Gig Rack");
+    EXPECT_EQ(stored.at(63), "User Setup");
+    Disconnect();
 }
 
 TEST_F(CacheTest, LaterConnectionsLoadTheCacheWithoutAskingTheModule) {

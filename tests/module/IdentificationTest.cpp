@@ -1,5 +1,7 @@
 // Identification against the virtual module: the device enquiry, the ROM list with its object
 // counts, the capability probe, and the enumeration of several modules on one port.
+#include <functional>
+
 #include "EmulatorProteusFixture.h"
 #include "protocol/ProteusProtocol.h"
 #include "services/GlobalConfigurations.h"
@@ -206,6 +208,44 @@ TEST_F(EmulatorProteusTest, ModuleGoneDuringTheSequenceIsNeverAnnouncedAsConnect
     EXPECT_EQ(listener.connected, 0);
     EXPECT_FALSE(vanishing->IsInitialised());
     vanishing->RemoveListener(&listener);
+}
+
+// Closing the port through the port's own paths (as a port, or by opening it again) closes the
+// module object its way: the disconnection is handled before the call returns.
+TEST_F(EmulatorProteusTest, TheModulesCloseRunsWhicheverWayThePortIsClosed) {
+    AddModule(emulator::RackModuleProfile());
+    struct Case {
+        const char* how;
+        std::function<void(Proteus&)> close;
+    };
+    const Case cases[] = {
+        {"closed as a port", [](Proteus& module) { static_cast<MidiPort&>(module).ClosePort(); }},
+        {"opened again", [](Proteus& module) { module.OpenPort(TestPortSettings(kDevice)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Connect();
+        ASSERT_TRUE(proteus->IsInitialised());
+        ConnectionListener listener;
+        proteus->AddListener(&listener);
+        c.close(*proteus);
+        EXPECT_EQ(listener.disconnected, 1);
+        EXPECT_FALSE(proteus->IsModuleConnected());
+        proteus->RemoveListener(&listener);
+        proteus->ClosePort();
+    }
+}
+
+// The owner closes the module object while its listeners are still there; destroying one tells
+// no one (a listener may be gone by then).
+TEST_F(EmulatorProteusTest, DestroyingTheModuleObjectTellsNoOne) {
+    AddModule(emulator::RackModuleProfile());
+    Connect();
+    ASSERT_TRUE(proteus->IsInitialised());
+    ConnectionListener listener;
+    proteus->AddListener(&listener);
+    proteus.reset();
+    EXPECT_EQ(listener.disconnected, 0);
 }
 
 }  // namespace

@@ -9,6 +9,15 @@
 namespace tonarch {
 namespace {
 
+std::size_t WarningsAbout(const std::string& needle) {
+    std::size_t count = 0;
+    for (const auto& line : GetLogHub().PendingLines()) {
+        count +=
+            line.find("WARNING") != std::string::npos && line.find(needle) != std::string::npos;
+    }
+    return count;
+}
+
 // Listens to the module object; can refuse guarded edits.
 class EditListener : public ProteusEvents {
 public:
@@ -75,6 +84,53 @@ TEST_F(ParameterAccessTest, ObjectEditSendsItsRomIdFirstAndAwaitsNothing) {
               (std::vector<Bytes>{Edit(LAYER_INST_ROM_ID, 2), Edit(LAYER_INSTRUMENT, 300)}));
     EXPECT_EQ(listener.changed, std::vector<std::int32_t>{LAYER_INSTRUMENT});
     EXPECT_EQ(proteus->FindParameter(LAYER_INSTRUMENT).value, 300);
+}
+
+// The device id is checked before the user is asked and before anything is sent: an id the
+// module object refuses never reaches the module.
+TEST_F(ParameterAccessTest, DeviceIdEditsOutsideTheModulesRangeSendNothing) {
+    struct Case {
+        std::int32_t value;
+        bool taken;
+    };
+    for (const Case c : {Case{127, false}, Case{200, false}, Case{-1, false}, Case{5, true}}) {
+        SCOPED_TRACE(c.value);
+        port->Traffic().Clear();
+        messages.Answer(kButtonYes);
+        const std::size_t boxesBefore = messages.Shown().size();
+        Parameter id = proteus->FindParameter(MASTER_MIDI_ID);
+        id.value = c.value;
+        EXPECT_EQ(proteus->ParameterEdit(id), c.taken);
+        EXPECT_EQ(Received().size(), c.taken ? 1u : 0u);
+        EXPECT_EQ(proteus->DeviceId(), c.taken ? c.value : kDevice);
+        EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::DeviceId),
+                  static_cast<std::uint32_t>(c.taken ? c.value : kDevice));
+        EXPECT_EQ(messages.Shown().size() - boxesBefore, c.taken ? 1u : 0u);
+        if (c.taken) {
+            ASSERT_TRUE(proteus->SetDeviceId(kDevice));
+        }
+    }
+}
+
+// A device id from a hand-edited settings file is taken as it is when a module answers to it;
+// anything else is reported once and replaced by the default, never wrapped into 0..127.
+TEST(StoredDeviceId, OutsideTheModulesRangeIsReplacedByTheDefault) {
+    ScopedSettingsFile settings;
+    auto& options = GetConfigurations();
+    struct Case {
+        std::uint32_t stored;
+        std::uint8_t used;
+    };
+    for (const Case c : {Case{0, 0}, Case{16, 16}, Case{126, 126}, Case{127, 0}, Case{200, 0},
+                         Case{0xFFFFFFFF, 0}}) {
+        SCOPED_TRACE(c.stored);
+        options.SetNumber(ConfigOption::DeviceId, c.stored);
+        const std::size_t warningsBefore = WarningsAbout("stored device id");
+        EXPECT_EQ(Proteus::StoredDeviceId(options), c.used);
+        EXPECT_EQ(options.GetNumber(ConfigOption::DeviceId), c.used);
+        EXPECT_EQ(Proteus::StoredDeviceId(options), c.used);
+        EXPECT_EQ(WarningsAbout("stored device id") - warningsBefore, c.stored == c.used ? 0u : 1u);
+    }
 }
 
 TEST_F(ParameterAccessTest, BasicChannelEditIsOfferedToTheListenersFirst) {

@@ -115,26 +115,79 @@ mode_t ModeOf(const std::filesystem::path& folder) {
     return status.st_mode & 07777;
 }
 
-TEST(Folders, RuntimeFolderIsPrivateToTheUser) {
+TEST(Folders, RuntimeFolderIsMadePrivateToTheUser) {
     ScratchFolder scratch;
     const std::string perUser = "tonarch-" + std::to_string(::geteuid());
     ScopedEnvironment environment;
     environment.Set("TMPDIR", scratch.Path().string());
-
+    const mode_t mask = ::umask(077);  // a strict umask must not leave the folder unusable
     environment.Set("XDG_RUNTIME_DIR", scratch.Path().string());
     EXPECT_EQ(RuntimeFolder(), scratch.Path() / "tonarch");
     EXPECT_EQ(ModeOf(scratch.Path() / "tonarch"), 0700u);
 
     environment.Set("XDG_RUNTIME_DIR", std::nullopt);
-    ASSERT_TRUE(std::filesystem::create_directory(scratch.Path() / perUser));
-    ::chmod((scratch.Path() / perUser).c_str(), 0755);  // left open by someone: closed again
-    EXPECT_EQ(RuntimeFolder(), scratch.Path() / perUser);
+    std::string refusal;
+    EXPECT_EQ(RuntimeFolder(&refusal), scratch.Path() / perUser);
     EXPECT_EQ(ModeOf(scratch.Path() / perUser), 0700u);
+    EXPECT_TRUE(refusal.empty());
+    EXPECT_EQ(RuntimeFolder(), scratch.Path() / perUser);  // and taken as it is next time
+    ::umask(mask);
+}
 
-    // A name taken by something that is not a folder is refused rather than used.
-    std::filesystem::remove(scratch.Path() / perUser);
-    std::filesystem::create_symlink(scratch.Path(), scratch.Path() / perUser);
-    EXPECT_TRUE(RuntimeFolder().empty());
+// What another user may have put in the shared temporary folder under the program's name is
+// refused, with a message, for a folder in the user's own cache folder.
+TEST(Folders, ARuntimeFolderMadeByAnyoneElseIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"left open to others",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directory(folder);
+             ::chmod(folder.c_str(), 0755);
+         },
+         "its mode is 0755, not 0700"},
+        {"a link to elsewhere",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directory_symlink(folder.parent_path(), folder);
+         },
+         "it is not a folder"},
+        {"a file", [](const std::filesystem::path& folder) { std::ofstream(folder) << "x"; },
+         "it is not a folder"},
+        {"another user's",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directory(folder);
+             ::chmod(folder.c_str(), 0700);
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+             }
+         },
+         "it belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "another user's" && ::geteuid() != 0) {
+            continue;  // only the superuser can give a folder away
+        }
+        ScratchFolder scratch;
+        const std::filesystem::path shared = scratch.Path() / "tmp";
+        std::filesystem::create_directory(shared);
+        const std::filesystem::path planted = shared / ("tonarch-" + std::to_string(::geteuid()));
+        c.make(planted);
+        ScopedEnvironment environment;
+        environment.Set("TMPDIR", shared.string());
+        environment.Set("XDG_RUNTIME_DIR", std::nullopt);
+        environment.Set("XDG_CACHE_HOME", (scratch.Path() / "cache").string());
+        std::string refusal;
+        const std::filesystem::path chosen = RuntimeFolder(&refusal);
+        EXPECT_EQ(chosen, scratch.Path() / "cache" / "tonarch" / "run");
+        EXPECT_EQ(ModeOf(chosen), 0700u);
+        EXPECT_NE(refusal.find(planted.string()), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(chosen.string() + " is used instead"), std::string::npos) << refusal;
+    }
 }
 
 TEST(Folders, EnsureFolderCreatesParentsAndFailsUnderAFile) {

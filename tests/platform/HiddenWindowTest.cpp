@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -158,6 +165,76 @@ TEST(HiddenWindow, WakeHookRunsOnEveryPost) {
     poster.join();
     window.Post(kNotify, 2, 0);
     EXPECT_EQ(wakes.load(), 2);
+}
+
+// Whether the thread with this id sleeps in the kernel (a contended lock, for the threads here).
+bool ThreadSleeps(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');  // the state follows the command name
+    return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'S';
+}
+
+// The hook reaches the GUI's main window; once the hook is cleared, that window may go away, so
+// clearing must wait for a hook still running on a posting thread.
+TEST(HiddenWindow, ClearingTheWakeHookWaitsForAHookInFlight) {
+    ManualClock clock;
+    Recorder recorder;
+    HiddenWindow window(&recorder, clock);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool hookEntered = false;
+    bool releaseHook = false;
+    std::atomic<bool> hookReturned{false};
+    window.SetWakeHook([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        hookEntered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return releaseHook; });
+        hookReturned = true;
+    });
+    std::thread poster([&window] { window.Post(kNotify, 1, 0); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return hookEntered; });
+    }
+    std::atomic<pid_t> clearerId{0};
+    std::atomic<bool> cleared{false};
+    bool returnedBeforeTheHook = false;
+    std::thread clearer([&] {
+        clearerId = ::gettid();
+        window.SetWakeHook(nullptr);
+        returnedBeforeTheHook = !hookReturned.load();
+        cleared = true;
+    });
+    // Until the clearer has either come back or is held up.
+    while (!cleared.load() && (clearerId.load() == 0 || !ThreadSleeps(clearerId.load()))) {
+        std::this_thread::yield();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        releaseHook = true;
+    }
+    changed.notify_all();
+    poster.join();
+    clearer.join();
+    EXPECT_FALSE(returnedBeforeTheHook) << "the hook was cleared while it still ran";
+}
+
+// A period of 0 would re-arm the timer at once, over and over.
+TEST(HiddenWindow, TimerPeriodsBelowTheMinimumAreRaisedToIt) {
+    for (const std::uint32_t period : {0u, 1u, 9u}) {
+        SCOPED_TRACE(period);
+        ManualClock clock(0);
+        Recorder recorder;
+        HiddenWindow window(&recorder, clock);
+        ASSERT_TRUE(window.SetTimer(2, period));
+        clock.Advance(HiddenWindow::kMinimumTimerPeriodMs - 1);
+        EXPECT_EQ(window.QueuedCount(), 0u);
+        clock.Advance(1);
+        EXPECT_EQ(window.QueuedCount(), 1u);
+        EXPECT_EQ(clock.PendingTimers(), 1u);
+    }
 }
 
 TEST(HiddenWindow, DestroyedWindowRefusesPostsAndPumpReportsIt) {

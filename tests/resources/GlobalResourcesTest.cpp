@@ -100,6 +100,21 @@ TEST_F(ResourcesTest, DataFilesAreLookedUpInTheUsersFolderFirst) {
     }
 }
 
+// After the user's data folder: the program's folder, its parent and the parent's "Install"
+// folder, then our install folder.
+TEST_F(ResourcesTest, InstalledCopiesAreLookedUpBesideTheProgramFirst) {
+    const std::filesystem::path program = "/opt/tonarch/bin/tonarch";
+    EXPECT_EQ(InstalledDataFolders(program),
+              (std::vector<std::filesystem::path>{"/opt/tonarch/bin", "/opt/tonarch",
+                                                  "/opt/tonarch/Install", Installed(),
+                                                  "/opt/tonarch/share/tonarch"}));
+    environment.Set("TONARCH_INSTALL_DATA", std::nullopt);
+    EXPECT_EQ(
+        InstalledDataFolders(program),
+        (std::vector<std::filesystem::path>{"/opt/tonarch/bin", "/opt/tonarch",
+                                            "/opt/tonarch/Install", "/opt/tonarch/share/tonarch"}));
+}
+
 TEST_F(ResourcesTest, WithoutADataFolderNothingIsWrittenButInstalledFilesAreRead) {
     Write(scratch.Path() / "blocked", "a file where the folder should be");
     environment.Set("TONARCH_DATA_DIR", (scratch.Path() / "blocked" / "Tonarch").string());

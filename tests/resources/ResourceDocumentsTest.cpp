@@ -27,7 +27,7 @@ TEST_F(ResourcesTest, ControlTooltipsComeFromTheDocumentOnlyWhenLongOnesAreChose
     configurations.SetNumber(ConfigOption::EnableTooltips, 2);
     EXPECT_EQ(resources->GetControlTooltip(141), "long\r\nline");
     EXPECT_EQ(resources->GetControlTooltip(142), StringText(142));  // none in the document
-    EXPECT_EQ(resources->GetControlTooltip(143), "last");
+    EXPECT_EQ(resources->GetControlTooltip(143), "firstlast");      // every section, in order
 }
 
 TEST_F(ResourcesTest, SettingATooltipToItsTextInAnyLineEndsIsNoChange) {
@@ -55,6 +55,43 @@ TEST_F(ResourcesTest, SettingATooltipToItsTextInAnyLineEndsIsNoChange) {
               "<Control ID=\"143\"><![CDATA[first]]><![CDATA[last]]></Control>\n"
               "<Control ID=\"150\"><![CDATA[made]]></Control></Controls>\n"
               "</Proteus>\n");
+}
+
+// "]]>" cannot stand in one CDATA section, so such a tooltip is written as two; it reads back
+// whole, and a new text replaces both.
+TEST_F(ResourcesTest, TooltipsHoldingTheEndOfACdataSectionSurviveASave) {
+    const std::string tricky = "a]]>b ]]> c";
+    {
+        auto resources = Start();
+        resources->SetControlTooltip(150, tricky);
+        resources->SetObjectTooltip(3, 1, 12, tricky);
+        resources->SaveAll();
+    }
+    {
+        auto resources = Start();
+        EXPECT_EQ(resources->GetControlTooltip(150), tricky);
+        EXPECT_EQ(resources->GetObjectTooltip(3, 1, 12), tricky);
+        resources->SetControlTooltip(150, "plain");
+        resources->SaveAll();
+    }
+    auto resources = Start();
+    EXPECT_EQ(resources->GetControlTooltip(150), "plain");
+    EXPECT_EQ(resources->GetObjectTooltip(3, 1, 12), tricky);
+}
+
+// Text written by hand between the elements is layout, not part of a tooltip; text without a
+// CDATA section is a tooltip all the same.
+TEST_F(ResourcesTest, TooltipTextIsEveryTextAndCdataChild) {
+    Write(Data() / "Tooltips.xml",
+          "<Proteus><Controls>\n"
+          "  <Control ID='150'>\n    <![CDATA[in a section]]>\n  </Control>\n"
+          "  <Control ID='151'>plain &amp; simple</Control>\n"
+          "  <Control ID='152'>\n  </Control>\n"
+          "</Controls></Proteus>");
+    auto resources = Start();
+    EXPECT_EQ(resources->GetControlTooltip(150), "in a section");
+    EXPECT_EQ(resources->GetControlTooltip(151), "plain & simple");
+    EXPECT_EQ(resources->GetControlTooltip(152), StringText(152));
 }
 
 TEST_F(ResourcesTest, ObjectTooltipsAreFiledByRomKindAndNumber) {
@@ -153,14 +190,14 @@ TEST_F(ResourcesTest, ValueNamesAreReadAndStoredByNumber) {
     }
     auto resources = Start();
     EXPECT_TRUE(resources->SetName("Filter", 2, "Two"));
-    EXPECT_TRUE(resources->SetName("Filter", 1, "Uno"));
+    EXPECT_TRUE(resources->SetName("Filter", 1, "Uno"));  // the value keeps its name
     EXPECT_TRUE(resources->SetName("Lfo", 0, "Sine & co"));
     std::map<int, std::string> names;
     EXPECT_TRUE(resources->GetNames("Filter", names));
-    EXPECT_EQ(names, (std::map<int, std::string>{{1, "Uno"}, {2, "Two"}}));
+    EXPECT_EQ(names, (std::map<int, std::string>{{1, "One"}, {2, "Two"}}));
     resources->SaveAll();
     EXPECT_EQ(Read(Data() / "Names.xml"),
-              "<Proteus><FUNCTIONS><FUNCTION ID=\"Filter\"><NAME ID=\"1\">Uno</NAME>"
+              "<Proteus><FUNCTIONS><FUNCTION ID=\"Filter\"><NAME ID=\"1\">One</NAME>"
               "<NAME ID=\"01\">Shadowed</NAME><NAME ID=\"x\">No number</NAME>"
               "<NAME ID=\"2\">Two</NAME></FUNCTION><FUNCTION ID=\"Lfo\">"
               "<NAME ID=\"0\">Sine &amp; co</NAME></FUNCTION></FUNCTIONS></Proteus>");

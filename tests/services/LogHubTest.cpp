@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <thread>
 
@@ -92,6 +94,42 @@ TEST_F(LogHubTest, WindowGetsQueuedLinesFirstAndLinesFromOtherThreadsAtTheNextDr
     hub.Output("after the window");
     EXPECT_EQ(sink.lines.back(), "queued");
     EXPECT_EQ(hub.PendingLines(), std::vector<std::string>{"after the window"});
+}
+
+// A window that logs while it adds a line (a trace of its own, a failure to draw) gets that line
+// after the one it is adding, and nothing locks up. Run on a thread of its own, so that a hub that
+// deadlocks fails the test instead of hanging it.
+TEST_F(LogHubTest, AWindowThatLogsWhileAddingALineGetsItsLineNext) {
+    class LoggingSink : public RecordingSink {
+    public:
+        explicit LoggingSink(LogHub& hub) : hub_(hub) {}
+        void AddLogText(const std::string& text) override {
+            RecordingSink::AddLogText(text);
+            if (text == "first") {
+                hub_.Output("logged by the window");
+            }
+        }
+
+    private:
+        LogHub& hub_;
+    };
+    std::promise<std::vector<std::string>> seen;
+    std::thread window([this, &seen] {
+        LoggingSink sink(hub);
+        hub.AttachSink(&sink);
+        hub.Output("first");
+        hub.Output("second");
+        hub.DetachSink(&sink);
+        seen.set_value(sink.lines);
+    });
+    auto lines = seen.get_future();
+    if (lines.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        window.detach();  // stuck for good: the process ends with the test program
+        FAIL() << "the hub locked up while the window logged";
+    }
+    window.join();
+    EXPECT_EQ(lines.get(), (std::vector<std::string>{"first", "logged by the window", "second"}));
+    EXPECT_TRUE(hub.PendingLines().empty());
 }
 
 TEST_F(LogHubTest, LinesFromManyThreadsReachTheFileWhole) {

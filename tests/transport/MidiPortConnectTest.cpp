@@ -35,6 +35,24 @@ VirtualMidiFaults SlowOpen(std::uint32_t ms) {
     return faults;
 }
 
+// The timer's message was queued before the open reports came: the pair has connected all the
+// same, and its connect notification follows to stop the timer.
+TEST_F(MidiPortTest, ATimerThatFiredJustBeforeTheConnectionIsIgnored) {
+    module->SetFaults(SlowOpen(1050));
+    auto port = MakePort();
+    ASSERT_TRUE(port->OpenPort(0, 0, 1000));
+    clock.Advance(1000);
+    ASSERT_EQ(port->Window().QueuedCount(), 1u);  // the timer's message
+    clock.Advance(50);
+    Settle(*port);
+    EXPECT_TRUE(port->IsConnected());
+    EXPECT_TRUE(port->IsInputOpen());
+    EXPECT_TRUE(port->IsOutputOpen());
+    EXPECT_EQ(port->events, std::vector<std::string>{"connect"});
+    EXPECT_TRUE(messages.Shown().empty());
+    EXPECT_FALSE(port->ConnectTimerRunning());
+}
+
 // Each case opens the pair, then waits (in clock time) past the connect time-out: the pair
 // either connects and stays open, or is closed with the time-out message.
 TEST_F(MidiPortTest, ConnectsExactlyWhenEveryRequestedDeviceReportsOpen) {
