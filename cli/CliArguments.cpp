@@ -131,6 +131,22 @@ private:
             return NumberValue(name, attached, 0, 10, options.retries);
         } else if (name == "--device-id") {
             return NumberValue(name, attached, 0, 126, options.deviceId);
+        } else if (name == "--open-loop") {
+            request.openLoop = true;
+        } else if (name == "--accept-damaged") {
+            request.acceptDamaged = true;
+        } else if (name == "--rom") {
+            return NumberValue(name, attached, 0, 8191, request.rom);
+        } else if (name == "--section") {
+            return NumberValue(name, attached, 0x10, 0x25, request.section);
+        } else if (name == "--layer") {
+            return NumberValue(name, attached, 0, 3, request.layer);
+        } else if (name == "--to") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            request.to = *text;
         } else if (name == "--count") {
             return NumberValue(name, attached, 1, kLargest, request.count);
         } else if (name == "--for") {
@@ -139,7 +155,8 @@ private:
             return Fail("unknown option " + std::string(name));
         }
         if (attached &&
-            (name == "--help" || name == "-h" || name == "--json" || name == "--refresh")) {
+            (name == "--help" || name == "-h" || name == "--json" || name == "--refresh" ||
+             name == "--open-loop" || name == "--accept-damaged")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;
@@ -179,6 +196,18 @@ private:
                             request.operands.front() == "listen";
         if ((request.count || request.forMs) && !listen) {
             return Fail("--count and --for belong to sysex listen");
+        }
+        const bool preset = request.command == "preset" && !request.operands.empty();
+        const bool get = preset && request.operands.front() == "get";
+        const bool put = preset && request.operands.front() == "put";
+        if ((request.rom || request.openLoop || request.section) && !get) {
+            return Fail("--rom, --open-loop and --section belong to preset get");
+        }
+        if ((request.to || request.acceptDamaged) && !put) {
+            return Fail("--to and --accept-damaged belong to preset put");
+        }
+        if (request.layer && !get && !put) {
+            return Fail("--layer belongs to preset get and preset put");
         }
         return true;
     }

@@ -35,6 +35,13 @@ struct CliRequest {
     bool refresh = false;                // names --refresh
     std::optional<int> count;            // sysex listen --count N
     std::optional<std::uint32_t> forMs;  // sysex listen --for MS
+    // preset get and put.
+    std::optional<int> rom;         // --rom ROM
+    bool openLoop = false;          // --open-loop
+    std::optional<int> section;     // --section SUB
+    std::optional<int> layer;       // --layer N
+    std::optional<std::string> to;  // --to PRESET|edit
+    bool acceptDamaged = false;     // --accept-damaged
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

@@ -22,7 +22,7 @@ constexpr std::string_view kGlobalOptions =
     "  --json               results as JSON\n"
     "  --help               this text, or a command's help after the command\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -50,11 +50,24 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCommands
      "  build  reads the module's ROM names and parameter ranges into the configuration cache\n"
      "  show   shows the cache files of the configuration and what they hold\n"
      "  clear  deletes them; the next connection builds the configuration cache again\n"},
+    {"preset",
+     "usage: tonarch-cli preset get PRESET FILE [--rom ROM] [--open-loop]\n"
+     "                                          [--section SUB [--layer N]]\n"
+     "       tonarch-cli preset put FILE [--to PRESET|edit] [--layer N] [--accept-damaged]\n"
+     "PRESET is a number, bank:place or edit (the edit buffer).\n"
+     "  get  downloads the preset (of ROM ROM, default the user bank) with handshakes, or\n"
+     "       without (--open-loop), or one section (SUB 0x10-0x14, 0x20-0x25 with --layer),\n"
+     "       and writes it to FILE titled with the preset's name, only when it came whole\n"
+     "  put  sends FILE as the editor sends a file; --to rewrites it for that user preset\n"
+     "       (or the edit buffer). A damaged file is refused unless --accept-damaged.\n"},
     {"sysex",
      "usage: tonarch-cli sysex send FILE\n"
+     "       tonarch-cli sysex show FILE [--json]\n"
      "       tonarch-cli sysex listen [--count N] [--for MS]\n"
      "  send    sends the messages of FILE and prints the replies to each as hex, one a line\n"
      "          (a reply belongs to a message until nothing came for the time-out)\n"
+     "  show    lists the messages of FILE with offset, length and meaning, its damage,\n"
+     "          title and comment\n"
      "  listen  prints every message that arrives, until Ctrl-C, N messages or MS ms\n"},
     {"help",
      "usage: tonarch-cli help [COMMAND]\n"
@@ -76,7 +89,10 @@ std::string CliOverview() {
         "  set NAME|NUMBER VALUE ...   change parameters\n"
         "  names KIND [ROM]            object names (--refresh: from the module)\n"
         "  cache build|show|clear      the configuration cache\n"
+        "  preset get PRESET FILE      download a preset into a SysEx file\n"
+        "  preset put FILE             send a SysEx file of a preset (--to: to a user preset)\n"
         "  sysex send FILE             send raw messages, print the replies\n"
+        "  sysex show FILE             what a SysEx file holds\n"
         "  sysex listen                print the messages that arrive\n"
         "\n";
     text += kGlobalOptions;

@@ -33,7 +33,16 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
+VirtualModuleHooks& Hooks() {
+    static VirtualModuleHooks hooks;
+    return hooks;
+}
+
 }  // namespace
+
+void SetVirtualModuleHooks(VirtualModuleHooks hooks) {
+    Hooks() = std::move(hooks);
+}
 
 CliSession::CliSession(const GlobalOptions& options, CliConsole& console,
                        const CliEnvironment& environment)
@@ -50,6 +59,9 @@ CliSession::~CliSession() {
     }
     if (systemDevices_) {
         Devices().RemoveBackend(systemDevices_);
+    }
+    if (virtualModule_ && Hooks().ending) {
+        Hooks().ending(virtualModule_->Port());
     }
     virtualModule_.reset();
 }
@@ -104,6 +116,9 @@ void CliSession::StartDevices() {
                                       : configuredDeviceId_);
     virtualModule_ = std::make_unique<emulator::BuiltInVirtualModule>(
         Devices(), profile ? *profile : emulator::ArpModuleProfile(), deviceId, GetClock());
+    if (Hooks().started) {
+        Hooks().started(virtualModule_->Port());
+    }
     // This run talks to nothing else with --virtual; a run on a device list of its own (a test)
     // leaves the system's devices alone.
     if (options_.virtualProfile || devices_ != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,17 @@ class RawMidiPort;
 class RtMidiBackend;
 namespace emulator {
 class BuiltInVirtualModule;
+class VirtualModulePort;
 }  // namespace emulator
+
+// For tests: called with the built-in virtual module right after a run creates it (to arm its
+// faults, or give it the memory a previous run left) and again before it goes at the end of the
+// run (to keep that memory). Empty hooks do nothing.
+struct VirtualModuleHooks {
+    std::function<void(emulator::VirtualModulePort&)> started;
+    std::function<void(emulator::VirtualModulePort&)> ending;
+};
+void SetVirtualModuleHooks(VirtualModuleHooks hooks);
 
 // The devices and device id one run talks to.
 struct CliPorts {

@@ -198,14 +198,21 @@ std::string CheckSysEx(const CliRequest& request) {
     if (!operands.empty() && operands[0] == "send") {
         return operands.size() == 2 ? std::string() : "sysex send needs one file";
     }
+    if (!operands.empty() && operands[0] == "show") {
+        return operands.size() == 2 ? std::string() : "sysex show needs one file";
+    }
     if (!operands.empty() && operands[0] == "listen") {
         return operands.size() == 1 ? std::string() : "sysex listen takes no more arguments";
     }
-    return "sysex needs send FILE or listen";
+    return "sysex needs send FILE, show FILE or listen";
 }
 
 int RunSysEx(CommandContext& context) {
-    return context.request.operands[0] == "send" ? SendFile(context) : Listen(context);
+    const std::string& action = context.request.operands[0];
+    if (action == "show") {
+        return ShowSysExFile(context);
+    }
+    return action == "send" ? SendFile(context) : Listen(context);
 }
 
 }  // namespace tonarch

@@ -11,13 +11,14 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 7> kCommands = {{
+constexpr std::array<CliCommand, 8> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
     {"set", &CheckSet, &RunSet},
     {"names", &CheckNames, &RunNames},
     {"cache", &CheckCache, &RunCache},
+    {"preset", &CheckPreset, &RunPreset},
     {"sysex", &CheckSysEx, &RunSysEx},
 }};
 

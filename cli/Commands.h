@@ -70,5 +70,8 @@ std::string CheckCache(const CliRequest& request);
 int RunCache(CommandContext& context);
 std::string CheckSysEx(const CliRequest& request);
 int RunSysEx(CommandContext& context);
+int ShowSysExFile(CommandContext& context);
+std::string CheckPreset(const CliRequest& request);
+int RunPreset(CommandContext& context);
 
 }  // namespace tonarch

@@ -34,6 +34,9 @@ public:
     BuiltInVirtualModule(const BuiltInVirtualModule&) = delete;
     BuiltInVirtualModule& operator=(const BuiltInVirtualModule&) = delete;
 
+    // The module itself, for tests that arm its faults or keep its memory.
+    VirtualModulePort& Port() { return *port_; }
+
 private:
     MidiDevices& devices_;
     std::unique_ptr<VirtualModulePort> port_;

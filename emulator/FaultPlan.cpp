@@ -24,6 +24,7 @@ void FaultPlan::Clear() {
     requestRules_.clear();
     handshakeRules_.clear();
     disconnectAfter_.reset();
+    disconnectCountFrom_.clear();
     randomDrops_.reset();
 }
 
@@ -65,16 +66,23 @@ std::optional<int> FaultPlan::TakeRequestError(std::uint8_t command) {
 std::optional<HandshakeFaultRule> FaultPlan::TakeHandshakeFault(int block) {
     for (auto& armed : handshakeRules_) {
         if (armed.rule.block == block && armed.seen < armed.rule.count) {
-            ++armed.seen;
+            // WAIT is answered count times in one go.
+            armed.seen = armed.rule.code == Handshake::kWait ? armed.rule.count : armed.seen + 1;
             return armed.rule;
         }
     }
     return std::nullopt;
 }
 
-bool FaultPlan::CountSentForDisconnect() {
+bool FaultPlan::CountSentForDisconnect(std::span<const std::uint8_t> message) {
     if (!disconnectAfter_) {
         return false;
+    }
+    if (!disconnectCountFrom_.empty()) {
+        if (!StartsWith(message, disconnectCountFrom_)) {
+            return false;
+        }
+        disconnectCountFrom_.clear();
     }
     if (--*disconnectAfter_ > 0) {
         return false;

@@ -40,7 +40,8 @@ struct RequestErrorRule {
 };
 
 // During a dump the editor uploads, the module answers block (0 the header, then the packet
-// numbers) with code instead of ACK: NAK (count times, then ACK), WAIT (then ACK waitMs later) or
+// numbers) with code instead of ACK: NAK (count times, then ACK), WAIT (count times, waitMs
+// apart, then ACK waitMs later) or
 // CANCEL (the upload ends). In a dump the module sends, CANCEL replaces the block.
 struct HandshakeFaultRule {
     Handshake code = Handshake::kNak;
@@ -55,8 +56,12 @@ public:
     void AddReplyFault(ReplyFaultRule rule) { replyRules_.push_back({std::move(rule), 0}); }
     void FailRequests(RequestErrorRule rule) { requestRules_.push_back({rule, 0}); }
     void AddHandshakeFault(HandshakeFaultRule rule) { handshakeRules_.push_back({rule, 0}); }
-    // The transport disconnects after the module has sent this many more messages.
-    void DisconnectAfter(int messages) { disconnectAfter_ = messages; }
+    // The transport disconnects after the module has sent this many more messages; with a
+    // prefix, counted from the first message starting with it (that one is the first counted).
+    void DisconnectAfter(int messages, SysExBytes countFrom = {}) {
+        disconnectAfter_ = messages;
+        disconnectCountFrom_ = std::move(countFrom);
+    }
     // Drops about one message in oneIn, at places drawn from seed: the same places on every run
     // that sends the same messages. Rules above take precedence.
     void DropAtRandom(std::uint32_t seed, std::uint32_t oneIn);
@@ -69,7 +74,7 @@ public:
     // The handshake fault for this block of a dump, if a rule takes it.
     std::optional<HandshakeFaultRule> TakeHandshakeFault(int block);
     // Counts one sent message; true once when the disconnect is due.
-    bool CountSentForDisconnect();
+    bool CountSentForDisconnect(std::span<const std::uint8_t> message);
 
 private:
     template <typename Rule>
@@ -82,6 +87,7 @@ private:
     std::vector<Armed<RequestErrorRule>> requestRules_;
     std::vector<Armed<HandshakeFaultRule>> handshakeRules_;
     std::optional<int> disconnectAfter_;
+    SysExBytes disconnectCountFrom_;
     std::optional<std::mt19937> randomDrops_;
     std::uint32_t dropOneIn_ = 0;
 };

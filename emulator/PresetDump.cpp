@@ -12,12 +12,6 @@ namespace {
 
 constexpr std::size_t kSubCode = 6;
 constexpr std::size_t kPreset = 7;
-constexpr std::size_t kLength = 9;
-constexpr std::size_t kCounts = 13;
-constexpr std::size_t kRomId = 33;
-constexpr std::size_t kHeaderLength = 36;
-constexpr std::size_t kBlockData = 9;
-constexpr std::size_t kCountFields = 10;
 
 // Preset-wide sections and layer sections of a whole dump, in dump order, with the count that
 // announces each.
@@ -121,87 +115,6 @@ bool ApplyPresetDumpData(PresetData& preset, const PresetDumpCounts& counts,
         }
     }
     return true;
-}
-
-std::uint8_t BlockChecksum(std::span<const std::uint8_t> data) {
-    unsigned sum = 0;
-    for (const std::uint8_t byte : data) {
-        sum += byte;
-    }
-    return static_cast<std::uint8_t>(~sum & 0x7Fu);
-}
-
-std::vector<SysExBytes> BuildWholePresetDump(std::uint8_t deviceId, bool handshaken,
-                                             const PresetDumpHeader& header,
-                                             std::span<const std::uint8_t> data) {
-    std::vector<SysExBytes> messages;
-    SysExWriter head = SysExWriter::ModuleMessage(deviceId, ProteusCommand::kPresetDump);
-    head.Byte(handshaken ? PresetDumpSubCode::kHandshakenHeader
-                         : PresetDumpSubCode::kUnacknowledgedHeader)
-        .Value14(header.preset);
-    const auto length = static_cast<std::uint32_t>(data.size());
-    for (int shift = 0; shift < 28; shift += 7) {
-        head.Byte(static_cast<int>((length >> shift) & 0x7F));
-    }
-    for (const int count : header.counts) {
-        head.Value14(count);
-    }
-    messages.push_back(head.Value14(header.romId).Finish());
-    int packet = 1;
-    for (std::size_t offset = 0; offset < data.size(); offset += kPresetBlockData) {
-        const auto chunk = data.subspan(offset, std::min(kPresetBlockData, data.size() - offset));
-        SysExWriter block = SysExWriter::ModuleMessage(deviceId, ProteusCommand::kPresetDump);
-        block
-            .Byte(handshaken ? PresetDumpSubCode::kHandshakenData
-                             : PresetDumpSubCode::kUnacknowledgedData)
-            .Value14(packet++)
-            .Bytes(chunk)
-            .Byte(BlockChecksum(chunk));
-        messages.push_back(block.Finish());
-    }
-    return messages;
-}
-
-std::optional<PresetDumpHeader> ParsePresetDumpHeader(std::span<const std::uint8_t> message) {
-    const auto fields = OpenModuleMessage(message, ProteusCommand::kPresetDump, kHeaderLength);
-    if (!fields) {
-        return std::nullopt;
-    }
-    PresetDumpHeader header;
-    header.subCode = fields->Byte(kSubCode);
-    if (header.subCode != PresetDumpSubCode::kHandshakenHeader &&
-        header.subCode != PresetDumpSubCode::kUnacknowledgedHeader) {
-        return std::nullopt;
-    }
-    header.preset = fields->Value14(kPreset);
-    for (std::size_t i = 0; i < 4; ++i) {
-        header.dataLength |= static_cast<std::uint32_t>(fields->Byte(kLength + i)) << (7 * i);
-    }
-    for (std::size_t i = 0; i < kCountFields; ++i) {
-        header.counts[i] = fields->Value14(kCounts + 2 * i);
-    }
-    header.romId = fields->Value14(kRomId);
-    return header;
-}
-
-std::optional<PresetDataBlock> ParsePresetDataBlock(std::span<const std::uint8_t> message) {
-    // Header bytes, packet number and checksum: a block holds at least one data byte.
-    const auto fields = OpenModuleMessage(message, ProteusCommand::kPresetDump, kBlockData + 2);
-    if (!fields) {
-        return std::nullopt;
-    }
-    PresetDataBlock block;
-    block.subCode = fields->Byte(kSubCode);
-    if (block.subCode != PresetDumpSubCode::kHandshakenData &&
-        block.subCode != PresetDumpSubCode::kUnacknowledgedData) {
-        return std::nullopt;
-    }
-    block.packet = fields->Value14(kPreset);
-    const std::size_t checksumAt = fields->DataEnd() - 1;
-    block.data = fields->Rest(kBlockData).first(checksumAt - kBlockData);
-    const std::uint8_t checksum = fields->Byte(checksumAt);
-    block.checksumOk = checksum == kUncheckedChecksum || checksum == BlockChecksum(block.data);
-    return block;
 }
 
 std::optional<std::vector<int>> SectionNumbers(int subCode, const ModuleProfile& profile) {

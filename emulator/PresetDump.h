@@ -8,17 +8,12 @@
 
 #include "emulator/ModuleProfile.h"
 #include "emulator/PresetData.h"
+#include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {
 
-// The ten counts of a dump header: preset general, arp, effects and link values, the number of
-// layers, then per layer general, filter, LFO, envelope and patch-cord values.
-using PresetDumpCounts = std::array<int, 10>;
-
-inline constexpr std::size_t kPresetBlockData = 244;
-inline constexpr std::uint8_t kUncheckedChecksum = 0x7F;
-
+// The counts a header of this module announces.
 PresetDumpCounts CountsFor(const ModuleProfile& profile);
 
 // The data bytes of a whole dump: the 16 name bytes, then every section as 14-bit values.
@@ -27,32 +22,6 @@ SysExBytes PresetDumpData(const PresetData& preset, const PresetDumpCounts& coun
 // False when the data is shorter than the counts announce.
 bool ApplyPresetDumpData(PresetData& preset, const PresetDumpCounts& counts,
                          std::span<const std::uint8_t> data);
-
-// The one's complement of the 8-bit sum of the data bytes, kept to seven bits.
-std::uint8_t BlockChecksum(std::span<const std::uint8_t> data);
-
-struct PresetDumpHeader {
-    int subCode = 0;
-    int preset = 0;
-    std::uint32_t dataLength = 0;
-    PresetDumpCounts counts{};
-    int romId = 0;
-};
-
-// Header (sub-code 0x01 or 0x03) and data blocks (0x02 or 0x04, packets from 1), each block with
-// its true checksum.
-std::vector<SysExBytes> BuildWholePresetDump(std::uint8_t deviceId, bool handshaken,
-                                             const PresetDumpHeader& header,
-                                             std::span<const std::uint8_t> data);
-std::optional<PresetDumpHeader> ParsePresetDumpHeader(std::span<const std::uint8_t> message);
-
-struct PresetDataBlock {
-    int subCode = 0;
-    int packet = 0;
-    std::span<const std::uint8_t> data;
-    bool checksumOk = false;  // true too when the sender wrote 0x7F
-};
-std::optional<PresetDataBlock> ParsePresetDataBlock(std::span<const std::uint8_t> message);
 
 // Single-section dumps: sub-codes 0x10 (the whole preset-wide part), 0x11 general, 0x12 arp,
 // 0x13 effects, 0x14 links; 0x20 a whole layer, 0x21 layer general, 0x22 filter, 0x23 LFO,

@@ -60,6 +60,9 @@ public:
     bool SessionOpen() const { return sessionOpen_; }
     bool DownloadInProgress() const { return download_.has_value(); }
     bool UploadInProgress() const { return upload_.has_value(); }
+    // ACKs of a download that named another message than the one just sent (or none): ignored,
+    // so that an editor numbering them wrongly stalls instead of passing.
+    const std::vector<HandshakeMessage>& IgnoredAcks() const { return ignoredAcks_; }
 
     // Handles one message from the editor that arrived (its last byte) at arrivalUs, and
     // appends what the module sends back.
@@ -127,6 +130,7 @@ private:
     std::set<int> unlockSeen_;
     std::optional<Download> download_;
     std::optional<Upload> upload_;
+    std::vector<HandshakeMessage> ignoredAcks_;
 };
 
 }  // namespace tonarch::emulator

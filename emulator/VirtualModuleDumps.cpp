@@ -1,5 +1,7 @@
 // The module's dumps: whole presets with their handshakes in both directions, single sections,
 // arp patterns, the setup and the bank map.
+#include <algorithm>
+
 #include "emulator/SetupDump.h"
 #include "emulator/VirtualModule.h"
 #include "protocol/ProteusProtocol.h"
@@ -96,6 +98,12 @@ void VirtualModule::HandleHandshake(std::span<const std::uint8_t> message, Fault
     if (download_) {
         switch (handshake->code) {
             case Handshake::kAck:
+                // The header is packet 0 and block k packet k: only the number of the message
+                // just sent moves the dump on.
+                if (handshake->packet != static_cast<int>(download_->awaiting)) {
+                    ignoredAcks_.push_back(*handshake);
+                    return;
+                }
                 if (++download_->awaiting >= download_->messages.size()) {
                     download_.reset();
                     Send(out, BuildHandshake(DeviceId(), Handshake::kEof));
@@ -136,8 +144,11 @@ void VirtualModule::AnswerUploadBlock(int block, std::optional<HandshakeFaultRul
             upload_.reset();
             return;
         case Handshake::kWait:
-            // The unit asks for time, then takes the block.
-            Send(out, BuildHandshake(id, Handshake::kWait));
+            // The unit asks for time (count times, waitMs apart), then takes the block.
+            for (int i = 0; i < std::max(fault->count, 1); ++i) {
+                Send(out, BuildHandshake(id, Handshake::kWait),
+                     i == 0 ? 0u : fault->waitMs * kMicrosPerMilli);
+            }
             Send(out, BuildHandshake(id, Handshake::kAck, block), fault->waitMs * kMicrosPerMilli);
             return;
         default:

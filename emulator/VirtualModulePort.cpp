@@ -150,7 +150,7 @@ void VirtualModulePort::Core::Pump() {
             sink(pending.batch);
         }
         for (std::size_t i = 0; i < pending.batch.size(); ++i) {
-            if (faults.CountSentForDisconnect() && onDisconnect) {
+            if (faults.CountSentForDisconnect(pending.batch[i]) && onDisconnect) {
                 onDisconnect();
             }
         }

@@ -6,6 +6,7 @@ namespace tonarch {
 // failures. Each id is named here once.
 enum ModuleText : int {
     kTextChangeDeviceId = 151,
+    kTextFailedTo = 156,  // "Failed to %s with %s": an action and a reason
     kTextDeviceNotResponding = 238,
     kTextLoadingUserData = 240,
     kTextMasterSettings = 241,
@@ -19,7 +20,15 @@ enum ModuleText : int {
     kTextCheckingHardware = 249,
     kTextSettingUpDetails = 250,
     kTextGetting = 251,
+    kTextIncompleteSysEx = 253,
+    kTextEndWithoutStart = 254,
+    kTextStartWithoutEnd = 255,
     kTextNotAProteus = 256,
+    kTextFileTooLarge = 257,
+    kTextNotADump = 258,
+    kTextBadDumpHeader = 259,
+    kTextBadDumpBlock = 260,
+    kTextDumpingPreset = 261,
     kTextLoadingNames = 270,
     kTextMinMaxSettings = 271,
     kTextConvertNames = 280,  // + kind: 281 PRESET ... 286 RIFF

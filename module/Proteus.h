@@ -13,6 +13,8 @@
 
 #include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
+#include "module/ByteBlock.h"
+#include "module/DumpTransfers.h"
 #include "module/ModuleCaches.h"
 #include "module/ModuleIdentification.h"
 #include "module/ProteusEvents.h"
@@ -20,6 +22,7 @@
 #include "module/RomNames.h"
 #include "module/RomObjectCounts.h"
 #include "module/StackedProgress.h"
+#include "module/SysExFile.h"
 #include "platform/RefCounted.h"
 #include "transport/MidiPort.h"
 
@@ -190,6 +193,32 @@ public:
     std::int32_t CountRomObjects(int kind, std::int32_t romId);
     bool ObjectExists(int kind, std::int32_t romId, std::int32_t index);
 
+    // Preset dumps. A whole preset (sub-codes 0x02 handshaken, 0x04 unacknowledged) or one
+    // section (0x10-0x14, 0x20-0x25 with a layer) of preset of SIMM simmId (-1 of SIMM 0: the
+    // edit buffer); failures are shown to the user.
+    bool DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                        bool showProgress, DumpList& dump);
+    bool _DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                         bool showProgress, DumpList& dump);
+    bool DownloadShortPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                             DumpList& dump);
+    // Sends a dump; with rewrite, for user preset preset (and layer; -1 asks the user).
+    bool UploadPreset(bool rewrite, std::int32_t preset, int layer, const DumpList& dump,
+                      bool quiet);
+    bool UploadShortPreset(std::span<const std::uint8_t> message);
+    bool SendHandshake(Handshake code, int packet = 0);
+    bool DownloadLayerData(std::int32_t simmId, std::int32_t preset, int layer, LayerData& data);
+    bool DownloadRiffData(std::int32_t simmId, std::int32_t preset, RiffData& riff);
+    bool MuteLayer(int layer, bool mute);
+    void UnmuteAllLayers();
+    // The user interface's "Choose Layer" question.
+    void SetChooseLayer(DumpTransfers::ChooseLayer choose);
+    DumpTransfers& Dumps() { return dumpTransfers_; }
+    // SysEx files of dumps, with their title and comment (module/SysExFile.h).
+    static bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& info);
+    static bool WriteSysExFile(const std::filesystem::path& path, const DumpList& dump,
+                               const OleProps& info);
+
     // Waits for the reply to a request already sent: true when a reply or an error reply for
     // command came (ok tells which), false on time-out or when the port's window went away. The
     // bytes after the pattern are copied into response (at most its size). request is used for
@@ -285,21 +314,16 @@ protected:
         return false;
     }
     // Dumps, each as the messages the module sent.
-    using DumpList = std::vector<std::vector<std::uint8_t>>;
     virtual bool DownloadSetup(DumpList& dump) { return Unavailable(dump); }
     virtual bool DownloadTuning(int program, DumpList& dump) {
         (void)program;
         return Unavailable(dump);
     }
     virtual bool DownloadBankMap(DumpList& dump) { return Unavailable(dump); }
-    virtual bool DownloadPreset(std::int32_t preset, int subCode, DumpList& dump) {
-        (void)preset;
-        (void)subCode;
-        return Unavailable(dump);
-    }
 
 private:
     friend class Transaction;
+    friend class DumpTransfers;
     friend class ModuleIdentification;
 
     using RequestResult = RequestEngine::Result;
@@ -343,6 +367,9 @@ private:
     bool RunsWithoutModule() const override { return TestUI(); }
     std::uint8_t ModuleDeviceId() const override { return deviceId_; }
     void OnChangesCommitted() override;
+    bool TakeUnmatchedMessage(std::span<const std::uint8_t> message) override {
+        return dumpTransfers_.TakeUnmatched(message);
+    }
 
     bool moduleConnected_ = false;
     std::uint8_t deviceId_ = 0x10;
@@ -359,6 +386,7 @@ private:
     std::int32_t currentLayer_ = 0;
     MidiPort* alternatePort_ = nullptr;
     BeatData beats_;
+    DumpTransfers dumpTransfers_{*this};
 };
 
 using ProteusTransaction = Proteus::Transaction;

@@ -28,7 +28,7 @@ bool IsSixteenChannelMember(int member) {
 }
 
 // The channel count a setup dump carries in its bytes 16-17; 0 when the dump is too short.
-int SetupDumpChannels(const std::vector<std::uint8_t>& dump) {
+int SetupDumpChannels(std::span<const std::uint8_t> dump) {
     constexpr std::size_t kChannelsAt = 16;
     if (dump.size() < kChannelsAt + 2) {
         return 0;
@@ -94,7 +94,7 @@ std::uint32_t Proteus::ProbeCapabilities() {
     if (testUI) {
         flags = 0x0211;
     } else if (DownloadSetup(dump) && dump.size() == 1) {
-        flags = SetupDumpChannels(dump.front()) == 32 ? 0x0211 : 0x0201;
+        flags = SetupDumpChannels(dump.front()->Bytes()) == 32 ? 0x0211 : 0x0201;
     } else {
         flags = IsSixteenChannelMember(Hardware().member) ? 0x0001 : 0x0011;
     }
@@ -112,8 +112,10 @@ std::uint32_t Proteus::ProbeCapabilities() {
         flags |= kCapabilityBankMapDumps;
     }
     constexpr std::int32_t kEditBuffer = -1;
-    if (testUI || DownloadPreset(kEditBuffer, 0x02, dump)) {
-        if (testUI || (DownloadPreset(kEditBuffer, 0x22, dump) && dump.size() == 1)) {
+    dump.clear();
+    if (testUI || DownloadPreset(0x02, 0, kEditBuffer, -1, false, dump)) {
+        dump.clear();
+        if (testUI || (DownloadPreset(0x22, 0, kEditBuffer, 0, false, dump) && dump.size() == 1)) {
             flags |= kCapabilityPresetDumps | kCapabilitySectionDumps;
         } else {
             flags |= kCapabilityPresetDumps;

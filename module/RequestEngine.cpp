@@ -220,7 +220,8 @@ std::size_t RequestEngine::CheckResponse(std::span<const std::uint8_t> bytes) {
         return span.length;
     }
     TraceMessage("Proteus::CheckResponse", message);
-    if (span.complete && (DropLateReply(message) || MatchExpected(message))) {
+    if (span.complete &&
+        (DropLateReply(message) || MatchExpected(message) || host_.TakeUnmatchedMessage(message))) {
         return span.length;
     }
     TONARCH_LOG(kLogCalls, "%s - Not an expected response - check for module error",

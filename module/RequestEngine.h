@@ -35,6 +35,12 @@ public:
     virtual std::uint8_t ModuleDeviceId() const = 0;
     // The outermost transaction closed after changes were made.
     virtual void OnChangesCommitted() = 0;
+    // A complete message that no wait took: true when the host keeps it (the blocks of a dump
+    // that arrive together, before the next wait begins).
+    virtual bool TakeUnmatchedMessage(std::span<const std::uint8_t> message) {
+        (void)message;
+        return false;
+    }
 };
 
 // Requests to the module and their replies: the waits in progress, the matching of incoming

@@ -93,7 +93,7 @@ TEST_F(CliUsageTest, WrongCommandLinesGiveStatusTwoAndOneLine) {
         {{"names", "preset", "3", "4"}, "names needs a kind"},
         {{"cache"}, "cache needs one of build, show or clear"},
         {{"cache", "wipe"}, "cache needs one of build, show or clear"},
-        {{"sysex"}, "sysex needs send FILE or listen"},
+        {{"sysex"}, "sysex needs send FILE, show FILE or listen"},
         {{"sysex", "send"}, "sysex send needs one file"},
         {{"sysex", "listen", "now"}, "sysex listen takes no more arguments"},
         {{"--in", "x", "identify"}, "--in needs a number"},

@@ -91,8 +91,8 @@ TEST_P(IdentificationTest, IdentifiesTheModuleLearnsItsRomsAndProbesOnlyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Profiles, IdentificationTest,
-    ::testing::Values(ProfileCase{emulator::ArpModuleProfile(), 13, "2.00", 0x00F1},
-                      ProfileCase{emulator::RackModuleProfile(), 2, "1.07", 0x0041}));
+    ::testing::Values(ProfileCase{emulator::ArpModuleProfile(), 13, "2.00", 0x11F1},
+                      ProfileCase{emulator::RackModuleProfile(), 2, "1.07", 0x1141}));
 
 // A ROM of the test's own making, to count its objects.
 emulator::ModuleProfile CountingProfile() {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,65 @@ TEST(CliJackTest, RunsAgainstTheStandaloneVirtualModuleOverJack) {
     EXPECT_EQ(heard, reply);
     EXPECT_EQ(listen.Wait(), 0);
 
+    EXPECT_EQ(module.Stop(), 0);
+}
+
+// A preset copied through a file from one user preset to another over the server: the data
+// blocks of both downloads are the same, and the file shows a header and good checksums.
+TEST(CliJackTest, PresetGoesThroughAFileToAnotherUserPreset) {
+    tonarch::ScratchFolder folder;
+    {
+        std::ofstream settings(folder.Path() / "settings.conf");
+        settings << "[Software\\Quillmarsh\\Tonarch\\Settings]\n"
+                    "StartupDelay = number 0\n"
+                    "CacheUserBanks = number 1\n";
+    }
+    const std::vector<std::string> environment = {
+        "TONARCH_SETTINGS=" + (folder.Path() / "settings.conf").string(),
+        "TONARCH_DATA_DIR=" + (folder.Path() / "data").string(),
+        "XDG_RUNTIME_DIR=" + (folder.Path() / "run").string(),
+    };
+    const std::string port = std::string(kPortName) + "Dumps";
+    Program module({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name", port, "--profile",
+                    "rack16", "--device-id", "16"},
+                   {});
+    ASSERT_THAT(module.Line(), HasSubstr("ready"));
+    {
+        Program build(
+            {TONARCH_CLI_PROGRAM, "--virtual", "rack16", "--device-id", "16", "cache", "build"},
+            environment);
+        build.All();
+        ASSERT_EQ(build.Wait(), 0);
+    }
+    const std::string a = (folder.Path() / "a.syx").string();
+    const std::string b = (folder.Path() / "b.syx").string();
+    const auto run = [&](std::vector<std::string> args) {
+        std::vector<std::string> line = {TONARCH_CLI_PROGRAM, "--api", "jack", "--port", port,
+                                         "--device-id",       "16"};
+        line.insert(line.end(), args.begin(), args.end());
+        Program program(line, environment);
+        const std::string output = program.All();
+        EXPECT_EQ(program.Wait(), 0) << output;
+        return output;
+    };
+    run({"preset", "get", "5", a});
+    run({"preset", "put", a, "--to", "9"});
+    run({"preset", "get", "9", b});
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string first = read(a);
+    const std::string second = read(b);
+    ASSERT_GT(first.size(), 36u);
+    EXPECT_EQ(second.substr(36), first.substr(36));  // every data block, after the header
+
+    Program show({TONARCH_CLI_PROGRAM, "sysex", "show", a}, environment);
+    const std::string listing = show.All();
+    EXPECT_EQ(show.Wait(), 0);
+    EXPECT_THAT(listing, HasSubstr("header   handshaken preset dump: preset 5, ROM 0"));
+    EXPECT_THAT(listing, HasSubstr("checksum good"));
+    EXPECT_THAT(listing, Not(HasSubstr("checksum bad")));
     EXPECT_EQ(module.Stop(), 0);
 }
 

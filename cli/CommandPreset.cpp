@@ -1,0 +1,201 @@
+// preset get and put: whole presets and sections between the module and SysEx files, as the
+// editor saves and sends them.
+#include <ostream>
+#include <string>
+
+#include "cli/CliConsole.h"
+#include "cli/Commands.h"
+#include "cli/RunCli.h"
+#include "module/SysExFile.h"
+#include "platform/Format.h"
+#include "platform/UserMessages.h"
+#include "protocol/PresetDumpCodec.h"
+#include "protocol/SysExFields.h"
+
+namespace tonarch {
+
+namespace {
+
+constexpr std::int32_t kEditBuffer = -1;
+constexpr int kHandshaken = 0x02;
+constexpr int kOpenLoop = 0x04;
+constexpr std::size_t kPresetNameLength = 16;
+
+// A preset number, "bank:place" or "edit" (the edit buffer).
+std::optional<std::int32_t> ParsePresetWord(const std::string& word) {
+    if (word == "edit") {
+        return kEditBuffer;
+    }
+    if (const auto colon = word.find(':'); colon != std::string::npos) {
+        const auto bank = ParseCliNumber(word.substr(0, colon));
+        const auto place = ParseCliNumber(word.substr(colon + 1));
+        if (!bank || !place || *bank < 0 || *bank > 63 || *place < 0 || *place > 127) {
+            return std::nullopt;
+        }
+        return static_cast<std::int32_t>(*bank * 128 + *place);
+    }
+    const auto number = ParseCliNumber(word);
+    if (!number || *number < 0 || *number > 8191) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*number);
+}
+
+std::string PresetText(std::int32_t preset) {
+    return preset == kEditBuffer ? std::string("edit") : Proteus::FormatObjectNumber(preset);
+}
+
+// The name a whole dump carries in its first 16 data bytes; else the name the module's names
+// give the preset.
+std::string DumpTitle(Proteus& proteus, const DumpList& dump, std::int32_t rom,
+                      std::int32_t preset) {
+    if (dump.size() > 1) {
+        if (const auto block = ParsePresetDataBlock(dump[1]->Bytes());
+            block && block->data.size() >= kPresetNameLength) {
+            std::string name;
+            for (std::size_t i = 0; i < kPresetNameLength; ++i) {
+                name += static_cast<char>(block->data[i] & 0x7F);
+            }
+            return WithoutTrailingSpaces(name);
+        }
+    }
+    return preset == kEditBuffer ? std::string() : proteus.LookupObjectName(1, rom, preset);
+}
+
+// Answers the questions about a damaged file: no, unless the user said beforehand to go on, so
+// that the Yes an unanswered box takes never sends a damaged file. Other boxes go to the console.
+class DamageAnswers : public UserMessages {
+public:
+    DamageAnswers(CliConsole& console, bool accept) : console_(console), accept_(accept) {
+        SetUserMessages(this);
+    }
+    ~DamageAnswers() override { SetUserMessages(&console_); }
+    DamageAnswers(const DamageAnswers&) = delete;
+    DamageAnswers& operator=(const DamageAnswers&) = delete;
+
+    int Show(void* owner, const std::string& caption, const std::string& text,
+             std::uint32_t type) override {
+        const int answer = console_.Show(owner, caption, text, type);
+        if ((type & kMessageBoxButtonsMask) == kMessageBoxYesNo) {
+            return accept_ ? kButtonYes : kButtonNo;
+        }
+        return answer;
+    }
+
+private:
+    CliConsole& console_;
+    const bool accept_;
+};
+
+int Get(CommandContext& context) {
+    const CliRequest& request = context.request;
+    const std::int32_t preset = *ParsePresetWord(request.operands[1]);
+    const std::string& file = request.operands[2];
+    const std::int32_t rom = request.rom.value_or(0);
+    const int subCode = request.section    ? *request.section
+                        : request.openLoop ? kOpenLoop
+                                           : kHandshaken;
+    const int layer = request.section ? request.layer.value_or(0) : -1;
+    ModuleConnection connection(context);
+    if (!connection.Open()) {
+        return kCliFailed;
+    }
+    Proteus& proteus = connection.Module();
+    DumpList dump;
+    if (!proteus.DownloadPreset(subCode, rom, preset, layer, context.environment.showProgress,
+                                dump)) {
+        context.console.ErrorWithDetail(
+            Format("cannot download preset %s of ROM %d", PresetText(preset), rom));
+        return kCliFailed;
+    }
+    const std::string title = DumpTitle(proteus, dump, rom, preset);
+    // Only a complete download reaches the file.
+    if (!WriteSysExFile(file, dump, {title, ""})) {
+        context.console.ErrorWithDetail(Format("cannot write %s", file));
+        return kCliFailed;
+    }
+    context.out << Format("preset %s of ROM %d \"%s\": %u messages written to %s\n",
+                          PresetText(preset), rom, title, dump.size(), file);
+    return kCliOk;
+}
+
+int Put(CommandContext& context) {
+    const CliRequest& request = context.request;
+    const std::string& file = request.operands[1];
+    DumpList dump;
+    OleProps info;
+    {
+        DamageAnswers answers(context.console, request.acceptDamaged);
+        if (!ReadSysExFile(file, dump, info)) {
+            context.console.ErrorWithDetail(
+                Format("cannot send %s%s", file,
+                       request.acceptDamaged ? "" : " (--accept-damaged sends a damaged file)"));
+            return kCliFailed;
+        }
+    }
+    if (dump.empty()) {
+        context.console.Error(Format("%s holds no messages", file));
+        return kCliFailed;
+    }
+    ModuleConnection connection(context);
+    if (!connection.Open()) {
+        return kCliFailed;
+    }
+    Proteus& proteus = connection.Module();
+    const bool rewrite = request.to.has_value();
+    const std::int32_t preset = rewrite ? *ParsePresetWord(*request.to) : kEditBuffer;
+    // Without a UI nobody chooses a layer: a section for a layer needs --layer.
+    proteus.SetChooseLayer([] { return std::optional<int>(); });
+    if (!proteus.UploadPreset(rewrite, preset, request.layer.value_or(-1), dump, false)) {
+        context.console.ErrorWithDetail(Format("cannot send %s", file));
+        return kCliFailed;
+    }
+    context.out << Format("%s \"%s\": %u messages sent%s\n", file, info.title, dump.size(),
+                          rewrite ? " to preset " + PresetText(preset) : std::string());
+    return kCliOk;
+}
+
+}  // namespace
+
+std::string CheckPreset(const CliRequest& request) {
+    const std::vector<std::string>& operands = request.operands;
+    if (!operands.empty() && operands[0] == "get") {
+        if (operands.size() != 3) {
+            return "preset get needs PRESET and FILE";
+        }
+        if (!ParsePresetWord(operands[1])) {
+            return "preset get needs a preset number, bank:place or edit, not '" + operands[1] +
+                   "'";
+        }
+        if (operands[1] == "edit" && request.rom.value_or(0) != 0) {
+            return "the edit buffer has no ROM";
+        }
+        if (request.layer && !request.section) {
+            return "--layer needs --section";
+        }
+        if (request.section && request.openLoop) {
+            return "a section is one message: --open-loop belongs to whole presets";
+        }
+        const int section = request.section.value_or(0x10);
+        if (section > 0x14 && section < 0x20) {
+            return "--section takes 0x10-0x14 or 0x20-0x25";
+        }
+        return {};
+    }
+    if (!operands.empty() && operands[0] == "put") {
+        if (operands.size() != 2) {
+            return "preset put needs one FILE";
+        }
+        if (request.to && !ParsePresetWord(*request.to)) {
+            return "--to needs a preset number, bank:place or edit, not '" + *request.to + "'";
+        }
+        return {};
+    }
+    return "preset needs get PRESET FILE or put FILE";
+}
+
+int RunPreset(CommandContext& context) {
+    return context.request.operands[0] == "get" ? Get(context) : Put(context);
+}
+
+}  // namespace tonarch
