@@ -61,6 +61,7 @@ CliSession::~CliSession() {
         Devices().RemoveBackend(systemDevices_);
     }
     if (virtualModule_ && Hooks().ending) {
+        virtualModule_->Flush();
         Hooks().ending(virtualModule_->Port());
     }
     virtualModule_.reset();

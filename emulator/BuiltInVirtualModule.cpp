@@ -4,6 +4,7 @@
 #include "emulator/VirtualModulePort.h"
 #include "midi/MidiDevices.h"
 #include "midi/VirtualMidiBackend.h"
+#include "midi/VirtualMidiPair.h"
 
 namespace tonarch::emulator {
 
@@ -13,9 +14,14 @@ BuiltInVirtualModule::BuiltInVirtualModule(MidiDevices& devices, const ModulePro
       port_(std::make_unique<VirtualModulePort>(clock)),
       backend_(std::make_shared<VirtualMidiBackend>(clock)) {
     port_->AddModule(profile, deviceId);
-    attachment_ = std::make_unique<PairAttachment>(*port_, backend_->AddPair(kDeviceName),
-                                                   AttachMode::kOwnThread, clock);
+    pair_ = backend_->AddPair(kDeviceName);
+    attachment_ = std::make_unique<PairAttachment>(*port_, pair_, AttachMode::kOwnThread, clock);
     devices_.AddBackend(backend_);
+}
+
+void BuiltInVirtualModule::Flush() {
+    pair_->Flush();
+    attachment_->Flush();
 }
 
 BuiltInVirtualModule::~BuiltInVirtualModule() {

@@ -9,6 +9,7 @@
 namespace tonarch {
 class MidiDevices;
 class VirtualMidiBackend;
+class VirtualMidiPair;
 }  // namespace tonarch
 
 namespace tonarch::emulator {
@@ -36,11 +37,15 @@ public:
 
     // The module itself, for tests that arm its faults or keep its memory.
     VirtualModulePort& Port() { return *port_; }
+    // Returns once every message the editor has sent so far has reached the module and been
+    // handled: the last message of an upload (its EOF) has no answer to wait for.
+    void Flush();
 
 private:
     MidiDevices& devices_;
     std::unique_ptr<VirtualModulePort> port_;
     std::shared_ptr<VirtualMidiBackend> backend_;
+    std::shared_ptr<VirtualMidiPair> pair_;
     std::unique_ptr<PairAttachment> attachment_;
 };
 

@@ -192,14 +192,33 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
     int refusals = 0;
     std::vector<std::uint8_t> trace = *request;
     std::vector<std::uint8_t> message;
+    std::vector<std::uint8_t> headerMessage;
+    const int tries = proteus_.ReadTries();
+    int attempt = 1;
     for (;;) {
         // The module spaces the blocks of an unacknowledged dump by its packet delay (up to a
         // second), the edge of the normal wait.
         const bool longWait = !handshaken && header.has_value();
         if (NextMessage(trace, longWait, message) != Next::kMessage) {
+            // Nothing of the dump came: the request or the header was lost on the link. Asking
+            // again only reads; the CANCEL first ends a transfer the module may have begun.
+            if (!header && refusals == 0 && attempt < tries) {
+                ++attempt;
+                proteus_.NoteReadRetry(*request, attempt, tries);
+                Cancel();
+                if (!proteus_.Send(request->data(), request->size())) {
+                    return Fail(action, "failed to send initial dump request");
+                }
+                trace = *request;
+                continue;
+            }
             return failAndCancel("failed to get dump request response");
         }
         const std::uint8_t command = message[kCommandAt];
+        // A header that came late, after the request was asked again, repeats the one taken.
+        if (header && message == headerMessage) {
+            continue;
+        }
         if (command == ProteusCommand::kHandshakeEof) {
             // Complete only with the header and every data byte it announced.
             if (!header || dataBytes < header->dataLength) {
@@ -242,6 +261,7 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
         refusals = 0;
         if (parsedHeader) {
             header = parsedHeader;
+            headerMessage = message;
         }
         dataBytes += static_cast<std::uint32_t>(carried);
         if (handshaken) {

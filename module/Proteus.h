@@ -250,6 +250,10 @@ public:
     int RequestRetries() const { return requests_.Retries(); }
     // Requests sent again since this object was made; 0 on a link that loses nothing.
     std::uint64_t RetryCount() const { return requests_.RetryCount(); }
+    int ReadTries() const { return requests_.ReadTries(); }
+    void NoteReadRetry(std::span<const std::uint8_t> request, int nextTry, int tries) {
+        requests_.NoteRetry(request, nextTry, tries);
+    }
     // The option that runs the system without a module: requests that fail count as success.
     bool TestUI() const;
     bool WarningsSuppressed() const { return requests_.WarningsSuppressed(); }

@@ -58,7 +58,7 @@ RequestEngine::Outcome RequestEngine::ReadFromModule(const Read& read) {
     }
     const std::span<const std::uint8_t> request(*read.request);
     // Without a module nothing answers: asking again would only make the wait longer.
-    const int tries = 1 + (host_.RunsWithoutModule() ? 0 : retries_);
+    const int tries = ReadTries();
     int lost = 0;  // tries whose reply never came: it may still come late
     for (int attempt = 1; attempt <= tries; ++attempt) {
         outcome.tries = attempt;

@@ -155,6 +155,15 @@ public:
     bool WarningsSuppressed() const { return suppressWarnings_; }
 
     void SetSysExDelay(std::uint32_t ms) { sysExDelay_ = ms; }
+    // How many times a read may go out in all: the first try and its retries (none without a
+    // module, where nothing answers).
+    int ReadTries() const { return 1 + (host_.RunsWithoutModule() ? 0 : retries_); }
+    // A read whose caller waits for the reply itself (a dump request before any of its data
+    // came) is asked again: the retry is logged and counted like those of ReadFromModule.
+    void NoteRetry(std::span<const std::uint8_t> request, int nextTry, int tries) {
+        LogRetry(request, "No reply", nextTry, tries);
+    }
+
     // Limited to 0..kMostRetries.
     void SetRetries(int retries);
     int Retries() const { return retries_; }

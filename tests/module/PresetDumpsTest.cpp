@@ -176,6 +176,10 @@ Bytes FirstBlockPrefix() {
     return {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x10, 0x02, 0x01, 0x00};
 }
 
+Bytes HeaderPrefix() {
+    return {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x10, 0x01};
+}
+
 TEST_P(PresetDumpFaultsTest, EndsAsTheUserExpects) {
     const DumpFaultCase& c = GetParam();
     DumpList rom;
@@ -245,6 +249,22 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       "Failed to dump preset with invalid dump response code",
                       {0x7D}},
+        DumpFaultCase{"LostHeaderAskedAgain",
+                      false,
+                      [](FaultPlan& f) {
+                          f.AddReplyFault({ReplyFault::kDrop, HeaderPrefix(), 0, 1, 0, 9});
+                      },
+                      true,
+                      "",
+                      {0x7D}},
+        DumpFaultCase{"HeaderLostOnEveryTry",
+                      false,
+                      [](FaultPlan& f) {
+                          f.AddReplyFault({ReplyFault::kDrop, HeaderPrefix(), 0, 3, 0, 9});
+                      },
+                      false,
+                      "Failed to dump preset with failed to get dump request response",
+                      {0x7D, 0x7D, 0x7D}},
         DumpFaultCase{"LostBlock",
                       false,
                       [](FaultPlan& f) {
