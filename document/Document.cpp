@@ -113,6 +113,11 @@ bool Document::ConfigureDevice() {
     auto& options = GetConfigurations();
     const DeviceSettings before = DeviceSettings::FromOptions(options);
     DeviceSettings chosen = before;
+    // With no ports stored the built-in virtual module is in use: the lists show it, not a blank.
+    if (fallback_ && (chosen.inputPort == -1 || chosen.outputPort == -1)) {
+        chosen.inputPort = fallback_->first;
+        chosen.outputPort = fallback_->second;
+    }
     if (!dialog_->Run(chosen, devices_.InputNames(), devices_.OutputNames())) {
         return false;
     }

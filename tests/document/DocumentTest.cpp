@@ -109,6 +109,7 @@ public:
     bool Run(DeviceSettings& settings, const std::vector<std::string>&,
              const std::vector<std::string>&) override {
         ++shown;
+        offered = settings;
         if (!answer) {
             return false;
         }
@@ -116,6 +117,7 @@ public:
         return true;
     }
     std::optional<DeviceSettings> answer;
+    DeviceSettings offered;
     int shown = 0;
 };
 
@@ -270,6 +272,21 @@ TEST_F(DocumentTest, ChangingTheModulesPortsOrIdForgetsItsCapabilities) {
     document->ConfigureMidiCommand();
     EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::Capabilities), 0u);
     EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::DeviceId), 0x11u);
+}
+
+// A first start with no ports stored runs on the built-in module; the dialog then offers it as
+// the module's ports rather than an empty choice, and a cancel stores nothing.
+TEST_F(DocumentTest, TheDialogOffersTheBuiltInModuleWhileNoPortsAreStored) {
+    auto& options = GetConfigurations();
+    options.SetNumber(ConfigOption::InputPort, static_cast<std::uint32_t>(-1));
+    options.SetNumber(ConfigOption::OutputPort, static_cast<std::uint32_t>(-1));
+    document->SetFallbackPorts(0, 0);
+    OpenAndConnect();
+    document->ConfigureMidiCommand();
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(dialog.offered.inputPort, 0);
+    EXPECT_EQ(dialog.offered.outputPort, 0);
+    EXPECT_EQ(DeviceSettings::FromOptions(options).inputPort, -1);
 }
 
 TEST_F(DocumentTest, ANewTimeoutReachesThePortsAlreadyOpen) {
