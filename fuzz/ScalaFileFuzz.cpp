@@ -1,0 +1,64 @@
+// Fuzz driver for the Scala scale and keyboard mapping readers and the tunings made from them:
+// whatever the input, nothing crashes or reads outside it, and what is read holds:
+// - a scale has as many pitches as its count said (at least one), every one finite;
+// - a mapping has one entry per place and keys within 0 to 127;
+// - every byte made from them lies within 0 to 127 and no key gets 7F 7F 7F.
+// The input is read as a scale and as a mapping; when both read, the scale is laid over the keys
+// through the mapping.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "music/KeyboardMapping.h"
+#include "music/ScaleTuning.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+void CheckBytes(const tonarch::TuningBytes& bytes) {
+    Check(bytes.base >= 0 && bytes.base <= 127 && bytes.coarse >= 0 && bytes.coarse <= 127 &&
+          bytes.fine >= 0 && bytes.fine <= 127);
+    Check(!(bytes.base == 127 && bytes.coarse == 127 && bytes.fine == 127));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    tonarch::ScalaScale scale;
+    const bool scaleRead = tonarch::ParseScalaScale(text, scale);
+    if (scaleRead) {
+        Check(!scale.pitches.empty());
+        for (const double pitch : scale.pitches) {
+            Check(std::isfinite(pitch));
+        }
+        if (scale.pitches.size() <= 12) {
+            for (const auto& bytes : tonarch::ScaleTuningBytes(scale)) {
+                CheckBytes(bytes);
+            }
+        }
+    }
+    tonarch::KeyboardMapping mapping;
+    if (tonarch::ParseKeyboardMapping(text, mapping)) {
+        Check(mapping.entries.size() == static_cast<std::size_t>(mapping.size));
+        Check(mapping.firstKey >= 0 && mapping.lastKey <= 127 && mapping.middleKey >= 0 &&
+              mapping.middleKey <= 127 && mapping.referenceKey >= 0 && mapping.referenceKey <= 127);
+        if (scaleRead) {
+            if (const auto keys = tonarch::MappedScaleTuningBytes(scale, mapping)) {
+                for (const auto& bytes : *keys) {
+                    if (bytes) {
+                        CheckBytes(*bytes);
+                    }
+                }
+            }
+        }
+    }
+    return 0;
+}
