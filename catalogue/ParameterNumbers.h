@@ -463,6 +463,27 @@ enum ParameterNumber : std::int32_t {
     RANDOMISE_PRESET_BUTTON = 9004,
     AUDITION_BUTTON = 9017,
     BEAT_TRIGGER_SELECT = 9029,
+
+    // Undo and redo: the markers around a group of edits (their text is the group's label), and
+    // the edit of a tracker being dragged, which is never recorded.
+    START_UNDO = 9001,
+    END_UNDO = 9002,
+    EDIT_TRACKER = 9006,
+    // The editors' own buttons and page selector.
+    PREV_PARAMETER_BUTTON = 9007,
+    NEXT_PARAMETER_BUTTON = 9008,
+    UNDO_PARAMETER_BUTTON = 9009,
+    REDO_PARAMETER_BUTTON = 9010,
+    APPLY_PARAMETER_BUTTON = 9011,
+    PAGE_SELECT = 9014,
+    // The tuning editor's values and buttons: base, coarse and fine of its twelve columns.
+    TUNING_REPLICATE = 9280,
+    TUNING_BASE1 = 9281,
+    TUNING_COARSE1 = 9293,
+    TUNING_FINE1 = 9305,
+    IMPORT_SCALA_SCALE = 9317,
+    LOAD_TUNING = 9318,
+    SAVE_TUNING = 9319,
 };
 
 // The system's own numbers (buttons, editor-side values) start here; the module's are below.
