@@ -377,7 +377,18 @@ bool ModuleModel::StoreTuning(int program, const TuningTable& table) {
     if (program < 0 || program >= static_cast<int>(tunings_.size())) {
         return false;
     }
-    tunings_[Index(program)] = table;
+    // 7F 7F 7F, in a dump or a single-note change, leaves the key as it was.
+    constexpr int kNoChangeSemitone = 127;
+    constexpr int kNoChangeFraction = 16383;
+    TuningTable& stored = tunings_[Index(program)];
+    const TuningTable before = stored;
+    stored = table;
+    for (std::size_t key = 0; key < stored.semitone.size(); ++key) {
+        if (table.semitone[key] == kNoChangeSemitone && table.fraction[key] == kNoChangeFraction) {
+            stored.semitone[key] = before.semitone[key];
+            stored.fraction[key] = before.fraction[key];
+        }
+    }
     return true;
 }
 

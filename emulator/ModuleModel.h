@@ -65,7 +65,8 @@ public:
     bool StoreArp(int number, const ArpPattern& pattern);
     bool HasArp(int romId, int number) const;
 
-    // Tuning programs 0-11 are the user tunings; the others answer a factory table.
+    // Tuning programs 0-11 are the user tunings; the others answer a factory table. A key given
+    // 7F 7F 7F (semitone 127, fraction 16383) keeps the tuning it had.
     TuningTable TuningAt(int program) const;
     bool StoreTuning(int program, const TuningTable& table);
 
