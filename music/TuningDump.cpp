@@ -47,8 +47,9 @@ std::vector<std::uint8_t> BuildTuningDump(std::uint8_t deviceId, int program,
     bytes[kProgram] = static_cast<std::uint8_t>(program & kDataMask);
     const std::string name = Utf8ToCp1252(set.name);
     for (std::size_t i = 0; i < static_cast<std::size_t>(kTuningNameLength); ++i) {
-        // A character the wire cannot carry (above 0x7F) goes as a blank.
-        const auto c = i < name.size() ? static_cast<std::uint8_t>(name[i]) : std::uint8_t{0};
+        // Blanks fill the name, as in the module's own dumps; a character the wire cannot carry
+        // (above 0x7F) goes as a blank too.
+        const auto c = i < name.size() ? static_cast<std::uint8_t>(name[i]) : std::uint8_t{' '};
         bytes[kName + i] = c > kDataMask ? std::uint8_t{' '} : c;
     }
     for (std::size_t key = 0; key < static_cast<std::size_t>(kTuningKeyCount); ++key) {

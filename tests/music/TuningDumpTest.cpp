@@ -19,7 +19,7 @@ TEST(TuningDumps, BuiltDumpCarriesNameKeysAndTrueChecksumAndReadsBack) {
     EXPECT_EQ((std::vector<std::uint8_t>(dump.begin(), dump.begin() + 6)),
               (std::vector<std::uint8_t>{0xF0, 0x7E, 0x10, 0x08, 0x01, 0x03}));
     EXPECT_EQ(dump[6], 'W');
-    EXPECT_EQ(dump[21], 0);
+    EXPECT_EQ(dump[21], ' ');
     EXPECT_EQ(dump[22 + 3 * 60], 60);
     EXPECT_EQ(dump[23 + 3 * 60], 64);
     EXPECT_EQ(dump[24 + 3 * 60], 5);
