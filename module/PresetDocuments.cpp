@@ -147,7 +147,14 @@ bool PresetDocuments::Save(const std::filesystem::path& path, const OleProps& pr
     if (!root.AppendChild(arp)) {
         return fail("Failed to append PRESET ARP in PRESET document");
     }
-    ReadFromModule(arpTable, progress);
+    // A module without the arpeggiator has no arp values to give: the records' are written.
+    if (proteus_.HasCapability(kCapabilityArps)) {
+        ReadFromModule(arpTable, progress);
+    } else {
+        for (std::size_t i = 0; i < arpTable.Size(); ++i) {
+            progress.Step();
+        }
+    }
     if (!WriteParameters(arpTable, arp, ParameterForm::kValues)) {
         return fail("Failed to convert PRESET ARP parameters in PRESET document");
     }
@@ -253,7 +260,9 @@ bool PresetDocuments::Load(PresetLoadListener* listener, const std::filesystem::
     if (arp.IsEmpty()) {
         return fail("Failed to select PRESET ARP element in PRESET document");
     }
-    if (!ReadValues(arpTable, arp, listener, progress)) {
+    // A module without the arpeggiator has no arp values to compare with or to send to.
+    PresetLoadListener* arpListener = proteus_.HasCapability(kCapabilityArps) ? listener : nullptr;
+    if (!ReadValues(arpTable, arp, arpListener, progress)) {
         return fail("Failed to convert ARP PRESET parameters in PRESET document");
     }
 

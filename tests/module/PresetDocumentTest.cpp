@@ -365,5 +365,31 @@ TEST_F(PresetDocumentTest, SavedFileCarriesTitleAndDescription) {
     EXPECT_EQ(loaded.title, "caller's");
 }
 
+TEST_F(EmulatorProteusTest, ModuleWithoutArpsLoadsAnUnchangedDocumentWithoutEdits) {
+    AddModule(emulator::RackModuleProfile());
+    Connect();
+    ASSERT_TRUE(proteus->IsUsable());
+    ScratchFolder folder;
+    const auto path = folder.Path() / "rack.xml";
+    ASSERT_TRUE(proteus->SavePresetDocument(path, {}));
+    Settle();
+    port->Traffic().Clear();
+    SendingListener listener(*proteus);
+    OleProps properties;
+    ASSERT_TRUE(proteus->LoadPresetDocument(&listener, path, properties));
+    EXPECT_TRUE(listener.told.empty());
+    // Nothing is edited but the layer selection, and the arp values are asked of no module
+    // that has none.
+    Settle();
+    for (const auto& bytes : port->Traffic().Received()) {
+        for (const ParameterPair& edit :
+             DecodeParameterEdits(bytes).value_or(std::vector<ParameterPair>{})) {
+            EXPECT_EQ(edit.id, LAYER_SELECT);
+        }
+        const int asked = DecodeParameterRequest(bytes).value_or(0);
+        EXPECT_FALSE(asked >= PRESET_ARP_STATUS && asked <= PRESET_ARP_POSTDELAY) << asked;
+    }
+}
+
 }  // namespace
 }  // namespace tonarch
