@@ -43,6 +43,10 @@ struct CliRequest {
     std::optional<int> layer;       // --layer N
     std::optional<std::string> to;  // --to PRESET|edit
     bool acceptDamaged = false;     // --accept-damaged
+    // preset save-edit and preset doc save.
+    bool fromValues = false;                 // --from-values
+    std::optional<std::string> title;        // --title TEXT
+    std::optional<std::string> description;  // --description TEXT
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).
