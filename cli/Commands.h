@@ -73,5 +73,13 @@ int RunSysEx(CommandContext& context);
 int ShowSysExFile(CommandContext& context);
 std::string CheckPreset(const CliRequest& request);
 int RunPreset(CommandContext& context);
+std::string CheckCopy(const CliRequest& request);
+int RunCopyCommand(CommandContext& context);
+std::string CheckNoOperands(const CliRequest& request);
+int RunRandomise(CommandContext& context);
+int RunAudition(CommandContext& context);
+std::string CheckButton(const CliRequest& request);
+int RunButton(CommandContext& context);
+int RunScreen(CommandContext& context);
 
 }  // namespace tonarch

@@ -48,6 +48,13 @@ void ModuleModel::SetDeviceId(std::uint8_t id) {
     current_.globals[ParameterNumber::kMidiId] = std::min<int>(id, 126);
 }
 
+void ModuleModel::SetHomeDeviceId(std::uint8_t id) {
+    SetDeviceId(id);
+    for (SetupState& setup : stored_) {
+        setup.globals[ParameterNumber::kMidiId] = current_.Global(ParameterNumber::kMidiId);
+    }
+}
+
 IdentityInfo ModuleModel::Identity() const {
     IdentityInfo identity;
     identity.deviceId = DeviceId();

@@ -38,6 +38,10 @@ public:
 
     std::uint8_t DeviceId() const;
     void SetDeviceId(std::uint8_t id);
+    // The id the unit was set up with: the current setup and every stored one carry it, as on a
+    // unit whose setups were all saved at that id, so that loading one keeps the module where
+    // it is.
+    void SetHomeDeviceId(std::uint8_t id);
     IdentityInfo Identity() const;
     HardwareConfigReply Hardware() const;
 
