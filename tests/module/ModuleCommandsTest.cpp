@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "CapturedLog.h"
@@ -38,12 +39,28 @@ public:
     int changes = 0;
 };
 
-// The module object with its protected steps in reach.
+// The module object with its protected steps in reach, and a setup buffer that knows the preset
+// of each channel given to it.
 class CommandsProteus : public ConnectingProteus {
 public:
     using ConnectingProteus::ConnectingProteus;
     using Proteus::ReadDisplayBankScope;
     void UpdateBeatDataCache() override { Proteus::UpdateBeatDataCache(); }
+
+    std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> channelPresets;
+    std::vector<std::int32_t> channelsAsked;
+
+protected:
+    bool SetupBufferPresetOfChannel(std::int32_t channel, Parameter& preset) override {
+        channelsAsked.push_back(channel);
+        const auto found = channelPresets.find(channel);
+        if (found == channelPresets.end()) {
+            return false;
+        }
+        preset.romId = found->second.first;
+        preset.value = found->second.second;
+        return true;
+    }
 };
 
 class ModuleCommandsTest : public EmulatorProteusTest {
@@ -427,6 +444,30 @@ TEST_F(ModuleCommandsTest, BeatDataCacheHoldsEveryPartAndEndsOnPartZero) {
     EXPECT_EQ(Count(*BuildParameterRequest(kDevice, BEAT_TRIGGER_KEY)), 24u);
     EXPECT_EQ(Received().back(), *BuildParameterEdit(kDevice, LAYER_SELECT, 0));
     EXPECT_EQ(module->CurrentLayer(), 0);
+}
+
+TEST_F(ModuleCommandsTest, BeatChannelPresetAndItsRiffComeFromTheSetupAndTheModule) {
+    Open();
+    const int riff = WithModule<int>([](VirtualModule& m) {
+        return m.Model().PresetAt(3, 1)->Get(emulator::ParameterNumber::kPresetRiff);
+    });
+    module->channelPresets[0] = {3, 1};
+    module->channelPresets[5] = {0, 7};
+    BeatPreset preset;
+    ASSERT_TRUE(module->GetBeatData(-1, preset));  // the basic channel
+    EXPECT_EQ(preset.simmId, 3);
+    EXPECT_EQ(preset.preset, 1);
+    EXPECT_EQ(preset.riff, riff);
+    EXPECT_FALSE(module->GetBeatData(9, preset));  // a channel the setup does not know
+
+    // A new beat channel is read as itself, not as the basic channel.
+    module->channelsAsked.clear();
+    Parameter beatChannel = module->FindParameter(BEATS_CHANNEL);
+    beatChannel.value = 5;
+    ASSERT_TRUE(module->ParameterEdit(beatChannel));
+    EXPECT_EQ(module->channelsAsked, std::vector<std::int32_t>{5});
+    EXPECT_EQ(module->Beats().channel, 5);
+    EXPECT_EQ(module->Beats().preset.preset, 7);
 }
 
 }  // namespace
