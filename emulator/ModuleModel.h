@@ -23,6 +23,11 @@ struct Selections {
     int layer = 0;       // LAYER_SELECT (898): layer 0-3, -1 all layers, beat parts up to 23
     int arpPattern = 0;  // ARP_PATTERN_SELECT (769)
     int arpStep = 0;     // ARP_PATTERN_STEP_SELECT (770)
+    // The channel's preset ROM id (138) as last sent: the bank of the next preset number given
+    // for the selected channel (130, or PRESET_SELECT from 0), which is when the channel takes
+    // it. Sent alone (with the channel and PRESET_SELECT -1 after a preset dump) it moves no
+    // channel to another bank.
+    std::optional<int> presetRomId;
     bool operator==(const Selections&) const = default;
 };
 

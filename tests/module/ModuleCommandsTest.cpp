@@ -379,6 +379,16 @@ TEST_F(ModuleCommandsTest, EditAfterAPresetDumpIsPrecededByOneReselection) {
         return 0;
     });
     Open();
+    const auto channelBank = [this] {
+        return WithModule<int>([](VirtualModule& m) {
+            const auto& setup = m.Model().CurrentSetup();
+            const int channel = setup.Global(emulator::ParameterNumber::kBasicChannel);
+            return setup.channels[static_cast<std::size_t>(channel)]
+                                 [emulator::ParameterNumber::kChannelPresetRomId -
+                                  emulator::kFirstChannelParameter];
+        });
+    };
+    const int bank = channelBank();
     DumpList dump;
     ASSERT_TRUE(module->DownloadPreset(0x02, 3, 1, -1, false, dump));
     Parameter frequency = module->FindParameter(LAYER_FILT_FREQ);
@@ -406,6 +416,8 @@ TEST_F(ModuleCommandsTest, EditAfterAPresetDumpIsPrecededByOneReselection) {
         {PRESET_SELECT, -1}};
     EXPECT_EQ(*reselection, *BuildParameterEdits(kDevice, pairs));
     EXPECT_FALSE(WithModule<bool>([](VirtualModule& m) { return m.EditsLocked(); }));
+    // The reselection names the edit buffer: the channel keeps the bank of its preset.
+    EXPECT_EQ(channelBank(), bank);
 
     // A dump sent to the module locks it as well; each dump costs one reselection.
     ASSERT_TRUE(module->UploadPreset(true, 9, -1, dump, false));
