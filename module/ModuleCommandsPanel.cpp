@@ -28,8 +28,10 @@ constexpr char kUnknownCharacter = '?';
 // after the prefix.
 constexpr std::size_t kShortestScreenRest = 2;
 
-bool EndsWhole(std::span<const std::uint8_t> reply) {
-    return !reply.empty() && reply.back() == SysExByte::kEnd;
+// A reply is read when it carries at least the row count, the width and the map length; one
+// longer than the wait takes is read as far as it was taken.
+bool Readable(std::span<const std::uint8_t> reply) {
+    return reply.size() > ReplyPrefixLength::kScreenDump + kMapLengthAt;
 }
 
 // The text of a display row as the reply holds it: only bytes that arrived are read, a row no
@@ -150,7 +152,7 @@ bool ModuleCommands::ScreenDump(std::string& text, int count, int row, int colum
     std::vector<std::uint8_t> reply;
     const auto result =
         proteus_.Request(WaitCommand::kScreenDump, BuildScreenDumpRequest(id),
-                         ScreenDumpReplyPrefix(id), kShortestScreenRest, EndsWhole, reply);
+                         ScreenDumpReplyPrefix(id), kShortestScreenRest, Readable, reply);
     switch (result) {
         case Proteus::RequestResult::kSendFailed:
             TONARCH_LOG(kLogWarning,
@@ -170,10 +172,13 @@ bool ModuleCommands::ScreenDump(std::string& text, int count, int row, int colum
         case Proteus::RequestResult::kAnswered:
             break;
     }
-    // The body runs from after the prefix to before the closing byte.
-    const std::span<const std::uint8_t> whole(reply);
-    const std::size_t prefix = ReplyPrefixLength::kScreenDump;
-    const std::span<const std::uint8_t> body = whole.subspan(prefix, whole.size() - prefix - 1);
+    // The body runs from after the prefix to before the closing byte, or to the end of what
+    // was taken.
+    std::span<const std::uint8_t> body =
+        std::span<const std::uint8_t>(reply).subspan(ReplyPrefixLength::kScreenDump);
+    if (!body.empty() && body.back() == SysExByte::kEnd) {
+        body = body.first(body.size() - 1);
+    }
     text = RowText(body, count, row, column);
     return true;
 }

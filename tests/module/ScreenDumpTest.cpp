@@ -49,6 +49,8 @@ TEST_F(ScreenDumpTest, TextIsReadOnlyFromTheBytesThatArrived) {
     cut.resize(3 + kMapLength + 10);  // ten characters of the first row
     Bytes custom = ScreenBody(std::string(1, '\x02') + "MASTER MENU", "");
     Bytes noMap = ScreenBody(std::string(1, '\x02') + "MASTER", "", 24, 0);
+    // 3 + 20 + 48 bytes: more than a wait takes (66); the first row is all there.
+    const Bytes longReply = ScreenBody("C02B vol100 pan+00 Orch ", "001 Strings", 24, 20);
     Bytes bigMap = normal;
     bigMap[2] = 100;  // a map longer than the reply
     const ScreenCase cases[] = {
@@ -60,6 +62,7 @@ TEST_F(ScreenDumpTest, TextIsReadOnlyFromTheBytesThatArrived) {
         {"custom character without a map entry", noMap, 4, 0, 0, "?MA"},
         {"reply cut short", cut, 25, 0, 0, "C01A vol12"},
         {"map longer than the reply", bigMap, 25, 0, 0, ""},
+        {"reply longer than the wait takes", longReply, 25, 0, 0, "C02B vol100 pan+00 Orch "},
         {"width beyond the row stride", ScreenBody("ABCDEFGHIJKLMNOPQRSTUVWX", "second", 40), 40, 0,
          0, "ABCDEFGHIJKLMNOPQRSTUVWX"},
         {"terminator only", normal, 1, 0, 0, ""},
