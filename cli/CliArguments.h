@@ -45,6 +45,10 @@ struct CliRequest {
     bool acceptDamaged = false;     // --accept-damaged
     // copy preset: the destination layer of a layer part (--layer is the source layer).
     std::optional<int> toLayer;  // --to-layer N
+    // preset save-edit and preset doc save.
+    bool fromValues = false;                 // --from-values
+    std::optional<std::string> title;        // --title TEXT
+    std::optional<std::string> description;  // --description TEXT
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).
