@@ -75,6 +75,14 @@ int RunSysEx(CommandContext& context);
 int ShowSysExFile(CommandContext& context);
 std::string CheckPreset(const CliRequest& request);
 int RunPreset(CommandContext& context);
+std::string CheckCopy(const CliRequest& request);
+int RunCopyCommand(CommandContext& context);
+std::string CheckNoOperands(const CliRequest& request);
+int RunRandomise(CommandContext& context);
+int RunAudition(CommandContext& context);
+std::string CheckButton(const CliRequest& request);
+int RunButton(CommandContext& context);
+int RunScreen(CommandContext& context);
 // preset save-edit and preset doc, which preset hands on.
 std::string CheckPresetSaving(const CliRequest& request);
 int RunPresetSaving(CommandContext& context);

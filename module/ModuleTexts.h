@@ -8,6 +8,7 @@ enum ModuleText : int {
     kTextChangeDeviceId = 151,
     kTextFailedTo = 156,  // "Failed to %s with %s": an action and a reason
     kTextDeviceNotResponding = 238,
+    kTextBeatsParameters = 239,
     kTextLoadingUserData = 240,
     kTextMasterSettings = 241,
     kTextMasterArpSettings = 242,
