@@ -32,7 +32,7 @@ struct CliRequest {
     std::string command;  // empty when the line names none
     std::vector<std::string> operands;
     // Options of single commands.
-    bool refresh = false;                // names --refresh
+    bool refresh = false;                // names and keymap --refresh
     std::optional<int> count;            // sysex listen --count N
     std::optional<std::uint32_t> forMs;  // sysex listen --for MS
     // preset get and put.
@@ -42,6 +42,12 @@ struct CliRequest {
     std::optional<int> layer;       // --layer N
     std::optional<std::string> to;  // --to PRESET|edit
     bool acceptDamaged = false;     // --accept-damaged
+    // keymap and ins export.
+    bool beats = false;                 // --beats
+    bool allUserPresets = false;        // --all-user-presets
+    bool includeNoCategory = false;     // --include-no-category
+    bool keymaps = false;               // --keymaps
+    std::optional<std::string> device;  // --device NAME
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

@@ -73,5 +73,9 @@ int RunSysEx(CommandContext& context);
 int ShowSysExFile(CommandContext& context);
 std::string CheckPreset(const CliRequest& request);
 int RunPreset(CommandContext& context);
+std::string CheckKeymap(const CliRequest& request);
+int RunKeymap(CommandContext& context);
+std::string CheckIns(const CliRequest& request);
+int RunIns(CommandContext& context);
 
 }  // namespace tonarch
