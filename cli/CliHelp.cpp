@@ -20,7 +20,8 @@ constexpr std::string_view kGlobalOptions =
     "                       (0 to 10; default: the option RequestRetries, 2)\n"
     "  --log-level N        write the log's lines up to level N (-3 to 9) on stderr\n"
     "  --json               results as JSON\n"
-    "  --help               this text, or a command's help after the command\n";
+    "  --help               this text, or a command's help after the command\n"
+    "  --version            the program's version\n";
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kCommands = {{
     {"ports",
