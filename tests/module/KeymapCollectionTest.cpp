@@ -3,10 +3,10 @@
 // beat part selection after a failed read.
 #include <gtest/gtest.h>
 
+#include "CapturedLog.h"
 #include "KeymapFixture.h"
 #include "catalogue/DisplayFormats.h"
 #include "module/Keymaps.h"
-#include "support/Observers.h"
 
 namespace tonarch {
 namespace {
@@ -231,8 +231,8 @@ TEST_F(KeymapCollectionTest, DamagedCacheIsSetAsideAndBuiltAgainAndAnIncompleteL
     PresetKeymaps keymaps;
     ASSERT_TRUE(Collect(keymaps));
     EXPECT_EQ(ReadFile(DataFolder() / "KeymapCache.xml.damaged"), damaged);
-    EXPECT_EQ(log.Count("Failed to load LAYER_CACHE document"), 1);
-    EXPECT_EQ(log.Count("KeymapCache.xml.damaged"), 1);
+    EXPECT_EQ(log.Count("Failed to load LAYER_CACHE document"), 1u);
+    EXPECT_EQ(log.Count("KeymapCache.xml.damaged"), 1u);
     EXPECT_EQ(SectionRequests(), static_cast<std::size_t>(kAllPresets * 5));
     EXPECT_EQ(Children(LoadDocument(KeymapCacheFile()).GetDocumentElement()).size(), 3u);
 
