@@ -49,6 +49,10 @@ struct CliRequest {
     bool includeNoCategory = false;     // --include-no-category
     bool keymaps = false;               // --keymaps
     std::optional<std::string> device;  // --device NAME
+    // preset save-edit and preset doc save.
+    bool fromValues = false;                 // --from-values
+    std::optional<std::string> title;        // --title TEXT
+    std::optional<std::string> description;  // --description TEXT
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).
