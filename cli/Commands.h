@@ -83,6 +83,10 @@ int RunAudition(CommandContext& context);
 std::string CheckButton(const CliRequest& request);
 int RunButton(CommandContext& context);
 int RunScreen(CommandContext& context);
+std::string CheckKeymap(const CliRequest& request);
+int RunKeymap(CommandContext& context);
+std::string CheckIns(const CliRequest& request);
+int RunIns(CommandContext& context);
 // preset save-edit and preset doc, which preset hands on.
 std::string CheckPresetSaving(const CliRequest& request);
 int RunPresetSaving(CommandContext& context);
