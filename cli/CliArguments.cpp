@@ -135,6 +135,8 @@ private:
             request.openLoop = true;
         } else if (name == "--accept-damaged") {
             request.acceptDamaged = true;
+        } else if (name == "--adopt-device-id") {
+            request.adoptDeviceId = true;
         } else if (name == "--rom") {
             return NumberValue(name, attached, 0, 8191, request.rom);
         } else if (name == "--section") {
@@ -156,7 +158,7 @@ private:
         }
         if (attached &&
             (name == "--help" || name == "-h" || name == "--json" || name == "--refresh" ||
-             name == "--open-loop" || name == "--accept-damaged")) {
+             name == "--open-loop" || name == "--accept-damaged" || name == "--adopt-device-id")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;
@@ -200,8 +202,18 @@ private:
         const bool preset = request.command == "preset" && !request.operands.empty();
         const bool get = preset && request.operands.front() == "get";
         const bool put = preset && request.operands.front() == "put";
-        if ((request.rom || request.openLoop || request.section) && !get) {
-            return Fail("--rom, --open-loop and --section belong to preset get");
+        const bool arpGet = request.command == "arp" && !request.operands.empty() &&
+                            request.operands.front() == "get";
+        if (request.rom && !get && !arpGet) {
+            return Fail("--rom belongs to preset get and arp get");
+        }
+        if ((request.openLoop || request.section) && !get) {
+            return Fail("--open-loop and --section belong to preset get");
+        }
+        const bool setupPut = request.command == "setup" && !request.operands.empty() &&
+                              request.operands.front() == "put";
+        if (request.adoptDeviceId && !setupPut) {
+            return Fail("--adopt-device-id belongs to setup put");
         }
         if ((request.to || request.acceptDamaged) && !put) {
             return Fail("--to and --accept-damaged belong to preset put");

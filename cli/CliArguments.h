@@ -42,6 +42,8 @@ struct CliRequest {
     std::optional<int> layer;       // --layer N
     std::optional<std::string> to;  // --to PRESET|edit
     bool acceptDamaged = false;     // --accept-damaged
+    // setup put.
+    bool adoptDeviceId = false;  // --adopt-device-id
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

@@ -73,5 +73,13 @@ int RunSysEx(CommandContext& context);
 int ShowSysExFile(CommandContext& context);
 std::string CheckPreset(const CliRequest& request);
 int RunPreset(CommandContext& context);
+std::string CheckSetup(const CliRequest& request);
+int RunSetup(CommandContext& context);
+std::string CheckArp(const CliRequest& request);
+int RunArp(CommandContext& context);
+std::string CheckTuning(const CliRequest& request);
+int RunTuning(CommandContext& context);
+std::string CheckBankMap(const CliRequest& request);
+int RunBankMap(CommandContext& context);
 
 }  // namespace tonarch

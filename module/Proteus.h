@@ -17,10 +17,12 @@
 #include "module/DumpTransfers.h"
 #include "module/ModuleCaches.h"
 #include "module/ModuleIdentification.h"
+#include "module/OtherDumps.h"
 #include "module/ProteusEvents.h"
 #include "module/RequestEngine.h"
 #include "module/RomNames.h"
 #include "module/RomObjectCounts.h"
+#include "module/SetupBuffer.h"
 #include "module/StackedProgress.h"
 #include "module/SysExFile.h"
 #include "platform/RefCounted.h"
@@ -219,6 +221,28 @@ public:
     static bool WriteSysExFile(const std::filesystem::path& path, const DumpList& dump,
                                const OleProps& info);
 
+    // The single-message dumps (module/OtherDumps.h): the multi setup, arp patterns, tuning
+    // tables and the bank map. Failures are shown to the user (the bank map's are logged).
+    bool DownloadSetup(DumpList& dump);
+    // Sends a valid setup dump; keepDeviceId writes the current device id into it, else the
+    // module object adopts the dump's once it was sent.
+    bool UploadSetup(const DumpList& dump, bool keepDeviceId);
+    bool DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump);
+    bool UploadArp(std::int32_t destination, const DumpList& dump);
+    bool DownloadArpPattern(std::int32_t simmId, std::int32_t arp, ArpPattern& pattern);
+    bool DownloadTuning(int program, DumpList& dump);
+    bool UploadTuning(int program, const DumpList& dump);
+    bool DownloadBankMap(DumpList& dump);
+    bool UploadBankMap(const DumpList& dump);
+    bool GetBankMap(BankMapValues& values);
+    bool SetBankMap(const BankMapValues& values);
+    // The edit buffer's arp pattern through its parameters.
+    bool ReadArpData(ArpPattern& pattern);
+    // The messages that restore the effects and controllers of the FX channel's preset.
+    bool BuildFxBankDump(DumpList& dump);
+    // The module's current multi setup, kept as its dump.
+    SetupBuffer& Setup() { return setupBuffer_; }
+
     // Waits for the reply to a request already sent: true when a reply or an error reply for
     // command came (ok tells which), false on time-out or when the port's window went away. The
     // bytes after the pattern are copied into response (at most its size). request is used for
@@ -284,9 +308,11 @@ public:
 protected:
     // Seams of jobs this class leaves to others: here each does nothing or returns false,
     // unless a subclass gives it work.
-    virtual void ReloadSetupBuffer() {}
-    virtual void LoadSetupBuffer() {}
-    virtual void ClearSetupBuffer() {}
+    // The setup buffer's steps at a change of the module's data, at connection and at
+    // disconnection.
+    void ReloadSetupBuffer();
+    void LoadSetupBuffer();
+    void ClearSetupBuffer();
     // The names of the ROMs and the ranges of the parameters, in memory for this connection:
     // from the configuration cache, which is built first when there is none, when it cannot be
     // read, or when the ROMs changed and the user wants it rebuilt.
@@ -296,11 +322,8 @@ protected:
     virtual void UpdateBeatDataCache() {}
     virtual void DistributeBasicChannel();
     // The preset of a channel, as the setup buffer holds it.
-    virtual bool SetupBufferChannelPreset(Parameter& parameter) {
-        (void)parameter;
-        return false;
-    }
-    virtual void SetupBufferParameterChanged(const Parameter& parameter) { (void)parameter; }
+    bool SetupBufferChannelPreset(Parameter& parameter);
+    void SetupBufferParameterChanged(const Parameter& parameter);
     virtual void ReadBeatData(std::int32_t channel) { (void)channel; }
     // The user's setup names kept with the configuration's settings, by setup number (an empty
     // text where none is kept), and storing one. Nothing without resource documents.
@@ -317,17 +340,12 @@ protected:
         scope.clear();
         return false;
     }
-    // Dumps, each as the messages the module sent.
-    virtual bool DownloadSetup(DumpList& dump) { return Unavailable(dump); }
-    virtual bool DownloadTuning(int program, DumpList& dump) {
-        (void)program;
-        return Unavailable(dump);
-    }
-    virtual bool DownloadBankMap(DumpList& dump) { return Unavailable(dump); }
 
 private:
     friend class Transaction;
     friend class DumpTransfers;
+    friend class OtherDumps;
+    friend class SetupBuffer;
     friend class ModuleIdentification;
 
     using RequestResult = RequestEngine::Result;
@@ -349,10 +367,6 @@ private:
     void LogRequestFailure(RequestResult result, const char* sendFailure, const char* noResponse,
                            const char* errorReceived, int errorLevel = -1);
 
-    static bool Unavailable(DumpList& dump) {
-        dump.clear();
-        return false;
-    }
     bool RunConnectSequence();
     std::uint32_t ProbeCapabilities();
     bool SendOnChannel(std::int32_t channel, std::uint32_t message);
@@ -391,6 +405,8 @@ private:
     MidiPort* alternatePort_ = nullptr;
     BeatData beats_;
     DumpTransfers dumpTransfers_{*this};
+    OtherDumps otherDumps_{*this};
+    SetupBuffer setupBuffer_{*this};
 };
 
 using ProteusTransaction = Proteus::Transaction;
