@@ -98,6 +98,8 @@ private:
         constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
         if (name == "--help" || name == "-h") {
             options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
         } else if (name == "--json") {
             options.json = true;
         } else if (name == "--refresh") {
@@ -156,9 +158,9 @@ private:
         } else {
             return Fail("unknown option " + std::string(name));
         }
-        if (attached &&
-            (name == "--help" || name == "-h" || name == "--json" || name == "--refresh" ||
-             name == "--open-loop" || name == "--accept-damaged" || name == "--adopt-device-id")) {
+        if (attached && (name == "--help" || name == "-h" || name == "--version" ||
+                         name == "--json" || name == "--refresh" || name == "--open-loop" ||
+                         name == "--accept-damaged" || name == "--adopt-device-id")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;

@@ -24,6 +24,7 @@ struct GlobalOptions {
     std::optional<int> deviceId;                // --device-id N
     bool json = false;
     bool help = false;
+    bool version = false;
 };
 
 // One command line, taken apart.

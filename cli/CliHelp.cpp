@@ -20,7 +20,8 @@ constexpr std::string_view kGlobalOptions =
     "                       (0 to 10; default: the option RequestRetries, 2)\n"
     "  --log-level N        write the log's lines up to level N (-3 to 9) on stderr\n"
     "  --json               results as JSON\n"
-    "  --help               this text, or a command's help after the command\n";
+    "  --help               this text, or a command's help after the command\n"
+    "  --version            the program's version\n";
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kCommands = {{
     {"ports",
@@ -123,7 +124,8 @@ std::string CliOverview() {
         "  setup show [CHANNEL ...]    the current multi setup\n"
         "  arp get|put N FILE          an arp pattern to or from a SysEx file\n"
         "  tuning get|put N FILE       a user tuning to or from a SysEx file\n"
-        "  bankmap get|put FILE|show   the bank map\n"
+        "  bankmap get|put FILE        the bank map to or from a SysEx file\n"
+        "  bankmap show                the bank map\n"
         "  sysex send FILE             send raw messages, print the replies\n"
         "  sysex show FILE             what a SysEx file holds\n"
         "  sysex listen                print the messages that arrive\n"

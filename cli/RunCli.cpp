@@ -9,6 +9,7 @@
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "services/Logger.h"
+#include "services/ProgramVersion.h"
 
 namespace tonarch {
 
@@ -83,6 +84,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return Usage(err, parsed.problem);
     }
     const CliRequest& request = *parsed.request;
+    if (request.options.version) {
+        out << kCliProgramName << " " << ProgramVersionText() << "\n";
+        return kCliOk;
+    }
     if (request.command == "help" || request.options.help) {
         return Help(request, out, err);
     }

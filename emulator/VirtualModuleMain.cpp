@@ -18,6 +18,7 @@
 #include "emulator/StateFile.h"
 #include "emulator/VirtualModulePort.h"
 #include "midi/RtMidiBackend.h"
+#include "services/ProgramVersion.h"
 
 namespace tonarch::emulator {
 namespace {
@@ -47,7 +48,8 @@ void Usage(std::ostream& out) {
            "  --lock-after-dump      ignore edits after a preset dump until reselected\n"
            "  --silent-buttons       do not echo remote button messages\n"
            "  --space-packets        space open-loop dump blocks by the packet delay (405)\n"
-           "  --list-profiles        list the profiles and exit\n";
+           "  --list-profiles        list the profiles and exit\n"
+           "  --version              print the version and exit\n";
 }
 
 std::optional<int> Number(std::string_view text) {
@@ -76,6 +78,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& done) {
         };
         if (arg == "--help") {
             Usage(std::cout);
+            done = true;
+            return std::nullopt;
+        } else if (arg == "--version") {
+            std::cout << "tonarch-virtual-module " << ProgramVersionText() << "\n";
             done = true;
             return std::nullopt;
         } else if (arg == "--list-profiles") {

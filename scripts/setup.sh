@@ -20,6 +20,10 @@ packages=(
   qt6-base-dev
   qt6-base-dev-tools
   libgl-dev
+  desktop-file-utils
+  appstream
+  dpkg-dev
+  file
 )
 
 missing=()

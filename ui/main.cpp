@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "application/ApplicationStartup.h"
 #include "document/Document.h"
@@ -20,6 +22,7 @@
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
+#include "services/ProgramVersion.h"
 #include "ui/ConfigureDeviceDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/QtUserMessages.h"
@@ -47,6 +50,37 @@ void DrainWithQt(HiddenWindow& window, QObject& context) {
             &context, [&window] { window.DispatchPending(); }, Qt::QueuedConnection);
     });
     window.DispatchPending();
+}
+
+// "--version" or "--help" alone is answered on standard output before Qt starts, so it needs no
+// display; any other command line names a configuration.
+std::optional<int> AnswerAlone(int argc, char** argv) {
+    if (argc != 2) {
+        return std::nullopt;
+    }
+    const std::string_view argument = argv[1];
+    if (argument == "--version") {
+        std::printf("tonarch %.*s\n", static_cast<int>(ProgramVersionText().size()),
+                    ProgramVersionText().data());
+        return 0;
+    }
+    if (argument == "--help" || argument == "-h") {
+        std::fputs(
+            "usage: tonarch [CONFIGURATION]\n"
+            "Starts the editor of a Proteus 2000 family sound module. Everything after the\n"
+            "program's name names a configuration: its own settings, cache and instance\n"
+            "(default: the default configuration). Without configured MIDI devices the editor\n"
+            "connects to its built-in virtual module.\n"
+            "\n"
+            "  --version  print the version and exit\n"
+            "  --help     this text\n"
+            "\n"
+            "Environment: TONARCH_SETTINGS (the settings file), TONARCH_DATA_DIR (the data\n"
+            "folder), TONARCH_MIDI_API (alsa or jack).\n",
+            stdout);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 bool SmokeTest() {
@@ -142,5 +176,8 @@ int Run(int argc, char** argv) {
 }  // namespace tonarch
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = tonarch::AnswerAlone(argc, argv)) {
+        return *answered;
+    }
     return tonarch::Run(argc, argv);
 }
