@@ -1,10 +1,13 @@
 // The setup buffer on small setup dumps made here: where each kind of parameter lies, the 14-bit
 // values at their ends, what validation refuses, and that no read or write leaves the dump.
+#include <fstream>
 #include <optional>
 
 #include "CapturedLog.h"
 #include "ProteusFixture.h"
 #include "catalogue/ParameterNumbers.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScratchFolder.h"
 
 namespace tonarch {
 namespace {
@@ -263,6 +266,27 @@ TEST_F(SetupBufferTest, MissingBeatSectionsAndOutsideIndexesReadNothing) {
     Parameter elsewhere = Record(LAYER_SELECT, 5);
     EXPECT_TRUE(Buffer().GetSetupParameter(0, elsewhere));
     EXPECT_EQ(elsewhere.value, 5);
+}
+
+TEST_F(SetupBufferTest, WithoutAModuleTheSetupComesFromItsFileInTheDataFolder) {
+    ScratchFolder folder;
+    ScopedEnvironment environment;
+    environment.Set("TONARCH_DATA_DIR", folder.Path().string());
+    const Bytes dump = MakeSetupDump(Shape{});
+    const std::filesystem::path file = folder.Path() / SetupBuffer::kTestSetupFile;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(dump.data()),
+               static_cast<std::streamsize>(dump.size()));
+    GetConfigurations().SetBool(ConfigOption::TestUI, true);
+    const std::size_t requests = responder->Requests().size();
+
+    ASSERT_TRUE(Buffer().LoadEditBuffer());
+    EXPECT_EQ(Held(), dump);
+    EXPECT_EQ(Buffer().ChannelCount(), 2);
+    EXPECT_EQ(responder->Requests().size(), requests);
+
+    std::filesystem::remove(file);
+    EXPECT_FALSE(Buffer().LoadEditBuffer());
 }
 
 }  // namespace
