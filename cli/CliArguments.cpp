@@ -137,6 +137,14 @@ private:
             request.openLoop = true;
         } else if (name == "--accept-damaged") {
             request.acceptDamaged = true;
+        } else if (name == "--from-values") {
+            request.fromValues = true;
+        } else if (name == "--title" || name == "--description") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            (name == "--title" ? request.title : request.description) = *text;
         } else if (name == "--adopt-device-id") {
             request.adoptDeviceId = true;
         } else if (name == "--rom") {
@@ -158,9 +166,10 @@ private:
         } else {
             return Fail("unknown option " + std::string(name));
         }
-        if (attached && (name == "--help" || name == "-h" || name == "--version" ||
-                         name == "--json" || name == "--refresh" || name == "--open-loop" ||
-                         name == "--accept-damaged" || name == "--adopt-device-id")) {
+        if (attached &&
+            (name == "--help" || name == "-h" || name == "--version" || name == "--json" ||
+             name == "--refresh" || name == "--open-loop" || name == "--accept-damaged" ||
+             name == "--from-values" || name == "--adopt-device-id")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;
@@ -222,6 +231,15 @@ private:
         }
         if (request.layer && !get && !put) {
             return Fail("--layer belongs to preset get and preset put");
+        }
+        const bool saveEdit = preset && request.operands.front() == "save-edit";
+        const bool docSave = preset && request.operands.front() == "doc" &&
+                             request.operands.size() > 1 && request.operands[1] == "save";
+        if (request.fromValues && !saveEdit) {
+            return Fail("--from-values belongs to preset save-edit");
+        }
+        if ((request.title || request.description) && !docSave) {
+            return Fail("--title and --description belong to preset doc save");
         }
         return true;
     }

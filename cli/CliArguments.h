@@ -45,6 +45,10 @@ struct CliRequest {
     bool acceptDamaged = false;     // --accept-damaged
     // setup put.
     bool adoptDeviceId = false;  // --adopt-device-id
+    // preset save-edit and preset doc save.
+    bool fromValues = false;                 // --from-values
+    std::optional<std::string> title;        // --title TEXT
+    std::optional<std::string> description;  // --description TEXT
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -81,5 +83,10 @@ std::string CheckTuning(const CliRequest& request);
 int RunTuning(CommandContext& context);
 std::string CheckBankMap(const CliRequest& request);
 int RunBankMap(CommandContext& context);
+// preset save-edit and preset doc, which preset hands on.
+std::string CheckPresetSaving(const CliRequest& request);
+int RunPresetSaving(CommandContext& context);
+// A preset number, "bank:place" or "edit" (the edit buffer, -1).
+std::optional<std::int32_t> ParsePresetWord(const std::string& word);
 
 }  // namespace tonarch
