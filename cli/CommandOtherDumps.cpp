@@ -1,5 +1,6 @@
 // arp, tuning and bankmap: arp patterns, user tunings and the bank map between the module and
 // SysEx files, as the editor saves and sends them.
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,27 @@ int WriteDownload(CommandContext& context, const DumpList& dump, const std::stri
     return kCliOk;
 }
 
+// Reads a dump file (refusing a damaged one), connects and hands the dump to send; destination
+// names where it goes in what is printed.
+int SendFile(CommandContext& context, const std::string& file, const std::string& destination,
+             const std::function<bool(Proteus&, const DumpList&)>& send) {
+    DumpList dump;
+    OleProps info;
+    if (!ReadFileToSend(context, file, dump, info)) {
+        return kCliFailed;
+    }
+    ModuleConnection connection(context);
+    if (!connection.Open()) {
+        return kCliFailed;
+    }
+    if (!send(connection.Module(), dump)) {
+        context.console.ErrorWithDetail(Format("cannot send %s to %s", file, destination));
+        return kCliFailed;
+    }
+    context.out << Format("%s \"%s\": sent to %s\n", file, info.title, destination);
+    return kCliOk;
+}
+
 std::int32_t Number(const std::string& operand) {
     return static_cast<std::int32_t>(*ParseCliNumber(operand));
 }
@@ -56,22 +78,9 @@ int GetArp(CommandContext& context) {
 
 int PutArp(CommandContext& context) {
     const std::int32_t arp = Number(context.request.operands[1]);
-    const std::string& file = context.request.operands[2];
-    DumpList dump;
-    OleProps info;
-    if (!ReadFileToSend(context, file, dump, info)) {
-        return kCliFailed;
-    }
-    ModuleConnection connection(context);
-    if (!connection.Open()) {
-        return kCliFailed;
-    }
-    if (!connection.Module().UploadArp(arp, dump)) {
-        context.console.ErrorWithDetail(Format("cannot send %s to user arp %d", file, arp));
-        return kCliFailed;
-    }
-    context.out << Format("%s \"%s\": sent to user arp %d\n", file, info.title, arp);
-    return kCliOk;
+    return SendFile(
+        context, context.request.operands[2], Format("user arp %d", arp),
+        [arp](Proteus& module, const DumpList& dump) { return module.UploadArp(arp, dump); });
 }
 
 int GetTuning(CommandContext& context) {
@@ -92,22 +101,10 @@ int GetTuning(CommandContext& context) {
 
 int PutTuning(CommandContext& context) {
     const std::int32_t program = Number(context.request.operands[1]);
-    const std::string& file = context.request.operands[2];
-    DumpList dump;
-    OleProps info;
-    if (!ReadFileToSend(context, file, dump, info)) {
-        return kCliFailed;
-    }
-    ModuleConnection connection(context);
-    if (!connection.Open()) {
-        return kCliFailed;
-    }
-    if (!connection.Module().UploadTuning(program, dump)) {
-        context.console.ErrorWithDetail(Format("cannot send %s to user tuning %d", file, program));
-        return kCliFailed;
-    }
-    context.out << Format("%s \"%s\": sent to user tuning %d\n", file, info.title, program);
-    return kCliOk;
+    return SendFile(context, context.request.operands[2], Format("user tuning %d", program),
+                    [program](Proteus& module, const DumpList& dump) {
+                        return module.UploadTuning(program, dump);
+                    });
 }
 
 int GetBankMap(CommandContext& context) {
@@ -125,22 +122,9 @@ int GetBankMap(CommandContext& context) {
 }
 
 int PutBankMap(CommandContext& context) {
-    const std::string& file = context.request.operands[1];
-    DumpList dump;
-    OleProps info;
-    if (!ReadFileToSend(context, file, dump, info)) {
-        return kCliFailed;
-    }
-    ModuleConnection connection(context);
-    if (!connection.Open()) {
-        return kCliFailed;
-    }
-    if (!connection.Module().UploadBankMap(dump)) {
-        context.console.ErrorWithDetail(Format("cannot send %s as the bank map", file));
-        return kCliFailed;
-    }
-    context.out << Format("%s: sent as the bank map\n", file);
-    return kCliOk;
+    return SendFile(
+        context, context.request.operands[1], "the bank map",
+        [](Proteus& module, const DumpList& dump) { return module.UploadBankMap(dump); });
 }
 
 int ShowBankMap(CommandContext& context) {
