@@ -51,6 +51,8 @@ struct CliRequest {
     bool includeNoCategory = false;     // --include-no-category
     bool keymaps = false;               // --keymaps
     std::optional<std::string> device;  // --device NAME
+    // setup put.
+    bool adoptDeviceId = false;  // --adopt-device-id
     // preset save-edit and preset doc save.
     bool fromValues = false;                 // --from-values
     std::optional<std::string> title;        // --title TEXT

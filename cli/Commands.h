@@ -87,6 +87,14 @@ std::string CheckKeymap(const CliRequest& request);
 int RunKeymap(CommandContext& context);
 std::string CheckIns(const CliRequest& request);
 int RunIns(CommandContext& context);
+std::string CheckSetup(const CliRequest& request);
+int RunSetup(CommandContext& context);
+std::string CheckArp(const CliRequest& request);
+int RunArp(CommandContext& context);
+std::string CheckTuning(const CliRequest& request);
+int RunTuning(CommandContext& context);
+std::string CheckBankMap(const CliRequest& request);
+int RunBankMap(CommandContext& context);
 // preset save-edit and preset doc, which preset hands on.
 std::string CheckPresetSaving(const CliRequest& request);
 int RunPresetSaving(CommandContext& context);
