@@ -175,6 +175,12 @@ private:
                 return false;
             }
             request.to = *text;
+        } else if (name == "--kbm") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            request.keyboardMapping = *text;
         } else if (name == "--count") {
             return NumberValue(name, attached, 1, kLargest, request.count);
         } else if (name == "--for") {
@@ -254,6 +260,11 @@ private:
                               request.operands.front() == "put";
         if (request.adoptDeviceId && !setupPut) {
             return Fail("--adopt-device-id belongs to setup put");
+        }
+        const bool tuningImport = request.command == "tuning" && !request.operands.empty() &&
+                                  request.operands.front() == "import";
+        if (request.keyboardMapping && !tuningImport) {
+            return Fail("--kbm belongs to tuning import");
         }
         if (request.toLayer && !copy) {
             return Fail("--to-layer belongs to copy preset");

@@ -53,6 +53,8 @@ struct CliRequest {
     std::optional<std::string> device;  // --device NAME
     // setup put.
     bool adoptDeviceId = false;  // --adopt-device-id
+    // tuning import.
+    std::optional<std::string> keyboardMapping;  // --kbm MAP
     // preset save-edit and preset doc save.
     bool fromValues = false;                 // --from-values
     std::optional<std::string> title;        // --title TEXT

@@ -88,9 +88,16 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kCommand
     {"tuning",
      "usage: tonarch-cli tuning get N FILE\n"
      "       tonarch-cli tuning put N FILE\n"
+     "       tonarch-cli tuning import N SCALE [--kbm MAP]\n"
+     "       tonarch-cli tuning show N|FILE\n"
      "N is a user tuning, 0 to 11.\n"
-     "  get  downloads the tuning table into FILE, titled with its name\n"
-     "  put  sends the tuning table of FILE to user tuning N\n"},
+     "  get     downloads the tuning table into FILE, titled with its name\n"
+     "  put     sends the tuning table of FILE to user tuning N\n"
+     "  import  lays the Scala scale SCALE (.scl, at most 12 pitches an octave) over every\n"
+     "          octave, or over the keys the Scala keyboard mapping MAP (.kbm) maps (any\n"
+     "          size; the other keys keep their tuning), and stores it in user tuning N. A\n"
+     "          file that cannot be used is refused before anything is sent.\n"
+     "  show    each key's base note and cents, of user tuning N or of the tuning in FILE\n"},
     {"bankmap",
      "usage: tonarch-cli bankmap get FILE\n"
      "       tonarch-cli bankmap put FILE\n"
@@ -183,6 +190,8 @@ std::string CliOverview() {
         "  setup show [CHANNEL ...]    the current multi setup\n"
         "  arp get|put N FILE          an arp pattern to or from a SysEx file\n"
         "  tuning get|put N FILE       a user tuning to or from a SysEx file\n"
+        "  tuning import N SCALE       a Scala scale into a user tuning (--kbm MAP)\n"
+        "  tuning show N|FILE          each key's base note and cents\n"
         "  bankmap get|put FILE        the bank map to or from a SysEx file\n"
         "  bankmap show                the bank map\n"
         "  sysex send FILE             send raw messages, print the replies\n"

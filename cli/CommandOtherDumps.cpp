@@ -177,11 +177,19 @@ std::string CheckTuning(const CliRequest& request) {
     if (!operands.empty() && (operands[0] == "get" || operands[0] == "put")) {
         return CheckNumberAndFile(operands, "tuning", "N", kHighestUserTuning);
     }
-    return "tuning needs get N FILE or put N FILE (user tunings 0 to 11)";
+    if (!operands.empty() && (operands[0] == "import" || operands[0] == "show")) {
+        return CheckTuningEditor(request);
+    }
+    return "tuning needs get N FILE, put N FILE, import N SCALE or show N|FILE (user tunings 0 "
+           "to 11)";
 }
 
 int RunTuning(CommandContext& context) {
-    return context.request.operands[0] == "get" ? GetTuning(context) : PutTuning(context);
+    const std::string& verb = context.request.operands[0];
+    if (verb == "import" || verb == "show") {
+        return RunTuningEditor(context);
+    }
+    return verb == "get" ? GetTuning(context) : PutTuning(context);
 }
 
 std::string CheckBankMap(const CliRequest& request) {

@@ -93,6 +93,9 @@ std::string CheckArp(const CliRequest& request);
 int RunArp(CommandContext& context);
 std::string CheckTuning(const CliRequest& request);
 int RunTuning(CommandContext& context);
+// tuning import and show, through the tuning editor.
+std::string CheckTuningEditor(const CliRequest& request);
+int RunTuningEditor(CommandContext& context);
 std::string CheckBankMap(const CliRequest& request);
 int RunBankMap(CommandContext& context);
 // preset save-edit and preset doc, which preset hands on.
