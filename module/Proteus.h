@@ -15,6 +15,7 @@
 #include "catalogue/ProteusData.h"
 #include "module/ByteBlock.h"
 #include "module/DumpTransfers.h"
+#include "module/ModuleBackup.h"
 #include "module/ModuleCaches.h"
 #include "module/ModuleIdentification.h"
 #include "module/ProteusEvents.h"
@@ -219,6 +220,19 @@ public:
     static bool WriteSysExFile(const std::filesystem::path& path, const DumpList& dump,
                                const OleProps& info);
 
+    // Backs up the module's user memory into folder, or restores it from there: the kinds whose
+    // flag is set and whose capability the module has. A backup is complete only with its
+    // marker "TonarchBackup.txt"; the module's current setup and edit preset are put back however
+    // it ends. False, logged, on the first step that fails (BackupStoppedAt says which).
+    bool BackupModule(const std::filesystem::path& folder, bool isBackup, bool setups, bool presets,
+                      bool arps, bool tunings, bool bankMap);
+    const std::string& BackupStoppedAt() const { return backup_.StoppedAt(); }
+    // The module, its ROMs, the options and the MIDI devices, for whoever helps the user.
+    std::string SupportInformation() { return backup_.SupportInformation(); }
+    // The module's error replies that came while no wait was in progress (an upload or a copy
+    // waits for nothing), oldest first; taking them empties the list.
+    std::vector<ErrorReply> TakeUnclaimedErrors() { return requests_.TakeUnclaimedErrors(); }
+
     // Waits for the reply to a request already sent: true when a reply or an error reply for
     // command came (ok tells which), false on time-out or when the port's window went away. The
     // bytes after the pattern are copied into response (at most its size). request is used for
@@ -324,11 +338,45 @@ protected:
         return Unavailable(dump);
     }
     virtual bool DownloadBankMap(DumpList& dump) { return Unavailable(dump); }
+    // Uploads and copies of whole objects: nothing goes out until they are given work.
+    virtual bool UploadSetup(const DumpList& dump, bool keepDeviceId) {
+        (void)dump;
+        (void)keepDeviceId;
+        return false;
+    }
+    virtual bool DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump) {
+        (void)simmId;
+        (void)arp;
+        return Unavailable(dump);
+    }
+    virtual bool UploadArp(std::int32_t destination, const DumpList& dump) {
+        (void)destination;
+        (void)dump;
+        return false;
+    }
+    virtual bool UploadTuning(int program, const DumpList& dump) {
+        (void)program;
+        (void)dump;
+        return false;
+    }
+    virtual bool UploadBankMap(const DumpList& dump) {
+        (void)dump;
+        return false;
+    }
+    // -1 as the destination loads the source into the current setup; -1 as the source is the
+    // current setup.
+    virtual bool CopySetup(std::int32_t source, std::int32_t destination) {
+        (void)source;
+        (void)destination;
+        return false;
+    }
 
 private:
     friend class Transaction;
     friend class DumpTransfers;
     friend class ModuleIdentification;
+    friend class ModuleBackup;
+    friend class AutoRestoreSetupAndPreset;
 
     using RequestResult = RequestEngine::Result;
     // Sends a read and waits for the reply starting with pattern, sending it again when the
@@ -391,6 +439,7 @@ private:
     MidiPort* alternatePort_ = nullptr;
     BeatData beats_;
     DumpTransfers dumpTransfers_{*this};
+    ModuleBackup backup_{*this};
 };
 
 using ProteusTransaction = Proteus::Transaction;

@@ -1,0 +1,198 @@
+// Backup and restore of the user memory against the virtual module, with faults on the way.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "EmulatorProteusFixture.h"
+#include "emulator/VirtualModule.h"
+#include "module/BackupFolder.h"
+#include "platform/TextCodec.h"
+#include "protocol/SysExFields.h"
+#include "support/ScratchFolder.h"
+
+namespace tonarch {
+namespace {
+
+namespace fs = std::filesystem;
+using emulator::FaultPlan;
+using emulator::VirtualModule;
+
+// Fewer user objects than the module has keep the runs short; the loops are the same.
+constexpr std::int32_t kUserPresets = 40;
+constexpr std::int32_t kUserArps = 5;
+constexpr int kFromRom = 3;
+
+Bytes ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Calls an action once, when the operation's progress first shows a text.
+class ProgressTrigger : public ProteusEvents {
+public:
+    void At(std::string text, std::function<void()> action) {
+        text_ = std::move(text);
+        action_ = std::move(action);
+    }
+    void OnModuleConnected() override {}
+    bool OnParameterEditing(const Parameter&) override { return true; }
+    void OnParameterChanged(const Parameter&) override {}
+    void OnModuleDataChanged() override {}
+    void OnModuleDisconnected() override {}
+    void OnProgressStart(int, int, const std::string&) override {}
+    void OnProgressText(const std::string& text) override {
+        texts.push_back(text);
+        if (action_ && text == text_) {
+            std::exchange(action_, {})();
+        }
+    }
+    void OnProgressStep() override { ++steps; }
+    void OnProgressEnd() override {}
+    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
+    void OnShortMessageSent(std::uint32_t) override {}
+
+    std::vector<std::string> texts;
+    int steps = 0;
+
+private:
+    std::string text_;
+    std::function<void()> action_;
+};
+
+class BackupTest : public EmulatorProteusTest {
+protected:
+    void SetUp() override {
+        EmulatorProteusTest::SetUp();
+        AddModule(emulator::ArpModuleProfile());
+        Connect();
+        ASSERT_TRUE(proteus->IsUsable());
+        SimmTable& simms = proteus->Simms();
+        for (std::size_t i = 0; i < simms.count; ++i) {
+            if (simms.rows[i].id == 0) {
+                simms.rows[i].presets = kUserPresets;
+                simms.rows[i].arps = kUserArps;
+            }
+        }
+        proteus->AddListener(&trigger);
+        folder = scratch.Path() / "nightly";
+    }
+    void TearDown() override {
+        proteus->RemoveListener(&trigger);
+        EmulatorProteusTest::TearDown();
+    }
+
+    bool Run(bool isBackup, BackupKinds kinds) {
+        port->Traffic().Clear();
+        trigger.texts.clear();
+        trigger.steps = 0;
+        return proteus->BackupModule(folder, isBackup, kinds.setups, kinds.presets, kinds.arps,
+                                     kinds.tunings, kinds.bankMap);
+    }
+    template <typename Action>
+    auto WithModule(Action action) {
+        return port->WithModule(0, [&](VirtualModule& module) { return action(module); });
+    }
+    std::vector<emulator::PresetData> UserPresets() {
+        return WithModule([](VirtualModule& module) {
+            std::vector<emulator::PresetData> presets;
+            for (int i = 0; i < kUserPresets; ++i) {
+                presets.push_back(*module.Model().PresetAt(0, i));
+            }
+            return presets;
+        });
+    }
+    emulator::PresetData EditBuffer() {
+        return WithModule([](VirtualModule& module) { return module.Model().EditBuffer(); });
+    }
+    // The whole-preset dumps the module sent, each as its messages one after another.
+    std::vector<Bytes> PresetDumpsSent() {
+        std::vector<Bytes> dumps;
+        for (const Bytes& message : port->Traffic().Sent()) {
+            if (message.size() < 7 || message[5] != ProteusCommand::kPresetDump) {
+                continue;
+            }
+            if (message[6] == PresetDumpSubCode::kHandshakenHeader) {
+                dumps.emplace_back();
+            }
+            if (!dumps.empty()) {
+                dumps.back().insert(dumps.back().end(), message.begin(), message.end());
+            }
+        }
+        return dumps;
+    }
+
+    ScratchFolder scratch;
+    fs::path folder;
+    ProgressTrigger trigger;
+};
+
+constexpr BackupKinds kPresetsOnly{false, true, false, false, false};
+
+TEST_F(BackupTest, FilesHoldWhatTheModuleSentAndTheMarkerMarksTheFolder) {
+    const emulator::PresetData editBefore = EditBuffer();
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->BackupStoppedAt();
+
+    // The first dump is the edit buffer the run keeps to put back.
+    const std::vector<Bytes> sent = PresetDumpsSent();
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kUserPresets) + 1);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kUserPresets); ++i) {
+        EXPECT_EQ(ReadBytes(folder / Format("Preset%d.sysex", i)), sent[1 + i]) << i;
+    }
+    EXPECT_FALSE(fs::exists(folder / "Setup0.sysex"));
+    EXPECT_FALSE(fs::exists(scratch.Path() / ".nightly.partial"));
+
+    const Bytes marker = ReadBytes(folder / "TonarchBackup.txt");
+    const std::string head =
+        std::string("\xFF\xFE", 2) + Utf8ToUtf16Le("Tonarch Backup from Configuration ");
+    ASSERT_GE(marker.size(), head.size());
+    EXPECT_EQ(std::string(marker.begin(), marker.end()).substr(0, head.size()), head);
+    const std::string text = Utf16LeToUtf8(std::string(marker.begin() + 2, marker.end()));
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_NE(text.find("\n\nModule Info:\nModule Emu "), std::string::npos);
+    EXPECT_NE(text.find("SIMM Data:\n"), std::string::npos);
+    EXPECT_NE(text.find("Output Device: Virtual Module, Manufacturer: 0x0"), std::string::npos);
+
+    EXPECT_EQ(EditBuffer(), editBefore);
+    EXPECT_EQ(trigger.steps, kUserPresets);
+    EXPECT_EQ(trigger.texts.front(), "Backing Up Preset 0");
+    EXPECT_EQ(trigger.texts.back(), Format("Backing Up Preset %d", kUserPresets - 1));
+}
+
+TEST_F(BackupTest, RestoreBringsAScrambledUserBankBackWithItsNames) {
+    const std::vector<emulator::PresetData> before = UserPresets();
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->BackupStoppedAt();
+    WithModule([](VirtualModule& module) {
+        for (int i = 0; i < kUserPresets; ++i) {
+            module.Model().StorePreset(i, *module.Model().PresetAt(kFromRom, 100 + i));
+        }
+    });
+    ASSERT_NE(UserPresets(), before);
+    for (int i = 0; i < kUserPresets; ++i) {
+        proteus->SetUserObjectName(1, i, "stale");
+    }
+    const emulator::PresetData editBefore = EditBuffer();
+
+    ASSERT_TRUE(Run(false, kPresetsOnly)) << proteus->BackupStoppedAt();
+    EXPECT_EQ(UserPresets(), before);
+    for (int i = 0; i < kUserPresets; ++i) {
+        EXPECT_EQ(proteus->LookupObjectName(1, 0, i),
+                  WithoutTrailingSpaces(before[static_cast<std::size_t>(i)].Name()))
+            << i;
+    }
+    EXPECT_EQ(EditBuffer(), editBefore);
+    EXPECT_EQ(trigger.texts.front(), "Restoring Preset 0");
+}
+
+TEST_F(BackupTest, RestoreFindsFilesWhateverTheirCase) {
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->BackupStoppedAt();
+    fs::rename(folder / "Preset3.sysex", folder / "preset3.SYSEX");
+    EXPECT_TRUE(Run(false, kPresetsOnly)) << proteus->BackupStoppedAt();
+    fs::remove(folder / "preset3.SYSEX");
+    EXPECT_FALSE(Run(false, kPresetsOnly));
+    EXPECT_EQ(proteus->BackupStoppedAt(), "Preset 3");
+}
+
+}  // namespace
+}  // namespace tonarch
