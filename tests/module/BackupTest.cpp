@@ -196,3 +196,80 @@ TEST_F(BackupTest, RestoreFindsFilesWhateverTheirCase) {
 
 }  // namespace
 }  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+// A fault armed when the run reaches an object: the run fails there, leaves no marker and no
+// half-written folder, keeps an older backup whole, and (while the port still works) puts the
+// edit buffer back.
+struct MidRunFault {
+    const char* name;
+    bool isBackup;
+    const char* armedAt;  // the progress text
+    std::function<void(FaultPlan&)> arm;
+    const char* stoppedAt;
+    bool portWorks;
+};
+
+class BackupFaultTest : public BackupTest, public ::testing::WithParamInterface<MidRunFault> {};
+
+const Bytes kPresetHeader = {0xF0,
+                             0x18,
+                             0x0F,
+                             0x10,
+                             0x55,
+                             ProteusCommand::kPresetDump,
+                             PresetDumpSubCode::kHandshakenHeader};
+
+TEST_P(BackupFaultTest, StopsThereAndLeavesTheModuleAndTheOlderBackupAsTheyWere) {
+    const MidRunFault& fault = GetParam();
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->BackupStoppedAt();
+    const Bytes olderPreset = ReadBytes(folder / "Preset39.sysex");
+    const Bytes olderMarker = ReadBytes(folder / "TonarchBackup.txt");
+    if (!fault.isBackup) {
+        WithModule([](VirtualModule& module) {
+            for (int i = 0; i < kUserPresets; ++i) {
+                module.Model().StorePreset(i, *module.Model().PresetAt(kFromRom, 100 + i));
+            }
+        });
+    }
+    const emulator::PresetData editBefore = EditBuffer();
+    trigger.At(fault.armedAt, [&] { port->WithFaults(fault.arm); });
+
+    EXPECT_FALSE(Run(fault.isBackup, kPresetsOnly));
+    EXPECT_EQ(proteus->BackupStoppedAt(), fault.stoppedAt);
+    EXPECT_EQ(ReadBytes(folder / "Preset39.sysex"), olderPreset);
+    EXPECT_EQ(ReadBytes(folder / "TonarchBackup.txt"), olderMarker);
+    EXPECT_FALSE(fs::exists(scratch.Path() / ".nightly.partial"));
+    if (fault.portWorks) {
+        Settle();
+        EXPECT_EQ(EditBuffer(), editBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidRun, BackupFaultTest,
+    ::testing::Values(
+        MidRunFault{
+            "BackupLosesEveryTryOfAReply", true, "Backing Up Preset 37",
+            [](FaultPlan& faults) { faults.AddReplyFault({.prefix = kPresetHeader, .count = 3}); },
+            "Preset 37", true},
+        MidRunFault{"BackupLosesThePort", true, "Backing Up Preset 37",
+                    [](FaultPlan& faults) { faults.DisconnectAfter(2); }, "Preset 37", false},
+        MidRunFault{"RestoreUploadCancelled", false, "Restoring Preset 37",
+                    [](FaultPlan& faults) {
+                        faults.AddHandshakeFault({.code = Handshake::kCancel, .block = 1});
+                    },
+                    "Preset 37", true},
+        MidRunFault{"RestoreUploadRefused", false, "Restoring Preset 37",
+                    [](FaultPlan& faults) {
+                        faults.FailRequests({.command = ProteusCommand::kPresetDump});
+                    },
+                    "Preset 37", true},
+        MidRunFault{"RestoreLosesThePort", false, "Restoring Preset 37",
+                    [](FaultPlan& faults) { faults.DisconnectAfter(1); }, "Preset 37", false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace tonarch
