@@ -137,6 +137,16 @@ private:
             request.openLoop = true;
         } else if (name == "--accept-damaged") {
             request.acceptDamaged = true;
+        } else if (name == "--overwrite") {
+            request.overwrite = true;
+        } else if (name == "--list") {
+            request.list = true;
+        } else if (name == "--only") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            request.only = *text;
         } else if (name == "--rom") {
             return NumberValue(name, attached, 0, 8191, request.rom);
         } else if (name == "--section") {
@@ -156,9 +166,9 @@ private:
         } else {
             return Fail("unknown option " + std::string(name));
         }
-        if (attached &&
-            (name == "--help" || name == "-h" || name == "--version" || name == "--json" ||
-             name == "--refresh" || name == "--open-loop" || name == "--accept-damaged")) {
+        if (attached && (name == "--help" || name == "-h" || name == "--version" ||
+                         name == "--json" || name == "--refresh" || name == "--open-loop" ||
+                         name == "--accept-damaged" || name == "--overwrite" || name == "--list")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;
@@ -210,6 +220,13 @@ private:
         }
         if (request.layer && !get && !put) {
             return Fail("--layer belongs to preset get and preset put");
+        }
+        const bool backup = request.command == "backup";
+        if ((request.overwrite || request.list) && !backup) {
+            return Fail("--overwrite and --list belong to backup");
+        }
+        if (request.only && !backup && request.command != "restore") {
+            return Fail("--only belongs to backup and restore");
         }
         return true;
     }

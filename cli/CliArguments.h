@@ -43,6 +43,10 @@ struct CliRequest {
     std::optional<int> layer;       // --layer N
     std::optional<std::string> to;  // --to PRESET|edit
     bool acceptDamaged = false;     // --accept-damaged
+    // backup and restore.
+    std::optional<std::string> only;  // --only KINDS
+    bool overwrite = false;           // --overwrite
+    bool list = false;                // --list
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

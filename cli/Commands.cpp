@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 8> kCommands = {{
+constexpr std::array<CliCommand, 10> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -20,6 +20,8 @@ constexpr std::array<CliCommand, 8> kCommands = {{
     {"cache", &CheckCache, &RunCache},
     {"preset", &CheckPreset, &RunPreset},
     {"sysex", &CheckSysEx, &RunSysEx},
+    {"backup", &CheckBackup, &RunBackup},
+    {"restore", &CheckRestore, &RunRestore},
 }};
 
 }  // namespace

@@ -73,5 +73,9 @@ int RunSysEx(CommandContext& context);
 int ShowSysExFile(CommandContext& context);
 std::string CheckPreset(const CliRequest& request);
 int RunPreset(CommandContext& context);
+std::string CheckBackup(const CliRequest& request);
+int RunBackup(CommandContext& context);
+std::string CheckRestore(const CliRequest& request);
+int RunRestore(CommandContext& context);
 
 }  // namespace tonarch

@@ -59,16 +59,25 @@ BackupKinds ModuleBackup::Supported(BackupKinds kinds) const {
     return kinds;
 }
 
+std::string ModuleBackup::StopWarning() const {
+    return Format("%s stopped at %s: %s", isBackup_ ? "Backup" : "Restore", stoppedAt_,
+                  stopReason_);
+}
+
 bool ModuleBackup::Stop(const std::string& where, const char* why) {
     stoppedAt_ = where;
-    TONARCH_LOG(kLogWarning, "%s stopped at %s: %s", "Proteus::BackupModule", where, why);
+    stopReason_ = why;
+    TONARCH_LOG(kLogWarning, "%s", StopWarning());
     return false;
 }
 
 bool ModuleBackup::Run(const fs::path& folder, bool isBackup, BackupKinds wanted) {
     stoppedAt_.clear();
+    stopReason_.clear();
+    isBackup_ = isBackup;
     if (!proteus_.IsUsable()) {
-        stoppedAt_ = "the start: the module is not connected";
+        stoppedAt_ = "the start";
+        stopReason_ = "the module is not connected";
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s(%s, %s, %s, %s, %s, %s, %s)", "Proteus::BackupModule",

@@ -33,8 +33,11 @@ public:
     bool Run(const std::filesystem::path& folder, bool isBackup, BackupKinds kinds);
     // The module, its ROMs, the program's options and the MIDI devices, as one text.
     std::string SupportInformation();
-    // Where the last run stopped ("Preset 37", "the marker"); empty after a run that worked.
+    // Where the last run stopped ("Preset 37", "the marker") and why ("its download failed");
+    // empty after a run that worked. The warning logged then says both.
     const std::string& StoppedAt() const { return stoppedAt_; }
+    const std::string& StopReason() const { return stopReason_; }
+    std::string StopWarning() const;
 
 private:
     enum class Type { kSetup, kPreset, kArp, kTuning, kBankMap };
@@ -64,7 +67,9 @@ private:
     bool Stop(const std::string& where, const char* why);
 
     Proteus& proteus_;
+    bool isBackup_ = true;
     std::string stoppedAt_;
+    std::string stopReason_;
 };
 
 }  // namespace tonarch

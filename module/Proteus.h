@@ -223,10 +223,10 @@ public:
     // Backs up the module's user memory into folder, or restores it from there: the kinds whose
     // flag is set and whose capability the module has. A backup is complete only with its
     // marker "TonarchBackup.txt"; the module's current setup and edit preset are put back however
-    // it ends. False, logged, on the first step that fails (BackupStoppedAt says which).
+    // it ends. False, logged, on the first step that fails (Backup() says which).
     bool BackupModule(const std::filesystem::path& folder, bool isBackup, bool setups, bool presets,
                       bool arps, bool tunings, bool bankMap);
-    const std::string& BackupStoppedAt() const { return backup_.StoppedAt(); }
+    const ModuleBackup& Backup() const { return backup_; }
     // The module, its ROMs, the options and the MIDI devices, for whoever helps the user.
     std::string SupportInformation() { return backup_.SupportInformation(); }
     // The module's error replies that came while no wait was in progress (an upload or a copy

@@ -132,7 +132,7 @@ constexpr BackupKinds kPresetsOnly{false, true, false, false, false};
 
 TEST_F(BackupTest, FilesHoldWhatTheModuleSentAndTheMarkerMarksTheFolder) {
     const emulator::PresetData editBefore = EditBuffer();
-    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->BackupStoppedAt();
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StoppedAt();
 
     // The first dump is the edit buffer the run keeps to put back.
     const std::vector<Bytes> sent = PresetDumpsSent();
@@ -162,7 +162,7 @@ TEST_F(BackupTest, FilesHoldWhatTheModuleSentAndTheMarkerMarksTheFolder) {
 
 TEST_F(BackupTest, RestoreBringsAScrambledUserBankBackWithItsNames) {
     const std::vector<emulator::PresetData> before = UserPresets();
-    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->BackupStoppedAt();
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StoppedAt();
     WithModule([](VirtualModule& module) {
         for (int i = 0; i < kUserPresets; ++i) {
             module.Model().StorePreset(i, *module.Model().PresetAt(kFromRom, 100 + i));
@@ -174,7 +174,7 @@ TEST_F(BackupTest, RestoreBringsAScrambledUserBankBackWithItsNames) {
     }
     const emulator::PresetData editBefore = EditBuffer();
 
-    ASSERT_TRUE(Run(false, kPresetsOnly)) << proteus->BackupStoppedAt();
+    ASSERT_TRUE(Run(false, kPresetsOnly)) << proteus->Backup().StoppedAt();
     EXPECT_EQ(UserPresets(), before);
     for (int i = 0; i < kUserPresets; ++i) {
         EXPECT_EQ(proteus->LookupObjectName(1, 0, i),
@@ -186,12 +186,12 @@ TEST_F(BackupTest, RestoreBringsAScrambledUserBankBackWithItsNames) {
 }
 
 TEST_F(BackupTest, RestoreFindsFilesWhateverTheirCase) {
-    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->BackupStoppedAt();
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StoppedAt();
     fs::rename(folder / "Preset3.sysex", folder / "preset3.SYSEX");
-    EXPECT_TRUE(Run(false, kPresetsOnly)) << proteus->BackupStoppedAt();
+    EXPECT_TRUE(Run(false, kPresetsOnly)) << proteus->Backup().StoppedAt();
     fs::remove(folder / "preset3.SYSEX");
     EXPECT_FALSE(Run(false, kPresetsOnly));
-    EXPECT_EQ(proteus->BackupStoppedAt(), "Preset 3");
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "Preset 3");
 }
 
 }  // namespace
@@ -224,7 +224,7 @@ const Bytes kPresetHeader = {0xF0,
 
 TEST_P(BackupFaultTest, StopsThereAndLeavesTheModuleAndTheOlderBackupAsTheyWere) {
     const MidRunFault& fault = GetParam();
-    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->BackupStoppedAt();
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StoppedAt();
     const Bytes olderPreset = ReadBytes(folder / "Preset39.sysex");
     const Bytes olderMarker = ReadBytes(folder / "TonarchBackup.txt");
     if (!fault.isBackup) {
@@ -238,7 +238,7 @@ TEST_P(BackupFaultTest, StopsThereAndLeavesTheModuleAndTheOlderBackupAsTheyWere)
     trigger.At(fault.armedAt, [&] { port->WithFaults(fault.arm); });
 
     EXPECT_FALSE(Run(fault.isBackup, kPresetsOnly));
-    EXPECT_EQ(proteus->BackupStoppedAt(), fault.stoppedAt);
+    EXPECT_EQ(proteus->Backup().StoppedAt(), fault.stoppedAt);
     EXPECT_EQ(ReadBytes(folder / "Preset39.sysex"), olderPreset);
     EXPECT_EQ(ReadBytes(folder / "TonarchBackup.txt"), olderMarker);
     EXPECT_FALSE(fs::exists(scratch.Path() / ".nightly.partial"));
