@@ -1,5 +1,7 @@
 // Backup and restore of the user memory against the virtual module, with faults on the way.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include <fstream>
 #include <functional>
@@ -8,6 +10,8 @@
 #include "EmulatorProteusFixture.h"
 #include "emulator/VirtualModule.h"
 #include "module/BackupFolder.h"
+#include "platform/AtomicFile.h"
+#include "platform/OleProps.h"
 #include "platform/TextCodec.h"
 #include "protocol/SysExFields.h"
 #include "support/ScratchFolder.h"
@@ -172,13 +176,20 @@ TEST_F(BackupTest, RestoreBringsAScrambledUserBankBackWithItsNames) {
     for (int i = 0; i < kUserPresets; ++i) {
         proteus->SetUserObjectName(1, i, "stale");
     }
+    // The file's title names the preset; without one, the name inside the dump does.
+    {
+        const UniqueFd titled(::open((folder / "Preset3.sysex").c_str(), O_RDONLY | O_CLOEXEC));
+        WriteOleProps(titled.Get(), {"  Renamed  ", ""});
+    }
+    ::removexattr((folder / "Preset4.sysex").c_str(), "user.dublincore.title");
     const emulator::PresetData editBefore = EditBuffer();
 
     ASSERT_TRUE(Run(false, kPresetsOnly)) << proteus->Backup().StoppedAt();
     EXPECT_EQ(UserPresets(), before);
     for (int i = 0; i < kUserPresets; ++i) {
         EXPECT_EQ(proteus->LookupObjectName(1, 0, i),
-                  WithoutTrailingSpaces(before[static_cast<std::size_t>(i)].Name()))
+                  i == 3 ? std::string("Renamed")
+                         : WithoutTrailingSpaces(before[static_cast<std::size_t>(i)].Name()))
             << i;
     }
     EXPECT_EQ(EditBuffer(), editBefore);
