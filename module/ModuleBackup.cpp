@@ -132,10 +132,8 @@ bool ModuleBackup::Run(const fs::path& folder, bool isBackup, BackupKinds wanted
             if (!putBack) {
                 return Stop("the end", "the current setup or edit preset could not be sent back");
             }
-            // One last round trip: an error reply to the last upload has come by its end.
-            std::int32_t value = 0;
-            if (!proteus_.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value) &&
-                !proteus_.TestUI()) {
+            // One last round trip: an error reply to what was put back has come by its end.
+            if (!RoundTrip()) {
                 return Stop("the end", "the module no longer answers");
             }
             if (!NoErrorReplies("the end")) {

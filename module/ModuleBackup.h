@@ -57,6 +57,8 @@ private:
     bool Restore(const Object& object, const std::filesystem::path& folder);
     bool Download(const Object& object, DumpList& dump, std::string& name);
     bool Upload(const Object& object, const DumpList& dump);
+    // A read the module answers only after what was sent before it: true when it came.
+    bool RoundTrip();
     // Error replies that came while nothing waited (an upload or a copy has no reply): false,
     // logged, when there was one.
     bool NoErrorReplies(const std::string& label);

@@ -188,6 +188,13 @@ bool ModuleBackup::Restore(const Object& object, const fs::path& folder) {
     }
     StoreDescription(object, info.comment);
     RefreshName(object, dump, info);
+    // A preset's handshakes say it arrived; the other uploads wait for nothing, so a round trip
+    // after each lets the module take it before the next goes out (a restore would otherwise
+    // queue every setup on the wire ahead of the first preset's handshake) and brings any error
+    // reply about it.
+    if (object.type != Type::kPreset && !RoundTrip()) {
+        return Stop(object.label, "the module no longer answers");
+    }
     return NoErrorReplies(object.label);
 }
 
@@ -214,6 +221,11 @@ void ModuleBackup::RefreshName(const Object& object, const DumpList& dump, const
     if (object.type == Type::kSetup) {
         proteus_.StoreSetupName(object.number, name);
     }
+}
+
+bool ModuleBackup::RoundTrip() {
+    std::int32_t value = 0;
+    return proteus_.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value) || proteus_.TestUI();
 }
 
 bool ModuleBackup::NoErrorReplies(const std::string& label) {
