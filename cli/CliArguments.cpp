@@ -147,6 +147,14 @@ private:
                 return false;
             }
             request.only = *text;
+        } else if (name == "--from-values") {
+            request.fromValues = true;
+        } else if (name == "--title" || name == "--description") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            (name == "--title" ? request.title : request.description) = *text;
         } else if (name == "--rom") {
             return NumberValue(name, attached, 0, 8191, request.rom);
         } else if (name == "--section") {
@@ -166,9 +174,10 @@ private:
         } else {
             return Fail("unknown option " + std::string(name));
         }
-        if (attached && (name == "--help" || name == "-h" || name == "--version" ||
-                         name == "--json" || name == "--refresh" || name == "--open-loop" ||
-                         name == "--accept-damaged" || name == "--overwrite" || name == "--list")) {
+        if (attached &&
+            (name == "--help" || name == "-h" || name == "--version" || name == "--json" ||
+             name == "--refresh" || name == "--open-loop" || name == "--accept-damaged" ||
+             name == "--overwrite" || name == "--list" || name == "--from-values")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;
@@ -220,6 +229,15 @@ private:
         }
         if (request.layer && !get && !put) {
             return Fail("--layer belongs to preset get and preset put");
+        }
+        const bool saveEdit = preset && request.operands.front() == "save-edit";
+        const bool docSave = preset && request.operands.front() == "doc" &&
+                             request.operands.size() > 1 && request.operands[1] == "save";
+        if (request.fromValues && !saveEdit) {
+            return Fail("--from-values belongs to preset save-edit");
+        }
+        if ((request.title || request.description) && !docSave) {
+            return Fail("--title and --description belong to preset doc save");
         }
         const bool backup = request.command == "backup";
         if ((request.overwrite || request.list) && !backup) {

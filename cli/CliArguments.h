@@ -47,6 +47,10 @@ struct CliRequest {
     std::optional<std::string> only;  // --only KINDS
     bool overwrite = false;           // --overwrite
     bool list = false;                // --list
+    // preset save-edit and preset doc save.
+    bool fromValues = false;                 // --from-values
+    std::optional<std::string> title;        // --title TEXT
+    std::optional<std::string> description;  // --description TEXT
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

@@ -21,7 +21,8 @@ constexpr int kHandshaken = 0x02;
 constexpr int kOpenLoop = 0x04;
 constexpr std::size_t kPresetNameLength = 16;
 
-// A preset number, "bank:place" or "edit" (the edit buffer).
+}  // namespace
+
 std::optional<std::int32_t> ParsePresetWord(const std::string& word) {
     if (word == "edit") {
         return kEditBuffer;
@@ -40,6 +41,8 @@ std::optional<std::int32_t> ParsePresetWord(const std::string& word) {
     }
     return static_cast<std::int32_t>(*number);
 }
+
+namespace {
 
 std::string PresetText(std::int32_t preset) {
     return preset == kEditBuffer ? std::string("edit") : Proteus::FormatObjectNumber(preset);
@@ -191,11 +194,18 @@ std::string CheckPreset(const CliRequest& request) {
         }
         return {};
     }
-    return "preset needs get PRESET FILE or put FILE";
+    if (!operands.empty() && (operands[0] == "save-edit" || operands[0] == "doc")) {
+        return CheckPresetSaving(request);
+    }
+    return "preset needs get PRESET FILE, put FILE, save-edit DEST or doc save|load FILE";
 }
 
 int RunPreset(CommandContext& context) {
-    return context.request.operands[0] == "get" ? Get(context) : Put(context);
+    const std::string& action = context.request.operands[0];
+    if (action == "save-edit" || action == "doc") {
+        return RunPresetSaving(context);
+    }
+    return action == "get" ? Get(context) : Put(context);
 }
 
 }  // namespace tonarch

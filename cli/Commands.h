@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,5 +79,10 @@ std::string CheckBackup(const CliRequest& request);
 int RunBackup(CommandContext& context);
 std::string CheckRestore(const CliRequest& request);
 int RunRestore(CommandContext& context);
+// preset save-edit and preset doc, which preset hands on.
+std::string CheckPresetSaving(const CliRequest& request);
+int RunPresetSaving(CommandContext& context);
+// A preset number, "bank:place" or "edit" (the edit buffer, -1).
+std::optional<std::int32_t> ParsePresetWord(const std::string& word);
 
 }  // namespace tonarch

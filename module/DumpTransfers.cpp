@@ -75,6 +75,16 @@ bool DumpTransfers::TakeUnmatched(std::span<const std::uint8_t> message) {
     return true;
 }
 
+DumpTransfers::TransferScope::TransferScope(DumpTransfers& transfers) : transfers_(transfers) {
+    transfers_.transferring_ = true;
+    transfers_.early_.clear();
+}
+
+DumpTransfers::TransferScope::~TransferScope() {
+    transfers_.transferring_ = false;
+    transfers_.early_.clear();
+}
+
 DumpTransfers::Next DumpTransfers::NextMessage(std::span<const std::uint8_t> trace, bool longWait,
                                                std::vector<std::uint8_t>& message) {
     if (!early_.empty()) {
@@ -87,9 +97,11 @@ DumpTransfers::Next DumpTransfers::NextMessage(std::span<const std::uint8_t> tra
     bool ok = false;
     std::size_t copied = 0;
     if (!proteus_.WaitForResponse(WaitCommand::kPresetDump, trace, pattern, ok, rest, longWait,
-                                  &copied) ||
-        !ok) {
+                                  &copied)) {
         return Next::kNoReply;
+    }
+    if (!ok) {
+        return Next::kErrorReply;
     }
     message = pattern;
     message.insert(message.end(), rest.begin(),

@@ -65,11 +65,25 @@ public:
     // blocks in one input buffer), so that none is lost; false for anything else.
     bool TakeUnmatched(std::span<const std::uint8_t> message);
 
-private:
-    enum class Next { kMessage, kNoReply };
+    // While one lives, a transfer runs: the messages of it that arrive with no wait registered
+    // are kept for NextMessage, and dropped when it ends.
+    class TransferScope {
+    public:
+        explicit TransferScope(DumpTransfers& transfers);
+        ~TransferScope();
+        TransferScope(const TransferScope&) = delete;
+        TransferScope& operator=(const TransferScope&) = delete;
+
+    private:
+        DumpTransfers& transfers_;
+    };
+
+    enum class Next { kMessage, kNoReply, kErrorReply };
     // The next message of the transfer: one that arrived earlier, else the reply to a wait.
     Next NextMessage(std::span<const std::uint8_t> trace, bool longWait,
                      std::vector<std::uint8_t>& message);
+
+private:
     bool ShortDownload(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                        DumpList& dump, bool show);
     bool UploadWholePreset(std::vector<std::vector<std::uint8_t>>& messages, bool quiet);

@@ -35,6 +35,7 @@ enum ModuleText : int {
     kTextBadDumpHeader = 259,
     kTextBadDumpBlock = 260,
     kTextDumpingPreset = 261,
+    kTextSavingEditBuffer = 262,
     kTextLoadingNames = 270,
     kTextMinMaxSettings = 271,
     kTextConvertNames = 280,  // + kind: 281 PRESET ... 286 RIFF
@@ -42,6 +43,8 @@ enum ModuleText : int {
     kTextFirstRun = 293,
     kTextRomsChanged = 294,
     kTextRebuildingCache = 295,
+    kTextSavingPreset = 296,
+    kTextLoadingPreset = 297,
     kTextCheckingDevice = 309,
 };
 

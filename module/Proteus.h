@@ -18,6 +18,9 @@
 #include "module/ModuleBackup.h"
 #include "module/ModuleCaches.h"
 #include "module/ModuleIdentification.h"
+#include "module/PresetDocuments.h"
+#include "module/PresetLoadListener.h"
+#include "module/PresetSaving.h"
 #include "module/ProteusEvents.h"
 #include "module/RequestEngine.h"
 #include "module/RomNames.h"
@@ -232,6 +235,18 @@ public:
     // The module's error replies that came while no wait was in progress (an upload or a copy
     // waits for nothing), oldest first; taking them empties the list.
     std::vector<ErrorReply> TakeUnclaimedErrors() { return requests_.TakeUnclaimedErrors(); }
+    // Saving the edit buffer into user preset destination (0 to the user preset count - 1):
+    // the edit buffer's dump sent back for it, or on a module without preset dumps a dump built
+    // from the parameter values (AltSaveEditBuffer). Nothing is sent unless the whole edit
+    // buffer was read.
+    bool DumpPreset(PresetDumpCounts& counts, std::vector<std::uint8_t>& data);
+    bool SaveEditBuffer(std::int32_t destination);
+    bool AltSaveEditBuffer(std::int32_t destination);
+    // Preset documents (module/PresetDocuments.h): the edit buffer's values to and from XML,
+    // with the description as the comment of properties.
+    bool SavePresetDocument(const std::filesystem::path& path, const OleProps& properties);
+    bool LoadPresetDocument(PresetLoadListener* listener, const std::filesystem::path& path,
+                            OleProps& properties);
 
     // Waits for the reply to a request already sent: true when a reply or an error reply for
     // command came (ok tells which), false on time-out or when the port's window went away. The
@@ -440,6 +455,8 @@ private:
     BeatData beats_;
     DumpTransfers dumpTransfers_{*this};
     ModuleBackup backup_{*this};
+    PresetSaving presetSaving_{*this};
+    PresetDocuments presetDocuments_{*this};
 };
 
 using ProteusTransaction = Proteus::Transaction;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/OleProps.h"
+
+namespace tonarch {
+
+class Proteus;
+class PresetLoadListener;
+class ParameterTable;
+class StackedProgress;
+class XMLElement;
+
+// The text a preset document is made from, and its element names.
+inline constexpr std::string_view kPresetDocumentText =
+    "<?xml version='1.0' ?><ProteusSettings></ProteusSettings>";
+inline constexpr std::string_view kPresetElement = "PRESET";
+inline constexpr std::string_view kPresetArpElement = "PRESETARP";
+inline constexpr std::string_view kLayerElement = "LAYER";
+inline constexpr std::string_view kLayerIdAttribute = "ID";
+inline constexpr std::string_view kTooltipElement = "TOOLTIP";
+
+// Preset documents: the edit buffer's preset as parameter values in XML (every preset value,
+// the four layers' values, the preset's arp values and a description), written from the module
+// and loaded back value by value. Owned by the module object.
+class PresetDocuments {
+public:
+    explicit PresetDocuments(Proteus& proteus);
+
+    // Reads the edit buffer from the module and writes the document to path, replacing a file
+    // there only when the whole document is written; then gives the file the title and
+    // comments of properties. False, reported, on failure.
+    bool Save(const std::filesystem::path& path, const OleProps& properties);
+    // Loads the document into the records; listener (may be null) is told of each value that
+    // differs from the module's. The description goes to properties' comment.
+    bool Load(PresetLoadListener* listener, const std::filesystem::path& path,
+              OleProps& properties);
+
+private:
+    // Asks the module for each record's value; one that cannot be read keeps its value.
+    void ReadFromModule(ParameterTable& table, StackedProgress& progress);
+    // Reads table's values from parent; with a listener, compares each with the module's.
+    bool ReadValues(ParameterTable& table, const XMLElement& parent, PresetLoadListener* listener,
+                    StackedProgress& progress);
+
+    Proteus& proteus_;
+};
+
+}  // namespace tonarch

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "protocol/PresetDumpCodec.h"
+
+namespace tonarch {
+
+class Proteus;
+
+// Storing the module's edit buffer into a user preset: read as a handshaken dump and written
+// back addressed to the user preset, or, on a module without preset dumps, built from the
+// values of the parameters read one by one. Owned by the module object, which lends it its port,
+// its waits and its dump transfers.
+class PresetSaving {
+public:
+    explicit PresetSaving(Proteus& proteus);
+
+    // The edit buffer as a dump: the ten counts of its header and its data bytes, all of them.
+    // False when the download fails, its first message is no header, or the data falls short
+    // of what the header announces.
+    bool DumpPreset(PresetDumpCounts& counts, std::vector<std::uint8_t>& data);
+    bool SaveEditBuffer(std::int32_t destination);
+    bool AltSaveEditBuffer(std::int32_t destination);
+
+    // The counts of a dump built from parameter values, by the module's capabilities.
+    static PresetDumpCounts ValueDumpCounts(std::uint32_t capabilities);
+
+private:
+    // False, logged, when destination is not one of the module's user presets.
+    bool IsUserPreset(std::int32_t destination) const;
+    // The edit buffer's data from the module's current values, layer by layer.
+    std::vector<std::uint8_t> ReadValueData(const PresetDumpCounts& counts);
+    // Reads the value of number from the module into its record (a failure keeps the record's
+    // value, logged); for a ROM id companion, the ROM id its main parameter holds.
+    std::int32_t CurrentValue(std::int32_t number);
+    // The user preset's name in the names the system keeps, from the saved data.
+    void RememberName(std::int32_t destination, const std::vector<std::uint8_t>& data);
+
+    Proteus& proteus_;
+};
+
+}  // namespace tonarch
