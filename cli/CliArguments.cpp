@@ -161,6 +161,8 @@ private:
             return NumberValue(name, attached, 0x10, 0x25, request.section);
         } else if (name == "--layer") {
             return NumberValue(name, attached, 0, 3, request.layer);
+        } else if (name == "--to-layer") {
+            return NumberValue(name, attached, 0, 3, request.toLayer);
         } else if (name == "--to") {
             const auto text = Value(name, attached);
             if (!text) {
@@ -221,13 +223,19 @@ private:
         const bool preset = request.command == "preset" && !request.operands.empty();
         const bool get = preset && request.operands.front() == "get";
         const bool put = preset && request.operands.front() == "put";
-        if ((request.rom || request.openLoop || request.section) && !get) {
+        // copy takes --rom (the source's ROM) and --layer, --to-layer (the layers of a layer
+        // part) too; the command checks which kind of copy may have them.
+        const bool copy = request.command == "copy";
+        if (((request.rom && !copy) || request.openLoop || request.section) && !get) {
             return Fail("--rom, --open-loop and --section belong to preset get");
+        }
+        if (request.toLayer && !copy) {
+            return Fail("--to-layer belongs to copy preset");
         }
         if ((request.to || request.acceptDamaged) && !put) {
             return Fail("--to and --accept-damaged belong to preset put");
         }
-        if (request.layer && !get && !put) {
+        if (request.layer && !get && !put && !copy) {
             return Fail("--layer belongs to preset get and preset put");
         }
         const bool saveEdit = preset && request.operands.front() == "save-edit";

@@ -43,6 +43,8 @@ struct CliRequest {
     std::optional<int> layer;       // --layer N
     std::optional<std::string> to;  // --to PRESET|edit
     bool acceptDamaged = false;     // --accept-damaged
+    // copy preset: the destination layer of a layer part (--layer is the source layer).
+    std::optional<int> toLayer;  // --to-layer N
     // backup and restore.
     std::optional<std::string> only;  // --only KINDS
     bool overwrite = false;           // --overwrite

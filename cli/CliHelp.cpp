@@ -23,7 +23,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -79,6 +79,30 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kCommand
      "  show    lists the messages of FILE with offset, length and meaning, its damage,\n"
      "          title and comment\n"
      "  listen  prints every message that arrives, until Ctrl-C, N messages or MS ms\n"},
+    {"copy",
+     "usage: tonarch-cli copy preset SOURCE DESTINATION [PART] [--rom ROM]\n"
+     "                                [--layer N] [--to-layer N]\n"
+     "       tonarch-cli copy arp SOURCE DESTINATION [--rom ROM]\n"
+     "       tonarch-cli copy setup SOURCE DESTINATION|current\n"
+     "Copies inside the module, as the editor's copy dialogs do. SOURCE is a number or\n"
+     "bank:place of ROM ROM (default the user bank); DESTINATION a user preset (or edit, the\n"
+     "edit buffer), a user arp, or a setup (or current, which loads the setup; when it carries\n"
+     "another device id, the module is found again on the port).\n"
+     "PART is preset (default), common, arp, fx, link, or a part of layers: layer,\n"
+     "layer-common, layer-filter, layer-lfo, layer-envelope, layer-cords, from layer --layer\n"
+     "to layer --to-layer (0-3; default all layers).\n"},
+    {"randomise",
+     "usage: tonarch-cli randomise\n"
+     "Randomises the preset in the edit buffer (it cannot be undone).\n"},
+    {"audition",
+     "usage: tonarch-cli audition\n"
+     "Presses the module's audition button: the phrase starts, or stops when it plays.\n"},
+    {"button",
+     "usage: tonarch-cli button N\n"
+     "Presses and releases front-panel button N of the module.\n"},
+    {"screen",
+     "usage: tonarch-cli screen [--json]\n"
+     "Shows the two rows of the module's display.\n"},
     {"backup",
      "usage: tonarch-cli backup FOLDER [--only KINDS] [--overwrite]\n"
      "       tonarch-cli backup --list\n"
@@ -119,6 +143,11 @@ std::string CliOverview() {
         "  sysex send FILE             send raw messages, print the replies\n"
         "  sysex show FILE             what a SysEx file holds\n"
         "  sysex listen                print the messages that arrive\n"
+        "  copy preset|arp|setup ...   copy inside the module\n"
+        "  randomise                   randomise the edit buffer\n"
+        "  audition                    press the audition button\n"
+        "  button N                    press a front-panel button\n"
+        "  screen                      show the module's display\n"
         "  backup FOLDER               back up the module's user memory (--list: the backups)\n"
         "  restore FOLDER              write a backup back into the module\n"
         "\n";

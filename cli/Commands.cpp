@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 10> kCommands = {{
+constexpr std::array<CliCommand, 15> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -20,6 +20,11 @@ constexpr std::array<CliCommand, 10> kCommands = {{
     {"cache", &CheckCache, &RunCache},
     {"preset", &CheckPreset, &RunPreset},
     {"sysex", &CheckSysEx, &RunSysEx},
+    {"copy", &CheckCopy, &RunCopyCommand},
+    {"randomise", &CheckNoOperands, &RunRandomise},
+    {"audition", &CheckNoOperands, &RunAudition},
+    {"button", &CheckButton, &RunButton},
+    {"screen", &CheckNoOperands, &RunScreen},
     {"backup", &CheckBackup, &RunBackup},
     {"restore", &CheckRestore, &RunRestore},
 }};

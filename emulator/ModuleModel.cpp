@@ -48,6 +48,13 @@ void ModuleModel::SetDeviceId(std::uint8_t id) {
     current_.globals[ParameterNumber::kMidiId] = std::min<int>(id, 126);
 }
 
+void ModuleModel::SetHomeDeviceId(std::uint8_t id) {
+    SetDeviceId(id);
+    for (SetupState& setup : stored_) {
+        setup.globals[ParameterNumber::kMidiId] = current_.Global(ParameterNumber::kMidiId);
+    }
+}
+
 IdentityInfo ModuleModel::Identity() const {
     IdentityInfo identity;
     identity.deviceId = DeviceId();
@@ -164,6 +171,16 @@ void ModuleModel::WriteScoped(const ParameterSpec& spec, int value) {
             }
             return;
         case ParameterScope::kChannel:
+            if (number == ParameterNumber::kChannelPresetRomId) {
+                selections_.presetRomId = value;
+                return;
+            }
+            if (number == ParameterNumber::kChannelPreset && selections_.presetRomId) {
+                Channel(selections_.channel)[Index(ParameterNumber::kChannelPresetRomId -
+                                                   kFirstChannelParameter)] =
+                    *selections_.presetRomId;
+                selections_.presetRomId.reset();
+            }
             Channel(selections_.channel)[Index(number - kFirstChannelParameter)] = value;
             if (number == ParameterNumber::kChannelPreset &&
                 selections_.channel == current_.Global(ParameterNumber::kBasicChannel)) {
@@ -227,8 +244,10 @@ void ModuleModel::AfterSelectorWrite(int number, int value) {
         case ParameterNumber::kPresetSelect: {
             selections_.preset = value;
             if (value >= 0) {
-                const int romId = Channel(selections_.channel)[Index(
-                    ParameterNumber::kChannelPresetRomId - kFirstChannelParameter)];
+                const int romId =
+                    selections_.presetRomId.value_or(Channel(selections_.channel)[Index(
+                        ParameterNumber::kChannelPresetRomId - kFirstChannelParameter)]);
+                selections_.presetRomId.reset();
                 SelectChannelPreset(selections_.channel, romId, value);
             }
             return;

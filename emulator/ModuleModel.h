@@ -23,6 +23,11 @@ struct Selections {
     int layer = 0;       // LAYER_SELECT (898): layer 0-3, -1 all layers, beat parts up to 23
     int arpPattern = 0;  // ARP_PATTERN_SELECT (769)
     int arpStep = 0;     // ARP_PATTERN_STEP_SELECT (770)
+    // The channel's preset ROM id (138) as last sent: the bank of the next preset number given
+    // for the selected channel (130, or PRESET_SELECT from 0), which is when the channel takes
+    // it. Sent alone (with the channel and PRESET_SELECT -1 after a preset dump) it moves no
+    // channel to another bank.
+    std::optional<int> presetRomId;
     bool operator==(const Selections&) const = default;
 };
 
@@ -38,6 +43,10 @@ public:
 
     std::uint8_t DeviceId() const;
     void SetDeviceId(std::uint8_t id);
+    // The id the unit was set up with: the current setup and every stored one carry it, as on a
+    // unit whose setups were all saved at that id, so that loading one keeps the module where
+    // it is.
+    void SetHomeDeviceId(std::uint8_t id);
     IdentityInfo Identity() const;
     HardwareConfigReply Hardware() const;
 

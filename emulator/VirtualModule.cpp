@@ -20,7 +20,7 @@ bool IsCopyCommand(std::uint8_t command) {
 
 VirtualModule::VirtualModule(ModuleProfile profile, std::uint8_t deviceId)
     : model_(std::move(profile)) {
-    model_.SetDeviceId(deviceId);
+    model_.SetHomeDeviceId(deviceId);
 }
 
 void VirtualModule::Send(std::vector<OutgoingMessage>& out, std::optional<SysExBytes> bytes,

@@ -181,6 +181,7 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
     if (!request || !proteus_.Send(request->data(), request->size())) {
         return Fail(action, "failed to send initial dump request");
     }
+    proteus_.NoteWholePresetDump();
     const bool handshaken = subCode == PresetDumpSubCode::kHandshakenData;
     const int headerCode = handshaken ? PresetDumpSubCode::kHandshakenHeader
                                       : PresetDumpSubCode::kUnacknowledgedHeader;
@@ -429,6 +430,7 @@ bool DumpTransfers::UploadWholePreset(std::vector<std::vector<std::uint8_t>>& me
         }
     } end{*this};
     std::string reason;
+    proteus_.NoteWholePresetDump();
     for (std::size_t i = 0; i < messages.size(); ++i) {
         if (!SendAndAwait(messages[i], i == 0, reason)) {
             // The module leaves the transfer and keeps its preset as it was.

@@ -14,6 +14,7 @@ enum ModuleText : int {
     kTextModuleEmu = 205,
     kTextOsVersion = 206,
     kTextDeviceNotResponding = 238,
+    kTextBeatsParameters = 239,
     kTextLoadingUserData = 240,
     kTextMasterSettings = 241,
     kTextMasterArpSettings = 242,

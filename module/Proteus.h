@@ -17,6 +17,7 @@
 #include "module/DumpTransfers.h"
 #include "module/ModuleBackup.h"
 #include "module/ModuleCaches.h"
+#include "module/ModuleCommands.h"
 #include "module/ModuleIdentification.h"
 #include "module/PresetDocuments.h"
 #include "module/PresetLoadListener.h"
@@ -183,8 +184,36 @@ public:
         std::int32_t channel = -1;
         std::int32_t triggerChannel = 0;
         std::int32_t triggerOffset = 0;
+        // The beat channel's preset and the riff it plays.
+        BeatPreset preset;
     };
     const BeatData& Beats() const { return beats_; }
+
+    // Module commands (module/ModuleCommands.h). Copies of a preset or a part of it into a user
+    // preset: the long form takes the layer parts (0x25-0x2A) with their layers, the short form
+    // the preset parts (0x20-0x24).
+    bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
+                    int sourceLayer, std::int32_t destinationPreset, int destinationLayer);
+    bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
+                    std::int32_t destinationPreset);
+    bool CopyArp(std::int32_t destinationArp, std::int32_t sourceArp, std::int32_t sourceSimmId);
+    // Destination -1 loads the source into the current setup, and finds the module again when
+    // that setup moved it to another device id.
+    bool CopySetup(std::int32_t source, std::int32_t destination);
+    bool RandomiseEditBuffer();
+    bool ClickButton(int button);
+    bool PlayAudition();
+    // count characters of a display row from column, the terminator included (so count - 1 at
+    // most are read).
+    bool ScreenDump(std::string& text, int count, int row, int column);
+    // Brings the display back to its normal screen (the channel or the bank).
+    bool CheckMode();
+    bool SendSingleNoteTuningChanges(int program, std::span<const TuningChange> changes);
+    // The preset a channel (-1: the basic channel) plays, with its riff.
+    bool GetBeatData(std::int32_t channel, BeatPreset& preset);
+    // Whole-preset dumps leave a real unit deaf to edits until it is told again which channel
+    // and preset they address: the next edit is preceded by that reselection.
+    void NoteWholePresetDump() { moduleCommands_.NoteWholePresetDump(); }
     // An object's name from the module: false when the request fails.
     [[nodiscard]] bool LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
                                            std::string& name);
@@ -322,7 +351,8 @@ protected:
     virtual bool LoadConfigurationCache();
     virtual bool RequestSelectorRanges();
     virtual bool LoadModuleData();
-    virtual void UpdateBeatDataCache() {}
+    // Reads the beat settings of every beat part and the beat channel's preset into the cache.
+    virtual void UpdateBeatDataCache();
     virtual void DistributeBasicChannel();
     // The preset of a channel, as the setup buffer holds it.
     virtual bool SetupBufferChannelPreset(Parameter& parameter) {
@@ -330,7 +360,10 @@ protected:
         return false;
     }
     virtual void SetupBufferParameterChanged(const Parameter& parameter) { (void)parameter; }
-    virtual void ReadBeatData(std::int32_t channel) { (void)channel; }
+    // The preset of any channel as the setup buffer holds it; here only the basic channel's.
+    virtual bool SetupBufferPresetOfChannel(std::int32_t channel, Parameter& preset);
+    // The beat channel's preset again, after the beat channel or its preset changed.
+    virtual void ReadBeatData(std::int32_t channel);
     // The user's setup names kept with the configuration's settings, by setup number (an empty
     // text where none is kept), and storing one. Nothing without resource documents.
     virtual std::vector<std::string> StoredSetupNames();
@@ -342,10 +375,7 @@ protected:
                                          const std::string& name);
     // What the display shows where the module tells which bank it is in; false when the
     // display cannot be read.
-    virtual bool ReadDisplayBankScope(std::string& scope) {
-        scope.clear();
-        return false;
-    }
+    virtual bool ReadDisplayBankScope(std::string& scope);
     // Dumps, each as the messages the module sent.
     virtual bool DownloadSetup(DumpList& dump) { return Unavailable(dump); }
     virtual bool DownloadTuning(int program, DumpList& dump) {
@@ -378,18 +408,12 @@ protected:
         (void)dump;
         return false;
     }
-    // -1 as the destination loads the source into the current setup; -1 as the source is the
-    // current setup.
-    virtual bool CopySetup(std::int32_t source, std::int32_t destination) {
-        (void)source;
-        (void)destination;
-        return false;
-    }
 
 private:
     friend class Transaction;
     friend class DumpTransfers;
     friend class ModuleIdentification;
+    friend class ModuleCommands;
     friend class ModuleBackup;
     friend class AutoRestoreSetupAndPreset;
 
@@ -454,6 +478,7 @@ private:
     MidiPort* alternatePort_ = nullptr;
     BeatData beats_;
     DumpTransfers dumpTransfers_{*this};
+    ModuleCommands moduleCommands_{*this};
     ModuleBackup backup_{*this};
     PresetSaving presetSaving_{*this};
     PresetDocuments presetDocuments_{*this};

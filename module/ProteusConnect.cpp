@@ -56,6 +56,7 @@ void Proteus::OnConnect() {
     }
     moduleConnected_ = true;
     caches_.ForgetUserNames();
+    moduleCommands_.OnConnected();
     ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });
     if (!RunConnectSequence()) {
         ClosePort();

@@ -118,9 +118,12 @@ void Proteus::DistributeParameterChanged(Parameter& parameter) {
     }
     SetupBufferParameterChanged(parameter);
     const std::int32_t basicChannel = FindParameter(MULTIMODE_BASIC_CHANNEL).value;
-    if (parameter.number == BEATS_CHANNEL ||
-        (parameter.number == MULTIMODE_PRESET &&
-         (beats_.channel == -1 || beats_.channel == basicChannel))) {
+    // A new beat channel is read as itself; a new preset on the basic channel while that is the
+    // beat channel (or none is known yet) as the basic channel.
+    if (parameter.number == BEATS_CHANNEL) {
+        ReadBeatData(parameter.value);
+    } else if (parameter.number == MULTIMODE_PRESET &&
+               (beats_.channel == -1 || beats_.channel == basicChannel)) {
         ReadBeatData(basicChannel);
     }
     KeepBeatValue(parameter);

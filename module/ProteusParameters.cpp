@@ -102,6 +102,7 @@ bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
     if (!IsUsable()) {
         return false;
     }
+    moduleCommands_.ReselectIfDue();
     const auto message = BuildParameterEdit(deviceId_, parameter.number, parameter.value);
     if (parameter.number == LAYER_SELECT) {
         currentLayer_ = parameter.value;

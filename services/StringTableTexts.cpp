@@ -33,6 +33,21 @@ constexpr StringTableEntry kEntries[] = {
      "in force. Tonarch tried to correct this situation, but was unable to enumerate the devices "
      "on the MIDI port in question. If you are restoring a backup, this operation will be "
      "aborted."},
+    {159,
+     "When restoring a setup, the setup contained a MIDI Device Id different to the one currently "
+     "in force. Tonarch tried to correct this situation, but found multiple devices connected to "
+     "the MIDI port with the same device ID. If you are restoring a backup, this operation will "
+     "be aborted."},
+    {160,
+     "When restoring a setup, the setup contained a MIDI Device Id different to the one currently "
+     "in force. Tonarch tried to correct this situation, but found more than one device on the "
+     "MIDI port that could be this module, so the device ID was left unchanged. If you are "
+     "restoring a backup, this operation will be aborted."},
+    {161,
+     "When restoring a setup, the setup contained a MIDI Device Id different to the one currently "
+     "in force. Tonarch tried to correct this situation, but could not find this module among "
+     "the devices on the MIDI port, so the device ID was left unchanged. If you are restoring a "
+     "backup, this operation will be aborted."},
     {162, "Would you like to recreate the intiialisation file with the new mappings?"},
     {165, "Channel"},
     {167, "Select Master Arp Pattern"},

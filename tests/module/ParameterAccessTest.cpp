@@ -47,6 +47,12 @@ protected:
         AddModule(emulator::ArpModuleProfile());
         Connect();
         ASSERT_TRUE(proteus->IsUsable());
+        // The capability probe dumped a preset, after which the first edit tells the module
+        // again what edits address: made here, so that each test sees only its own edits.
+        Parameter layer = proteus->FindParameter(LAYER_SELECT);
+        layer.value = 0;
+        proteus->LowLevelParameterEdit(layer);
+        pair->Flush();
         proteus->AddListener(&listener);
         port->Traffic().Clear();
     }

@@ -93,6 +93,7 @@ protected:
     bool LoadConfigurationCache() override { return true; }
     bool RequestSelectorRanges() override { return true; }
     bool LoadModuleData() override { return true; }
+    void UpdateBeatDataCache() override {}
 };
 
 class ProteusTest : public ::testing::Test {

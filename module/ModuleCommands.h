@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "protocol/ProteusMessages.h"
+
+namespace tonarch {
+
+class Proteus;
+
+// The preset a channel plays, and the riff that preset's beats play.
+struct BeatPreset {
+    std::int32_t simmId = 0;
+    std::int32_t preset = 0;
+    std::string name;
+    std::int32_t riffSimmId = 0;
+    std::int32_t riff = 0;
+    std::string riffName;
+};
+
+// The commands that make the module act: copies inside the module, randomising the edit buffer,
+// front-panel buttons, the audition phrase, reading the display and bringing it back to its
+// normal screen, single-note tuning changes. Most are one message without a reply; the module
+// needs WriteDelay after some before it takes the next SysEx. Owned by the module object, which
+// lends it its port and its waits.
+//
+// It also keeps two habits of real units in mind for the module object: whether the module
+// echoes button messages (some never do), and whether a whole-preset dump went by since the last
+// edit (after one a unit ignores edits until it is told again what they address).
+class ModuleCommands {
+public:
+    explicit ModuleCommands(Proteus& proteus) : proteus_(proteus) {}
+    ModuleCommands(const ModuleCommands&) = delete;
+    ModuleCommands& operator=(const ModuleCommands&) = delete;
+
+    bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
+                    int sourceLayer, std::int32_t destinationPreset, int destinationLayer);
+    bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
+                    std::int32_t destinationPreset);
+    bool CopyArp(std::int32_t destinationArp, std::int32_t sourceArp, std::int32_t sourceSimmId);
+    bool CopySetup(std::int32_t source, std::int32_t destination);
+    bool RandomiseEditBuffer();
+    bool ClickButton(int button);
+    bool PlayAudition();
+    bool ScreenDump(std::string& text, int count, int row, int column);
+    bool CheckMode();
+    bool SendSingleNoteTuningChanges(int program, std::span<const TuningChange> changes);
+
+    // A new connection: whether the module echoes buttons is learnt again.
+    void OnConnected() { echo_ = Echo::kUnknown; }
+    void NoteWholePresetDump() { reselectionDue_ = true; }
+    // Before an edit: after a whole-preset dump, the message that selects the basic channel and
+    // the edit buffer again, then the pause units need between edits. False when it could not
+    // be sent (it is sent before the next edit then).
+    bool ReselectIfDue();
+    bool ReselectionDue() const { return reselectionDue_; }
+
+    // Single-note changes in one message at most (its count is one data byte).
+    static constexpr std::size_t kMostTuningChangesPerMessage = 127;
+    // Units drop SysEx edits that come closer together than this.
+    static constexpr std::uint32_t kEditSpacingMs = 20;
+    // The audition button of the front panel, and the one that leaves a menu level.
+    static constexpr int kAuditionButton = 4;
+    static constexpr int kHomeButton = 1;
+
+private:
+    enum class Echo { kUnknown, kEchoes, kSilent };
+    enum class ButtonSent { kDone, kNotSent, kNoEcho };
+
+    bool SendBytes(const std::optional<SysExBytes>& message);
+    // Sends one button message and waits for its echo, unless the module is known not to echo.
+    ButtonSent SendButton(int button, bool pressed);
+    // The setup just loaded carried another device id: finds the module among those on the port.
+    bool FindModuleAgain();
+    bool IsNormalScreen(const std::string& text) const;
+
+    Proteus& proteus_;
+    Echo echo_ = Echo::kUnknown;
+    bool reselectionDue_ = false;
+};
+
+}  // namespace tonarch
