@@ -163,6 +163,20 @@ private:
             return NumberValue(name, attached, 0, 3, request.layer);
         } else if (name == "--to-layer") {
             return NumberValue(name, attached, 0, 3, request.toLayer);
+        } else if (name == "--beats") {
+            request.beats = true;
+        } else if (name == "--all-user-presets") {
+            request.allUserPresets = true;
+        } else if (name == "--include-no-category") {
+            request.includeNoCategory = true;
+        } else if (name == "--keymaps") {
+            request.keymaps = true;
+        } else if (name == "--device") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            request.device = *text;
         } else if (name == "--to") {
             const auto text = Value(name, attached);
             if (!text) {
@@ -179,7 +193,9 @@ private:
         if (attached &&
             (name == "--help" || name == "-h" || name == "--version" || name == "--json" ||
              name == "--refresh" || name == "--open-loop" || name == "--accept-damaged" ||
-             name == "--overwrite" || name == "--list" || name == "--from-values")) {
+             name == "--from-values" || name == "--beats" || name == "--all-user-presets" ||
+             name == "--include-no-category" || name == "--keymaps" || name == "--overwrite" ||
+             name == "--list")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;
@@ -212,8 +228,16 @@ private:
         if (options.virtualProfile && (options.port || options.input || options.output)) {
             return Fail("--virtual chooses the devices: give it without --port, --in and --out");
         }
-        if (request.refresh && request.command != "names") {
-            return Fail("--refresh belongs to the names command");
+        const bool keymap = request.command == "keymap";
+        const bool ins = request.command == "ins";
+        if (request.refresh && request.command != "names" && !keymap) {
+            return Fail("--refresh belongs to the names and keymap commands");
+        }
+        if ((request.beats || request.allUserPresets) && !keymap && !ins) {
+            return Fail("--beats and --all-user-presets belong to the keymap and ins commands");
+        }
+        if ((request.device || request.includeNoCategory || request.keymaps) && !ins) {
+            return Fail("--device, --include-no-category and --keymaps belong to ins export");
         }
         const bool listen = request.command == "sysex" && !request.operands.empty() &&
                             request.operands.front() == "listen";

@@ -33,7 +33,7 @@ struct CliRequest {
     std::string command;  // empty when the line names none
     std::vector<std::string> operands;
     // Options of single commands.
-    bool refresh = false;                // names --refresh
+    bool refresh = false;                // names and keymap --refresh
     std::optional<int> count;            // sysex listen --count N
     std::optional<std::uint32_t> forMs;  // sysex listen --for MS
     // preset get and put.
@@ -45,6 +45,12 @@ struct CliRequest {
     bool acceptDamaged = false;     // --accept-damaged
     // copy preset: the destination layer of a layer part (--layer is the source layer).
     std::optional<int> toLayer;  // --to-layer N
+    // keymap and ins export.
+    bool beats = false;                 // --beats
+    bool allUserPresets = false;        // --all-user-presets
+    bool includeNoCategory = false;     // --include-no-category
+    bool keymaps = false;               // --keymaps
+    std::optional<std::string> device;  // --device NAME
     // backup and restore.
     std::optional<std::string> only;  // --only KINDS
     bool overwrite = false;           // --overwrite

@@ -23,7 +23,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -103,6 +103,30 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kCommand
     {"screen",
      "usage: tonarch-cli screen [--json]\n"
      "Shows the two rows of the module's display.\n"},
+    {"keymap",
+     "usage: tonarch-cli keymap collect [--beats] [--all-user-presets] [--refresh]\n"
+     "       tonarch-cli keymap show ROM PRESET [--beats] [--refresh]\n"
+     "       tonarch-cli keymap clear\n"
+     "What each key of the presets plays: the keys Keymaps.xml (in the data folder) names for\n"
+     "the ROM instruments, on each layer's key range and transposition, and with --beats the\n"
+     "beat parts a beat riff (\"BTS-...\") triggers. The layers are read from the module once\n"
+     "and kept in KeymapCache.xml in the data folder; a user preset edited since keeps its old\n"
+     "layers there until --refresh reads every layer again.\n"
+     "  collect  reads the keymaps of every preset into the cache and tells how many presets\n"
+     "           came from the module; user presets named like a ROM preset are passed over\n"
+     "           unless --all-user-presets\n"
+     "  show     the key lines of one preset (ROM a ROM id or user; PRESET a number or\n"
+     "           bank:place), as the instrument definition writes them\n"
+     "  clear    deletes the keymap cache\n"},
+    {"ins",
+     "usage: tonarch-cli ins export FILE [--device NAME] [--all-user-presets]\n"
+     "                                   [--include-no-category] [--keymaps [--beats]]\n"
+     "Writes an instrument definition file for the Sonar sequencer: the preset names bank by\n"
+     "bank, the controller names and, with --keymaps, what each key of every preset plays\n"
+     "(read as keymap collect reads it; needs capability 0x1000), with --beats the beat parts\n"
+     "too (needs capability 0x0080). The device name defaults to the module's name; user\n"
+     "presets named like a ROM preset and presets whose name starts with ':' are left out\n"
+     "unless --all-user-presets and --include-no-category.\n"},
     {"backup",
      "usage: tonarch-cli backup FOLDER [--only KINDS] [--overwrite]\n"
      "       tonarch-cli backup --list\n"
@@ -148,6 +172,8 @@ std::string CliOverview() {
         "  audition                    press the audition button\n"
         "  button N                    press a front-panel button\n"
         "  screen                      show the module's display\n"
+        "  keymap collect|show|clear   what each key of the presets plays, and its cache\n"
+        "  ins export FILE             write an instrument definition file for Sonar\n"
         "  backup FOLDER               back up the module's user memory (--list: the backups)\n"
         "  restore FOLDER              write a backup back into the module\n"
         "\n";

@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 15> kCommands = {{
+constexpr std::array<CliCommand, 17> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -25,6 +25,8 @@ constexpr std::array<CliCommand, 15> kCommands = {{
     {"audition", &CheckNoOperands, &RunAudition},
     {"button", &CheckButton, &RunButton},
     {"screen", &CheckNoOperands, &RunScreen},
+    {"keymap", &CheckKeymap, &RunKeymap},
+    {"ins", &CheckIns, &RunIns},
     {"backup", &CheckBackup, &RunBackup},
     {"restore", &CheckRestore, &RunRestore},
 }};

@@ -36,8 +36,10 @@ struct ModuleProfile {
     int setupGeneralCount = 20;
     int defaultDeviceId = 0x10;
     std::vector<RomSpec> roms;
+    // Every member has 512; tests may give a module fewer, so that reading them all is quick.
+    int userPresets = 512;
 
-    int UserPresets() const { return 512; }
+    int UserPresets() const { return userPresets; }
     int UserArps() const { return arps ? 100 : 0; }
     int UserSetups() const { return 64; }
     int UserTunings() const { return 12; }

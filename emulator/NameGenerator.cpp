@@ -61,6 +61,9 @@ std::string GeneratedName(int kind, int romId, int number) {
             return (seed >> 16) % 2 == 0 ? WithNumber(name, number % 100, kWidth) : name;
         }
         case ObjectKind::kInstrument:
+            if (number >= 1 && number <= kDrumKits) {
+                return WithNumber("Drum Kit", number, kWidth);
+            }
             return WithNumber(std::string(Pick(kInstruments, seed)), number % 1000, kWidth);
         case ObjectKind::kArp:
             return WithNumber(std::string(Pick(kArpMoves, seed)) + " 16th", number % 100,
@@ -70,6 +73,10 @@ std::string GeneratedName(int kind, int romId, int number) {
         case ObjectKind::kDemo:
             return WithNumber("Demo Song", number + 1, kWidth);
         case ObjectKind::kRiff:
+            if ((seed >> 20) % 4 == 0) {
+                return WithNumber(kBeatRiffPrefix + std::string(Pick(kGrooves, seed)), number % 100,
+                                  kWidth);
+            }
             return WithNumber(std::string(Pick(kGrooves, seed)) + " Groove", number % 100, kWidth);
         default:
             return {};

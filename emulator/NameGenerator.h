@@ -15,6 +15,12 @@ struct ObjectKind {
     static constexpr int kRiff = 6;
 };
 
+// Instruments 1 to kDrumKits of every ROM are drum kits: each key plays another drum.
+inline constexpr int kDrumKits = 4;
+
+// A riff whose name starts with "BTS-" plays the beat parts; about one riff in four is one.
+inline constexpr const char* kBeatRiffPrefix = "BTS-";
+
 // A made-up but plausible name for an object, the same every run ("Warm Pad 12", "Bright
 // Piano"): at most width characters (16 for objects, 12 for arps).
 std::string GeneratedName(int kind, int romId, int number);

@@ -37,8 +37,11 @@ enum ModuleText : int {
     kTextBadDumpBlock = 260,
     kTextDumpingPreset = 261,
     kTextSavingEditBuffer = 262,
+    kTextCollectingKeymaps = 263,
     kTextLoadingNames = 270,
     kTextMinMaxSettings = 271,
+    kTextInstrumentFileFailed = 272,
+    kTextUnknownRom = 273,
     kTextConvertNames = 280,  // + kind: 281 PRESET ... 286 RIFF
     kTextTestUINoCache = 292,
     kTextFirstRun = 293,

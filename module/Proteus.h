@@ -7,14 +7,17 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "catalogue/AssignableControllers.h"
 #include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
 #include "module/ByteBlock.h"
 #include "module/DumpTransfers.h"
+#include "module/Keymaps.h"
 #include "module/ModuleBackup.h"
 #include "module/ModuleCaches.h"
 #include "module/ModuleCommands.h"
@@ -247,6 +250,40 @@ public:
     // The user interface's "Choose Layer" question.
     void SetChooseLayer(DumpTransfers::ChooseLayer choose);
     DumpTransfers& Dumps() { return dumpTransfers_; }
+    // Keymaps (module/Keymaps.h): what each key of every preset plays, with the layer data
+    // kept in the keymap cache between runs.
+    bool CreateDiatonicKeymap(KeyMapData& map);
+    bool CreateBeatKeymap(KeyMapData& map);
+    bool OpenKeymapCache();
+    bool GetPresetData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
+                       XMLElement& element, bool create);
+    bool GetLayerCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
+                           int layer, LayerData& data);
+    bool SetLayerCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
+                           int layer, const LayerData& data);
+    bool GetRiffCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
+                          RiffData& riff);
+    bool SetRiffCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
+                          const RiffData& riff);
+    bool CollectKeymapData(bool saveBeats, bool onlyUniqueUserPresets,
+                           const std::set<std::string>& names, PresetKeymaps& out);
+    Keymaps& KeymapCollection() { return keymaps_; }
+
+    // The assignable controllers, filled from their constant table at construction.
+    std::span<const AssignableController> AssignableControllers() const {
+        return assignableControllers_;
+    }
+    // The names of every ROM preset (the user bank's not counted): a user preset named exactly
+    // like one of them is left out of an instrument definition that wants unique names.
+    std::set<std::string> InstrumentNamesToSkip() const;
+    // Writes an instrument definition file for the Sonar sequencer (module/
+    // InstrumentDefinitionExport.h). False when the keymaps cannot be collected (no file is
+    // written) or the file cannot be written (shown to the user; a file already there stays as
+    // it was).
+    bool SaveInstrumentDefinition(const std::filesystem::path& path, const std::string& deviceName,
+                                  bool onlyUniqueUserPresets, bool includeNoCategory,
+                                  bool includeKeymaps, bool includeBeats);
+
     // SysEx files of dumps, with their title and comment (module/SysExFile.h).
     static bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& info);
     static bool WriteSysExFile(const std::filesystem::path& path, const DumpList& dump,
@@ -479,6 +516,9 @@ private:
     BeatData beats_;
     DumpTransfers dumpTransfers_{*this};
     ModuleCommands moduleCommands_{*this};
+    Keymaps keymaps_{*this};
+    std::vector<AssignableController> assignableControllers_{AssignableControllerTable().begin(),
+                                                             AssignableControllerTable().end()};
     ModuleBackup backup_{*this};
     PresetSaving presetSaving_{*this};
     PresetDocuments presetDocuments_{*this};
