@@ -155,6 +155,8 @@ private:
                 return false;
             }
             (name == "--title" ? request.title : request.description) = *text;
+        } else if (name == "--adopt-device-id") {
+            request.adoptDeviceId = true;
         } else if (name == "--rom") {
             return NumberValue(name, attached, 0, 8191, request.rom);
         } else if (name == "--section") {
@@ -194,8 +196,8 @@ private:
             (name == "--help" || name == "-h" || name == "--version" || name == "--json" ||
              name == "--refresh" || name == "--open-loop" || name == "--accept-damaged" ||
              name == "--from-values" || name == "--beats" || name == "--all-user-presets" ||
-             name == "--include-no-category" || name == "--keymaps" || name == "--overwrite" ||
-             name == "--list")) {
+             name == "--include-no-category" || name == "--keymaps" ||
+             name == "--adopt-device-id" || name == "--overwrite" || name == "--list")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;
@@ -250,8 +252,18 @@ private:
         // copy takes --rom (the source's ROM) and --layer, --to-layer (the layers of a layer
         // part) too; the command checks which kind of copy may have them.
         const bool copy = request.command == "copy";
-        if (((request.rom && !copy) || request.openLoop || request.section) && !get) {
-            return Fail("--rom, --open-loop and --section belong to preset get");
+        const bool arpGet = request.command == "arp" && !request.operands.empty() &&
+                            request.operands.front() == "get";
+        if (request.rom && !get && !arpGet && !copy) {
+            return Fail("--rom belongs to preset get, arp get and copy");
+        }
+        if ((request.openLoop || request.section) && !get) {
+            return Fail("--open-loop and --section belong to preset get");
+        }
+        const bool setupPut = request.command == "setup" && !request.operands.empty() &&
+                              request.operands.front() == "put";
+        if (request.adoptDeviceId && !setupPut) {
+            return Fail("--adopt-device-id belongs to setup put");
         }
         if (request.toLayer && !copy) {
             return Fail("--to-layer belongs to copy preset");

@@ -51,6 +51,8 @@ struct CliRequest {
     bool includeNoCategory = false;     // --include-no-category
     bool keymaps = false;               // --keymaps
     std::optional<std::string> device;  // --device NAME
+    // setup put.
+    bool adoptDeviceId = false;  // --adopt-device-id
     // backup and restore.
     std::optional<std::string> only;  // --only KINDS
     bool overwrite = false;           // --overwrite

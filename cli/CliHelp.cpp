@@ -23,7 +23,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -70,6 +70,34 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kCommand
      "       description is kept in the file and as its comment, the title as its title\n"
      "  doc load   sends the values of a preset document that differ from the module's,\n"
      "       as edits, and prints how many and the description\n"},
+    {"setup",
+     "usage: tonarch-cli setup get FILE\n"
+     "       tonarch-cli setup put FILE [--adopt-device-id]\n"
+     "       tonarch-cli setup show [CHANNEL ...]\n"
+     "  get   downloads the module's current multi setup and writes it to FILE titled with\n"
+     "        the setup's name, only when it came whole and valid\n"
+     "  put   sends FILE as the current setup; the module keeps its device id unless\n"
+     "        --adopt-device-id takes the one the file carries. A bad file is refused.\n"
+     "  show  the setup's name, master values and each channel's preset, volume and pan\n"},
+    {"arp",
+     "usage: tonarch-cli arp get N FILE [--rom ROM]\n"
+     "       tonarch-cli arp put N FILE\n"
+     "  get  downloads arp pattern N (of ROM ROM, default the user bank) into FILE, titled\n"
+     "       with the pattern's name\n"
+     "  put  sends the pattern of FILE to user arp N\n"},
+    {"tuning",
+     "usage: tonarch-cli tuning get N FILE\n"
+     "       tonarch-cli tuning put N FILE\n"
+     "N is a user tuning, 0 to 11.\n"
+     "  get  downloads the tuning table into FILE, titled with its name\n"
+     "  put  sends the tuning table of FILE to user tuning N\n"},
+    {"bankmap",
+     "usage: tonarch-cli bankmap get FILE\n"
+     "       tonarch-cli bankmap put FILE\n"
+     "       tonarch-cli bankmap show\n"
+     "  get   downloads the program-change bank map into FILE\n"
+     "  put   sends the bank map of FILE\n"
+     "  show  both tables of the bank map, entry by entry\n"},
     {"sysex",
      "usage: tonarch-cli sysex send FILE\n"
      "       tonarch-cli sysex show FILE [--json]\n"
@@ -164,6 +192,12 @@ std::string CliOverview() {
         "  preset put FILE             send a SysEx file of a preset (--to: to a user preset)\n"
         "  preset save-edit DEST       store the edit buffer into a user preset\n"
         "  preset doc save|load FILE   the edit buffer to or from a preset document\n"
+        "  setup get|put FILE          the current multi setup to or from a SysEx file\n"
+        "  setup show [CHANNEL ...]    the current multi setup\n"
+        "  arp get|put N FILE          an arp pattern to or from a SysEx file\n"
+        "  tuning get|put N FILE       a user tuning to or from a SysEx file\n"
+        "  bankmap get|put FILE        the bank map to or from a SysEx file\n"
+        "  bankmap show                the bank map\n"
         "  sysex send FILE             send raw messages, print the replies\n"
         "  sysex show FILE             what a SysEx file holds\n"
         "  sysex listen                print the messages that arrive\n"

@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 17> kCommands = {{
+constexpr std::array<CliCommand, 21> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -19,6 +19,10 @@ constexpr std::array<CliCommand, 17> kCommands = {{
     {"names", &CheckNames, &RunNames},
     {"cache", &CheckCache, &RunCache},
     {"preset", &CheckPreset, &RunPreset},
+    {"setup", &CheckSetup, &RunSetup},
+    {"arp", &CheckArp, &RunArp},
+    {"tuning", &CheckTuning, &RunTuning},
+    {"bankmap", &CheckBankMap, &RunBankMap},
     {"sysex", &CheckSysEx, &RunSysEx},
     {"copy", &CheckCopy, &RunCopyCommand},
     {"randomise", &CheckNoOperands, &RunRandomise},

@@ -17,6 +17,7 @@ enum class ReplyFault {
     kDuplicate,     // sent twice
     kCorrupt,       // one data byte changed (the module's checksums then no longer match)
     kJoinWithNext,  // arrives in the same input buffer as the message after it
+    kShorten,       // its last two data bytes left out: a reply of the wrong length
 };
 
 // Applies fault to count messages starting with prefix (empty: any), after skipping skip of

@@ -17,6 +17,16 @@ constexpr std::size_t kKeys = 22;
 constexpr std::size_t kChecksum = 406;
 constexpr int kFractionMax = 16383;
 
+// The exclusive or of every byte from the sub-id before the device id to the last data byte,
+// kept to seven bits.
+std::uint8_t Checksum(std::span<const std::uint8_t> bytes) {
+    std::uint8_t checksum = 0;
+    for (std::size_t i = 1; i < kChecksum && i < bytes.size(); ++i) {
+        checksum ^= bytes[i];
+    }
+    return checksum & 0x7F;
+}
+
 }  // namespace
 
 TuningTable EqualTemperament(std::string name) {
@@ -38,14 +48,12 @@ SysExBytes BuildTuningDump(std::uint8_t deviceId, int program, const TuningTable
         writer.Byte(table.semitone[key]).Byte(fraction >> 7).Byte(fraction & 0x7F);
     }
     SysExBytes bytes = writer.Byte(0).Finish();
-    // The checksum is the exclusive or of every byte from the sub-id before the device id to the
-    // last data byte, kept to seven bits.
-    std::uint8_t checksum = 0;
-    for (std::size_t i = 1; i < kChecksum; ++i) {
-        checksum ^= bytes[i];
-    }
-    bytes[kChecksum] = checksum & 0x7F;
+    bytes[kChecksum] = Checksum(bytes);
     return bytes;
+}
+
+bool TuningChecksumMatches(std::span<const std::uint8_t> message) {
+    return message.size() == kTuningDumpLength && message[kChecksum] == Checksum(message);
 }
 
 std::optional<ReceivedTuning> ParseTuningDump(std::span<const std::uint8_t> message) {

@@ -35,6 +35,9 @@ struct ReceivedTuning {
 };
 std::optional<ReceivedTuning> ParseTuningDump(std::span<const std::uint8_t> message);
 
+// Whether a bulk tuning dump's checksum (byte 406) is the exclusive or of bytes 1 to 405.
+bool TuningChecksumMatches(std::span<const std::uint8_t> message);
+
 // Applies a real-time single-note change to the table.
 void ApplyTuningChange(TuningTable& table, const TuningChange& change);
 

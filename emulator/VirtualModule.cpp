@@ -45,7 +45,7 @@ void VirtualModule::Handle(std::span<const std::uint8_t> message, std::uint64_t 
     }
     if (message.size() > 2 && (message[1] == SysExByte::kUniversalNonRealTime ||
                                message[1] == SysExByte::kUniversalRealTime)) {
-        HandleUniversal(message, out);
+        HandleUniversal(message, faults, out);
         return;
     }
     const auto header = ReadModuleHeader(message);
@@ -59,7 +59,7 @@ void VirtualModule::Handle(std::span<const std::uint8_t> message, std::uint64_t 
     HandleModule(message, header->command, arrivalUs, faults, out);
 }
 
-void VirtualModule::HandleUniversal(std::span<const std::uint8_t> message,
+void VirtualModule::HandleUniversal(std::span<const std::uint8_t> message, FaultPlan& faults,
                                     std::vector<OutgoingMessage>& out) {
     const std::uint8_t addressed = message[2];
     if (addressed != DeviceId() && addressed != kBroadcastDeviceId) {
@@ -70,11 +70,18 @@ void VirtualModule::HandleUniversal(std::span<const std::uint8_t> message,
         return;
     }
     if (const auto request = DecodeTuningDumpRequest(message)) {
+        // The module's error reply names the tuning request as command 0.
+        if (const auto subCode = faults.TakeRequestError(SysExByte::kBulkTuningDumpRequest)) {
+            SendError(out, SysExByte::kBulkTuningDumpRequest, *subCode);
+            return;
+        }
         Send(out, BuildTuningDump(DeviceId(), request->program, model_.TuningAt(request->program)));
         return;
     }
     if (const auto tuning = ParseTuningDump(message)) {
-        model_.StoreTuning(tuning->program, tuning->table);
+        if (!behaviours_.checkTuningChecksums || TuningChecksumMatches(message)) {
+            model_.StoreTuning(tuning->program, tuning->table);
+        }
         return;
     }
     if (const auto change = DecodeSingleNoteTuningChange(message)) {

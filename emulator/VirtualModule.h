@@ -27,6 +27,9 @@ struct ModuleBehaviours {
     bool silentButtons = false;
     // Blocks of an unacknowledged dump are spaced by the "SysEx packet delay" parameter (405).
     bool spaceOpenLoopPackets = false;
+    // A bulk tuning dump whose checksum does not match is ignored (whether real units check it
+    // is not known).
+    bool checkTuningChecksums = false;
 };
 
 // The sub-codes of the module's error replies. The public facts do not list them, so these are
@@ -81,7 +84,8 @@ private:
         int expectedPacket = 1;
     };
 
-    void HandleUniversal(std::span<const std::uint8_t> message, std::vector<OutgoingMessage>& out);
+    void HandleUniversal(std::span<const std::uint8_t> message, FaultPlan& faults,
+                         std::vector<OutgoingMessage>& out);
     void HandleModule(std::span<const std::uint8_t> message, std::uint8_t command,
                       std::uint64_t arrivalUs, FaultPlan& faults,
                       std::vector<OutgoingMessage>& out);

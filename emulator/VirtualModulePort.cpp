@@ -103,6 +103,12 @@ void VirtualModulePort::Core::Emit(SysExBytes bytes, std::uint64_t readyUs) {
                 }
                 note = "corrupted";
                 break;
+            case ReplyFault::kShorten:
+                if (bytes.size() > 3) {
+                    bytes.erase(bytes.end() - 3, bytes.end() - 1);
+                }
+                note = "shortened";
+                break;
             case ReplyFault::kDuplicate:
             case ReplyFault::kJoinWithNext:
                 break;

@@ -22,6 +22,7 @@
 #include "module/ModuleCaches.h"
 #include "module/ModuleCommands.h"
 #include "module/ModuleIdentification.h"
+#include "module/OtherDumps.h"
 #include "module/PresetDocuments.h"
 #include "module/PresetLoadListener.h"
 #include "module/PresetSaving.h"
@@ -29,6 +30,7 @@
 #include "module/RequestEngine.h"
 #include "module/RomNames.h"
 #include "module/RomObjectCounts.h"
+#include "module/SetupBuffer.h"
 #include "module/StackedProgress.h"
 #include "module/SysExFile.h"
 #include "platform/RefCounted.h"
@@ -289,6 +291,27 @@ public:
     static bool WriteSysExFile(const std::filesystem::path& path, const DumpList& dump,
                                const OleProps& info);
 
+    // The single-message dumps (module/OtherDumps.h): the multi setup, arp patterns, tuning
+    // tables and the bank map. Failures are shown to the user (the bank map's are logged).
+    bool DownloadSetup(DumpList& dump);
+    // Sends a valid setup dump; keepDeviceId writes the current device id into it, else the
+    // module object adopts the dump's once it was sent.
+    bool UploadSetup(const DumpList& dump, bool keepDeviceId);
+    bool DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump);
+    bool UploadArp(std::int32_t destination, const DumpList& dump);
+    bool DownloadArpPattern(std::int32_t simmId, std::int32_t arp, ArpPattern& pattern);
+    bool DownloadTuning(int program, DumpList& dump);
+    bool UploadTuning(int program, const DumpList& dump);
+    bool DownloadBankMap(DumpList& dump);
+    bool UploadBankMap(const DumpList& dump);
+    bool GetBankMap(BankMapValues& values);
+    bool SetBankMap(const BankMapValues& values);
+    // The edit buffer's arp pattern through its parameters.
+    bool ReadArpData(ArpPattern& pattern);
+    // The messages that restore the effects and controllers of the FX channel's preset.
+    bool BuildFxBankDump(DumpList& dump);
+    // The module's current multi setup, kept as its dump.
+    SetupBuffer& Setup() { return setupBuffer_; }
     // Backs up the module's user memory into folder, or restores it from there: the kinds whose
     // flag is set and whose capability the module has. A backup is complete only with its
     // marker "TonarchBackup.txt"; the module's current setup and edit preset are put back however
@@ -379,9 +402,11 @@ public:
 protected:
     // Seams of jobs this class leaves to others: here each does nothing or returns false,
     // unless a subclass gives it work.
-    virtual void ReloadSetupBuffer() {}
-    virtual void LoadSetupBuffer() {}
-    virtual void ClearSetupBuffer() {}
+    // The setup buffer's steps at a change of the module's data, at connection and at
+    // disconnection.
+    void ReloadSetupBuffer();
+    void LoadSetupBuffer();
+    void ClearSetupBuffer();
     // The names of the ROMs and the ranges of the parameters, in memory for this connection:
     // from the configuration cache, which is built first when there is none, when it cannot be
     // read, or when the ROMs changed and the user wants it rebuilt.
@@ -392,12 +417,9 @@ protected:
     virtual void UpdateBeatDataCache();
     virtual void DistributeBasicChannel();
     // The preset of a channel, as the setup buffer holds it.
-    virtual bool SetupBufferChannelPreset(Parameter& parameter) {
-        (void)parameter;
-        return false;
-    }
-    virtual void SetupBufferParameterChanged(const Parameter& parameter) { (void)parameter; }
-    // The preset of any channel as the setup buffer holds it; here only the basic channel's.
+    bool SetupBufferChannelPreset(Parameter& parameter);
+    void SetupBufferParameterChanged(const Parameter& parameter);
+    // The preset of any channel as the setup buffer holds it.
     virtual bool SetupBufferPresetOfChannel(std::int32_t channel, Parameter& preset);
     // The beat channel's preset again, after the beat channel or its preset changed.
     virtual void ReadBeatData(std::int32_t channel);
@@ -413,42 +435,12 @@ protected:
     // What the display shows where the module tells which bank it is in; false when the
     // display cannot be read.
     virtual bool ReadDisplayBankScope(std::string& scope);
-    // Dumps, each as the messages the module sent.
-    virtual bool DownloadSetup(DumpList& dump) { return Unavailable(dump); }
-    virtual bool DownloadTuning(int program, DumpList& dump) {
-        (void)program;
-        return Unavailable(dump);
-    }
-    virtual bool DownloadBankMap(DumpList& dump) { return Unavailable(dump); }
-    // Uploads and copies of whole objects: nothing goes out until they are given work.
-    virtual bool UploadSetup(const DumpList& dump, bool keepDeviceId) {
-        (void)dump;
-        (void)keepDeviceId;
-        return false;
-    }
-    virtual bool DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump) {
-        (void)simmId;
-        (void)arp;
-        return Unavailable(dump);
-    }
-    virtual bool UploadArp(std::int32_t destination, const DumpList& dump) {
-        (void)destination;
-        (void)dump;
-        return false;
-    }
-    virtual bool UploadTuning(int program, const DumpList& dump) {
-        (void)program;
-        (void)dump;
-        return false;
-    }
-    virtual bool UploadBankMap(const DumpList& dump) {
-        (void)dump;
-        return false;
-    }
 
 private:
     friend class Transaction;
     friend class DumpTransfers;
+    friend class OtherDumps;
+    friend class SetupBuffer;
     friend class ModuleIdentification;
     friend class ModuleCommands;
     friend class ModuleBackup;
@@ -473,10 +465,6 @@ private:
     void LogRequestFailure(RequestResult result, const char* sendFailure, const char* noResponse,
                            const char* errorReceived, int errorLevel = -1);
 
-    static bool Unavailable(DumpList& dump) {
-        dump.clear();
-        return false;
-    }
     bool RunConnectSequence();
     std::uint32_t ProbeCapabilities();
     bool SendOnChannel(std::int32_t channel, std::uint32_t message);
@@ -519,6 +507,8 @@ private:
     Keymaps keymaps_{*this};
     std::vector<AssignableController> assignableControllers_{AssignableControllerTable().begin(),
                                                              AssignableControllerTable().end()};
+    OtherDumps otherDumps_{*this};
+    SetupBuffer setupBuffer_{*this};
     ModuleBackup backup_{*this};
     PresetSaving presetSaving_{*this};
     PresetDocuments presetDocuments_{*this};

@@ -18,11 +18,7 @@ constexpr const char* kUnknownRiff = "BTS-Unknown";
 }  // namespace
 
 bool Proteus::SetupBufferPresetOfChannel(std::int32_t channel, Parameter& preset) {
-    // The setup buffer answers for the basic channel.
-    if (channel != FindParameter(MULTIMODE_BASIC_CHANNEL).value) {
-        return false;
-    }
-    return SetupBufferChannelPreset(preset);
+    return setupBuffer_.GetSetupParameter(channel, preset);
 }
 
 bool Proteus::GetBeatData(std::int32_t channel, BeatPreset& preset) {

@@ -105,9 +105,11 @@ std::uint32_t Proteus::ProbeCapabilities() {
     if (testUI || LowLevelParameterRequest(MASTER_MIDI_M_CONTROL, value)) {
         flags |= kCapability16Controllers;
     }
+    dump.clear();
     if (testUI || (DownloadTuning(12, dump) && dump.size() == 1)) {
         flags |= kCapabilityTuningDumps;
     }
+    dump.clear();
     if (testUI || (DownloadBankMap(dump) && dump.size() == 1)) {
         flags |= kCapabilityBankMapDumps;
     }

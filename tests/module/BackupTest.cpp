@@ -69,7 +69,7 @@ class BackupTest : public EmulatorProteusTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
-        AddModule(emulator::ArpModuleProfile());
+        AddModule(Profile());
         Connect();
         ASSERT_TRUE(proteus->IsUsable());
         SimmTable& simms = proteus->Simms();
@@ -86,6 +86,8 @@ protected:
         proteus->RemoveListener(&trigger);
         EmulatorProteusTest::TearDown();
     }
+
+    virtual emulator::ModuleProfile Profile() const { return emulator::ArpModuleProfile(); }
 
     bool Run(bool isBackup, BackupKinds kinds) {
         port->Traffic().Clear();
@@ -281,6 +283,180 @@ INSTANTIATE_TEST_SUITE_P(
         MidRunFault{"RestoreLosesThePort", false, "Restoring Preset 37",
                     [](FaultPlan& faults) { faults.DisconnectAfter(1); }, "Preset 37", false}),
     [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+constexpr BackupKinds kEverything{};
+constexpr std::size_t kSetups = 64;
+constexpr std::size_t kTunings = 12;
+
+// The whole user memory as the module holds it, and what it plays.
+struct UserMemory {
+    std::vector<emulator::SetupState> setups;
+    std::vector<emulator::PresetData> presets;
+    std::vector<emulator::ArpPattern> arps;
+    std::vector<emulator::TuningTable> tunings;
+    BankMap banks;
+    emulator::SetupState current;
+    emulator::PresetData edit;
+    bool operator==(const UserMemory&) const = default;
+};
+
+class WholeBackupTest : public BackupTest {
+protected:
+    UserMemory Memory() {
+        return WithModule([](VirtualModule& module) {
+            const emulator::ModuleModel& model = module.Model();
+            UserMemory memory;
+            for (std::size_t b = 0; b < kSetups; ++b) {
+                memory.setups.push_back(*model.StoredSetup(static_cast<int>(b)));
+            }
+            for (int i = 0; i < kUserPresets; ++i) {
+                memory.presets.push_back(*model.PresetAt(0, i));
+            }
+            for (int k = 0; k < kUserArps && model.Profile().arps; ++k) {
+                memory.arps.push_back(*model.ArpAt(0, k));
+            }
+            for (std::size_t k = 0; k < kTunings; ++k) {
+                memory.tunings.push_back(model.TuningAt(static_cast<int>(k)));
+            }
+            memory.banks = model.Banks();
+            memory.current = model.CurrentSetup();
+            memory.edit = model.EditBuffer();
+            return memory;
+        });
+    }
+    void Scramble() {
+        WithModule([](VirtualModule& module) {
+            emulator::ModuleModel& model = module.Model();
+            for (int b = 1; b < static_cast<int>(kSetups); ++b) {
+                model.CopySetup({0, b});
+            }
+            for (int i = 0; i < kUserPresets; ++i) {
+                model.StorePreset(i, *model.PresetAt(kFromRom, 100 + i));
+            }
+            for (int k = 0; k < kUserArps && model.Profile().arps; ++k) {
+                model.StoreArp(k, *model.ArpAt(kFromRom, 10 + k));
+            }
+            for (int k = 0; k < static_cast<int>(kTunings); ++k) {
+                model.StoreTuning(k, emulator::EqualTemperament("Scrambled"));
+            }
+            BankMap banks = model.Banks();
+            banks.first.fill(7);
+            model.SetBanks(banks);
+        });
+    }
+    // The messages the module sent that start with prefix.
+    std::vector<Bytes> SentStartingWith(const Bytes& prefix) {
+        std::vector<Bytes> found;
+        for (const Bytes& message : port->Traffic().Sent()) {
+            if (message.size() >= prefix.size() &&
+                std::equal(prefix.begin(), prefix.end(), message.begin())) {
+                found.push_back(message);
+            }
+        }
+        return found;
+    }
+    static Bytes ModulePrefix(std::uint8_t command) {
+        return {0xF0, 0x18, 0x0F, kDevice, 0x55, command};
+    }
+};
+
+TEST_F(WholeBackupTest, EveryFileHoldsWhatTheModuleSentAndTheModulePlaysWhatItPlayed) {
+    const UserMemory before = Memory();
+    ASSERT_TRUE(Run(true, kEverything)) << proteus->Backup().StopWarning();
+    EXPECT_EQ(Memory(), before);
+
+    // The first setup dump is the current setup kept to put back.
+    const std::vector<Bytes> setups = SentStartingWith(ModulePrefix(ProteusCommand::kSetupDump));
+    ASSERT_EQ(setups.size(), kSetups + 1);
+    for (std::size_t b = 0; b < kSetups; ++b) {
+        const fs::path file = folder / Format("Setup%d.sysex", b);
+        EXPECT_EQ(ReadBytes(file), setups[1 + b]) << b;
+        const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        EXPECT_EQ(ReadOleProps(fd.Get()).title, WithoutTrailingSpaces(before.setups[b].Name()));
+    }
+    const std::vector<Bytes> arps = SentStartingWith(ModulePrefix(ProteusCommand::kArpDump));
+    ASSERT_EQ(arps.size(), static_cast<std::size_t>(kUserArps));
+    for (std::size_t k = 0; k < arps.size(); ++k) {
+        EXPECT_EQ(ReadBytes(folder / Format("Arp%d.sysex", k)), arps[k]) << k;
+    }
+    const std::vector<Bytes> tunings = SentStartingWith({0xF0, 0x7E, kDevice, 0x08, 0x01});
+    ASSERT_EQ(tunings.size(), kTunings);
+    for (std::size_t k = 0; k < kTunings; ++k) {
+        EXPECT_EQ(ReadBytes(folder / Format("Tuning%d.sysex", k)), tunings[k]) << k;
+    }
+    const std::vector<Bytes> banks = SentStartingWith(ModulePrefix(ProteusCommand::kBankMap));
+    ASSERT_EQ(banks.size(), 1u);
+    EXPECT_EQ(ReadBytes(folder / "BankMap.sysex"), banks[0]);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(kSetups + kUserPresets + kUserArps + kTunings + 2));
+}
+
+TEST_F(WholeBackupTest, RestoreBringsEverythingBackKeepingTheDeviceIdAndNamesEverySetup) {
+    const UserMemory before = Memory();
+    ASSERT_TRUE(Run(true, kEverything)) << proteus->Backup().StopWarning();
+    // A setup file from a module at another device id.
+    Bytes setup = ReadBytes(folder / "Setup5.sysex");
+    const std::size_t idAt = 36 + 2 * 20 + 4;
+    setup[idAt] = 3;
+    setup[idAt + 1] = 0;
+    std::ofstream(folder / "Setup5.sysex", std::ios::binary)
+        .write(reinterpret_cast<const char*>(setup.data()),
+               static_cast<std::streamsize>(setup.size()));
+    Scramble();
+    ASSERT_NE(Memory(), before);
+
+    ASSERT_TRUE(Run(false, kEverything)) << proteus->Backup().StopWarning();
+    EXPECT_EQ(proteus->DeviceId(), kDevice);
+    EXPECT_EQ(port->WithModule(0, [](VirtualModule& module) { return module.DeviceId(); }),
+              kDevice);
+    EXPECT_EQ(Memory(), before);
+    for (std::size_t b = 0; b < kSetups; ++b) {
+        EXPECT_EQ(proteus->LookupObjectName(4, 0, static_cast<std::int32_t>(b)),
+                  WithoutTrailingSpaces(before.setups[b].Name()))
+            << b;
+    }
+    for (int k = 0; k < kUserArps; ++k) {
+        EXPECT_EQ(proteus->LookupObjectName(3, 0, k),
+                  WithoutTrailingSpaces(before.arps[static_cast<std::size_t>(k)].name))
+            << k;
+    }
+}
+
+class RackBackupTest : public WholeBackupTest {
+protected:
+    emulator::ModuleProfile Profile() const override { return emulator::RackModuleProfile(); }
+};
+
+TEST_F(RackBackupTest, AModuleWithoutArpsWritesNoArpFilesEvenWhenAskedTo) {
+    const UserMemory before = Memory();
+    ASSERT_TRUE(Run(true, kEverything)) << proteus->Backup().StopWarning();
+    EXPECT_TRUE(fs::exists(folder / "Setup63.sysex"));
+    EXPECT_TRUE(fs::exists(folder / "BankMap.sysex"));
+    EXPECT_FALSE(fs::exists(folder / "Arp0.sysex"));
+    EXPECT_EQ(Sent(ProteusCommand::kArpDumpRequest), 0u);
+    Scramble();
+    ASSERT_TRUE(Run(false, kEverything)) << proteus->Backup().StopWarning();
+    EXPECT_EQ(Memory(), before);
+}
+
+TEST_F(WholeBackupTest, AnErrorReplyToASetupUploadFailsTheRestore) {
+    ASSERT_TRUE(Run(true, kEverything)) << proteus->Backup().StopWarning();
+    trigger.At("Restoring Setup 3", [&] {
+        port->WithFaults([](FaultPlan& faults) {
+            faults.FailRequests({.command = ProteusCommand::kSetupDump});
+        });
+    });
+    const UserMemory before = Memory();
+    EXPECT_FALSE(Run(false, kEverything));
+    EXPECT_EQ(proteus->Backup().StopReason(), "the module answered with an error");
+    EXPECT_EQ(Memory().current, before.current);
+}
 
 }  // namespace
 }  // namespace tonarch

@@ -32,7 +32,7 @@ struct ProfileCase {
     emulator::ModuleProfile profile;
     int member;
     const char* revision;
-    // Without the dump operations the probe learns channels, arps, controllers and the display.
+    // Channels, arps, controllers, the display and every dump the module answers.
     std::uint32_t capabilities;
 };
 
@@ -91,8 +91,8 @@ TEST_P(IdentificationTest, IdentifiesTheModuleLearnsItsRomsAndProbesOnlyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Profiles, IdentificationTest,
-    ::testing::Values(ProfileCase{emulator::ArpModuleProfile(), 13, "2.00", 0x11F1},
-                      ProfileCase{emulator::RackModuleProfile(), 2, "1.07", 0x1141}));
+    ::testing::Values(ProfileCase{emulator::ArpModuleProfile(), 13, "2.00", 0x1FF1},
+                      ProfileCase{emulator::RackModuleProfile(), 2, "1.07", 0x1F41}));
 
 // A ROM of the test's own making, to count its objects.
 emulator::ModuleProfile CountingProfile() {

@@ -135,6 +135,16 @@ protected:
         config.userPresets = 512;
         responder->On(*BuildHardwareConfigRequest(kDevice),
                       {*BuildHardwareConfigReply(kDevice, config)});
+        responder->On(*BuildSetupDumpRequest(kDevice), {EmptySetupDump()});
+    }
+
+    // A setup dump with empty sections and no channels: what the connection and every change
+    // of the module's data read into the setup buffer.
+    static Bytes EmptySetupDump() {
+        Bytes dump = {0xF0, 0x18, 0x0F, kDevice, 0x55, 0x1C};
+        dump.resize(36, 0);
+        dump.push_back(0xF7);
+        return dump;
     }
 
     // Sends request and waits for the reply starting with pattern.

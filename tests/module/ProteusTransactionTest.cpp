@@ -40,10 +40,12 @@ TEST_F(ProteusTest, NestedTransactionsTellTheListenersOnceWhenTheOutermostCloses
         ProteusTransaction fresh(*proteus);
     }
     EXPECT_EQ(listener.dataChanged, 1);
+    // The one close after changes asked the module for its setup again.
+    EXPECT_EQ(listener.sysExSent, 1);
 
     const Bytes message = ParameterRequestBytes(1);
     proteus->Send(message.data(), message.size());
-    EXPECT_EQ(listener.sysExSent, 1);
+    EXPECT_EQ(listener.sysExSent, 2);
     proteus->RemoveListener(&listener);
 }
 
