@@ -137,6 +137,16 @@ private:
             request.openLoop = true;
         } else if (name == "--accept-damaged") {
             request.acceptDamaged = true;
+        } else if (name == "--overwrite") {
+            request.overwrite = true;
+        } else if (name == "--list") {
+            request.list = true;
+        } else if (name == "--only") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            request.only = *text;
         } else if (name == "--from-values") {
             request.fromValues = true;
         } else if (name == "--title" || name == "--description") {
@@ -193,7 +203,7 @@ private:
              name == "--refresh" || name == "--open-loop" || name == "--accept-damaged" ||
              name == "--from-values" || name == "--beats" || name == "--all-user-presets" ||
              name == "--include-no-category" || name == "--keymaps" ||
-             name == "--adopt-device-id")) {
+             name == "--adopt-device-id" || name == "--overwrite" || name == "--list")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;
@@ -283,6 +293,13 @@ private:
         }
         if ((request.title || request.description) && !docSave) {
             return Fail("--title and --description belong to preset doc save");
+        }
+        const bool backup = request.command == "backup";
+        if ((request.overwrite || request.list) && !backup) {
+            return Fail("--overwrite and --list belong to backup");
+        }
+        if (request.only && !backup && request.command != "restore") {
+            return Fail("--only belongs to backup and restore");
         }
         return true;
     }

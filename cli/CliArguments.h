@@ -55,6 +55,10 @@ struct CliRequest {
     bool adoptDeviceId = false;  // --adopt-device-id
     // tuning import.
     std::optional<std::string> keyboardMapping;  // --kbm MAP
+    // backup and restore.
+    std::optional<std::string> only;  // --only KINDS
+    bool overwrite = false;           // --overwrite
+    bool list = false;                // --list
     // preset save-edit and preset doc save.
     bool fromValues = false;                 // --from-values
     std::optional<std::string> title;        // --title TEXT

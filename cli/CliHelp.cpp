@@ -23,7 +23,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -162,6 +162,19 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kCommand
      "too (needs capability 0x0080). The device name defaults to the module's name; user\n"
      "presets named like a ROM preset and presets whose name starts with ':' are left out\n"
      "unless --all-user-presets and --include-no-category.\n"},
+    {"backup",
+     "usage: tonarch-cli backup FOLDER [--only KINDS] [--overwrite]\n"
+     "       tonarch-cli backup --list\n"
+     "Copies the module's user memory (setups, presets, arps, tunings, bank map) into FOLDER,\n"
+     "one SysEx file an object with its name and description and TonarchBackup.txt, which\n"
+     "marks a complete backup. FOLDER is a name in the data folder, or a path when it holds\n"
+     "a '/'. KINDS is a comma-separated list of setups, presets, arps, tunings, bankmap\n"
+     "(default: all the module has). An existing backup is kept unless --overwrite; it stays\n"
+     "whole until the new one is complete. --list lists the backups in the data folder.\n"},
+    {"restore",
+     "usage: tonarch-cli restore FOLDER [--only KINDS]\n"
+     "Writes a backup back into the module: the kinds the backup holds (or those of --only)\n"
+     "that the module has. The module keeps its device id, current setup and edit buffer.\n"},
     {"help",
      "usage: tonarch-cli help [COMMAND]\n"
      "Shows the overview, or the help of a command.\n"},
@@ -204,6 +217,8 @@ std::string CliOverview() {
         "  screen                      show the module's display\n"
         "  keymap collect|show|clear   what each key of the presets plays, and its cache\n"
         "  ins export FILE             write an instrument definition file for Sonar\n"
+        "  backup FOLDER               back up the module's user memory (--list: the backups)\n"
+        "  restore FOLDER              write a backup back into the module\n"
         "\n";
     text += kGlobalOptions;
     text +=

@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 19> kCommands = {{
+constexpr std::array<CliCommand, 21> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -31,6 +31,8 @@ constexpr std::array<CliCommand, 19> kCommands = {{
     {"screen", &CheckNoOperands, &RunScreen},
     {"keymap", &CheckKeymap, &RunKeymap},
     {"ins", &CheckIns, &RunIns},
+    {"backup", &CheckBackup, &RunBackup},
+    {"restore", &CheckRestore, &RunRestore},
 }};
 
 }  // namespace

@@ -98,6 +98,10 @@ std::string CheckTuningEditor(const CliRequest& request);
 int RunTuningEditor(CommandContext& context);
 std::string CheckBankMap(const CliRequest& request);
 int RunBankMap(CommandContext& context);
+std::string CheckBackup(const CliRequest& request);
+int RunBackup(CommandContext& context);
+std::string CheckRestore(const CliRequest& request);
+int RunRestore(CommandContext& context);
 // preset save-edit and preset doc, which preset hands on.
 std::string CheckPresetSaving(const CliRequest& request);
 int RunPresetSaving(CommandContext& context);

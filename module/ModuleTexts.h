@@ -5,8 +5,14 @@ namespace tonarch {
 // The string ids of the texts the module object shows and logs: progress, questions and
 // failures. Each id is named here once.
 enum ModuleText : int {
+    kTextBackupFailed = 147,
+    kTextRestoreFailed = 148,
+    kTextNoBackups = 149,
+    kTextBackupExists = 150,
     kTextChangeDeviceId = 151,
     kTextFailedTo = 156,  // "Failed to %s with %s": an action and a reason
+    kTextModuleEmu = 205,
+    kTextOsVersion = 206,
     kTextDeviceNotResponding = 238,
     kTextBeatsParameters = 239,
     kTextLoadingUserData = 240,

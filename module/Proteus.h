@@ -18,6 +18,7 @@
 #include "module/ByteBlock.h"
 #include "module/DumpTransfers.h"
 #include "module/Keymaps.h"
+#include "module/ModuleBackup.h"
 #include "module/ModuleCaches.h"
 #include "module/ModuleCommands.h"
 #include "module/ModuleIdentification.h"
@@ -311,6 +312,18 @@ public:
     bool BuildFxBankDump(DumpList& dump);
     // The module's current multi setup, kept as its dump.
     SetupBuffer& Setup() { return setupBuffer_; }
+    // Backs up the module's user memory into folder, or restores it from there: the kinds whose
+    // flag is set and whose capability the module has. A backup is complete only with its
+    // marker "TonarchBackup.txt"; the module's current setup and edit preset are put back however
+    // it ends. False, logged, on the first step that fails (Backup() says which).
+    bool BackupModule(const std::filesystem::path& folder, bool isBackup, bool setups, bool presets,
+                      bool arps, bool tunings, bool bankMap);
+    const ModuleBackup& Backup() const { return backup_; }
+    // The module, its ROMs, the options and the MIDI devices, for whoever helps the user.
+    std::string SupportInformation() { return backup_.SupportInformation(); }
+    // The module's error replies that came while no wait was in progress (an upload or a copy
+    // waits for nothing), oldest first; taking them empties the list.
+    std::vector<ErrorReply> TakeUnclaimedErrors() { return requests_.TakeUnclaimedErrors(); }
     // Saving the edit buffer into user preset destination (0 to the user preset count - 1):
     // the edit buffer's dump sent back for it, or on a module without preset dumps a dump built
     // from the parameter values (AltSaveEditBuffer). Nothing is sent unless the whole edit
@@ -430,6 +443,8 @@ private:
     friend class SetupBuffer;
     friend class ModuleIdentification;
     friend class ModuleCommands;
+    friend class ModuleBackup;
+    friend class AutoRestoreSetupAndPreset;
 
     using RequestResult = RequestEngine::Result;
     // Sends a read and waits for the reply starting with pattern, sending it again when the
@@ -494,6 +509,7 @@ private:
                                                              AssignableControllerTable().end()};
     OtherDumps otherDumps_{*this};
     SetupBuffer setupBuffer_{*this};
+    ModuleBackup backup_{*this};
     PresetSaving presetSaving_{*this};
     PresetDocuments presetDocuments_{*this};
 };

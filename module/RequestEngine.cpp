@@ -301,6 +301,10 @@ void RequestEngine::CheckModuleError(std::span<const std::uint8_t> message) {
         TONARCH_LOG(kLogWarning, "Error received for unexpected cmd %d (sub:%d)", error->command,
                     error->subCode);
     }
+    // Kept for whoever sent something that waits for nothing and asks afterwards.
+    if (unclaimedErrors_.size() < kMostUnclaimedErrors) {
+        unclaimedErrors_.push_back(*error);
+    }
 }
 
 void RequestEngine::BeginEnumeration() {

@@ -8,10 +8,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/RefCounted.h"
+#include "protocol/ProteusMessages.h"
 
 namespace tonarch {
 
@@ -172,6 +174,11 @@ public:
 
     std::size_t PendingWaits() const { return expectedResponses_.size(); }
 
+    // This module's error replies that no wait took (an upload or a copy has no reply of its
+    // own to wait for), oldest first, at most kMostUnclaimedErrors; taking them empties the list.
+    static constexpr std::size_t kMostUnclaimedErrors = 32;
+    std::vector<ErrorReply> TakeUnclaimedErrors() { return std::exchange(unclaimedErrors_, {}); }
+
 private:
     enum class WaitEnd { kEnded, kTimedOut, kWindowGone };
     // A read answered after a time-out may still get the reply of an earlier try, the same
@@ -214,6 +221,7 @@ private:
     bool changesPending_ = false;
     int retries_ = kDefaultRetries;
     std::uint64_t retryCount_ = 0;
+    std::vector<ErrorReply> unclaimedErrors_;
 };
 
 }  // namespace tonarch

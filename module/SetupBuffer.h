@@ -45,6 +45,11 @@ public:
     bool LoadFile(const std::filesystem::path& path, bool adoptDeviceId = false);
     // Writes the dump to a SysEx file titled with the setup's name.
     bool SaveFile(const std::filesystem::path& path);
+    // Copies the module's current setup into its stored setup number setup.
+    bool StoreSetup(std::int32_t setup);
+    // Loads stored setup number setup into the module's current setup and takes it again; every
+    // control that shows a part of the setup draws it again.
+    bool RestoreSetup(std::int32_t setup);
 
     // A parameter's value (and ROM id) for channel from the dump. False only when the dump is
     // not valid or the channel, trigger or part is outside the dump; a parameter with no place

@@ -55,6 +55,9 @@ public:
     MidiPort(const MidiPort&) = delete;
     MidiPort& operator=(const MidiPort&) = delete;
 
+    // The devices the port opens from.
+    MidiDevices& Devices() const { return devices_; }
+
     // Device numbers as MidiDevices numbers them; -1 for none. False when the port could not be
     // set up; true otherwise, with the connect timer running (a device that failed to open keeps
     // the pair from connecting, so the timer ends it with the time-out message).

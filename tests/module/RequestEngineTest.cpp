@@ -7,6 +7,7 @@
 
 #include "module/RequestEngine.h"
 #include "platform/ManualClock.h"
+#include "protocol/ProteusReplyBuilders.h"
 
 namespace tonarch {
 namespace {
@@ -112,6 +113,30 @@ TEST_F(RequestEngineTest, ALongerReplyIsTakenWholeUpToTheAllowance) {
     EXPECT_EQ(ReadValue().reply, host.reply);
     host.reply.insert(host.reply.end() - 1, 0x01);
     EXPECT_EQ(ReadValue().reply.back(), 0x01);  // cut: no longer the whole message
+}
+
+}  // namespace
+}  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+// An upload or a copy waits for nothing: an error reply about it must not be lost.
+TEST_F(RequestEngineTest, ErrorRepliesNoWaitTookAreKeptForWhoeverAsks) {
+    const auto error = [](std::uint8_t device, int command) {
+        return *BuildErrorReply(device, ErrorReply{command, 3});
+    };
+    engine.CheckResponse(error(0x10, 0x1C));
+    engine.CheckResponse(error(0x11, 0x1C));  // another module's
+    host.reply = error(0x10, 2);              // ends the read's wait: not kept
+    EXPECT_EQ(ReadValue().result, RequestEngine::Result::kErrorReceived);
+    EXPECT_EQ(engine.TakeUnclaimedErrors(), (std::vector<ErrorReply>{{0x1C, 3}}));
+    EXPECT_TRUE(engine.TakeUnclaimedErrors().empty());
+
+    for (std::size_t i = 0; i < RequestEngine::kMostUnclaimedErrors + 5; ++i) {
+        engine.CheckResponse(error(0x10, 0x18));
+    }
+    EXPECT_EQ(engine.TakeUnclaimedErrors().size(), RequestEngine::kMostUnclaimedErrors);
 }
 
 }  // namespace

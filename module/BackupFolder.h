@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tonarch {
+
+// The file that marks a folder as a complete backup; restore finds backups only by it.
+inline constexpr std::string_view kBackupMarkerName = "TonarchBackup.txt";
+
+// A backup's name as the user typed it, trimmed of white space at both ends; nothing when it
+// is empty, "." or "..", or holds a path separator or a control character (it names one folder
+// inside the data folder, never another place).
+std::optional<std::string> CheckedBackupName(std::string_view typed);
+
+// The file of folder whose name is name without regard to case (a backup copied through a
+// system that changed the case still restores); nothing when there is none.
+std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& folder,
+                                                          std::string_view name);
+
+// Whether folder holds the marker (in any case).
+bool HoldsBackupMarker(const std::filesystem::path& folder);
+
+// The backups in the data folder: the names of its sub-folders (not beginning with ".") that
+// hold the marker, in the order the file system lists them.
+std::vector<std::string> ListBackups(const std::filesystem::path& dataFolder);
+
+// A backup is written into a hidden sibling of its folder and moved into place only when it is
+// complete, so that a failed backup never looks complete and an older backup of the same name
+// stays whole until the new one is ready.
+class PartialBackupFolder {
+public:
+    explicit PartialBackupFolder(std::filesystem::path target);
+    // Removes what is left of an unfinished backup.
+    ~PartialBackupFolder();
+    PartialBackupFolder(const PartialBackupFolder&) = delete;
+    PartialBackupFolder& operator=(const PartialBackupFolder&) = delete;
+
+    // Makes the hidden folder afresh (".NAME.partial" beside the target). False, with error set,
+    // when it cannot be made.
+    bool Begin(std::string& error);
+    const std::filesystem::path& Path() const { return partial_; }
+    const std::filesystem::path& Target() const { return target_; }
+
+    // Moves the finished backup into place. An older backup there is replaced whole (it stays
+    // until the new one is in place); a folder there that is no backup keeps its other files and
+    // takes the backup's files one by one, the marker last. False, with error set, when the
+    // backup could not be put in place; an older backup is then left as it was.
+    bool Commit(std::string& error);
+
+private:
+    bool MoveFilesInto(std::string& error);
+
+    std::filesystem::path target_;
+    std::filesystem::path partial_;
+    bool committed_ = false;
+};
+
+}  // namespace tonarch

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "module/ByteBlock.h"
+#include "platform/OleProps.h"
+
+namespace tonarch {
+
+class Proteus;
+class StackedProgress;
+struct SimmEntry;
+
+// The kinds of user data a backup or restore takes part in.
+struct BackupKinds {
+    bool setups = true;
+    bool presets = true;
+    bool arps = true;
+    bool tunings = true;
+    bool bankMap = true;
+    bool operator==(const BackupKinds&) const = default;
+};
+
+// Backup and restore of the module's whole user memory as a folder of SysEx files with a text
+// that marks the folder as a backup. Owned by the module object, whose dumps, copies and names
+// it drives.
+class ModuleBackup {
+public:
+    explicit ModuleBackup(Proteus& proteus) : proteus_(proteus) {}
+
+    bool Run(const std::filesystem::path& folder, bool isBackup, BackupKinds kinds);
+    // The module, its ROMs, the program's options and the MIDI devices, as one text.
+    std::string SupportInformation();
+    // Where the last run stopped ("Preset 37", "the marker") and why ("its download failed");
+    // empty after a run that worked. The warning logged then says both.
+    const std::string& StoppedAt() const { return stoppedAt_; }
+    const std::string& StopReason() const { return stopReason_; }
+    std::string StopWarning() const;
+
+private:
+    enum class Type { kSetup, kPreset, kArp, kTuning, kBankMap };
+    struct Object {
+        Type type = Type::kSetup;
+        std::int32_t number = 0;
+        std::string label;  // "Setup 3"
+        std::string file;   // "Setup3.sysex"
+        // The object kind of its name and description; 0 for tunings and the bank map.
+        int NameKind() const;
+    };
+
+    BackupKinds Supported(BackupKinds kinds) const;
+    bool RunKinds(const std::filesystem::path& folder, bool isBackup, BackupKinds kinds,
+                  StackedProgress& progress, const SimmEntry& user);
+    bool BackUp(const Object& object, const std::filesystem::path& folder);
+    bool Restore(const Object& object, const std::filesystem::path& folder);
+    bool Download(const Object& object, DumpList& dump, std::string& name);
+    bool Upload(const Object& object, const DumpList& dump);
+    // A read the module answers only after what was sent before it: true when it came.
+    bool RoundTrip();
+    // Error replies that came while nothing waited (an upload or a copy has no reply): false,
+    // logged, when there was one.
+    bool NoErrorReplies(const std::string& label);
+    bool WriteMarker(const std::filesystem::path& folder);
+    std::string Description(const Object& object);
+    void StoreDescription(const Object& object, const std::string& comment);
+    void RefreshName(const Object& object, const DumpList& dump, const OleProps& info);
+    bool Stop(const std::string& where, const char* why);
+
+    Proteus& proteus_;
+    bool isBackup_ = true;
+    std::string stoppedAt_;
+    std::string stopReason_;
+};
+
+}  // namespace tonarch

@@ -1,0 +1,47 @@
+// The support information and the text file that marks a folder as a complete backup.
+#include <ctime>
+
+#include "module/BackupFolder.h"
+#include "module/ModuleBackup.h"
+#include "module/Proteus.h"
+#include "module/SupportInformation.h"
+#include "platform/AtomicFile.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
+
+namespace tonarch {
+
+std::string ModuleBackup::SupportInformation() {
+    SupportFacts facts;
+    facts.moduleName = proteus_.MemberName(proteus_.Hardware().member);
+    facts.revision = proteus_.Hardware().revision;
+    const SimmTable& simms = proteus_.Simms();
+    for (std::size_t i = 0; i < simms.count; ++i) {
+        facts.simms.push_back(simms.rows[i]);
+        facts.romNames.push_back(proteus_.RomName(simms.rows[i].id));
+    }
+    facts.configurationValues = GetConfigurations().DescribeValues();
+    // The MIDI systems name their devices and tell nothing more.
+    for (const std::string& name : proteus_.Devices().OutputNames()) {
+        facts.outputs.push_back({.name = name});
+    }
+    for (const std::string& name : proteus_.Devices().InputNames()) {
+        facts.inputs.push_back({.name = name});
+    }
+    return SupportInformationText(facts);
+}
+
+bool ModuleBackup::WriteMarker(const std::filesystem::path& folder) {
+    const std::time_t now = std::time(nullptr);
+    const std::string bytes =
+        BackupMarkerBytes(GetConfigurations().ConfigurationName(), LongDateText(now),
+                          TimeOfDayText(now), SupportInformation());
+    std::string error;
+    if (!ReplaceFileAtomically(folder / std::string(kBackupMarkerName), bytes, error)) {
+        TONARCH_LOG(kLogWarning, "Cannot write %s: %s", std::string(kBackupMarkerName), error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,240 @@
+// One object of a backup or restore: its dump between the module and its file, its name and
+// its description.
+#include <string_view>
+
+#include "catalogue/ParameterNumbers.h"
+#include "module/BackupFolder.h"
+#include "module/ModuleBackup.h"
+#include "module/Proteus.h"
+#include "platform/TextCodec.h"
+#include "protocol/PresetDumpCodec.h"
+#include "protocol/ProteusReplies.h"
+#include "resources/GlobalResources.h"
+#include "services/Logger.h"
+
+namespace tonarch {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kHandshakenPreset = 0x02;
+constexpr int kWholePreset = -1;
+constexpr std::int32_t kCurrentSetup = -1;
+// A setup dump carries the setup's name at bytes 20-35, a preset's first data block its name in
+// its first 16 data bytes.
+constexpr std::size_t kSetupNameAt = 20;
+constexpr std::size_t kNameLength = 16;
+
+std::string Trimmed(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r\n\f\v";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(kBlanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::optional<std::string> SetupNameInDump(const DumpList& dump) {
+    if (dump.empty() || dump[0]->Length() < kSetupNameAt + kNameLength + 1) {
+        return std::nullopt;
+    }
+    const auto bytes = dump[0]->Bytes().subspan(kSetupNameAt, kNameLength);
+    std::string name;
+    for (const std::uint8_t byte : bytes) {
+        name += static_cast<char>(byte & 0x7F);
+    }
+    return Trimmed(Cp1252ToUtf8(name));
+}
+
+std::optional<std::string> PresetNameInDump(const DumpList& dump) {
+    if (dump.size() < 2) {
+        return std::nullopt;
+    }
+    const auto block = ParsePresetDataBlock(dump[1]->Bytes());
+    if (!block || block->data.size() < kNameLength) {
+        return std::nullopt;
+    }
+    std::string name;
+    for (std::size_t i = 0; i < kNameLength; ++i) {
+        name += static_cast<char>(block->data[i] & 0x7F);
+    }
+    return Trimmed(Cp1252ToUtf8(name));
+}
+
+std::optional<std::string> ArpNameInDump(const DumpList& dump) {
+    if (dump.empty()) {
+        return std::nullopt;
+    }
+    const auto header = DecodeArpDumpHeader(dump[0]->Bytes());
+    return header ? std::optional<std::string>(Trimmed(header->name)) : std::nullopt;
+}
+
+}  // namespace
+
+std::string ModuleBackup::Description(const Object& object) {
+    GlobalResources* resources = proteus_.NamesDocument();
+    if (resources == nullptr || object.NameKind() == 0) {
+        return {};
+    }
+    return Trimmed(resources->GetObjectTooltip(0, object.NameKind(), object.number));
+}
+
+void ModuleBackup::StoreDescription(const Object& object, const std::string& comment) {
+    GlobalResources* resources = proteus_.NamesDocument();
+    const std::string trimmed = Trimmed(comment);
+    // An empty comment leaves the description the user has.
+    if (resources != nullptr && object.NameKind() != 0 && !trimmed.empty()) {
+        resources->SetObjectTooltip(0, object.NameKind(), object.number, trimmed);
+    }
+}
+
+bool ModuleBackup::Download(const Object& object, DumpList& dump, std::string& name) {
+    name.clear();
+    switch (object.type) {
+        case Type::kSetup: {
+            if (!proteus_.CopySetup(object.number, kCurrentSetup) ||
+                !proteus_.DownloadSetup(dump)) {
+                return false;
+            }
+            // The dump carries the name the sixteen name parameters would give, at no cost.
+            if (const auto inDump = SetupNameInDump(dump)) {
+                name = *inDump;
+            } else {
+                for (std::int32_t number = MULTI_NAME_CHAR0; number <= MULTI_NAME_CHAR15;
+                     ++number) {
+                    std::int32_t value = 0;
+                    if (!proteus_.LowLevelParameterRequest(number, value)) {
+                        return false;
+                    }
+                    name += static_cast<char>(value & 0x7F);
+                }
+                name = Trimmed(Cp1252ToUtf8(name));
+            }
+            proteus_.StoreSetupName(object.number, name);
+            return true;
+        }
+        case Type::kPreset:
+            // The edit buffer the module leaves unsettled is put back at the end.
+            if (!proteus_._DownloadPreset(kHandshakenPreset, 0, object.number, kWholePreset, false,
+                                          dump)) {
+                return false;
+            }
+            name = Trimmed(proteus_.LookupObjectName(object.NameKind(), 0, object.number));
+            if (name.empty()) {
+                name = PresetNameInDump(dump).value_or(std::string());
+            }
+            return true;
+        case Type::kArp:
+            if (!proteus_.DownloadArp(0, object.number, dump)) {
+                return false;
+            }
+            name = Trimmed(proteus_.LookupObjectName(object.NameKind(), 0, object.number));
+            if (name.empty()) {
+                name = ArpNameInDump(dump).value_or(std::string());
+            }
+            return true;
+        case Type::kTuning:
+            return proteus_.DownloadTuning(object.number, dump);
+        case Type::kBankMap:
+            return proteus_.DownloadBankMap(dump);
+    }
+    return false;
+}
+
+bool ModuleBackup::Upload(const Object& object, const DumpList& dump) {
+    switch (object.type) {
+        case Type::kSetup:
+            // The module keeps its device id whatever the backup's setup says.
+            return proteus_.UploadSetup(dump, true) &&
+                   proteus_.CopySetup(kCurrentSetup, object.number);
+        case Type::kPreset:
+            return proteus_.UploadPreset(true, object.number, kWholePreset, dump, true);
+        case Type::kArp:
+            return proteus_.UploadArp(object.number, dump);
+        case Type::kTuning:
+            return proteus_.UploadTuning(object.number, dump);
+        case Type::kBankMap:
+            return proteus_.UploadBankMap(dump);
+    }
+    return false;
+}
+
+bool ModuleBackup::BackUp(const Object& object, const fs::path& folder) {
+    DumpList dump;
+    std::string name;
+    if (!Download(object, dump, name)) {
+        return Stop(object.label, "its download failed");
+    }
+    const OleProps info{name, Description(object)};
+    if (!proteus_.WriteSysExFile(folder / object.file, dump, info)) {
+        return Stop(object.label, "its file cannot be written");
+    }
+    return true;
+}
+
+bool ModuleBackup::Restore(const Object& object, const fs::path& folder) {
+    const auto file = FindFileIgnoringCase(folder, object.file);
+    if (!file) {
+        return Stop(object.label, "its file is missing");
+    }
+    DumpList dump;
+    OleProps info;
+    if (!proteus_.ReadSysExFile(*file, dump, info) || dump.empty()) {
+        return Stop(object.label, "its file cannot be read");
+    }
+    if (!Upload(object, dump)) {
+        return Stop(object.label, "it could not be sent");
+    }
+    StoreDescription(object, info.comment);
+    RefreshName(object, dump, info);
+    // A preset's handshakes say it arrived; the other uploads wait for nothing, so a round trip
+    // after each lets the module take it before the next goes out (a restore would otherwise
+    // queue every setup on the wire ahead of the first preset's handshake) and brings any error
+    // reply about it.
+    if (object.type != Type::kPreset && !RoundTrip()) {
+        return Stop(object.label, "the module no longer answers");
+    }
+    return NoErrorReplies(object.label);
+}
+
+void ModuleBackup::RefreshName(const Object& object, const DumpList& dump, const OleProps& info) {
+    std::optional<std::string> inDump;
+    switch (object.type) {
+        case Type::kSetup:
+            inDump = SetupNameInDump(dump);
+            break;
+        case Type::kPreset:
+            inDump = PresetNameInDump(dump);
+            break;
+        case Type::kArp:
+            inDump = ArpNameInDump(dump);
+            break;
+        case Type::kTuning:
+        case Type::kBankMap:
+            return;
+    }
+    // A file that lost its attributes still names the object in its dump.
+    const std::string title = Trimmed(info.title);
+    const std::string name = !title.empty() ? title : inDump.value_or(std::string());
+    proteus_.SetUserObjectName(object.NameKind(), object.number, name);
+    if (object.type == Type::kSetup) {
+        proteus_.StoreSetupName(object.number, name);
+    }
+}
+
+bool ModuleBackup::RoundTrip() {
+    std::int32_t value = 0;
+    return proteus_.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value) || proteus_.TestUI();
+}
+
+bool ModuleBackup::NoErrorReplies(const std::string& label) {
+    const std::vector<ErrorReply> errors = proteus_.TakeUnclaimedErrors();
+    for (const ErrorReply& error : errors) {
+        TONARCH_LOG(kLogWarning, "Error received for cmd %d (sub:%d)", error.command,
+                    error.subCode);
+    }
+    return errors.empty() || Stop(label, "the module answered with an error");
+}
+
+}  // namespace tonarch

@@ -1,0 +1,29 @@
+// The current setup to and from the module's stored setups, through the module's setup copy.
+#include "catalogue/ParameterNumbers.h"
+#include "module/Proteus.h"
+#include "module/SetupBuffer.h"
+#include "services/Logger.h"
+
+namespace tonarch {
+namespace {
+// As a copy's source the current setup, as its destination loading into it.
+constexpr std::int32_t kCurrentSetup = -1;
+}  // namespace
+
+bool SetupBuffer::StoreSetup(std::int32_t setup) {
+    TONARCH_LOG(kLogCalls, "%s(%d)", "SetupBuffer::StoreSetup", setup);
+    return proteus_.CopySetup(kCurrentSetup, setup);
+}
+
+bool SetupBuffer::RestoreSetup(std::int32_t setup) {
+    TONARCH_LOG(kLogCalls, "%s(%d)", "SetupBuffer::RestoreSetup", setup);
+    if (!proteus_.CopySetup(setup, kCurrentSetup) || !LoadEditBuffer()) {
+        return false;
+    }
+    // Every control that shows a part of the setup draws it again.
+    Parameter reload("SETUP_RELOAD_NOTIFIER", SETUP_RELOAD_NOTIFIER, 0, 0, 0, 0, false, 0);
+    proteus_.ParameterEdit(reload);
+    return true;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,131 @@
+// backup and restore against the built-in virtual module, whose memory lasts from one run to the
+// next as a module's does.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "CliFixture.h"
+#include "cli/CliSession.h"
+#include "emulator/StateFile.h"
+#include "emulator/VirtualModulePort.h"
+
+namespace tonarch {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using Bytes = std::vector<std::uint8_t>;
+using emulator::FaultPlan;
+using emulator::VirtualModule;
+
+constexpr int kFromRom = 3;
+
+class CliBackupTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        SetVirtualModuleHooks(
+            {[this](emulator::VirtualModulePort& port) {
+                 port.WithModule(0, [this](VirtualModule& module) {
+                     if (!memory.empty()) {
+                         emulator::LoadModuleState(module, memory);
+                     }
+                     if (std::exchange(scramble, false)) {
+                         for (int i = 0; i < module.Model().Profile().UserPresets(); ++i) {
+                             module.Model().StorePreset(i, *module.Model().PresetAt(kFromRom, i));
+                         }
+                     }
+                 });
+                 if (arm) {
+                     port.WithFaults(arm);
+                 }
+             },
+             [this](emulator::VirtualModulePort& port) {
+                 memory = port.WithModule(
+                     0, [](VirtualModule& module) { return emulator::SaveModuleState(module); });
+             }});
+    }
+    void TearDown() override { SetVirtualModuleHooks({}); }
+
+    fs::path Data() const { return folder.Path() / "data"; }
+
+    Bytes memory;
+    bool scramble = false;
+    std::function<void(FaultPlan&)> arm;
+};
+
+TEST_F(CliBackupTest, BacksUpListsKeepsAnExistingBackupAndRestoresAScrambledModule) {
+    const CliResult backup = Run({"backup", "nightly", "--only", "presets"});
+    ASSERT_EQ(backup.status, kCliOk) << backup.err;
+    EXPECT_EQ(backup.out, "backed up to " + (Data() / "nightly").string() + ": presets\n");
+    EXPECT_TRUE(fs::exists(Data() / "nightly" / "TonarchBackup.txt"));
+    EXPECT_TRUE(fs::exists(Data() / "nightly" / "Preset511.sysex"));
+    const Bytes before = memory;
+
+    const CliResult listed = Run({"backup", "--list"});
+    EXPECT_EQ(listed.status, kCliOk);
+    EXPECT_EQ(listed.out, "nightly\n");
+
+    // Nobody answers a question on the command line: only --overwrite replaces a backup.
+    const auto written = fs::last_write_time(Data() / "nightly" / "TonarchBackup.txt");
+    const CliResult kept = Run({"backup", "nightly"});
+    EXPECT_EQ(kept.status, kCliFailed);
+    EXPECT_EQ(Lines(kept.err).size(), 1u) << kept.err;
+    EXPECT_THAT(kept.err, HasSubstr("--overwrite"));
+    EXPECT_EQ(fs::last_write_time(Data() / "nightly" / "TonarchBackup.txt"), written);
+
+    scramble = true;
+    ASSERT_EQ(Run({"identify"}).status, kCliOk);
+    ASSERT_NE(memory, before);
+    const CliResult restored = Run({"restore", "nightly"});
+    ASSERT_EQ(restored.status, kCliOk) << restored.err;
+    EXPECT_THAT(restored.out, HasSubstr("restored from"));
+    EXPECT_EQ(memory, before);
+
+    const CliResult overwritten = Run({"backup", "nightly", "--only", "presets", "--overwrite"});
+    EXPECT_EQ(overwritten.status, kCliOk) << overwritten.err;
+}
+
+TEST_F(CliBackupTest, AFailedBackupIsOneLineAndLeavesNoMarker) {
+    const Bytes presetHeader = {0xF0, 0x18, 0x0F, 0x00, 0x55, 0x10, 0x01};
+    // Before preset 37: the connection's probe of the dumps, the edit buffer kept to put back
+    // and presets 0-36. Every try at preset 37 is lost.
+    arm = [&](FaultPlan& faults) {
+        faults.AddReplyFault({.prefix = presetHeader, .skip = 39, .count = 3});
+    };
+    const CliResult result = Run({"--timeout", "300", "backup", "nightly", "--only", "presets"});
+    EXPECT_EQ(result.status, kCliFailed);
+    ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("Backup of module data failed at Preset 37"));
+    EXPECT_FALSE(fs::exists(Data() / "nightly"));
+    EXPECT_FALSE(fs::exists(Data() / ".nightly.partial"));
+    EXPECT_EQ(Run({"backup", "--list"}).out, "");
+}
+
+TEST_F(CliBackupTest, WrongFoldersKindsAndOptionsAreUsageErrors) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"backup"},
+             {"backup", "a", "b"},
+             {"backup", "."},
+             {"backup", " .. "},
+             {"backup", "x", "--only", "presets,voices"},
+             {"backup", "x", "--only", ""},
+             {"backup", "--list", "x"},
+             {"backup", "--list", "--overwrite"},
+             {"restore"},
+             {"restore", "x", "--overwrite"},
+             {"restore", "x", "--list"},
+             {"preset", "get", "1", "x.syx", "--only", "presets"},
+         }) {
+        const CliResult result = Run(args);
+        EXPECT_EQ(result.status, kCliUsage) << ::testing::PrintToString(args);
+    }
+    const CliResult missing = Run({"restore", "nowhere"});
+    EXPECT_EQ(missing.status, kCliFailed);
+    EXPECT_THAT(missing.err, HasSubstr("no backup at"));
+}
+
+}  // namespace
+}  // namespace tonarch

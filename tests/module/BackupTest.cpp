@@ -1,0 +1,462 @@
+// Backup and restore of the user memory against the virtual module, with faults on the way.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "EmulatorProteusFixture.h"
+#include "emulator/VirtualModule.h"
+#include "module/BackupFolder.h"
+#include "platform/AtomicFile.h"
+#include "platform/OleProps.h"
+#include "platform/TextCodec.h"
+#include "protocol/SysExFields.h"
+#include "support/ScratchFolder.h"
+
+namespace tonarch {
+namespace {
+
+namespace fs = std::filesystem;
+using emulator::FaultPlan;
+using emulator::VirtualModule;
+
+// Fewer user objects than the module has keep the runs short; the loops are the same.
+constexpr std::int32_t kUserPresets = 40;
+constexpr std::int32_t kUserArps = 5;
+constexpr int kFromRom = 3;
+
+Bytes ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Calls an action once, when the operation's progress first shows a text.
+class ProgressTrigger : public ProteusEvents {
+public:
+    void At(std::string text, std::function<void()> action) {
+        text_ = std::move(text);
+        action_ = std::move(action);
+    }
+    void OnModuleConnected() override {}
+    bool OnParameterEditing(const Parameter&) override { return true; }
+    void OnParameterChanged(const Parameter&) override {}
+    void OnModuleDataChanged() override {}
+    void OnModuleDisconnected() override {}
+    void OnProgressStart(int, int, const std::string&) override {}
+    void OnProgressText(const std::string& text) override {
+        texts.push_back(text);
+        if (action_ && text == text_) {
+            std::exchange(action_, {})();
+        }
+    }
+    void OnProgressStep() override { ++steps; }
+    void OnProgressEnd() override {}
+    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
+    void OnShortMessageSent(std::uint32_t) override {}
+
+    std::vector<std::string> texts;
+    int steps = 0;
+
+private:
+    std::string text_;
+    std::function<void()> action_;
+};
+
+class BackupTest : public EmulatorProteusTest {
+protected:
+    void SetUp() override {
+        EmulatorProteusTest::SetUp();
+        AddModule(Profile());
+        Connect();
+        ASSERT_TRUE(proteus->IsUsable());
+        SimmTable& simms = proteus->Simms();
+        for (std::size_t i = 0; i < simms.count; ++i) {
+            if (simms.rows[i].id == 0) {
+                simms.rows[i].presets = kUserPresets;
+                simms.rows[i].arps = kUserArps;
+            }
+        }
+        proteus->AddListener(&trigger);
+        folder = scratch.Path() / "nightly";
+    }
+    void TearDown() override {
+        proteus->RemoveListener(&trigger);
+        EmulatorProteusTest::TearDown();
+    }
+
+    virtual emulator::ModuleProfile Profile() const { return emulator::ArpModuleProfile(); }
+
+    bool Run(bool isBackup, BackupKinds kinds) {
+        port->Traffic().Clear();
+        trigger.texts.clear();
+        trigger.steps = 0;
+        return proteus->BackupModule(folder, isBackup, kinds.setups, kinds.presets, kinds.arps,
+                                     kinds.tunings, kinds.bankMap);
+    }
+    template <typename Action>
+    auto WithModule(Action action) {
+        return port->WithModule(0, [&](VirtualModule& module) { return action(module); });
+    }
+    std::vector<emulator::PresetData> UserPresets() {
+        return WithModule([](VirtualModule& module) {
+            std::vector<emulator::PresetData> presets;
+            for (int i = 0; i < kUserPresets; ++i) {
+                presets.push_back(*module.Model().PresetAt(0, i));
+            }
+            return presets;
+        });
+    }
+    emulator::PresetData EditBuffer() {
+        return WithModule([](VirtualModule& module) { return module.Model().EditBuffer(); });
+    }
+    // The whole-preset dumps the module sent, each as its messages one after another.
+    std::vector<Bytes> PresetDumpsSent() {
+        std::vector<Bytes> dumps;
+        for (const Bytes& message : port->Traffic().Sent()) {
+            if (message.size() < 7 || message[5] != ProteusCommand::kPresetDump) {
+                continue;
+            }
+            if (message[6] == PresetDumpSubCode::kHandshakenHeader) {
+                dumps.emplace_back();
+            }
+            if (!dumps.empty()) {
+                dumps.back().insert(dumps.back().end(), message.begin(), message.end());
+            }
+        }
+        return dumps;
+    }
+
+    ScratchFolder scratch;
+    fs::path folder;
+    ProgressTrigger trigger;
+};
+
+constexpr BackupKinds kPresetsOnly{false, true, false, false, false};
+
+TEST_F(BackupTest, FilesHoldWhatTheModuleSentAndTheMarkerMarksTheFolder) {
+    const emulator::PresetData editBefore = EditBuffer();
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StoppedAt();
+
+    // The first dump is the edit buffer the run keeps to put back.
+    const std::vector<Bytes> sent = PresetDumpsSent();
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kUserPresets) + 1);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kUserPresets); ++i) {
+        EXPECT_EQ(ReadBytes(folder / Format("Preset%d.sysex", i)), sent[1 + i]) << i;
+    }
+    EXPECT_FALSE(fs::exists(folder / "Setup0.sysex"));
+    EXPECT_FALSE(fs::exists(scratch.Path() / ".nightly.partial"));
+
+    const Bytes marker = ReadBytes(folder / "TonarchBackup.txt");
+    const std::string head =
+        std::string("\xFF\xFE", 2) + Utf8ToUtf16Le("Tonarch Backup from Configuration ");
+    ASSERT_GE(marker.size(), head.size());
+    EXPECT_EQ(std::string(marker.begin(), marker.end()).substr(0, head.size()), head);
+    const std::string text = Utf16LeToUtf8(std::string(marker.begin() + 2, marker.end()));
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_NE(text.find("\n\nModule Info:\nModule Emu "), std::string::npos);
+    EXPECT_NE(text.find("SIMM Data:\n"), std::string::npos);
+    EXPECT_NE(text.find("Output Device: Virtual Module, Manufacturer: 0x0"), std::string::npos);
+
+    EXPECT_EQ(EditBuffer(), editBefore);
+    EXPECT_EQ(trigger.steps, kUserPresets);
+    EXPECT_EQ(trigger.texts.front(), "Backing Up Preset 0");
+    EXPECT_EQ(trigger.texts.back(), Format("Backing Up Preset %d", kUserPresets - 1));
+}
+
+TEST_F(BackupTest, RestoreBringsAScrambledUserBankBackWithItsNames) {
+    const std::vector<emulator::PresetData> before = UserPresets();
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StoppedAt();
+    WithModule([](VirtualModule& module) {
+        for (int i = 0; i < kUserPresets; ++i) {
+            module.Model().StorePreset(i, *module.Model().PresetAt(kFromRom, 100 + i));
+        }
+    });
+    ASSERT_NE(UserPresets(), before);
+    for (int i = 0; i < kUserPresets; ++i) {
+        proteus->SetUserObjectName(1, i, "stale");
+    }
+    // The file's title names the preset; without one, the name inside the dump does.
+    {
+        const UniqueFd titled(::open((folder / "Preset3.sysex").c_str(), O_RDONLY | O_CLOEXEC));
+        WriteOleProps(titled.Get(), {"  Renamed  ", ""});
+    }
+    ::removexattr((folder / "Preset4.sysex").c_str(), "user.dublincore.title");
+    const emulator::PresetData editBefore = EditBuffer();
+
+    ASSERT_TRUE(Run(false, kPresetsOnly)) << proteus->Backup().StoppedAt();
+    EXPECT_EQ(UserPresets(), before);
+    for (int i = 0; i < kUserPresets; ++i) {
+        EXPECT_EQ(proteus->LookupObjectName(1, 0, i),
+                  i == 3 ? std::string("Renamed")
+                         : WithoutTrailingSpaces(before[static_cast<std::size_t>(i)].Name()))
+            << i;
+    }
+    EXPECT_EQ(EditBuffer(), editBefore);
+    EXPECT_EQ(trigger.texts.front(), "Restoring Preset 0");
+}
+
+TEST_F(BackupTest, RestoreFindsFilesWhateverTheirCase) {
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StoppedAt();
+    fs::rename(folder / "Preset3.sysex", folder / "preset3.SYSEX");
+    EXPECT_TRUE(Run(false, kPresetsOnly)) << proteus->Backup().StoppedAt();
+    fs::remove(folder / "preset3.SYSEX");
+    EXPECT_FALSE(Run(false, kPresetsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "Preset 3");
+}
+
+}  // namespace
+}  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+// A fault armed when the run reaches an object: the run fails there, leaves no marker and no
+// half-written folder, keeps an older backup whole, and (while the port still works) puts the
+// edit buffer back.
+struct MidRunFault {
+    const char* name;
+    bool isBackup;
+    const char* armedAt;  // the progress text
+    std::function<void(FaultPlan&)> arm;
+    const char* stoppedAt;
+    bool portWorks;
+};
+
+class BackupFaultTest : public BackupTest, public ::testing::WithParamInterface<MidRunFault> {};
+
+const Bytes kPresetHeader = {0xF0,
+                             0x18,
+                             0x0F,
+                             0x10,
+                             0x55,
+                             ProteusCommand::kPresetDump,
+                             PresetDumpSubCode::kHandshakenHeader};
+
+TEST_P(BackupFaultTest, StopsThereAndLeavesTheModuleAndTheOlderBackupAsTheyWere) {
+    const MidRunFault& fault = GetParam();
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StoppedAt();
+    const Bytes olderPreset = ReadBytes(folder / "Preset39.sysex");
+    const Bytes olderMarker = ReadBytes(folder / "TonarchBackup.txt");
+    if (!fault.isBackup) {
+        WithModule([](VirtualModule& module) {
+            for (int i = 0; i < kUserPresets; ++i) {
+                module.Model().StorePreset(i, *module.Model().PresetAt(kFromRom, 100 + i));
+            }
+        });
+    }
+    const emulator::PresetData editBefore = EditBuffer();
+    trigger.At(fault.armedAt, [&] { port->WithFaults(fault.arm); });
+
+    EXPECT_FALSE(Run(fault.isBackup, kPresetsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), fault.stoppedAt);
+    EXPECT_EQ(ReadBytes(folder / "Preset39.sysex"), olderPreset);
+    EXPECT_EQ(ReadBytes(folder / "TonarchBackup.txt"), olderMarker);
+    EXPECT_FALSE(fs::exists(scratch.Path() / ".nightly.partial"));
+    if (fault.portWorks) {
+        Settle();
+        EXPECT_EQ(EditBuffer(), editBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidRun, BackupFaultTest,
+    ::testing::Values(
+        MidRunFault{
+            "BackupLosesEveryTryOfAReply", true, "Backing Up Preset 37",
+            [](FaultPlan& faults) { faults.AddReplyFault({.prefix = kPresetHeader, .count = 3}); },
+            "Preset 37", true},
+        MidRunFault{"BackupLosesThePort", true, "Backing Up Preset 37",
+                    [](FaultPlan& faults) { faults.DisconnectAfter(2); }, "Preset 37", false},
+        MidRunFault{"RestoreUploadCancelled", false, "Restoring Preset 37",
+                    [](FaultPlan& faults) {
+                        faults.AddHandshakeFault({.code = Handshake::kCancel, .block = 1});
+                    },
+                    "Preset 37", true},
+        MidRunFault{"RestoreUploadRefused", false, "Restoring Preset 37",
+                    [](FaultPlan& faults) {
+                        faults.FailRequests({.command = ProteusCommand::kPresetDump});
+                    },
+                    "Preset 37", true},
+        MidRunFault{"RestoreLosesThePort", false, "Restoring Preset 37",
+                    [](FaultPlan& faults) { faults.DisconnectAfter(1); }, "Preset 37", false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+constexpr BackupKinds kEverything{};
+constexpr std::size_t kSetups = 64;
+constexpr std::size_t kTunings = 12;
+
+// The whole user memory as the module holds it, and what it plays.
+struct UserMemory {
+    std::vector<emulator::SetupState> setups;
+    std::vector<emulator::PresetData> presets;
+    std::vector<emulator::ArpPattern> arps;
+    std::vector<emulator::TuningTable> tunings;
+    BankMap banks;
+    emulator::SetupState current;
+    emulator::PresetData edit;
+    bool operator==(const UserMemory&) const = default;
+};
+
+class WholeBackupTest : public BackupTest {
+protected:
+    UserMemory Memory() {
+        return WithModule([](VirtualModule& module) {
+            const emulator::ModuleModel& model = module.Model();
+            UserMemory memory;
+            for (std::size_t b = 0; b < kSetups; ++b) {
+                memory.setups.push_back(*model.StoredSetup(static_cast<int>(b)));
+            }
+            for (int i = 0; i < kUserPresets; ++i) {
+                memory.presets.push_back(*model.PresetAt(0, i));
+            }
+            for (int k = 0; k < kUserArps && model.Profile().arps; ++k) {
+                memory.arps.push_back(*model.ArpAt(0, k));
+            }
+            for (std::size_t k = 0; k < kTunings; ++k) {
+                memory.tunings.push_back(model.TuningAt(static_cast<int>(k)));
+            }
+            memory.banks = model.Banks();
+            memory.current = model.CurrentSetup();
+            memory.edit = model.EditBuffer();
+            return memory;
+        });
+    }
+    void Scramble() {
+        WithModule([](VirtualModule& module) {
+            emulator::ModuleModel& model = module.Model();
+            for (int b = 1; b < static_cast<int>(kSetups); ++b) {
+                model.CopySetup({0, b});
+            }
+            for (int i = 0; i < kUserPresets; ++i) {
+                model.StorePreset(i, *model.PresetAt(kFromRom, 100 + i));
+            }
+            for (int k = 0; k < kUserArps && model.Profile().arps; ++k) {
+                model.StoreArp(k, *model.ArpAt(kFromRom, 10 + k));
+            }
+            for (int k = 0; k < static_cast<int>(kTunings); ++k) {
+                model.StoreTuning(k, emulator::EqualTemperament("Scrambled"));
+            }
+            BankMap banks = model.Banks();
+            banks.first.fill(7);
+            model.SetBanks(banks);
+        });
+    }
+    // The messages the module sent that start with prefix.
+    std::vector<Bytes> SentStartingWith(const Bytes& prefix) {
+        std::vector<Bytes> found;
+        for (const Bytes& message : port->Traffic().Sent()) {
+            if (message.size() >= prefix.size() &&
+                std::equal(prefix.begin(), prefix.end(), message.begin())) {
+                found.push_back(message);
+            }
+        }
+        return found;
+    }
+    static Bytes ModulePrefix(std::uint8_t command) {
+        return {0xF0, 0x18, 0x0F, kDevice, 0x55, command};
+    }
+};
+
+TEST_F(WholeBackupTest, EveryFileHoldsWhatTheModuleSentAndTheModulePlaysWhatItPlayed) {
+    const UserMemory before = Memory();
+    ASSERT_TRUE(Run(true, kEverything)) << proteus->Backup().StopWarning();
+    EXPECT_EQ(Memory(), before);
+
+    // The first setup dump is the current setup kept to put back.
+    const std::vector<Bytes> setups = SentStartingWith(ModulePrefix(ProteusCommand::kSetupDump));
+    ASSERT_EQ(setups.size(), kSetups + 1);
+    for (std::size_t b = 0; b < kSetups; ++b) {
+        const fs::path file = folder / Format("Setup%d.sysex", b);
+        EXPECT_EQ(ReadBytes(file), setups[1 + b]) << b;
+        const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        EXPECT_EQ(ReadOleProps(fd.Get()).title, WithoutTrailingSpaces(before.setups[b].Name()));
+    }
+    const std::vector<Bytes> arps = SentStartingWith(ModulePrefix(ProteusCommand::kArpDump));
+    ASSERT_EQ(arps.size(), static_cast<std::size_t>(kUserArps));
+    for (std::size_t k = 0; k < arps.size(); ++k) {
+        EXPECT_EQ(ReadBytes(folder / Format("Arp%d.sysex", k)), arps[k]) << k;
+    }
+    const std::vector<Bytes> tunings = SentStartingWith({0xF0, 0x7E, kDevice, 0x08, 0x01});
+    ASSERT_EQ(tunings.size(), kTunings);
+    for (std::size_t k = 0; k < kTunings; ++k) {
+        EXPECT_EQ(ReadBytes(folder / Format("Tuning%d.sysex", k)), tunings[k]) << k;
+    }
+    const std::vector<Bytes> banks = SentStartingWith(ModulePrefix(ProteusCommand::kBankMap));
+    ASSERT_EQ(banks.size(), 1u);
+    EXPECT_EQ(ReadBytes(folder / "BankMap.sysex"), banks[0]);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(kSetups + kUserPresets + kUserArps + kTunings + 2));
+}
+
+TEST_F(WholeBackupTest, RestoreBringsEverythingBackKeepingTheDeviceIdAndNamesEverySetup) {
+    const UserMemory before = Memory();
+    ASSERT_TRUE(Run(true, kEverything)) << proteus->Backup().StopWarning();
+    // A setup file from a module at another device id.
+    Bytes setup = ReadBytes(folder / "Setup5.sysex");
+    const std::size_t idAt = 36 + 2 * 20 + 4;
+    setup[idAt] = 3;
+    setup[idAt + 1] = 0;
+    std::ofstream(folder / "Setup5.sysex", std::ios::binary)
+        .write(reinterpret_cast<const char*>(setup.data()),
+               static_cast<std::streamsize>(setup.size()));
+    Scramble();
+    ASSERT_NE(Memory(), before);
+
+    ASSERT_TRUE(Run(false, kEverything)) << proteus->Backup().StopWarning();
+    EXPECT_EQ(proteus->DeviceId(), kDevice);
+    EXPECT_EQ(port->WithModule(0, [](VirtualModule& module) { return module.DeviceId(); }),
+              kDevice);
+    EXPECT_EQ(Memory(), before);
+    for (std::size_t b = 0; b < kSetups; ++b) {
+        EXPECT_EQ(proteus->LookupObjectName(4, 0, static_cast<std::int32_t>(b)),
+                  WithoutTrailingSpaces(before.setups[b].Name()))
+            << b;
+    }
+    for (int k = 0; k < kUserArps; ++k) {
+        EXPECT_EQ(proteus->LookupObjectName(3, 0, k),
+                  WithoutTrailingSpaces(before.arps[static_cast<std::size_t>(k)].name))
+            << k;
+    }
+}
+
+class RackBackupTest : public WholeBackupTest {
+protected:
+    emulator::ModuleProfile Profile() const override { return emulator::RackModuleProfile(); }
+};
+
+TEST_F(RackBackupTest, AModuleWithoutArpsWritesNoArpFilesEvenWhenAskedTo) {
+    const UserMemory before = Memory();
+    ASSERT_TRUE(Run(true, kEverything)) << proteus->Backup().StopWarning();
+    EXPECT_TRUE(fs::exists(folder / "Setup63.sysex"));
+    EXPECT_TRUE(fs::exists(folder / "BankMap.sysex"));
+    EXPECT_FALSE(fs::exists(folder / "Arp0.sysex"));
+    EXPECT_EQ(Sent(ProteusCommand::kArpDumpRequest), 0u);
+    Scramble();
+    ASSERT_TRUE(Run(false, kEverything)) << proteus->Backup().StopWarning();
+    EXPECT_EQ(Memory(), before);
+}
+
+TEST_F(WholeBackupTest, AnErrorReplyToASetupUploadFailsTheRestore) {
+    ASSERT_TRUE(Run(true, kEverything)) << proteus->Backup().StopWarning();
+    trigger.At("Restoring Setup 3", [&] {
+        port->WithFaults([](FaultPlan& faults) {
+            faults.FailRequests({.command = ProteusCommand::kSetupDump});
+        });
+    });
+    const UserMemory before = Memory();
+    EXPECT_FALSE(Run(false, kEverything));
+    EXPECT_EQ(proteus->Backup().StopReason(), "the module answered with an error");
+    EXPECT_EQ(Memory().current, before.current);
+}
+
+}  // namespace
+}  // namespace tonarch
