@@ -257,7 +257,11 @@ TEST_F(ArpEditorModuleTest, ANewPatternEmptiesTheHistoryAndEditsAreRecorded) {
     EXPECT_FALSE(editor->History().CanUndo());
     EXPECT_FALSE(editor->History().CanRedo());
     EXPECT_EQ(editor->PatternNumber(), 4);
-    // The module takes the step markers below the offsets.
+    // Until the module tells the range, the offsets every module takes; the virtual module
+    // takes the step markers below them.
+    EXPECT_EQ(editor->StepKeyOffsetRange().lowest, -48);
+    ASSERT_TRUE(
+        proteus->ParameterRequestWithMinMaxNoCache(proteus->FindParameter(ARP_STEP_KEY_OFFSET)));
     EXPECT_EQ(editor->StepKeyOffsetRange().lowest, -52);
     EXPECT_EQ(editor->StepKeyOffsetRange().highest, 48);
 }
