@@ -17,6 +17,7 @@ namespace {
 constexpr std::array<int, ArpEditor::kColumns> kHeaderTexts = {208, 209, 210, 211, 212};
 constexpr int kMiddleC = 60;
 constexpr std::int32_t kDefaultVelocity = 100;
+constexpr std::int32_t kLargestRepeat = 16383;
 
 Parameter MakeRecord(std::string_view name, std::int32_t number) {
     return Parameter(name, number, 0, 0, 1, 0, false, 0);
@@ -50,6 +51,9 @@ std::int32_t& StepField(ArpStep& step, std::int32_t number) {
 
 // A step's length in ticks at 96 per quarter note; 0 for a code that is no note value.
 std::int32_t StepLength(const ArpStep& step) {
+    if (step.duration < 1 || step.duration > kLongestNoteValue + 1) {
+        return 0;
+    }
     return static_cast<std::int32_t>(NoteValueLength(step.duration - 1, kWrittenTicksPerQuarter));
 }
 
@@ -81,7 +85,8 @@ MidiFile ArpPatternMidiFile(const ArpPattern& pattern) {
         const std::int32_t key = kMiddleC + step.keyOffset;
         const std::int32_t velocity =
             step.velocity == 0 ? kDefaultVelocity : std::clamp(step.velocity, 1, 127);
-        for (std::int32_t n = 0; n <= std::max(step.repeat, 0); ++n) {
+        // A repeat count is a 14-bit value on the wire.
+        for (std::int32_t n = 0; n <= std::clamp(step.repeat, 0, kLargestRepeat); ++n) {
             // A key the file cannot hold is left out; its time passes all the same.
             if (key >= 0 && key <= 127) {
                 track.notes.push_back({static_cast<std::int32_t>(t), 0, key, velocity, length});

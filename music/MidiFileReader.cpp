@@ -106,9 +106,9 @@ public:
             }
         }
         SplitByChannel();
-        const std::int32_t denominator = std::int32_t{1} << signature_.denominatorPower;
         if (signature_.denominatorPower > kLargestDenominatorPower ||
-            !file_.timeSignature.Set(signature_.numerator, denominator,
+            !file_.timeSignature.Set(signature_.numerator,
+                                     std::int32_t{1} << signature_.denominatorPower,
                                      static_cast<std::int32_t>(division))) {
             throw Refusal{kMidiNoTimeBase};
         }
