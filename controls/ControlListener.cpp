@@ -30,6 +30,12 @@ void ControlListener::RegisterControl(ControlBase& control) {
     }
 }
 
+void ControlListener::UnregisterControl(const ControlBase& control) {
+    std::erase_if(controls_, [&control](const auto& entry) { return entry.second == &control; });
+    std::erase_if(controlsByNumber_,
+                  [&control](const auto& entry) { return entry.second == &control; });
+}
+
 void ControlListener::RegisterParameter(Parameter& parameter) {
     ownParameters_.emplace(parameter.number, &parameter);
 }

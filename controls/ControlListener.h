@@ -49,6 +49,8 @@ public:
     // An existing key keeps its first control; each bound number goes to the first control that
     // registers it.
     void RegisterControl(ControlBase& control);
+    // A control that goes before its owner (a dialog closing under the main panel).
+    void UnregisterControl(const ControlBase& control);
     // A record the owner holds itself (buttons, local copies); the first of a number wins.
     void RegisterParameter(Parameter& parameter);
 

@@ -46,6 +46,7 @@ public:
         : ControlBase(listener), numeric_(numeric) {}
 
     bool IsNumeric() const { return numeric_; }
+    void SetNumeric(bool numeric) { numeric_ = numeric; }
     std::string Text() const;
     // Enter or leaving the field: a changed value is committed; false when the text is no
     // value of the record (the field shows the record again).
