@@ -19,6 +19,8 @@ protected:
         AddModule(emulator::ArpModuleProfile());
         Connect();
         ASSERT_TRUE(proteus->IsInitialised());
+        // No configuration cache here: the ranges are asked of the module.
+        proteus->AllParameters() = ParameterTable();
         root = std::make_unique<ModuleRoot>(*proteus);
     }
     void TearDown() override {
@@ -63,7 +65,9 @@ TEST_F(ModuleRoutingTest, AGroupedDragLeavesItsValueOnTheModuleAndOneUndoTakesIt
     }
     slider.MouseRelease(thumb.left + 4 - 30, y);
     const std::int32_t dragged = record.value;
-    EXPECT_NE(dragged, before);
+    ASSERT_LT(record.minimum, record.maximum);
+    // One value a pixel: thirty to the left.
+    EXPECT_EQ(dragged, std::max(record.minimum, before - 30));
     EXPECT_EQ(Stored(LAYER_FILT_FREQ), dragged);
 
     const auto& entries = root->History().UndoEntries();
