@@ -96,6 +96,9 @@ void MainWindow::OnModuleDisconnected() {
 }
 
 void MainWindow::OnProgressStart(int minimum, int maximum, const std::string& text) {
+    if (waitCursor_ == nullptr) {
+        waitCursor_ = std::make_unique<StackWaitCursor>();
+    }
     progress_->setRange(minimum, maximum);
     progress_->setValue(minimum);
     progress_->setVisible(true);
@@ -117,6 +120,7 @@ void MainWindow::OnProgressStep() {
 }
 
 void MainWindow::OnProgressEnd() {
+    waitCursor_.reset();
     progress_->setVisible(false);
     statusBar()->clearMessage();
 }

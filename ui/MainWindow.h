@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 #include "controls/ModuleRoot.h"
 
@@ -9,7 +10,8 @@ class QProgressBar;
 
 namespace tonarch {
 class ControlHost;
-}
+class StackWaitCursor;
+}  // namespace tonarch
 
 namespace tonarch {
 
@@ -43,6 +45,8 @@ private:
     ControlHost* host_;
     QLabel* panel_;
     QProgressBar* progress_;
+    // The wait cursor while a long operation reports progress.
+    std::unique_ptr<StackWaitCursor> waitCursor_;
 };
 
 }  // namespace tonarch
