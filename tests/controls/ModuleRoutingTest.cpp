@@ -128,6 +128,17 @@ TEST_F(ModuleRoutingTest, TheReloadNotifierMakesDependentsReadAgain) {
     EXPECT_EQ(Sent(0x02), 2u);  // one value request for each record
 }
 
+TEST_F(ModuleRoutingTest, AButtonPressIsNoUndoStep) {
+    Parameter page = SystemParameter(PAGE_SELECT);
+    page.value = 1;
+    EXPECT_TRUE(root->ParameterEdit(page));
+    EXPECT_TRUE(root->History().UndoEntries().empty());
+    Parameter pan = Copy(LAYER_PAN);
+    pan.ChangeValue(pan.value == 0 ? 5 : 0);
+    EXPECT_TRUE(root->ParameterEdit(pan));
+    EXPECT_EQ(root->History().UndoEntries().size(), 1u);
+}
+
 TEST_F(ModuleRoutingTest, TheRootIsEnabledWhileTheModuleIsConnected) {
     EXPECT_TRUE(root->IsEnabled());
     EXPECT_EQ(root->GetProteus(), proteus.get());
