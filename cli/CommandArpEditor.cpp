@@ -242,12 +242,13 @@ int RunMidi(CommandContext& context) {
         return kCliFailed;
     }
     const MidiFile& file = import.File();
-    context.out << Format("%s: %u tracks, time signature %s, %s ticks per quarter note\n", path,
-                          file.tracks.size(), import.TimeSignatureText(),
-                          import.TicksPerBeatText());
+    context.out << Format("%s: %u %s, time signature %s, %s ticks per quarter note\n", path,
+                          file.tracks.size(), file.tracks.size() == 1 ? "track" : "tracks",
+                          import.TimeSignatureText(), import.TicksPerBeatText());
     for (std::size_t t = 0; t < file.tracks.size(); ++t) {
-        context.out << Format("%s: %u notes\n", import.TrackNames()[t],
-                              file.tracks[t].notes.size());
+        const std::size_t notes = file.tracks[t].notes.size();
+        context.out << Format("%s: %u %s\n", import.TrackNames()[t], notes,
+                              notes == 1 ? "note" : "notes");
     }
     context.out << Format("%s, quantum %s:\n",
                           import.TrackNames()[static_cast<std::size_t>(import.ChosenTrack())],

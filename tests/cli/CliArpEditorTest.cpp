@@ -129,7 +129,7 @@ TEST_F(CliArpEditorTest, MidiShowListsTracksAndNotes) {
     const auto lines = Lines(shown.out);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], file + ": 2 tracks, time signature 3/4, 480 ticks per quarter note");
-    EXPECT_EQ(lines[1], "Track 0: 1 notes");
+    EXPECT_EQ(lines[1], "Track 0: 1 note");
     EXPECT_EQ(lines[3], "Track 1, quantum 1/8:");
     EXPECT_THAT(lines[5], HasSubstr("C3"));
     EXPECT_THAT(lines[5], HasSubstr("1:02:000"));
