@@ -299,14 +299,31 @@ bool OtherDumps::DownloadBankMap(DumpList& dump) {
     if (!proteus_.IsUsable()) {
         return false;
     }
-    // A bank map that cannot be read is told like the other dumps: the user asked for it.
-    static constexpr FailureTexts kTexts{
-        "dump bank map",      "failed to send bank map request",
-        "dump bank map",      "failed to get dump request response",
-        "reading sysex data", "Failed to receive the incoming dump"};
     const std::uint8_t id = proteus_.DeviceId();
-    return Download(WaitCommand::kBankMap, BuildBankMapRequest(id),
-                    ModuleCommandPrefix(id, ProteusCommand::kBankMap), kTexts, dump);
+    const auto request = BuildBankMapRequest(id);
+    const auto whole = [](std::span<const std::uint8_t> message) {
+        return !message.empty() && message.back() == SysExByte::kEnd;
+    };
+    std::vector<std::uint8_t> reply;
+    const std::size_t longestRest = kReplyCapacity - RequestEngine::kReplyAllowance;
+    const auto result = proteus_.Request(WaitCommand::kBankMap, request,
+                                         ModuleCommandPrefix(id, ProteusCommand::kBankMap),
+                                         longestRest, whole, reply);
+    switch (result) {
+        case Proteus::RequestResult::kSendFailed:
+            TONARCH_LOG(kLogWarning, "%s", "Failed to send Bank Map Request");
+            return false;
+        case Proteus::RequestResult::kNoResponse:
+            TONARCH_LOG(kLogWarning, "%s", "No response to Bank Map Request");
+            return false;
+        case Proteus::RequestResult::kErrorReceived:
+            TONARCH_LOG(kLogWarning, "%s", "Error received for Bank Map Request");
+            return false;
+        case Proteus::RequestResult::kAnswered:
+            break;
+    }
+    dump.push_back(MakeByteBlock(reply));
+    return true;
 }
 
 bool OtherDumps::UploadBankMap(const DumpList& dump) {

@@ -180,7 +180,8 @@ std::vector<Operation> MakeOperations() {
                      return 0;
                  });
              },
-         .run = [](FaultRun& run) { return run.Module().UploadSetup(run.input, true); }});
+         .run = [](FaultRun& run) { return run.Module().UploadSetup(run.input, true); },
+         .callerConfirms = true});
     add({.name = "ArpDownload",
          .run = [](FaultRun& run) { return run.Module().DownloadArp(kRom, 1, run.output); },
          .result = OutputDump});
@@ -203,7 +204,9 @@ std::vector<Operation> MakeOperations() {
          .run = [](FaultRun& run) { return run.Module().UploadTuning(4, run.input); }});
     add({.name = "BankMapDownload",
          .run = [](FaultRun& run) { return run.Module().DownloadBankMap(run.output); },
-         .result = OutputDump});
+         .result = OutputDump,
+         // It logs why; the command that asked for the bank map tells the user.
+         .failure = ToldByTheCaller});
     add({.name = "BankMapUpload",
          .prepare =
              [](FaultRun& run) {

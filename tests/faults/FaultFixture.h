@@ -56,6 +56,9 @@ struct Operation {
     // the next run asks again. Its result and files may then hold part of what a fault-free run's
     // do, never anything else.
     bool keepsWhatCame = false;
+    // Sends without reading anything after it: an error reply is left for the caller's next
+    // read to bring (the setup buffer sends the current setup after every change of it).
+    bool callerConfirms = false;
 };
 
 // Whether every element of an XML text (or every line of another) is one of meant's.

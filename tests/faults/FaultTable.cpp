@@ -450,6 +450,7 @@ void FaultCheck::RunWithFault(const Operation& operation, Fault fault, std::size
     const bool answered =
         cached->LowLevelParameterRequest(emulator::ParameterNumber::kBasicChannel, value);
     EXPECT_TRUE(answered) << "the next request is not answered";
+    // TONARCH_FAULT_TRAFFIC prints the messages of a run whose next request went unanswered.
     if (!answered && std::getenv("TONARCH_FAULT_TRAFFIC") != nullptr) {
         for (const auto& entry : port->Traffic().Entries()) {
             std::string bytes;

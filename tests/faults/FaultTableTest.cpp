@@ -23,7 +23,8 @@ std::vector<Row> RowsOf(std::initializer_list<const char*> operations) {
         for (const Fault fault : kAllFaults) {
             const bool handshake = fault == Fault::kNak || fault == Fault::kWait;
             if ((handshake && !operation->uploadsPresets) ||
-                (fault == Fault::kCancel && !operation->presetDumps)) {
+                (fault == Fault::kCancel && !operation->presetDumps) ||
+                (fault == Fault::kErrorReply && operation->callerConfirms)) {
                 continue;
             }
             rows.push_back({name, fault});

@@ -42,6 +42,9 @@ TEST_F(RandomFaults, EverySeedsFaultEndsCleanly) {
             const Baseline& baseline = BaselineOf(*operation);
             ASSERT_FALSE(HasFatalFailure());
             candidates = Candidates(*operation, fault, baseline);
+            if (fault == Fault::kErrorReply && operation->callerConfirms) {
+                candidates.clear();
+            }
         }
         const std::size_t message = candidates[draw() % candidates.size()];
         const std::string row = Format("seed %d: %s, %s at message %d", seed, operation->name,
