@@ -20,7 +20,8 @@ struct TrafficEntry {
     std::string note;  // what a fault did to it: "dropped", "delayed", "duplicate", "corrupted"
 };
 
-// Every message each way, in order, for tests to assert on. Thread-safe.
+// Every message each way, in order, for tests to assert on. Thread-safe. A message to the module
+// that its input buffer could not hold is kept too, marked "dropped".
 class TrafficRecord {
 public:
     void Add(TrafficEntry entry);
