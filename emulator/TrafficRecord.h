@@ -22,7 +22,8 @@ struct TrafficEntry {
     std::string note;
 };
 
-// Every message each way, in order, for tests to assert on. Thread-safe.
+// Every message each way, in order, for tests to assert on. Thread-safe. A message to the module
+// that its input buffer could not hold is kept too, marked "dropped".
 class TrafficRecord {
 public:
     void Add(TrafficEntry entry);

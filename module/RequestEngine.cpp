@@ -59,7 +59,7 @@ RequestEngine::Outcome RequestEngine::ReadFromModule(const Read& read) {
     const std::span<const std::uint8_t> request(*read.request);
     // Without a module nothing answers: asking again would only make the wait longer.
     const int tries = ReadTries();
-    int lost = 0;  // tries whose reply never came: it may still come late
+    int lost = read.earlierTries;  // tries whose reply never came: it may still come late
     for (int attempt = 1; attempt <= tries; ++attempt) {
         outcome.tries = attempt;
         if (!host_.SendRequest(request)) {
@@ -122,6 +122,30 @@ void RequestEngine::LogRetry(std::span<const std::uint8_t> request, const char* 
     ++retryCount_;
     TONARCH_LOG(kLogWarning, "%s to %s- asking again (try %d of %d)", why, RequestText(request),
                 nextTry, tries);
+}
+
+TPtr<RequestEngine::_ExpectedResponse> RequestEngine::Expect(int command,
+                                                             std::span<const std::uint8_t> pattern,
+                                                             std::span<std::uint8_t> response) {
+    TPtr<_ExpectedResponse> record(new _ExpectedResponse(command, pattern, response));
+    expectedResponses_.push_back(record);
+    return record;
+}
+
+void RequestEngine::Withdraw(const _ExpectedResponse* record,
+                             std::span<const std::uint8_t> lateReply) {
+    const auto found = std::find_if(
+        expectedResponses_.begin(), expectedResponses_.end(),
+        [record](const TPtr<_ExpectedResponse>& item) { return item.get() == record; });
+    if (found == expectedResponses_.end()) {
+        return;
+    }
+    const bool answered = (*found)->received;
+    expectedResponses_.erase(found);
+    if (!answered && !lateReply.empty()) {
+        lateReplies_.push_back({std::vector<std::uint8_t>(lateReply.begin(), lateReply.end()), 1,
+                                host_.RequestClock().NowMs()});
+    }
 }
 
 bool RequestEngine::WaitForResponse(int command, std::span<const std::uint8_t> request,
