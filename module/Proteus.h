@@ -225,7 +225,7 @@ public:
     [[nodiscard]] bool LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
                                            std::string& name);
     [[nodiscard]] bool GetObjectName(int kind, std::int32_t romId, std::int32_t number,
-                                     std::string& name);
+                                     std::string& name) override;
     // An arp of a ROM is named in its dump.
     [[nodiscard]] bool GetArpName(std::int32_t romId, std::int32_t number, std::string& name);
 
@@ -440,13 +440,13 @@ protected:
     virtual void ReadBeatData(std::int32_t channel);
     // The user's setup names kept with the configuration's settings, by setup number (an empty
     // text where none is kept), and storing one. Nothing without resource documents.
-    virtual std::vector<std::string> StoredSetupNames();
-    virtual void StoreSetupName(std::int32_t index, const std::string& name);
+    std::vector<std::string> StoredSetupNames() override;
+    void StoreSetupName(std::int32_t index, const std::string& name) override;
     // An object's name after the configuration's mappings in the mappings document: its fixed
     // name when it has one, then the ROM's replacement pairs, then the kind's. Without resource
     // documents the module's name as it is.
-    virtual std::string MappedObjectName(int kind, std::int32_t romId, std::int32_t index,
-                                         const std::string& name);
+    std::string MappedObjectName(int kind, std::int32_t romId, std::int32_t index,
+                                 const std::string& name) override;
     // What the display shows where the module tells which bank it is in; false when the
     // display cannot be read.
     virtual bool ReadDisplayBankScope(std::string& scope);
