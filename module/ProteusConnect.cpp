@@ -26,6 +26,8 @@ bool Proteus::OpenPort(const PortSettings& settings) {
     requests_.SetRetries(retriesGiven_.value_or(static_cast<int>(
         std::min<std::uint32_t>(GetConfigurations().GetNumber(ConfigOption::RequestRetries),
                                 RequestEngine::kMostRetries))));
+    pacing_.SetEnabled(settings.paceEdits);
+    pacing_.SetMinimumGapMs(GetConfigurations().GetNumber(ConfigOption::EditGap));
     if (!SetDeviceId(settings.deviceId)) {
         return false;
     }
@@ -35,6 +37,11 @@ bool Proteus::OpenPort(const PortSettings& settings) {
 
 bool Proteus::ClosePort() {
     TONARCH_LOG(kLogPortCalls, "%s()", "Proteus::ClosePort");
+    // Closing is no reason to lose the last value of a drag.
+    if (IsUsable()) {
+        pacing_.SendWaiting();
+    }
+    pacing_.DropWaiting();
     MidiPort::ClosePort();
     Clock& clock = GetClock();
     const std::uint32_t start = clock.NowMs();
@@ -94,6 +101,7 @@ bool Proteus::RunConnectSequence() {
 void Proteus::OnDisconnect() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::OnDisconnect");
     TONARCH_LOG(kLogInfo, "MIDI port disconnected");
+    pacing_.DropWaiting();
     ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });
     ForEachListener([](ProteusEvents& listener) { listener.OnModuleDisconnected(); });
     initialised_ = false;

@@ -7,7 +7,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<OptionRecord, 50> kOptions = {{
+constexpr std::array<OptionRecord, 51> kOptions = {{
     {ConfigOption::InputPort, "InputPort", OptionKind::Number, "", kNoPort, false, false,
      "The location of incoming data from the Proteus"},
     {ConfigOption::OutputPort, "OutputPort", OptionKind::Number, "", kNoPort, false, false,
@@ -120,6 +120,9 @@ constexpr std::array<OptionRecord, 50> kOptions = {{
     {ConfigOption::RequestRetries, "RequestRetries", OptionKind::Number, "", 2, false, false,
      "How many more times a request that reads from the module is sent when no reply comes in "
      "time (at most 10). Edits, copies and uploads are never sent twice"},
+    {ConfigOption::EditGap, "EditGap", OptionKind::Number, "", 0, false, false,
+     "The least time in milliseconds between two edits sent while a control is dragged, for "
+     "units that drop edits coming too fast (0: as fast as the MIDI cable carries them)"},
 }};
 
 constexpr bool IdsMatchPositions() {

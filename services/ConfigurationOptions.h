@@ -59,6 +59,8 @@ enum class ConfigOption : std::int32_t {
     ConfigBackground = 48,
     // Ours: how many times a read is sent again when its reply does not come.
     RequestRetries = 49,
+    // Ours: the least time between two edits sent while a control is dragged.
+    EditGap = 50,
 };
 
 enum class OptionKind : std::uint32_t { Text = 0, Number = 1, Boolean = 2 };

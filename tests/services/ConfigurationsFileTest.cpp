@@ -68,10 +68,14 @@ TEST_F(ConfigurationsFileTest, DescriptionFileHoldsEveryOptionWithCrLfAndNoByteO
     const std::string end =
         "Configuration: RequestRetries\r\nDefault: 2\r\n"
         "Description:How many more times a request that reads from the module is sent when no "
-        "reply comes in time (at most 10). Edits, copies and uploads are never sent twice\r\n\r\n";
+        "reply comes in time (at most 10). Edits, copies and uploads are never sent twice\r\n\r\n"
+        "Configuration: EditGap\r\nDefault: 0\r\n"
+        "Description:The least time in milliseconds between two edits sent while a control is "
+        "dragged, for units that drop edits coming too fast (0: as fast as the MIDI cable carries "
+        "them)\r\n\r\n";
     ASSERT_GE(bytes.size(), end.size());
     EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
-    EXPECT_EQ(Count(bytes, "Configuration: "), 50u);
+    EXPECT_EQ(Count(bytes, "Configuration: "), 51u);
     EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n"));
 }
 
@@ -134,8 +138,9 @@ TEST_F(ConfigurationsFileTest, DescribeValuesShowsEachCurrentValueByKind) {
          }) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
-    EXPECT_EQ(Count(text, "Configuration: "), 50u);
-    EXPECT_TRUE(text.ends_with("\nConfiguration: RequestRetries - 2\n"));
+    EXPECT_EQ(Count(text, "Configuration: "), 51u);
+    EXPECT_TRUE(
+        text.ends_with("\nConfiguration: RequestRetries - 2\nConfiguration: EditGap - 0\n"));
 }
 
 }  // namespace
