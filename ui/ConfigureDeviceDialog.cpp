@@ -5,11 +5,14 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QString>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/UserMessages.h"
 #include "services/StringTable.h"
+#include "ui/Style.h"
 
 namespace tonarch {
 
@@ -47,6 +50,10 @@ public:
                        const std::vector<std::string>& outputs)
         : QDialog(parent), settings_(settings) {
         setWindowTitle(QStringLiteral("Configure Device"));
+        // The labels lie on the background picture in the scheme's colour.
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, Style::Current().Foreground());
+        setPalette(palette);
         auto* form = new QFormLayout(this);
         FillDevices(*input_, inputs, false, settings.inputPort);
         FillDevices(*output_, outputs, false, settings.outputPort);
@@ -106,6 +113,12 @@ public:
         QDialog::accept();
     }
 
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        Style::Current().PaintBackground(painter, *this);
+    }
+
 private:
     DeviceSettings& settings_;
     QComboBox* input_ = new QComboBox(this);
@@ -124,6 +137,12 @@ private:
 bool QtDeviceDialog::Run(DeviceSettings& settings, const std::vector<std::string>& inputs,
                          const std::vector<std::string>& outputs) {
     DeviceDialogWindow dialog(parent_, settings, inputs, outputs);
+    if (shownHook_) {
+        QTimer::singleShot(0, &dialog, [this, &dialog] {
+            shownHook_(dialog);
+            dialog.reject();
+        });
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -7,9 +7,12 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include "document/Document.h"
 #include "platform/Format.h"
+#include "ui/ControlHost.h"
+#include "ui/Style.h"
 
 namespace tonarch {
 
@@ -22,24 +25,32 @@ QString Text(const std::string& text) {
 }  // namespace
 
 MainWindow::MainWindow(Document& document, const std::string& configurationName)
-    : document_(document), panel_(new QLabel(this)), progress_(new QProgressBar(this)) {
+    : ModuleRoot(document.Module(), &document.Alternate()),
+      document_(document),
+      host_(new ControlHost(*this, this)),
+      panel_(new QLabel(host_)),
+      progress_(new QProgressBar(this)) {
     setWindowTitle(Text(Format("Tonarch - %s", configurationName)));
     panel_->setAlignment(Qt::AlignCenter);
     panel_->setMargin(24);
-    setCentralWidget(panel_);
+    // The text lies on the background picture in the scheme's colour.
+    QPalette palette = panel_->palette();
+    palette.setColor(QPalette::WindowText, Style::Current().Foreground());
+    panel_->setPalette(palette);
+    auto* layout = new QVBoxLayout(host_);
+    layout->addWidget(panel_);
+    setCentralWidget(host_);
     progress_->setVisible(false);
     progress_->setMaximumWidth(240);
     statusBar()->addPermanentWidget(progress_);
     BuildMenus();
     resize(640, 360);
-    document_.Module().AddListener(this);
     document_.SetRefreshViewsHook([this] { ShowConnectionState(); });
     ShowConnectionState();
 }
 
 MainWindow::~MainWindow() {
     document_.SetRefreshViewsHook(nullptr);
-    document_.Module().RemoveListener(this);
 }
 
 void MainWindow::BuildMenus() {
@@ -80,17 +91,14 @@ void MainWindow::OnModuleConnected() {
     ShowConnectionState();
 }
 
-bool MainWindow::OnParameterEditing(const Parameter&) {
-    return true;
-}
-
-void MainWindow::OnParameterChanged(const Parameter&) {}
-
 void MainWindow::OnModuleDisconnected() {
     ShowConnectionState();
 }
 
 void MainWindow::OnProgressStart(int minimum, int maximum, const std::string& text) {
+    if (waitCursor_ == nullptr) {
+        waitCursor_ = std::make_unique<StackWaitCursor>();
+    }
     progress_->setRange(minimum, maximum);
     progress_->setValue(minimum);
     progress_->setVisible(true);
@@ -112,6 +120,7 @@ void MainWindow::OnProgressStep() {
 }
 
 void MainWindow::OnProgressEnd() {
+    waitCursor_.reset();
     progress_->setVisible(false);
     statusBar()->clearMessage();
 }

@@ -1,19 +1,26 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
-#include "module/ProteusEvents.h"
+#include "controls/ModuleRoot.h"
 
 class QLabel;
 class QProgressBar;
+
+namespace tonarch {
+class ControlHost;
+class StackWaitCursor;
+}  // namespace tonarch
 
 namespace tonarch {
 
 class Document;
 
 // The main window: menu bar, status bar with the progress of long operations, and (until the
-// main panel exists) a panel that shows the connection and the module's identity.
-class MainWindow : public QMainWindow, public ProteusEvents {
+// main panel exists) a panel that shows the connection and the module's identity. It is the
+// root of the windows' routing: every edit of a control reaches the module object here.
+class MainWindow : public QMainWindow, public ModuleRoot {
 public:
     MainWindow(Document& document, const std::string& configurationName);
     ~MainWindow() override;
@@ -21,9 +28,6 @@ public:
     void ShowConnectionState();
 
     void OnModuleConnected() override;
-    bool OnParameterEditing(const Parameter& parameter) override;
-    void OnParameterChanged(const Parameter& parameter) override;
-    void OnModuleDataChanged() override {}
     void OnModuleDisconnected() override;
     // While a request waits, only the port's own messages are handled: the window keeps drawn.
     void OnWaiting() override { repaint(); }
@@ -38,8 +42,11 @@ private:
     void BuildMenus();
 
     Document& document_;
+    ControlHost* host_;
     QLabel* panel_;
     QProgressBar* progress_;
+    // The wait cursor while a long operation reports progress.
+    std::unique_ptr<StackWaitCursor> waitCursor_;
 };
 
 }  // namespace tonarch

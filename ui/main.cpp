@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "application/ApplicationStartup.h"
+#include "controls/ControlTexts.h"
 #include "document/Document.h"
 #include "emulator/BuiltInVirtualModule.h"
 #include "emulator/ModuleProfile.h"
@@ -24,8 +25,11 @@
 #include "services/Logger.h"
 #include "services/ProgramVersion.h"
 #include "ui/ConfigureDeviceDialog.h"
+#include "ui/ControlDialogs.h"
+#include "ui/Gallery.h"
 #include "ui/MainWindow.h"
 #include "ui/QtUserMessages.h"
+#include "ui/Style.h"
 
 namespace tonarch {
 namespace {
@@ -88,6 +92,18 @@ bool SmokeTest() {
     return value != nullptr && *value != '\0' && std::string(value) != "0";
 }
 
+// The folder the gallery's pictures go to (TONARCH_GALLERY), empty when the program runs as
+// usual; TONARCH_GALLERY_SUFFIX is added to each picture's name ("@2x").
+std::string GalleryFolder() {
+    const char* value = std::getenv("TONARCH_GALLERY");
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string GallerySuffix() {
+    const char* value = std::getenv("TONARCH_GALLERY_SUFFIX");
+    return value != nullptr ? std::string(value) : std::string();
+}
+
 int Run(int argc, char** argv) {
     QApplication application(argc, argv);
     // Qt takes the system's locale; the program's own number formatting stays in the C locale.
@@ -127,6 +143,9 @@ int Run(int argc, char** argv) {
         devices, emulator::ArpModuleProfile(), deviceId);
     devices.AddBackend(std::make_shared<RtMidiBackend>(MidiApiFromEnvironment(MidiApi::Alsa)));
 
+    SetControlResources(&resources);
+    Style style(&resources);
+    ControlDialogs controlDialogs;
     QtDeviceDialog dialog;
     int status = 0;
     {
@@ -143,7 +162,23 @@ int Run(int argc, char** argv) {
             QTimer::singleShot(0, &window, [&document] { document.NewDocument(); });
 
             QTimer smokeTimer;
-            if (SmokeTest()) {
+            const std::string gallery = GalleryFolder();
+            if (!gallery.empty()) {
+                // Pictures of every window once the module is connected; fails after a minute
+                // without.
+                int ticks = 0;
+                QObject::connect(&smokeTimer, &QTimer::timeout, &window, [&] {
+                    if (document.Module().IsInitialised()) {
+                        smokeTimer.stop();
+                        application.exit(
+                            WriteGallery(document, window, dialog, gallery, GallerySuffix()));
+                    } else if (++ticks > 600) {
+                        std::fprintf(stderr, "gallery: the module did not connect\n");
+                        application.exit(1);
+                    }
+                });
+                smokeTimer.start(100);
+            } else if (SmokeTest()) {
                 // Quits once the module is connected; fails after a minute without.
                 int ticks = 0;
                 QObject::connect(&smokeTimer, &QTimer::timeout, &window, [&] {
@@ -167,6 +202,7 @@ int Run(int argc, char** argv) {
         }
     }
     virtualModule.reset();
+    SetControlResources(nullptr);
     startup.Exit();
     SetUserMessages(nullptr);
     return status;

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Pictures of every window of the editor, offscreen and connected to its built-in virtual
+# module, at the scales 1 and 2: build/gallery/NAME.png and NAME@2x.png. Fails when a window
+# cannot be built, shown or connected, or when a picture is empty or of one colour.
+#   usage: scripts/gallery.sh [PATH-TO-TONARCH [FOLDER]]
+# Without a program, the debug build's is built first.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+program="${1:-}"
+folder="${2:-$repo/build/gallery}"
+if [ -z "$program" ]; then
+  (cd "$repo" && cmake --preset debug >/dev/null && cmake --build --preset debug --target tonarch)
+  program="$repo/build/debug/ui/tonarch"
+fi
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/tonarch-gallery.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$folder"
+# A screen large enough for every window at both scales, so that none is squeezed.
+cat >"$scratch/screen.json" <<'JSON'
+{ "screens": [ { "name": "gallery", "x": 0, "y": 0, "width": 3840, "height": 2400,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
+JSON
+export QT_QPA_PLATFORM="offscreen:configfile=$scratch/screen.json"
+export TONARCH_GALLERY="$folder"
+for scale in 1 2; do
+  # Each scale starts afresh: its own settings, documents and instance.
+  run="$scratch/$scale"
+  mkdir -p "$run/runtime"
+  chmod 700 "$run/runtime"
+  suffix=""
+  [ "$scale" = 1 ] || suffix="@${scale}x"
+  TONARCH_SETTINGS="$run/settings.conf" TONARCH_DATA_DIR="$run/data" \
+    XDG_RUNTIME_DIR="$run/runtime" QT_SCALE_FACTOR="$scale" TONARCH_GALLERY_SUFFIX="$suffix" \
+    "$program" "Gallery"
+done
+for name in MainWindow ConfigureDevice ControlSampler; do
+  for suffix in "" "@2x"; do
+    if [ ! -s "$folder/$name$suffix.png" ]; then
+      echo "gallery: $folder/$name$suffix.png is missing" >&2
+      exit 1
+    fi
+  done
+done

@@ -1,0 +1,120 @@
+#include "ui/Gallery.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdio>
+
+#include "document/Document.h"
+#include "ui/ConfigureDeviceDialog.h"
+#include "ui/ControlSampler.h"
+#include "ui/MainWindow.h"
+
+namespace tonarch {
+
+namespace {
+
+// Lets the window system lay out and paint what was just shown.
+void Settle() {
+    for (int round = 0; round < 5; ++round) {
+        QApplication::processEvents();
+    }
+}
+
+class Writer {
+public:
+    Writer(std::string folder, std::string suffix)
+        : folder_(std::move(folder)), suffix_(std::move(suffix)) {}
+
+    void Picture(const std::string& name, QWidget& window) {
+        if (!window.isVisible()) {
+            Fail(name, "was not shown");
+            return;
+        }
+        Settle();
+        const QImage picture = window.grab().toImage();
+        const std::string fault = PictureFault(picture);
+        if (!fault.empty()) {
+            Fail(name, fault);
+            return;
+        }
+        const QString path = QDir(QString::fromStdString(folder_))
+                                 .filePath(QString::fromStdString(name + suffix_ + ".png"));
+        if (!picture.save(path)) {
+            Fail(name, "could not be written to " + path.toStdString());
+            return;
+        }
+        std::printf("gallery: %s\n", path.toLocal8Bit().constData());
+    }
+
+    void Fail(const std::string& name, const std::string& why) {
+        std::fprintf(stderr, "gallery: %s %s\n", name.c_str(), why.c_str());
+        failed_ = true;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    std::string folder_;
+    std::string suffix_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+std::string PictureFault(const QImage& picture) {
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
+        return "gave an empty picture";
+    }
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = pixels.pixel(0, 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (line[x] != first) {
+                return {};
+            }
+        }
+    }
+    return "gave a picture of one colour";
+}
+
+int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceDialog,
+                 const std::string& folder, const std::string& suffix) {
+    Writer writer(folder, suffix);
+    if (!QDir().mkpath(QString::fromStdString(folder))) {
+        writer.Fail("gallery", "folder " + folder + " cannot be made");
+        return 1;
+    }
+    if (!document.Module().IsInitialised()) {
+        writer.Fail("MainWindow", "is not connected to the module");
+        return 1;
+    }
+
+    window.resize(720, 420);
+    window.show();
+    writer.Picture("MainWindow", window);
+
+    bool shown = false;
+    deviceDialog.SetShownHook([&](QDialog& dialog) {
+        shown = true;
+        dialog.adjustSize();
+        writer.Picture("ConfigureDevice", dialog);
+    });
+    document.ConfigureDevice();
+    deviceDialog.SetShownHook(nullptr);
+    if (!shown) {
+        writer.Fail("ConfigureDevice", "was not shown");
+    }
+
+    {
+        ControlSampler sampler(window, &window);
+        sampler.adjustSize();
+        sampler.show();
+        writer.Picture("ControlSampler", sampler);
+    }
+    return writer.Failed() ? 1 : 0;
+}
+
+}  // namespace tonarch
