@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -50,11 +51,16 @@ private:
     Proteus* module_;
 };
 
-// A stand-in for a slider: each move commits the value under the pointer, as a drag does.
+// A stand-in for a slider: each move commits the value under the pointer, as a drag does, or
+// only a value that differs from the one shown.
 class Slider {
 public:
-    Slider(Link& listener, Parameter record) : listener_(listener), record_(std::move(record)) {}
+    Slider(Link& listener, Parameter record, bool onlyChanges)
+        : listener_(listener), record_(std::move(record)), onlyChanges_(onlyChanges) {}
     bool MoveTo(int value) {
+        if (onlyChanges_ && value == record_.value) {
+            return true;
+        }
         const Parameter before = record_;
         record_.previousValue = record_.value;
         record_.value = value;
@@ -68,6 +74,7 @@ public:
 private:
     Link& listener_;
     Parameter record_;
+    bool onlyChanges_;
 };
 
 // A control of the main panel: follows its parameter and redraws its text.
@@ -144,7 +151,7 @@ public:
 
     bool Connect() { return rig_.Connect(*proteus_); }
 
-    Figures Drag(bool paced) {
+    Figures Drag(bool paced, bool onlyChanges) {
         proteus_->Pacing().SetEnabled(paced);
         // Away from every value of the drag, so that the module holds the final value only
         // once the last edit arrived.
@@ -155,7 +162,7 @@ public:
         Link panelLink(nullptr, proteus_.get());
         Link editor(&panelLink, nullptr);
         Link popup(&editor, nullptr);
-        Slider slider(popup, record);
+        Slider slider(popup, record, onlyChanges);
         rig_.Port().Traffic().Clear();
 
         Figures figures;
@@ -228,13 +235,17 @@ int Run() {
         if (!bench.Connect()) {
             std::fprintf(stderr, "the virtual module did not connect\n");
         } else {
-            const Figures paced = bench.Drag(true);
-            const Figures unpaced = bench.Drag(false);
+            const std::pair<const char*, Figures> runs[] = {
+                {"every move, paced", bench.Drag(true, false)},
+                {"every move, unpaced", bench.Drag(false, false)},
+                {"changes only, paced", bench.Drag(true, true)},
+                {"changes only, unpaced", bench.Drag(false, true)},
+            };
             const double wireBytes = kDragMs / 1000.0 * bench::kWireBytesPerSecond;
             bench::FigureTable table({"edits", "messages", "bytes", "bytes / wire", "backlog B",
                                       "backlog ms", "final after ms", "final held", "CPU us/move"});
-            for (const auto& [name, f] :
-                 {std::pair{"paced", paced}, std::pair{"unpaced", unpaced}}) {
+            status = 0;
+            for (const auto& [name, f] : runs) {
                 table.AddRow(
                     {name, bench::Figure(f.traffic.requests),
                      bench::Figure(f.traffic.bytesToModule),
@@ -242,9 +253,9 @@ int Run() {
                      bench::Figure(f.largestBacklogBytes), bench::Figure(f.largestBacklogMs, 1),
                      bench::Figure(f.finalAfterMs, 1), f.holdsFinal ? "yes" : "NO",
                      bench::Figure(f.cpuPerMoveUs, 1)});
+                status = f.holdsFinal ? status : 1;
             }
             table.Print();
-            status = paced.holdsFinal && unpaced.holdsFinal ? 0 : 1;
         }
     }
     return status;
