@@ -202,7 +202,9 @@ public:
             if (entry->direction == emulator::TrafficEntry::Direction::kToModule) {
                 const double arrivalMs =
                     rig_.TimelineStartMs() + static_cast<double>(entry->wireTimeUs) / 1000.0;
-                figures.finalAfterMs = arrivalMs - endMs;
+                // A slider that commits only changes may have sent the final value moves
+                // before the drag ended: then the module held it from the last move on.
+                figures.finalAfterMs = std::max(0.0, arrivalMs - endMs);
                 break;
             }
         }
