@@ -32,6 +32,16 @@ void Proteus::OnLongDataSent(const std::uint8_t* bytes, std::size_t count) {
         [bytes, count](ProteusEvents& listener) { listener.OnSysExSent(bytes, count); });
 }
 
+std::int32_t Proteus::OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t code,
+                                            std::intptr_t data, bool& handled) {
+    if (message == pacing_.WakeMessage()) {
+        handled = true;
+        pacing_.OnWakeUp();
+        return 0;
+    }
+    return MidiPort::OnHiddenWindowMessage(message, code, data, handled);
+}
+
 Proteus::Transaction::Transaction(Proteus& proteus) : proteus_(proteus) {
     proteus_.requests_.OpenTransaction();
 }

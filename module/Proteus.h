@@ -17,6 +17,7 @@
 #include "catalogue/ProteusData.h"
 #include "module/ByteBlock.h"
 #include "module/DumpTransfers.h"
+#include "module/EditPacing.h"
 #include "module/Keymaps.h"
 #include "module/ModuleBackup.h"
 #include "module/ModuleCaches.h"
@@ -45,7 +46,11 @@ class GlobalConfigurations;
 // The module attached to the main port pair: requests and their replies (through its request
 // engine), the module's error replies, transactions over changes, and the listeners that hear
 // about it all. Its own members of the same names serve the parts' hosts (RomNameHost).
-class Proteus : public MidiPort, public ProteusData, private RequestHost, private RomNameHost {
+class Proteus : public MidiPort,
+                public ProteusData,
+                private RequestHost,
+                private RomNameHost,
+                private EditPacingHost {
 public:
     // One wait in progress: the bytes its reply starts with and where the rest of the reply goes.
     using _ExpectedResponse = RequestEngine::_ExpectedResponse;
@@ -107,6 +112,9 @@ public:
         std::uint32_t sysExDelayMs = 0;
         // Names are read without asking the display which bank the module is in.
         bool skipScreenDump = false;
+        // Live edits wait for the wire (module/EditPacing.h); off for a link that carries
+        // messages in no time.
+        bool paceEdits = true;
     };
 
     // Opens the module's ports; the connection sequence runs when both report open.
@@ -392,6 +400,9 @@ public:
     bool WarningsSuppressed() const { return requests_.WarningsSuppressed(); }
     void MarkChangesPending() { requests_.MarkChangesPending(); }
     std::size_t PendingWaits() const { return requests_.PendingWaits(); }
+    // The pacing of live edits (module/EditPacing.h): on unless switched off, with the least gap
+    // between edits from the option EditGap, read when the ports are opened.
+    EditPacing& Pacing() { return pacing_; }
     bool IsModuleConnected() const { return moduleConnected_; }
 
     // Enumeration of the modules on the port by a broadcast identity request.
@@ -404,6 +415,8 @@ public:
     void OnIncomingMessage() override;
     void OnIncomingError() override;
     void OnLongDataSent(const std::uint8_t* bytes, std::size_t count) override;
+    std::int32_t OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t code,
+                                       std::intptr_t data, bool& handled) override;
 
     // Calls every listener, on a copy of the list: a listener may leave while it is called.
     template <typename Call>
@@ -415,6 +428,8 @@ public:
     }
 
 protected:
+    void BeforeSend(std::size_t count) override { pacing_.BeforeSend(count); }
+
     // Seams of jobs this class leaves to others: here each does nothing or returns false,
     // unless a subclass gives it work.
     // The setup buffer's steps at a change of the module's data, at connection and at
@@ -512,6 +527,11 @@ private:
         return dumpTransfers_.TakeUnmatched(message);
     }
 
+    // EditPacingHost
+    bool SendWaitingEdit(std::span<const std::uint8_t> message) override {
+        return Send(message.data(), message.size());
+    }
+
     bool moduleConnected_ = false;
     std::uint8_t deviceId_ = 0x10;
     std::vector<ProteusEvents*> listeners_;
@@ -539,6 +559,9 @@ private:
     PresetSaving presetSaving_{*this};
     PresetDocuments presetDocuments_{*this};
     WarmStart warmStart_{*this};
+    EditPacing pacing_{*this, GetClock(), Window(), RegisterWindowMessage("TonarchEditPacing")};
+    // Set while ParameterEdit sends the edit a control asked for: that one is paced.
+    bool liveEdit_ = false;
 };
 
 using ProteusTransaction = Proteus::Transaction;

@@ -31,6 +31,8 @@ bool Proteus::OpenPort(const PortSettings& settings) {
              std::min<std::uint32_t>(GetConfigurations().GetNumber(ConfigOption::ReadWindowDepth),
                                      RequestWindow::kMostDepth)),
          .spacingMs = GetConfigurations().GetNumber(ConfigOption::ReadWindowSpacing)});
+    pacing_.SetEnabled(settings.paceEdits);
+    pacing_.SetMinimumGapMs(GetConfigurations().GetNumber(ConfigOption::EditGap));
     if (!SetDeviceId(settings.deviceId)) {
         return false;
     }
@@ -40,6 +42,11 @@ bool Proteus::OpenPort(const PortSettings& settings) {
 
 bool Proteus::ClosePort() {
     TONARCH_LOG(kLogPortCalls, "%s()", "Proteus::ClosePort");
+    // Closing is no reason to lose the last value of a drag.
+    if (IsUsable()) {
+        pacing_.SendWaiting();
+    }
+    pacing_.DropWaiting();
     MidiPort::ClosePort();
     Clock& clock = GetClock();
     const std::uint32_t start = clock.NowMs();
@@ -99,6 +106,7 @@ bool Proteus::RunConnectSequence() {
 void Proteus::OnDisconnect() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::OnDisconnect");
     TONARCH_LOG(kLogInfo, "MIDI port disconnected");
+    pacing_.DropWaiting();
     ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });
     ForEachListener([](ProteusEvents& listener) { listener.OnModuleDisconnected(); });
     initialised_ = false;

@@ -176,7 +176,16 @@ bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
     }
     TONARCH_LOG(kLogCalls, "Setting %s(%d) to value %d(%c)", parameter.name, parameter.number,
                 parameter.value, AsCharacter(parameter.value));
-    if (!message || !Send(message->data(), message->size())) {
+    bool sent = false;
+    if (message && liveEdit_) {
+        sent = pacing_.Submit(parameter.name, parameter.number, *message);
+    } else if (message) {
+        sent = Send(message->data(), message->size());
+        if (sent) {
+            pacing_.NoteEditSent();
+        }
+    }
+    if (!sent) {
         if (!TestUI()) {
             if (!WarningsSuppressed()) {
                 TONARCH_LOG(kLogWarning, "Failed to send Parameter Edit %s", parameter.name);
@@ -329,8 +338,15 @@ bool Proteus::ParameterEdit(Parameter& parameter) {
             if (!SetDeviceId(parameter.value)) {
                 return false;
             }
-        } else if (!LowLevelParameterEdit(parameter) && !testUI) {
-            return false;
+        } else {
+            // What a control commits as it is dragged: paced, so that the wire carries the
+            // latest value instead of a backlog of stale ones.
+            liveEdit_ = true;
+            const bool sent = LowLevelParameterEdit(parameter);
+            liveEdit_ = false;
+            if (!sent && !testUI) {
+                return false;
+            }
         }
         if (parameter.number == MULTIMODE_BASIC_CHANNEL) {
             Parameter select("MULTIMODE_CHANNEL_SELECT", MULTIMODE_CHANNEL_SELECT, parameter.value,

@@ -7,7 +7,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<OptionRecord, 52> kOptions = {{
+constexpr std::array<OptionRecord, 53> kOptions = {{
     {ConfigOption::InputPort, "InputPort", OptionKind::Number, "", kNoPort, false, false,
      "The location of incoming data from the Proteus"},
     {ConfigOption::OutputPort, "OutputPort", OptionKind::Number, "", kNoPort, false, false,
@@ -125,6 +125,9 @@ constexpr std::array<OptionRecord, 52> kOptions = {{
      "(1 to 16; 1 waits for each reply before the next request)"},
     {ConfigOption::ReadWindowSpacing, "ReadWindowSpacing", OptionKind::Number, "", 0, false, false,
      "The least time in milliseconds between two reads sent ahead (at most 1000)"},
+    {ConfigOption::EditGap, "EditGap", OptionKind::Number, "", 0, false, false,
+     "The least time in milliseconds between two edits sent while a control is dragged, for "
+     "units that drop edits coming too fast (0: as fast as the MIDI cable carries them)"},
 }};
 
 constexpr bool IdsMatchPositions() {

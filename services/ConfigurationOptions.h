@@ -62,6 +62,8 @@ enum class ConfigOption : std::int32_t {
     // Ours: how many reads are in flight at once in a long run of reads, and how far apart.
     ReadWindowDepth = 50,
     ReadWindowSpacing = 51,
+    // Ours: the least time between two edits sent while a control is dragged.
+    EditGap = 52,
 };
 
 enum class OptionKind : std::uint32_t { Text = 0, Number = 1, Boolean = 2 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "midi/MidiMessageBytes.h"
 #include "platform/UserMessages.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
@@ -167,6 +168,7 @@ bool MidiPort::Send(std::uint32_t message) {
             TONARCH_LOG(kDescribeLevel, "%s", description);
         }
     }
+    BeforeSend(ShortMessageLength(static_cast<std::uint8_t>(message & 0xFF)));
     return outputHandle_->SendShort(message) == kMidiOk;
 }
 
@@ -184,6 +186,7 @@ bool MidiPort::Send(const std::uint8_t* bytes, std::size_t count) {
         TONARCH_LOG(kLogWarning, "Cannot send messages larger than preconfigured size");
         return false;
     }
+    BeforeSend(count);
     {
         // Held until the driver has the buffer, so its "done" report (the same lock) cannot run
         // before the buffer is recorded in use.

@@ -131,6 +131,9 @@ public:
 
 protected:
     Clock& GetClock() { return clock_; }
+    // Every message about to go to the output device, count bytes long: a derived port may first
+    // send what it held back, and keep count of what the wire carries.
+    virtual void BeforeSend(std::size_t /*count*/) {}
 
 private:
     // Receives one device's reports on the driver's thread.

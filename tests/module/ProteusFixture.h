@@ -24,12 +24,15 @@ namespace tonarch {
 using Bytes = std::vector<std::uint8_t>;
 
 // The ports of the first virtual pair, a response time-out of a second and the usual write delay.
+// The pair carries messages in no time and the clock moves only when a wait needs it, so edits
+// are not paced for a wire (the pacing tests switch it on).
 inline Proteus::PortSettings TestPortSettings(std::uint8_t deviceId) {
     return {.inputDevice = 0,
             .outputDevice = 0,
             .deviceId = deviceId,
             .responseTimeoutMs = 1000,
-            .writeDelayMs = 500};
+            .writeDelayMs = 500,
+            .paceEdits = false};
 }
 
 // Answers the requests it knows with scripted replies, on the device's thread, as a module

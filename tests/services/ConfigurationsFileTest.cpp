@@ -72,9 +72,10 @@ TEST_F(ConfigurationsFileTest, DescriptionFileHoldsEveryOptionWithCrLfAndNoByteO
         "reply comes in time (at most 10). Edits, copies and uploads are never sent twice\r\n\r\n";
     EXPECT_NE(bytes.find(end), std::string::npos);
     EXPECT_TRUE(
-        bytes.ends_with("Configuration: ReadWindowSpacing\r\nDefault: 0\r\n"
-                        "Description:The least time in milliseconds between two reads "
-                        "sent ahead (at most 1000)\r\n\r\n"));
+        bytes.ends_with("Configuration: EditGap\r\nDefault: 0\r\n"
+                        "Description:The least time in milliseconds between two edits sent while "
+                        "a control is dragged, for units that drop edits coming too fast (0: as "
+                        "fast as the MIDI cable carries them)\r\n\r\n"));
     EXPECT_EQ(Count(bytes, "Configuration: "), ConfigurationOptions().size());
     EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n"));
 }
@@ -140,7 +141,7 @@ TEST_F(ConfigurationsFileTest, DescribeValuesShowsEachCurrentValueByKind) {
     }
     EXPECT_EQ(Count(text, "Configuration: "), ConfigurationOptions().size());
     EXPECT_NE(text.find("\nConfiguration: RequestRetries - 2\n"), std::string::npos);
-    EXPECT_TRUE(text.ends_with("\nConfiguration: ReadWindowSpacing - 0\n"));
+    EXPECT_TRUE(text.ends_with("\nConfiguration: EditGap - 0\n"));
 }
 
 }  // namespace
