@@ -31,6 +31,7 @@ void LogListModel::AddLine(std::string line) {
     const int width = measure_ ? measure_(line) : 0;
     extent_ = std::max(extent_, width + kExtentMargin);
     lines_.push_back(std::move(line));
+    ++added_;
     std::size_t dropped = 0;
     while (lines_.size() > kMaxLines) {
         lines_.pop_front();
@@ -62,8 +63,13 @@ std::string LogListModel::ClipboardText() const {
     return text;
 }
 
-LogWindowSink::LogWindowSink(LogHub& hub, LogListModel& list, std::function<void()> changed)
-    : hub_(hub), list_(list), changed_(std::move(changed)), thread_(std::this_thread::get_id()) {
+LogWindowSink::LogWindowSink(LogHub& hub, LogListModel& list, std::function<void()> changed,
+                             std::function<void()> before)
+    : hub_(hub),
+      list_(list),
+      changed_(std::move(changed)),
+      before_(std::move(before)),
+      thread_(std::this_thread::get_id()) {
     hub_.AttachSink(this);
 }
 
@@ -72,6 +78,9 @@ LogWindowSink::~LogWindowSink() {
 }
 
 void LogWindowSink::AddLogText(const std::string& text) {
+    if (before_) {
+        before_();
+    }
     list_.AddLogText(text);
     if (changed_) {
         changed_();

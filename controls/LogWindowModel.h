@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -35,6 +36,8 @@ public:
     std::size_t TopRow() const { return top_; }
     void SetTopRow(std::size_t row) { top_ = row; }
     int HorizontalExtent() const { return extent_; }
+    // Lines added since the start, those dropped since included: what a view has yet to show.
+    std::uint64_t Added() const { return added_; }
     // Every line followed by CR LF, as the clipboard takes it.
     std::string ClipboardText() const;
 
@@ -46,6 +49,7 @@ private:
     std::optional<std::size_t> selected_;
     std::size_t top_ = 0;
     int extent_ = 0;
+    std::uint64_t added_ = 0;
 };
 
 // The log window's place at the log hub: the lines logged on the window's thread are shown at
@@ -53,7 +57,10 @@ private:
 // way. The hub has written every line to the log file already.
 class LogWindowSink : public LogSink {
 public:
-    LogWindowSink(LogHub& hub, LogListModel& list, std::function<void()> changed = {});
+    // before: the view hands the user's selection and scroll position to the list; changed: it
+    // shows the list again.
+    LogWindowSink(LogHub& hub, LogListModel& list, std::function<void()> changed = {},
+                  std::function<void()> before = {});
     ~LogWindowSink() override;
     LogWindowSink(const LogWindowSink&) = delete;
     LogWindowSink& operator=(const LogWindowSink&) = delete;
@@ -67,6 +74,7 @@ private:
     LogHub& hub_;
     LogListModel& list_;
     std::function<void()> changed_;
+    std::function<void()> before_;
     std::thread::id thread_;
 };
 

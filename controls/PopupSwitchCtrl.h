@@ -12,8 +12,9 @@ namespace tonarch {
 // close asks it to switch off, and a refused edit of its record keeps both on.
 class PopupSwitchCtrl : public SwitchCtrl, public PopupListener {
 public:
-    PopupSwitchCtrl(ControlListener& listener, std::string popupName)
+    explicit PopupSwitchCtrl(ControlListener& listener, std::string popupName = {})
         : SwitchCtrl(listener), popupName_(std::move(popupName)) {}
+    void SetPopupName(std::string name) { popupName_ = std::move(name); }
 
     void Click() override;
     bool OnPopupClosing() override;
