@@ -14,6 +14,7 @@ class QAction;
 namespace tonarch {
 class ControlHost;
 class LoggerPopup;
+class StackWaitCursor;
 }  // namespace tonarch
 
 namespace tonarch {
@@ -55,6 +56,8 @@ private:
     ControlHost* host_;
     QLabel* panel_;
     QProgressBar* progress_;
+    // The wait cursor while a long operation reports progress.
+    std::unique_ptr<StackWaitCursor> waitCursor_;
     QAction* messageLogAction_ = nullptr;
     // The View command holds the log window while it is shown; closing it always may.
     struct LogHolder : PopupListener {
