@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 21> kCommands = {{
+constexpr std::array<CliCommand, 22> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -33,6 +33,7 @@ constexpr std::array<CliCommand, 21> kCommands = {{
     {"ins", &CheckIns, &RunIns},
     {"backup", &CheckBackup, &RunBackup},
     {"restore", &CheckRestore, &RunRestore},
+    {"midi", &CheckMidi, &RunMidi},
 }};
 
 }  // namespace

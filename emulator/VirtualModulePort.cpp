@@ -63,11 +63,24 @@ void VirtualModulePort::Core::Receive(std::span<const std::uint8_t> message) {
     const std::uint64_t nowUs = NowUs();
     const std::uint64_t arrivalUs = std::max(inputFreeUs, nowUs) + WireUs(message.size());
     inputFreeUs = arrivalUs;
-    traffic.Add({TrafficEntry::Direction::kToModule,
-                 clock.NowMs(),
-                 arrivalUs,
-                 SysExBytes(message.begin(), message.end()),
-                 {}});
+    SysExBytes bytes(message.begin(), message.end());
+    std::string note;
+    if (const auto fault = faults.TakeIncomingFault(bytes)) {
+        if (fault->fault == IncomingFault::kLose) {
+            traffic.Add({TrafficEntry::Direction::kToModule, clock.NowMs(), arrivalUs,
+                         std::move(bytes), "lost"});
+            return;
+        }
+        if (bytes.size() > 2) {
+            // A data byte stays a data byte, so the message keeps its length.
+            const std::size_t fromEnd =
+                std::clamp<std::size_t>(fault->corruptFromEnd, 2, bytes.size() - 1);
+            bytes[bytes.size() - fromEnd] ^= 0x01;
+        }
+        note = "corrupted";
+    }
+    traffic.Add({TrafficEntry::Direction::kToModule, clock.NowMs(), arrivalUs, bytes, note});
+    message = bytes;
     std::vector<OutgoingMessage> out;
     for (const auto& module : modules) {
         out.clear();

@@ -75,6 +75,7 @@ RequestEngine::Outcome RequestEngine::ReadFromModule(const Read& read) {
         rules.lateCopies = lost;
         rules.limitMs = host_.ResponseTimeout() *
                         std::min(kMostWaitFactor, std::uint32_t{1} << std::min(attempt - 1, 3));
+        const std::uint64_t droppedBefore = droppedLateReplies_;
         const WaitEnd end =
             WaitRegistered(read.command, request, read.pattern, after, rules, record);
         if (end == WaitEnd::kWindowGone) {
@@ -83,7 +84,10 @@ RequestEngine::Outcome RequestEngine::ReadFromModule(const Read& read) {
         }
         if (end == WaitEnd::kTimedOut || record->inputError) {
             outcome.result = Result::kNoResponse;
-            if (end == WaitEnd::kTimedOut) {
+            // A reply dropped as the late copy of an earlier read's try may have been this
+            // try's own (that try's reply was lost, not late): counted as lost, it would make
+            // the next read of the same value drop its reply too, and so on, a time-out each.
+            if (end == WaitEnd::kTimedOut && droppedLateReplies_ == droppedBefore) {
                 ++lost;
             }
             if (!last) {
@@ -239,6 +243,7 @@ bool RequestEngine::DropLateReply(std::span<const std::uint8_t> message) {
     for (auto& late : lateReplies_) {
         if (StartsWith(message, late.reply)) {
             --late.expected;
+            ++droppedLateReplies_;
             TONARCH_LOG(kLogCalls, "%s - Late reply to an earlier try dropped",
                         "Proteus::CheckResponse");
             return true;

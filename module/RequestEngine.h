@@ -215,6 +215,7 @@ private:
     bool suppressWarnings_ = false;
     std::deque<TPtr<_ExpectedResponse>> expectedResponses_;
     std::vector<LateReply> lateReplies_;
+    std::uint64_t droppedLateReplies_ = 0;
     bool enumerating_ = false;
     std::vector<EnumeratedDevice> enumeratedDevices_;
     std::atomic<int> transactionDepth_{0};
