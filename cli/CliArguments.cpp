@@ -185,6 +185,12 @@ private:
                 return false;
             }
             request.to = *text;
+        } else if (name == "--filter" || name == "--sort") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            (name == "--filter" ? request.filter : request.sort) = *text;
         } else if (name == "--kbm") {
             const auto text = Value(name, attached);
             if (!text) {
@@ -250,6 +256,9 @@ private:
         const bool ins = request.command == "ins";
         if (request.refresh && request.command != "names" && !keymap) {
             return Fail("--refresh belongs to the names and keymap commands");
+        }
+        if ((request.filter || request.sort) && request.command != "names") {
+            return Fail("--filter and --sort belong to the names command");
         }
         if ((request.beats || request.allUserPresets) && !keymap && !ins) {
             return Fail("--beats and --all-user-presets belong to the keymap and ins commands");

@@ -34,6 +34,8 @@ struct CliRequest {
     std::vector<std::string> operands;
     // Options of single commands.
     bool refresh = false;                // names and keymap --refresh
+    std::optional<std::string> filter;   // names --filter TEXT
+    std::optional<std::string> sort;     // names --sort name|cat|location|id
     std::optional<int> count;            // sysex listen --count N
     std::optional<std::uint32_t> forMs;  // sysex listen --for MS
     // preset get and put.

@@ -42,11 +42,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 23> kCommand
      "Changes parameters on the module and reads them back. VALUE is a number or the text\n"
      "the editor shows for the value (\"Hall 2\", \"+/-2 semis\").\n"},
     {"names",
-     "usage: tonarch-cli names KIND [ROM] [--refresh]\n"
+     "usage: tonarch-cli names KIND [ROM] [--refresh] [--filter TEXT]\n"
+     "                         [--sort name|cat|location|id]\n"
      "Lists object names: KIND is preset, instrument, arp, setup, demo or riff; ROM is a\n"
      "ROM id, a ROM name or 'user' (default: every ROM and the user bank). The names come\n"
      "from the caches; --refresh asks the module for them (setup names are kept on this\n"
-     "computer and never asked).\n"},
+     "computer and never asked).\n"
+     "With --filter or --sort the list is the editor's selection list: Name, Cat, Location\n"
+     "and ID, only the objects whose \"Cat: Name Location ID\" holds TEXT in any case, sorted\n"
+     "by the column (default location).\n"},
     {"cache",
      "usage: tonarch-cli cache build|show|clear\n"
      "  build  reads the module's ROM names and parameter ranges into the configuration cache\n"

@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
+#include "controls/ItemListModel.h"
 #include "module/StackedProgress.h"
 #include "platform/Format.h"
 
@@ -88,6 +89,78 @@ bool RefreshNames(CommandContext& context, ModuleConnection& connection, const S
     return true;
 }
 
+// The sort orders by the columns' words.
+std::optional<int> SortColumnOfWord(std::string_view word) {
+    const std::string wanted = Folded(word);
+    if (wanted == "name") {
+        return kColumnName;
+    }
+    if (wanted == "cat" || wanted == "category") {
+        return kColumnCategory;
+    }
+    if (wanted == "location") {
+        return kColumnLocation;
+    }
+    if (wanted == "id") {
+        return kColumnId;
+    }
+    return std::nullopt;
+}
+
+// The module's cached names, over the chosen ROMs only.
+class ChosenRomNames : public ProteusNameSource {
+public:
+    ChosenRomNames(const Proteus& proteus, std::vector<SimmEntry> rows)
+        : ProteusNameSource(proteus), rows_(std::move(rows)) {}
+    std::vector<Rom> Roms(int kind) override {
+        std::vector<Rom> roms;
+        for (const SimmEntry& row : rows_) {
+            roms.push_back({row.id, row.CountOf(kind)});
+        }
+        return roms;
+    }
+
+private:
+    std::vector<SimmEntry> rows_;
+};
+
+// Name, Cat, Location and ID as the editor's selection list shows them, filtered and sorted
+// the same way.
+void PrintList(CommandContext& context, Proteus& proteus, std::vector<SimmEntry> rows, int kind) {
+    ChosenRomNames names(proteus, std::move(rows));
+    ItemListModel list(kind, names);
+    list.Fill();
+    list.SortBy(
+        SortColumnOfWord(context.request.sort.value_or("location")).value_or(kColumnLocation));
+    list.SetFilter(context.request.filter.value_or(""));
+    JsonWriter json(context.out);
+    if (context.request.options.json) {
+        json.BeginArray();
+    } else {
+        context.out << "Name\tCat\tLocation\tID\n";
+    }
+    for (const ItemListModel::Key key : list.Rows()) {
+        const ItemTexts texts = list.Texts(key);
+        if (context.request.options.json) {
+            json.BeginObject()
+                .Field("rom", ItemListModel::SimmOf(key))
+                .Field("index", ItemListModel::NumberOf(key))
+                .Field("name", texts.name)
+                .Field("category", texts.category)
+                .Field("location", texts.location)
+                .Field("id", texts.id)
+                .EndObject();
+        } else {
+            context.out << texts.name << '\t' << texts.category << '\t' << texts.location << '\t'
+                        << texts.id << '\n';
+        }
+    }
+    if (context.request.options.json) {
+        json.EndArray();
+        context.out << '\n';
+    }
+}
+
 }  // namespace
 
 std::string CheckNames(const CliRequest& request) {
@@ -98,6 +171,9 @@ std::string CheckNames(const CliRequest& request) {
     if (!KindOfWord(request.operands[0])) {
         return "'" + request.operands[0] +
                "' is no kind of object (preset, instrument, arp, setup, demo or riff)";
+    }
+    if (request.sort && !SortColumnOfWord(*request.sort)) {
+        return "--sort takes name, cat, location or id, not '" + *request.sort + "'";
     }
     return {};
 }
@@ -119,6 +195,10 @@ int RunNames(CommandContext& context) {
                 return kCliFailed;
             }
         }
+    }
+    if (context.request.filter || context.request.sort) {
+        PrintList(context, proteus, rows, kind);
+        return kCliOk;
     }
     JsonWriter json(context.out);
     if (context.request.options.json) {

@@ -32,7 +32,7 @@ public:
 
     // A change from the module: passed to every registered control unless the dialog is modal;
     // the reload notifier also runs the dialog's own reload step.
-    void DistributeChange(const Parameter& changed);
+    virtual void DistributeChange(const Parameter& changed);
     virtual void Reload() {}
 
     const std::string& Title() const { return title_; }

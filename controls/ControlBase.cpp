@@ -20,6 +20,10 @@ void SetTooltipEditor(TooltipEditor* editor) {
     tooltipEditor = editor;
 }
 
+TooltipEditor* CurrentTooltipEditor() {
+    return tooltipEditor;
+}
+
 void ControlBase::OnParameterChanged(const Parameter& changed) {
     if (parameters_.empty() || dependencies_ == nullptr) {
         return;

@@ -22,6 +22,7 @@ public:
     virtual bool Edit(std::string& text) = 0;
 };
 void SetTooltipEditor(TooltipEditor* editor);
+TooltipEditor* CurrentTooltipEditor();
 
 // The logic every control shares, without pixels: the bound records (the first is the
 // control's own value), the dependency set, the display format, the tooltip, the commit of a

@@ -17,9 +17,17 @@ constexpr std::array<std::string_view, 16> kAdjectives = {
 constexpr std::array<std::string_view, 16> kSounds = {
     "Pad",   "Piano", "Strings", "Bass",  "Organ", "Lead",   "Choir", "Brass",
     "Bells", "Keys",  "Pluck",   "Flute", "Sweep", "Guitar", "Drums", "Voices"};
+// The category a ROM shows before the name of each sound.
+constexpr std::array<std::string_view, 16> kSoundCategories = {
+    "Pad", "Pno", "Str", "Bas", "Org", "Syn", "Vox", "Brs",
+    "Bel", "Key", "Plk", "Wnd", "Sfx", "Gtr", "Drm", "Vox"};
 constexpr std::array<std::string_view, 12> kInstruments = {
     "Grand Pno", "E Piano", "Str Ens", "Pick Bass", "Drawbar", "Saw Wave",
     "Sine Wave", "Trumpet", "Marimba", "Kick",      "Snare",   "Noise"};
+constexpr std::array<std::string_view, 12> kInstrumentCategories = {
+    "Pno", "Pno", "Str", "Bas", "Org", "Syn", "Syn", "Brs", "Mlt", "Drm", "Drm", "Sfx"};
+// "Pad:" before a ROM object's name.
+constexpr std::size_t kCategoryWidth = 4;
 constexpr std::array<std::string_view, 8> kArpMoves = {"Up",   "Down",  "UpDn",  "Rnd",
                                                        "Walk", "Chord", "Trill", "Echo"};
 constexpr std::array<std::string_view, 8> kGrooves = {"Funk",    "Break", "House", "Latin",
@@ -55,14 +63,29 @@ std::string GeneratedName(int kind, int romId, int number) {
                 static_cast<std::uint32_t>(number));
     switch (kind) {
         case ObjectKind::kPreset: {
+            if (romId != 0 && number == kAmpersandPreset) {
+                return "Org:R&B Organ";
+            }
             std::string name =
                 std::string(Pick(kAdjectives, seed)) + " " + std::string(Pick(kSounds, seed >> 8));
+            // ROM presets carry their category before a colon, as factory banks do.
+            const std::size_t width = romId != 0 ? kWidth - kCategoryWidth : kWidth;
             // About half of the presets carry a number, as factory banks often do.
-            return (seed >> 16) % 2 == 0 ? WithNumber(name, number % 100, kWidth) : name;
+            name = (seed >> 16) % 2 == 0 ? WithNumber(name, number % 100, width)
+                                         : name.substr(0, width);
+            return romId != 0 ? std::string(Pick(kSoundCategories, seed >> 8)) + ":" + name : name;
         }
         case ObjectKind::kInstrument:
             if (number >= 1 && number <= kDrumKits) {
                 return WithNumber("Drum Kit", number, kWidth);
+            }
+            if (romId != 0 && number == kUnnamedInstrument) {
+                return {};
+            }
+            if (romId != 0) {
+                return std::string(Pick(kInstrumentCategories, seed)) + ":" +
+                       WithNumber(std::string(Pick(kInstruments, seed)), number % 1000,
+                                  kWidth - kCategoryWidth);
             }
             return WithNumber(std::string(Pick(kInstruments, seed)), number % 1000, kWidth);
         case ObjectKind::kArp:

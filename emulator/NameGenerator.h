@@ -21,6 +21,12 @@ inline constexpr int kDrumKits = 4;
 // A riff whose name starts with "BTS-" plays the beat parts; about one riff in four is one.
 inline constexpr const char* kBeatRiffPrefix = "BTS-";
 
+// ROM presets and instruments carry a three-letter category and a colon before the name
+// ("Pad:Warm Strings"), as real ROMs do. In every ROM one preset has an ampersand in its name and
+// one instrument has no name at all.
+inline constexpr int kAmpersandPreset = 5;
+inline constexpr int kUnnamedInstrument = 7;
+
 // A made-up but plausible name for an object, the same every run ("Warm Pad 12", "Bright
 // Piano"): at most width characters (16 for objects, 12 for arps).
 std::string GeneratedName(int kind, int romId, int number);

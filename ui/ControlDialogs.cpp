@@ -3,14 +3,15 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QVBoxLayout>
 
 #include "controls/ControlTexts.h"
+#include "controls/ModalDialog.h"
 #include "services/StringTable.h"
 #include "ui/ControlHost.h"
 #include "ui/ControlWidgets.h"
+#include "ui/DialogWindows.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -18,9 +19,9 @@ namespace tonarch {
 namespace {
 
 // The slider dialog's records are its own: EDIT_TRACKER is never sent.
-class TrackerDialogListener : public BasicDialog {
+class TrackerDialogListener : public ModalDialog {
 public:
-    TrackerDialogListener() : BasicDialog("PopupTrackerDlg", false, nullptr) {}
+    TrackerDialogListener() : ModalDialog("PopupTrackerDlg", false, nullptr) {}
     bool ParameterEdit(Parameter& parameter) override {
         (void)parameter;
         return true;
@@ -61,25 +62,19 @@ bool QtTooltipEditor::Edit(std::string& text) {
 
 std::optional<std::int32_t> QtOtherValueDialog::Run(Parameter& editTracker,
                                                     const std::string& caption) {
-    TrackerDialogListener listener;
-    listener.RegisterParameter(editTracker);
-    QDialog dialog(QApplication::activeWindow());
+    auto logic = std::make_unique<TrackerDialogListener>();
+    logic->RegisterParameter(editTracker);
+    ModalDialogWindow dialog(std::move(logic), QApplication::activeWindow());
     dialog.setWindowTitle(QString::fromStdString(caption));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* host = new ControlHost(listener, &dialog);
-    auto* hostLayout = new QVBoxLayout(host);
-    auto* slider = host->Add<TrackerWidget, TrackerCtrl>([&](TrackerCtrl& model) {
+    auto* hostLayout = new QVBoxLayout(&dialog.Host());
+    auto* slider = dialog.Host().Add<TrackerWidget, TrackerCtrl>([&](TrackerCtrl& model) {
         model.BindOne(nullptr, 0, editTracker);
         model.Setup(0, {});
     });
     slider->SetCaption(QString::fromStdString(caption));
     slider->setMinimumWidth(280);
     hostLayout->addWidget(slider);
-    layout->addWidget(host);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.AddOkCancel();
     slider->setFocus();
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;

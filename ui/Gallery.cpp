@@ -3,14 +3,19 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
 #include <cstdio>
 
+#include "catalogue/SimmData.h"
 #include "document/Document.h"
+#include "services/Logger.h"
 #include "ui/ConfigureDeviceDialog.h"
 #include "ui/ControlSampler.h"
+#include "ui/LoggerPopup.h"
 #include "ui/MainWindow.h"
+#include "ui/NameSelectionPopup.h"
 
 namespace tonarch {
 
@@ -113,6 +118,33 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
         sampler.adjustSize();
         sampler.show();
         writer.Picture("ControlSampler", sampler);
+    }
+    {
+        // The preset selection, filtered and sorted by Location, standing on a preset.
+        ProteusNameSource names(document.Module());
+        NameSelectionPopup popup("PresetSelection", kObjectPreset, window, names, &window);
+        struct Holder : PopupListener {
+            bool OnPopupClosing() override { return true; }
+        } holder;
+        popup.Selection().Open(&holder, "Select Preset");
+        popup.FilterField().setText(QStringLiteral("pad"));
+        popup.Selection().SortBy(kColumnLocation);
+        const auto& rows = popup.Selection().List().Rows();
+        if (rows.size() > 2) {
+            popup.Selection().SetSelection(ItemListModel::SimmOf(rows[2]),
+                                           ItemListModel::NumberOf(rows[2]));
+        }
+        writer.Picture("PresetSelection", popup);
+        popup.Selection().Close();
+    }
+
+    {
+        LoggerPopup& log = window.MessageLog();
+        TONARCH_LOG(kLogInfo, "Gallery: the message log shows every line logged");
+        TONARCH_LOG(kLogWarning, "Timeout waiting for response to %s", "Parameter Request");
+        window.ToggleMessageLog();
+        writer.Picture("MessageLog", log);
+        window.ToggleMessageLog();
     }
     return writer.Failed() ? 1 : 0;
 }

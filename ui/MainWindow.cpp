@@ -9,9 +9,12 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "controls/DialogAccelerators.h"
 #include "document/Document.h"
 #include "platform/Format.h"
 #include "ui/ControlHost.h"
+#include "ui/DialogWindows.h"
+#include "ui/LoggerPopup.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -43,14 +46,42 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
     progress_->setVisible(false);
     progress_->setMaximumWidth(240);
     statusBar()->addPermanentWidget(progress_);
+    messageLog_ = std::make_unique<LoggerPopup>(*this, this);
     BuildMenus();
+    SetDialogCommandHandler([this](int command) { return OnDialogCommand(command); });
     resize(640, 360);
     document_.SetRefreshViewsHook([this] { ShowConnectionState(); });
     ShowConnectionState();
 }
 
 MainWindow::~MainWindow() {
+    SetDialogCommandHandler(nullptr);
     document_.SetRefreshViewsHook(nullptr);
+    messageLog_.reset();
+}
+
+void MainWindow::ToggleMessageLog() {
+    if (messageLog_->Popup().Requester() != nullptr) {
+        messageLog_->Popup().Close();
+    } else {
+        messageLog_->Popup().Open(&logHolder_, {});
+    }
+}
+
+bool MainWindow::OnDialogCommand(int command) {
+    switch (command) {
+        case kMessageLogCommand:
+            ToggleMessageLog();
+            return true;
+        case kUndoCommand:
+            History().Undo();
+            return true;
+        case kRedoCommand:
+            History().Redo();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void MainWindow::BuildMenus() {
@@ -61,6 +92,17 @@ void MainWindow::BuildMenus() {
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, [this] { close(); });
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    messageLogAction_ = view->addAction(QStringLiteral("&Message Log"));
+    messageLogAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
+    messageLogAction_->setCheckable(true);
+    connect(messageLogAction_, &QAction::triggered, this, [this] {
+        ToggleMessageLog();
+        messageLogAction_->setChecked(messageLog_->isVisible());
+    });
+    // Checked while the window is visible, however it was shown or hidden.
+    connect(view, &QMenu::aboutToShow, this,
+            [this] { messageLogAction_->setChecked(messageLog_->isVisible()); });
 }
 
 void MainWindow::ShowConnectionState() {

@@ -4,12 +4,16 @@
 #include <memory>
 
 #include "controls/ModuleRoot.h"
+#include "controls/Popup.h"
 
 class QLabel;
 class QProgressBar;
 
+class QAction;
+
 namespace tonarch {
 class ControlHost;
+class LoggerPopup;
 class StackWaitCursor;
 }  // namespace tonarch
 
@@ -38,8 +42,15 @@ public:
     void OnSysExSent(const std::uint8_t*, std::size_t) override {}
     void OnShortMessageSent(std::uint32_t) override {}
 
+    // The log window, which this window owns until the main panel exists.
+    LoggerPopup& MessageLog() const { return *messageLog_; }
+    // View > Message Log: shows or hides it.
+    void ToggleMessageLog();
+
 private:
     void BuildMenus();
+    // The commands every dialog passes on here.
+    bool OnDialogCommand(int command);
 
     Document& document_;
     ControlHost* host_;
@@ -47,6 +58,13 @@ private:
     QProgressBar* progress_;
     // The wait cursor while a long operation reports progress.
     std::unique_ptr<StackWaitCursor> waitCursor_;
+    QAction* messageLogAction_ = nullptr;
+    // The View command holds the log window while it is shown; closing it always may.
+    struct LogHolder : PopupListener {
+        bool OnPopupClosing() override { return true; }
+    } logHolder_;
+    // Goes before the routing it is registered with.
+    std::unique_ptr<LoggerPopup> messageLog_;
 };
 
 }  // namespace tonarch

@@ -199,6 +199,33 @@ TEST_F(CliModuleTest, NamesOfOneRomByIdOrNameOrOfEveryRom) {
     EXPECT_EQ(entries, static_cast<std::size_t>(profile.roms[0].riffs + rom.riffs));
 }
 
+TEST_F(CliModuleTest, NamesFilteredAndSortedAsTheSelectionListShowsThem) {
+    const emulator::ModuleProfile profile = emulator::ArpModuleProfile();
+    const emulator::RomSpec& rom = profile.roms[0];
+    const std::string romName = names.RomName(rom.id);
+    // The ampersand preset of every ROM, whatever the case of the filter.
+    const CliResult found = Run({"names", "preset", "--filter", "R&b ORG"});
+    ASSERT_EQ(found.status, kCliOk) << found.err;
+    std::vector<std::string> lines = Lines(found.out);
+    ASSERT_EQ(lines.size(), 1 + profile.roms.size());
+    EXPECT_EQ(lines[0], "Name\tCat\tLocation\tID");
+    EXPECT_EQ(lines[1], "R&B Organ\tOrg\t" + romName + "\t0:005");
+
+    // One ROM's instruments by ID: the one without a name shows "None".
+    const CliResult byId =
+        Run({"names", "instrument", std::to_string(rom.id), "--sort", "id", "--filter", "0:00"});
+    ASSERT_EQ(byId.status, kCliOk) << byId.err;
+    lines = Lines(byId.out);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 5), "0:000");
+    EXPECT_EQ(lines[8], "None\t\t" + romName + "\t0:007");
+
+    const CliResult bad = Run({"names", "preset", "--sort", "size"});
+    EXPECT_EQ(bad.status, kCliUsage);
+    const CliResult elsewhere = Run({"get", "MASTER_TUNE", "--filter", "x"});
+    EXPECT_EQ(elsewhere.status, kCliUsage);
+}
+
 TEST_F(CliModuleTest, NamesOfARomTheModuleLacksFail) {
     const CliResult result = Run({"names", "preset", "77"});
     EXPECT_EQ(result.status, kCliFailed);

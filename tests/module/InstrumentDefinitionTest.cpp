@@ -2,6 +2,7 @@
 // traffic), with the keymaps collected from the virtual module, and what a failure leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -191,9 +192,10 @@ TEST_F(InstrumentKeymapsTest, KeymapsGiveNoteNamesKeyAssignmentsAndTheBeatsTrigg
     EXPECT_NE(
         text.find(Format("\r\nKey[%d,%d]=%s\r\n", 3 * 128 + single / 128, single % 128, section)),
         std::string::npos);
-    EXPECT_NE(text.find("\r\nKey[385,2]=Dev Audity " +
-                        cached->LookupObjectName(kObjectPreset, 3, 130) + "\r\n"),
-              std::string::npos);
+    // The section name takes no colon: a ROM preset's category colon becomes a blank.
+    std::string named = cached->LookupObjectName(kObjectPreset, 3, 130);
+    std::replace(named.begin(), named.end(), ':', ' ');
+    EXPECT_NE(text.find("\r\nKey[385,2]=Dev Audity " + named + "\r\n"), std::string::npos);
     // Each beat part's trigger key, the first range by its high key and the last by its low key.
     EXPECT_NE(text.find("\r\n[Dev Beats Triggers]\r\n36=Part 1\r\n37=Part 2\r\n"),
               std::string::npos);
