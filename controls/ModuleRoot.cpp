@@ -35,7 +35,8 @@ bool ModuleRoot::ParameterEdit(Parameter& parameter) {
         return *handled;
     }
     const bool accepted = proteus_.ParameterEdit(parameter);
-    if (accepted && !applyingHistory_) {
+    // A played note is no change to take back.
+    if (accepted && !applyingHistory_ && parameter.number != SHORT_MIDI_MSG) {
         history_.Record(parameter);
     }
     return accepted;

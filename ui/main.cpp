@@ -150,7 +150,8 @@ int Run(int argc, char** argv) {
     int status = 0;
     {
         Document document(devices, SystemClock(), &dialog);
-        document.SetFallbackPorts(0, 0);
+        // The virtual module's B input is the second output of its backend.
+        document.SetFallbackPorts(0, 0, 1);
         document.Module().SetNamesDocument(&resources);
         {
             MainWindow window(document, startup.ConfigurationName());
