@@ -63,6 +63,10 @@ struct CliRequest {
     bool fromValues = false;                 // --from-values
     std::optional<std::string> title;        // --title TEXT
     std::optional<std::string> description;  // --description TEXT
+    // play.
+    std::optional<std::uint32_t> velocity;  // --velocity N
+    std::optional<std::uint32_t> lengthMs;  // --length MS
+    bool chords = false;                    // --chords
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

@@ -12,6 +12,7 @@
 #include "document/Document.h"
 #include "platform/Format.h"
 #include "ui/ControlHost.h"
+#include "ui/KeyboardStrip.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -29,6 +30,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
       document_(document),
       host_(new ControlHost(*this, this)),
       panel_(new QLabel(host_)),
+      keyboard_(new KeyboardStrip(*this, document.Module(), host_)),
       progress_(new QProgressBar(this)) {
     setWindowTitle(Text(Format("Tonarch - %s", configurationName)));
     panel_->setAlignment(Qt::AlignCenter);
@@ -39,6 +41,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
     panel_->setPalette(palette);
     auto* layout = new QVBoxLayout(host_);
     layout->addWidget(panel_);
+    layout->addWidget(keyboard_, 0, Qt::AlignHCenter);
     setCentralWidget(host_);
     progress_->setVisible(false);
     progress_->setMaximumWidth(240);
@@ -51,6 +54,8 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
 
 MainWindow::~MainWindow() {
     document_.SetRefreshViewsHook(nullptr);
+    // The strip's tick ends and its notes are released while the module object is open.
+    delete keyboard_;
 }
 
 void MainWindow::BuildMenus() {

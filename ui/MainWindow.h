@@ -9,7 +9,8 @@ class QProgressBar;
 
 namespace tonarch {
 class ControlHost;
-}
+class KeyboardStrip;
+}  // namespace tonarch
 
 namespace tonarch {
 
@@ -36,12 +37,16 @@ public:
     void OnSysExSent(const std::uint8_t*, std::size_t) override {}
     void OnShortMessageSent(std::uint32_t) override {}
 
+    KeyboardStrip& Keyboard() { return *keyboard_; }
+
 private:
     void BuildMenus();
 
     Document& document_;
     ControlHost* host_;
     QLabel* panel_;
+    // Under the placeholder until the main panel carries it.
+    KeyboardStrip* keyboard_;
     QProgressBar* progress_;
 };
 
