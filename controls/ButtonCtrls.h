@@ -49,6 +49,16 @@ private:
     bool on_ = false;
 };
 
+// Switches of the editors drawn with a lamp that is lit while on, or unlit.
+class LitButtonCtrl : public SwitchCtrl {
+public:
+    using SwitchCtrl::SwitchCtrl;
+};
+class UnLitButtonCtrl : public SwitchCtrl {
+public:
+    using SwitchCtrl::SwitchCtrl;
+};
+
 // Asks the user for a colour (0x00BBGGRR), starting from the given one; none when cancelled.
 // The windows install the platform's dialog; tests a script.
 class ColourPicker {

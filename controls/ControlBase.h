@@ -69,7 +69,12 @@ public:
     // The window's own enabled state; editing also needs the owner's.
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool IsEnabledSelf() const { return enabled_; }
-    bool CanEdit() const { return enabled_ && listener_.IsEnabled(); }
+    // An editor's own rule on top (the controller and effects variants: a controller the
+    // module lacks, an effect the algorithm does not use).
+    void SetEnablingRule(std::function<bool()> rule) { enablingRule_ = std::move(rule); }
+    bool CanEdit() const {
+        return enabled_ && listener_.IsEnabled() && (!enablingRule_ || enablingRule_());
+    }
 
     // The window text; the accessible name drops the mnemonic marks.
     void SetCaption(std::string caption) { caption_ = std::move(caption); }
@@ -109,6 +114,7 @@ private:
     int tooltipId_ = 0;
     bool enabled_ = true;
     std::string caption_;
+    std::function<bool()> enablingRule_;
     std::function<void()> redrawHook_;
     std::function<void(ControlBase&)> commandHook_;
 };

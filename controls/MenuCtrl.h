@@ -76,4 +76,14 @@ private:
     const ValueNameTable* names_ = nullptr;
 };
 
+// The effects' pickers, whose editors decide when they may be used (SetEnablingRule).
+class FXMenuCtrl : public MenuCtrl {
+public:
+    using MenuCtrl::MenuCtrl;
+};
+class MasterFXMenuCtrl : public MenuCtrl {
+public:
+    using MenuCtrl::MenuCtrl;
+};
+
 }  // namespace tonarch

@@ -35,8 +35,10 @@ bool ModuleRoot::ParameterEdit(Parameter& parameter) {
         return *handled;
     }
     const bool accepted = proteus_.ParameterEdit(parameter);
-    // A played note is no change to take back.
-    if (accepted && !applyingHistory_ && parameter.number != SHORT_MIDI_MSG) {
+    // The module's settings and the group markers are undone; a button press is no change.
+    const bool undoable = parameter.number < kFirstSystemNumber || parameter.number == START_UNDO ||
+                          parameter.number == END_UNDO;
+    if (accepted && undoable && !applyingHistory_) {
         history_.Record(parameter);
     }
     return accepted;

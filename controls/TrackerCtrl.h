@@ -108,4 +108,19 @@ private:
     std::function<void(bool)> captureHook_;
 };
 
+// The variants whose editors decide when they may be used (SetEnablingRule): a controller's
+// slider, an effect's slider, a master effect's slider.
+class ControllerTrackerCtrl : public TrackerCtrl {
+public:
+    using TrackerCtrl::TrackerCtrl;
+};
+class FXTrackerCtrl : public TrackerCtrl {
+public:
+    using TrackerCtrl::TrackerCtrl;
+};
+class MasterFXTrackerCtrl : public TrackerCtrl {
+public:
+    using TrackerCtrl::TrackerCtrl;
+};
+
 }  // namespace tonarch

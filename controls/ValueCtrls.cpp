@@ -135,7 +135,7 @@ std::size_t NameCtrl::CommitText(const std::string& text) {
             return false;
         }
         marker->previousText = marker->text;
-        marker->text = Caption().empty() ? std::string("Name") : Caption();
+        marker->text = Caption().empty() ? std::string("Name") : AccessibleName();
         return Listener().ParameterEdit(*marker);
     };
     const bool grouped = changes.size() >= 2 && mark(START_UNDO);

@@ -89,6 +89,12 @@ private:
     const ValueNameTable* names_ = nullptr;
 };
 
+// A list box of the named values of a record's range: the drop-down list's logic, always open.
+class ListBoxCtrl : public ComboCtrl {
+public:
+    using ComboCtrl::ComboCtrl;
+};
+
 // Up and down arrows that step a record through its range.
 class SpinButtonCtrl : public ControlBase {
 public:

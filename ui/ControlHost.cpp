@@ -1,9 +1,12 @@
 #include "ui/ControlHost.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolTip>
 
+#include "controls/ControlTexts.h"
 #include "controls/Tooltips.h"
 #include "controls/ValueCtrls.h"
 #include "ui/ControlWidgets.h"
@@ -14,6 +17,21 @@ namespace tonarch {
 ControlHost::ControlHost(ControlListener& listener, QWidget* parent)
     : QWidget(parent), listener_(listener) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Shift+F2 edits the tooltip of the control with the focus, while long tooltips are chosen.
+    auto* editTooltip = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2), this);
+    editTooltip->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(editTooltip, &QShortcut::activated, this, [this] {
+        if (TooltipMode() != 2) {
+            return;
+        }
+        for (QWidget* focused = QApplication::focusWidget(); focused != nullptr;
+             focused = focused->parentWidget()) {
+            if (auto* control = dynamic_cast<ControlWidget*>(focused)) {
+                control->Model().OnContextCommand(kEditTooltipCommand);
+                return;
+            }
+        }
+    });
 }
 
 ControlHost::~ControlHost() {

@@ -71,6 +71,14 @@ ControlSampler::ControlSampler(ModuleRoot& root, QWidget* parent)
         view->SetCaption(QStringLiteral("   &Arp"));
         return view;
     });
+    Parameter& keyboard = OwnRecord(9021, 0, 1);  // KEYBOARD_LATCH_BUTTON
+    addRow("Picture button", [&] {
+        auto* view = Add<ButtonWidget, ButtonCtrl>(
+            [&](ButtonCtrl& model) { model.BindOne(nullptr, 0, keyboard); });
+        view->SetImage(KeyboardImage());
+        view->SetCaption(QStringLiteral("&Keyboard"));
+        return view;
+    });
     // OPTIONS_FOREGROUND: the options dialog's swatch of the foreground colour.
     Parameter& colour =
         OwnRecord(9333, static_cast<std::int32_t>(Style::Current().Colours().foreground), 0xFFFFFF);
@@ -101,6 +109,13 @@ ControlSampler::ControlSampler(ModuleRoot& root, QWidget* parent)
         return Add<ComboWidget, ComboCtrl>([&](ComboCtrl& model) {
             model.BindOne(&proteus.MasterDependencies(), 0, curve);
             model.SetNames(&proteus.ValueNames(ValueNameList::MASTER_VELOCITY_CURVE));
+        });
+    });
+    Parameter& mode = ModuleRecord(MASTER_MIDI_MODE);
+    addRow("List box", [&] {
+        return Add<ListWidget, ListBoxCtrl>([&](ListBoxCtrl& model) {
+            model.BindOne(&proteus.MasterDependencies(), 0, mode);
+            model.SetNames(&proteus.ValueNames(ValueNameList::MASTER_MIDI_MODE));
         });
     });
     Parameter& transpose = ModuleRecord(MASTER_TRANSPOSE);

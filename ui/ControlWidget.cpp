@@ -116,8 +116,7 @@ void ControlWidget::PaintBackground(QPainter& painter) const {
 
 QColor ControlWidget::TextColour() const {
     const ColourScheme& colours = Style::Current().Colours();
-    return SchemeColour(isEnabled() && model_.Listener().IsEnabled() ? colours.foreground
-                                                                     : colours.disabled);
+    return SchemeColour(isEnabled() && model_.CanEdit() ? colours.foreground : colours.disabled);
 }
 
 void DrawFrame(QPainter& painter, const QRect& rect, const QColor& topLeft,
@@ -151,7 +150,7 @@ void DrawButtonFace(QPainter& painter, const ControlWidget& widget, bool pressed
     const QColor shadow = SchemeColour(colours.shadow);
     DrawFrame(painter, rect, pressed ? shadow : highlight, pressed ? highlight : shadow);
     QColor textColour = SchemeColour(pressed ? colours.foregroundPressed : colours.foreground);
-    if (!widget.isEnabled() || !widget.Model().Listener().IsEnabled()) {
+    if (!widget.isEnabled() || !widget.Model().CanEdit()) {
         textColour = SchemeColour(colours.disabled);
     }
     painter.setPen(textColour);

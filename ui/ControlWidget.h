@@ -45,7 +45,7 @@ public:
     }
     bool ShowsFocus() const { return showFocus_ || hasFocus(); }
     // Enabled for editing: the widget and the owner.
-    bool Usable() const { return isEnabled() && model_.Listener().IsEnabled(); }
+    bool Usable() const { return isEnabled() && model_.CanEdit(); }
     // Sets the accessible name and description again (caption and tooltip).
     void UpdateAccessibility();
 

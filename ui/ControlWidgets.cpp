@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -90,6 +91,19 @@ ButtonWidget::ButtonWidget(ButtonCtrl& model, QWidget* parent)
 void ButtonWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool pressed = button_.IsPressed();
+    if (!image_.isNull()) {
+        DrawButtonFace(painter, *this, pressed, QString(), Qt::AlignCenter);
+        const int shift = pressed ? 1 : 0;
+        const QRect picture(4 + shift, (height() - 16) / 2 + shift, 16, 16);
+        image_.paint(&painter, picture, Qt::AlignCenter,
+                     Usable() ? QIcon::Normal : QIcon::Disabled);
+        painter.setPen(TextColour());
+        painter.drawText(
+            rect().adjusted(4 + 21 + shift, shift, -4, 0),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+            Caption());
+        return;
+    }
     DrawButtonFace(painter, *this, pressed, Caption(), Qt::AlignCenter);
     if (lamp_) {
         const auto* toggle = dynamic_cast<const SwitchCtrl*>(&button_);
@@ -486,11 +500,85 @@ void ComboWidget::ShowModel() {
 void ComboWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintBackground(painter);
+    if (ShowsFocus()) {
+        DrawFocusFrame(painter, rect().adjusted(-2, -2, 2, 2),
+                       SchemeColour(Style::Current().Colours().focus));
+    }
 }
 
 void ComboWidget::resizeEvent(QResizeEvent* event) {
     box_->setGeometry(rect().adjusted(2, 2, -2, -2));
     ControlWidget::resizeEvent(event);
+}
+
+ListWidget::ListWidget(ListBoxCtrl& model, QWidget* parent)
+    : ControlWidget(model, parent), model_(model), list_(new QListWidget(this)) {
+    SchemePalette(*list_);
+    list_->setFrameShape(QFrame::NoFrame);
+    setFocusProxy(list_);
+    setFocusPolicy(Qt::StrongFocus);
+    model.SetRedrawHook([this] {
+        ShowModel();
+        update();
+    });
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row != model_.CurrentIndex()) {
+            model_.ChooseIndex(row);
+        }
+    });
+    ShowModel();
+}
+
+void ListWidget::ShowModel() {
+    const auto entries = model_.Entries();
+    if (list_->count() != static_cast<int>(entries.size())) {
+        const QSignalBlocker quiet(list_);
+        list_->clear();
+        for (const auto& [value, text] : entries) {
+            list_->addItem(Text(text));
+        }
+    }
+    const QSignalBlocker quiet(list_);
+    list_->setCurrentRow(model_.CurrentIndex());
+}
+
+void ListWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintBackground(painter);
+    const ColourScheme& colours = Style::Current().Colours();
+    DrawFrame(painter, rect(), SchemeColour(colours.shadow), SchemeColour(colours.highlight));
+    if (ShowsFocus()) {
+        DrawFocusFrame(painter, rect().adjusted(-1, -1, 1, 1), SchemeColour(colours.focus));
+    }
+}
+
+void ListWidget::resizeEvent(QResizeEvent* event) {
+    list_->setGeometry(rect().adjusted(3, 3, -3, -3));
+    ControlWidget::resizeEvent(event);
+}
+
+QIcon KeyboardImage() {
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0, 3.0}) {
+        QPixmap picture(QSize(16, 16) * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(30, 30, 30), 1));
+        painter.setBrush(QColor(245, 245, 240));
+        painter.drawRoundedRect(QRectF(0.5, 3.5, 15, 10), 1.5, 1.5);
+        for (int key = 1; key < 5; ++key) {
+            painter.drawLine(QPointF(0.5 + 3 * key, 3.5), QPointF(0.5 + 3 * key, 13.5));
+        }
+        painter.setBrush(QColor(30, 30, 30));
+        for (const int key : {1, 2, 4}) {
+            painter.drawRect(QRectF(3 * key - 0.5, 3.5, 2, 6));
+        }
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
 }
 
 SpinWidget::SpinWidget(SpinButtonCtrl& model, QWidget* parent)

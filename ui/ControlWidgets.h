@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <memory>
 
 #include "controls/ButtonCtrls.h"
@@ -10,6 +11,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QListWidget;
 
 namespace tonarch {
 
@@ -20,6 +22,11 @@ public:
     ButtonWidget(ButtonCtrl& model, QWidget* parent);
     // Lit switches show a lamp at the left that is bright while on.
     void SetLamp(bool lamp) { lamp_ = lamp; }
+    // A 16 × 16 picture at the left, the text 21 pixels further right.
+    void SetImage(const QIcon& image) {
+        image_ = image;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +39,7 @@ protected:
 
     ButtonCtrl& button_;
     bool lamp_ = false;
+    QIcon image_;
 };
 
 class SwatchWidget : public ButtonWidget {
@@ -154,6 +162,23 @@ private:
     QComboBox* box_;
 };
 
+class ListWidget : public ControlWidget {
+public:
+    ListWidget(ListBoxCtrl& model, QWidget* parent);
+    QListWidget* List() const { return list_; }
+    QSize sizeHint() const override { return {160, 72}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowModel();
+
+    ListBoxCtrl& model_;
+    QListWidget* list_;
+};
+
 class SpinWidget : public ControlWidget {
 public:
     SpinWidget(SpinButtonCtrl& model, QWidget* parent);
@@ -169,6 +194,9 @@ private:
     SpinButtonCtrl& spin_;
     int pressed_ = 0;  // 1 the upper arrow, -1 the lower
 };
+
+// A picture drawn for the screen's pixel ratio: a small keyboard, for picture buttons.
+QIcon KeyboardImage();
 
 // The key of a Qt key event as the models name it.
 ControlKeyCode KeyCode(int qtKey);

@@ -101,6 +101,9 @@ void MainWindow::OnModuleDisconnected() {
 }
 
 void MainWindow::OnProgressStart(int minimum, int maximum, const std::string& text) {
+    if (waitCursor_ == nullptr) {
+        waitCursor_ = std::make_unique<StackWaitCursor>();
+    }
     progress_->setRange(minimum, maximum);
     progress_->setValue(minimum);
     progress_->setVisible(true);
@@ -122,6 +125,7 @@ void MainWindow::OnProgressStep() {
 }
 
 void MainWindow::OnProgressEnd() {
+    waitCursor_.reset();
     progress_->setVisible(false);
     statusBar()->clearMessage();
 }

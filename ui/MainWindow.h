@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 #include "controls/ModuleRoot.h"
 
@@ -10,6 +11,7 @@ class QProgressBar;
 namespace tonarch {
 class ControlHost;
 class KeyboardStrip;
+class StackWaitCursor;
 }  // namespace tonarch
 
 namespace tonarch {
@@ -48,6 +50,8 @@ private:
     // Under the placeholder until the main panel carries it.
     KeyboardStrip* keyboard_;
     QProgressBar* progress_;
+    // The wait cursor while a long operation reports progress.
+    std::unique_ptr<StackWaitCursor> waitCursor_;
 };
 
 }  // namespace tonarch

@@ -10,6 +10,7 @@
 #include "cli/CliSession.h"
 #include "emulator/StateFile.h"
 #include "emulator/VirtualModulePort.h"
+#include "protocol/ProteusProtocol.h"
 
 namespace tonarch {
 namespace {
@@ -102,6 +103,17 @@ TEST_F(CliBackupTest, AFailedBackupIsOneLineAndLeavesNoMarker) {
     EXPECT_FALSE(fs::exists(Data() / "nightly"));
     EXPECT_FALSE(fs::exists(Data() / ".nightly.partial"));
     EXPECT_EQ(Run({"backup", "--list"}).out, "");
+}
+
+TEST_F(CliBackupTest, AFailedRestoreIsOneLineAndFailsTheRun) {
+    ASSERT_EQ(Run({"backup", "nightly", "--only", "presets"}).status, kCliOk);
+    // The module refuses every preset the restore sends: an error reply that no wait takes.
+    arm = [](FaultPlan& faults) { faults.FailRequests({.command = ProteusCommand::kPresetDump}); };
+    const CliResult result = Run({"restore", "nightly", "--only", "presets"});
+    EXPECT_EQ(result.status, kCliFailed);
+    ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("Restore of module backup failed at Preset 0"));
+    EXPECT_EQ(result.out, "");
 }
 
 TEST_F(CliBackupTest, WrongFoldersKindsAndOptionsAreUsageErrors) {

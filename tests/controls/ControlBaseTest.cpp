@@ -97,6 +97,37 @@ TEST(ControlBaseTest, ButtonsClickOnlyWhenReleasedInsideAndUnboundOnesStillReach
     EXPECT_EQ(owner.edits.size(), 2u);
 }
 
+TEST(ControlBaseTest, ASwatchAsksForAColourAndACancelChangesNothing) {
+    struct ScriptedPicker : ColourPicker {
+        std::optional<std::uint32_t> Pick(std::uint32_t initial) override {
+            asked.push_back(initial);
+            return answer;
+        }
+        std::vector<std::uint32_t> asked;
+        std::optional<std::uint32_t> answer;
+    } picker;
+    SetColourPicker(&picker);
+    FakeListener owner;
+    Parameter colour = SystemParameter(9333);
+    colour.maximum = 0xFFFFFF;
+    colour.value = 0x686159;
+    ColourSwatchCtrl swatch(owner);
+    swatch.BindOne(nullptr, 0, colour);
+    int commands = 0;
+    swatch.SetCommandHook([&](ControlBase&) { ++commands; });
+
+    swatch.Click();
+    EXPECT_TRUE(owner.edits.empty());
+    EXPECT_EQ(commands, 1);
+    picker.answer = 0x00123456;
+    swatch.Click();
+    EXPECT_EQ(picker.asked, (std::vector<std::uint32_t>{0x686159, 0x686159}));
+    EXPECT_EQ(swatch.Colour(), 0x123456u);
+    EXPECT_EQ(owner.edits.size(), 1u);
+    EXPECT_EQ(commands, 2);
+    SetColourPicker(nullptr);
+}
+
 TEST(ControlBaseTest, RegistriesKeepTheFirstAndABadIndexIsLogged) {
     FakeListener owner;
     Parameter pan = Record("LAYER_PAN", LAYER_PAN, 0, -64, 63);

@@ -19,6 +19,8 @@ protected:
         AddModule(emulator::ArpModuleProfile());
         Connect();
         ASSERT_TRUE(proteus->IsInitialised());
+        // No configuration cache here: the ranges are asked of the module.
+        proteus->AllParameters() = ParameterTable();
         root = std::make_unique<ModuleRoot>(*proteus);
     }
     void TearDown() override {
@@ -63,7 +65,9 @@ TEST_F(ModuleRoutingTest, AGroupedDragLeavesItsValueOnTheModuleAndOneUndoTakesIt
     }
     slider.MouseRelease(thumb.left + 4 - 30, y);
     const std::int32_t dragged = record.value;
-    EXPECT_NE(dragged, before);
+    ASSERT_LT(record.minimum, record.maximum);
+    // One value a pixel: thirty to the left.
+    EXPECT_EQ(dragged, std::max(record.minimum, before - 30));
     EXPECT_EQ(Stored(LAYER_FILT_FREQ), dragged);
 
     const auto& entries = root->History().UndoEntries();
@@ -122,6 +126,17 @@ TEST_F(ModuleRoutingTest, TheReloadNotifierMakesDependentsReadAgain) {
     root->OnParameterChanged(SystemParameter(kEveryParameterChanged));
     EXPECT_EQ(second.value, 33);
     EXPECT_EQ(Sent(0x02), 2u);  // one value request for each record
+}
+
+TEST_F(ModuleRoutingTest, AButtonPressIsNoUndoStep) {
+    Parameter page = SystemParameter(PAGE_SELECT);
+    page.value = 1;
+    EXPECT_TRUE(root->ParameterEdit(page));
+    EXPECT_TRUE(root->History().UndoEntries().empty());
+    Parameter pan = Copy(LAYER_PAN);
+    pan.ChangeValue(pan.value == 0 ? 5 : 0);
+    EXPECT_TRUE(root->ParameterEdit(pan));
+    EXPECT_EQ(root->History().UndoEntries().size(), 1u);
 }
 
 TEST_F(ModuleRoutingTest, TheRootIsEnabledWhileTheModuleIsConnected) {

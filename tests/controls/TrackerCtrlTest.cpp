@@ -235,6 +235,19 @@ TEST_F(TrackerCtrlTest, ADisabledSliderIgnoresTheMouse) {
     EXPECT_TRUE(captures.empty());
 }
 
+TEST_F(TrackerCtrlTest, AnEditorsEnablingRuleStopsTheVariants) {
+    FXTrackerCtrl effect(owner);
+    effect.BindOne(nullptr, 0, record);
+    effect.SetGeometry(137, 40, measure);
+    bool used = false;
+    effect.SetEnablingRule([&used] { return used; });
+    EXPECT_FALSE(effect.KeyPress(ControlKeyCode::kUp, {}));
+    EXPECT_FALSE(effect.Wheel(1, {}));
+    used = true;
+    EXPECT_TRUE(effect.KeyPress(ControlKeyCode::kUp, {}));
+    EXPECT_EQ(record.value, 65);
+}
+
 TEST_F(TrackerCtrlTest, RefreshClampsIntoTheRangeAndChangesMoveTheThumb) {
     Place(137, 40);
     record.value = 300;

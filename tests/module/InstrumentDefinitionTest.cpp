@@ -91,6 +91,11 @@ TEST_F(InstrumentDefinitionTest, WithoutKeymapsTheFileIsWrittenFromWhatIsHeldByt
     const std::string all = ReadBytes(path);
     EXPECT_NE(all.find("2=:Pad\r\n"), std::string::npos);
     EXPECT_NE(all.find("\r\n3=Warm Pad\r\n"), std::string::npos);
+
+    // A device name longer than any line buffer still heads its sections whole.
+    const std::string longName(5000, 'R');
+    ASSERT_TRUE(proteus->SaveInstrumentDefinition(path, longName, true, false, false, false));
+    EXPECT_NE(ReadBytes(path).find("\r\n[" + longName), std::string::npos);
 }
 
 TEST_F(InstrumentDefinitionTest, ControllersMToPAreListedOnlyWithSixteenControllers) {

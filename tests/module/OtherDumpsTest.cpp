@@ -247,6 +247,15 @@ TEST_F(OtherDumpsTest, TheBankMapRoundTripsAndAReplyOfTheWrongLengthIsRefused) {
     map.erase(map.end() - 3, map.end() - 1);
     EXPECT_FALSE(proteus->UploadBankMap({MakeByteBlock(map)}));
 
+    // A file saved from a module at another device id goes to this one.
+    Bytes otherDevice = AsBytes(dump.front());
+    otherDevice[3] = static_cast<std::uint8_t>(kDevice + 5);
+    port->Traffic().Clear();
+    ASSERT_TRUE(proteus->UploadBankMap({MakeByteBlock(otherDevice)}));
+    const std::vector<Bytes> sent = ReceivedByModule(0x18, ProteusCommand::kBankMap);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front()[3], kDevice);
+
     port->WithFaults([](emulator::FaultPlan& faults) {
         faults.AddReplyFault({.fault = emulator::ReplyFault::kShorten,
                               .prefix = {0xF0, 0x18, 0x0F, kDevice, 0x55, 0x16}});
