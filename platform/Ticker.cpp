@@ -54,13 +54,10 @@ void ThreadTicker::Run(std::uint32_t periodMs, std::function<void()> tick) {
             return;
         }
         lock.unlock();
+        // A late tick runs at once and the next keeps its own deadline: ticks are never
+        // dropped, so the clock keeps its count of 24 a quarter note.
         tick();
         lock.lock();
-        // A tick that overran whole periods skips them rather than firing in a burst.
-        const auto now = Steady::now();
-        if (now - start >= period * (count + 1)) {
-            count = static_cast<std::uint64_t>((now - start) / period);
-        }
     }
 }
 

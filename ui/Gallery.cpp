@@ -9,6 +9,7 @@
 
 #include "document/Document.h"
 #include "ui/ConfigureDeviceDialog.h"
+#include "ui/ConfigureKeyboardWindow.h"
 #include "ui/ControlSampler.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/MainWindow.h"
@@ -112,6 +113,13 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
         latch.value = 0;
         strip.ParameterEdit(latch);
         strip.NotifyControls(latch);
+    }
+    {
+        ConfigureKeyboardDlg logic(&window, KeyboardSettings::FromOptions());
+        ConfigureKeyboardWindow dialog(logic, &window);
+        dialog.adjustSize();
+        dialog.show();
+        writer.Picture("ConfigureKeyboard", dialog);
     }
 
     bool shown = false;

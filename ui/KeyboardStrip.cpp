@@ -5,6 +5,7 @@
 
 #include "controls/ButtonCtrls.h"
 #include "controls/ValueCtrls.h"
+#include "ui/ConfigureKeyboardWindow.h"
 #include "ui/ControlWidgets.h"
 #include "ui/KeyboardWidget.h"
 
@@ -23,8 +24,8 @@ KeyboardParts::KeyboardParts(ControlListener& owner, Proteus& proteus)
           proteus,
           [this] {
               // The tick's thread: the repaint is queued for the window's thread.
-              if (picture != nullptr) {
-                  QMetaObject::invokeMethod(picture, "update", Qt::QueuedConnection);
+              if (QWidget* target = picture.load()) {
+                  QMetaObject::invokeMethod(target, "update", Qt::QueuedConnection);
               }
           })),
       keyboard(std::make_unique<KeyBoardCtrl>(owner, ticker, *tickOutput, ShiftHeldNow())) {}
@@ -36,6 +37,9 @@ KeyboardStrip::KeyboardStrip(ControlListener& owner, Proteus& proteus, QWidget* 
     keyboard->Register(KeyBoardCtrl::kTooltip);
     picture_ = new KeyboardWidget(*keyboard, this);
     picture = picture_;
+    keyboard->SetConfigureDialog([this, &owner](const KeyboardSettings& current) {
+        return RunConfigureKeyboard(owner, picture_, current);
+    });
     owner.RegisterControl(*keyboard);
 
     const auto addSwitch = [this](Parameter& record, const char* caption, int tooltip) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "controls/KeyBoardCtrl.h"
@@ -18,7 +19,8 @@ struct KeyboardParts {
     KeyboardParts(ControlListener& owner, Proteus& proteus);
 
     ThreadTicker ticker;
-    QWidget* picture = nullptr;
+    // Read by the tick's thread.
+    std::atomic<QWidget*> picture{nullptr};
     std::unique_ptr<ModuleTickOutput> tickOutput;
     std::unique_ptr<KeyBoardCtrl> keyboard;
 };
