@@ -59,6 +59,8 @@ constexpr DisplayRule Object(std::int32_t number, int kind) {
 // The bindings of the main panel, the master editor and its beats, the preset editor and its
 // links and splits. The arps' settings and the patch cords follow rules of their own below.
 constexpr DisplayRule kRules[] = {
+    Format(ARP_STEP_KEY_OFFSET, kFormatArpStepKeyOffset),
+    Menu(ARP_STEP_DURATION, List::PRESET_ARP_DURATION),
     Format(MULTIMODE_PAN, kFormatPanFrom64),
     Channel(MULTIMODE_BASIC_CHANNEL, kFormatChannel, kFormatChannelAndPort),
     Menu(MULTIMODE_MIX_OUTPUT, List::MIX_OUTPUT),

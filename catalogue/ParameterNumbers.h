@@ -476,6 +476,15 @@ enum ParameterNumber : std::int32_t {
     REDO_PARAMETER_BUTTON = 9010,
     APPLY_PARAMETER_BUTTON = 9011,
     PAGE_SELECT = 9014,
+    // The arp editor's buttons, and the tooltip text its tooltip editor hands back.
+    EDIT_TOOLTIP_BUTTON = 9012,
+    EDIT_TOOLTIP = 9013,
+    CLEAR_ARP_BUTTON = 9026,
+    COPY_ARP_BUTTON = 9027,
+    IMPORT_MIDI_FILE_BUTTON = 9048,
+    EXPORT_MIDI_FILE_BUTTON = 9049,
+    INSERT_BUTTON = 9111,
+    DELETE_BUTTON = 9112,
     // The tuning editor's values and buttons: base, coarse and fine of its twelve columns.
     TUNING_REPLICATE = 9280,
     TUNING_BASE1 = 9281,

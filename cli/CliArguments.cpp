@@ -191,6 +191,16 @@ private:
                 return false;
             }
             request.keyboardMapping = *text;
+        } else if (name == "--track") {
+            return NumberValue(name, attached, 0, kLargest, request.track);
+        } else if (name == "--quantum" || name == "--centre" || name == "--rows") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            (name == "--quantum"  ? request.quantum
+             : name == "--centre" ? request.centre
+                                  : request.rows) = *text;
         } else if (name == "--count") {
             return NumberValue(name, attached, 1, kLargest, request.count);
         } else if (name == "--for") {
@@ -306,6 +316,15 @@ private:
         }
         if ((request.title || request.description) && !docSave) {
             return Fail("--title and --description belong to preset doc save");
+        }
+        const bool arpImport = request.command == "arp" && !request.operands.empty() &&
+                               request.operands.front() == "import";
+        const bool midiShow = request.command == "midi";
+        if ((request.track || request.quantum) && !arpImport && !midiShow) {
+            return Fail("--track and --quantum belong to arp import and midi show");
+        }
+        if ((request.centre || request.rows) && !arpImport) {
+            return Fail("--centre and --rows belong to arp import");
         }
         const bool backup = request.command == "backup";
         if ((request.overwrite || request.list) && !backup) {

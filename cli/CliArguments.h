@@ -63,6 +63,11 @@ struct CliRequest {
     bool fromValues = false;                 // --from-values
     std::optional<std::string> title;        // --title TEXT
     std::optional<std::string> description;  // --description TEXT
+    // arp import and midi show.
+    std::optional<int> track;            // --track T
+    std::optional<std::string> quantum;  // --quantum none|NAME
+    std::optional<std::string> centre;   // --centre NOTE
+    std::optional<std::string> rows;     // --rows LIST
     // play.
     std::optional<std::uint32_t> velocity;  // --velocity N
     std::optional<std::uint32_t> lengthMs;  // --length MS

@@ -23,7 +23,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 25> kCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -82,9 +82,26 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kCommand
     {"arp",
      "usage: tonarch-cli arp get N FILE [--rom ROM]\n"
      "       tonarch-cli arp put N FILE\n"
-     "  get  downloads arp pattern N (of ROM ROM, default the user bank) into FILE, titled\n"
-     "       with the pattern's name\n"
-     "  put  sends the pattern of FILE to user arp N\n"},
+     "       tonarch-cli arp show N\n"
+     "       tonarch-cli arp export N FILE.mid\n"
+     "       tonarch-cli arp import N FILE.mid [--track T] [--quantum none|NAME]\n"
+     "                                         [--centre NOTE] [--rows LIST]\n"
+     "  get     downloads arp pattern N (of ROM ROM, default the user bank) into FILE, titled\n"
+     "          with the pattern's name\n"
+     "  put     sends the pattern of FILE to user arp N\n"
+     "  show    user arp N's 32 steps as the arp editor lists them, and its loop point\n"
+     "  export  writes user arp N as a standard MIDI file, 96 ticks per quarter note\n"
+     "  import  reads track T (default 0) of a standard MIDI file, prepares it with the\n"
+     "          quantum (none, or a note value from 1/32 to Quarter; default none), prints\n"
+     "          the prepared notes and writes them into user arp N as the editor's import\n"
+     "          does: key offsets from the centre note (default the track's first note),\n"
+     "          the rows of LIST (\"2,5,7\" or \"0-3\"; default all, at most 32). A file\n"
+     "          that cannot be used is refused before anything is sent.\n"},
+    {"midi",
+     "usage: tonarch-cli midi show FILE.mid [--track T] [--quantum none|NAME]\n"
+     "Shows a standard MIDI file as the arp import reads it: its tracks, time signature and\n"
+     "division, and the notes of track T (default 0) with positions and lengths rounded to\n"
+     "the quantum.\n"},
     {"tuning",
      "usage: tonarch-cli tuning get N FILE\n"
      "       tonarch-cli tuning put N FILE\n"
@@ -213,6 +230,10 @@ std::string CliOverview() {
         "  setup get|put FILE          the current multi setup to or from a SysEx file\n"
         "  setup show [CHANNEL ...]    the current multi setup\n"
         "  arp get|put N FILE          an arp pattern to or from a SysEx file\n"
+        "  arp show N                  a user arp's steps and loop point\n"
+        "  arp export N FILE           a user arp as a standard MIDI file\n"
+        "  arp import N FILE           a track of a standard MIDI file into a user arp\n"
+        "  midi show FILE              a standard MIDI file's tracks and notes\n"
         "  tuning get|put N FILE       a user tuning to or from a SysEx file\n"
         "  tuning import N SCALE       a Scala scale into a user tuning (--kbm MAP)\n"
         "  tuning show N|FILE          each key's base note and cents\n"

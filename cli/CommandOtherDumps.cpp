@@ -165,11 +165,19 @@ std::string CheckArp(const CliRequest& request) {
     if (!operands.empty() && (operands[0] == "get" || operands[0] == "put")) {
         return CheckNumberAndFile(operands, "arp", "N", kHighestArp);
     }
-    return "arp needs get N FILE or put N FILE";
+    if (!operands.empty() &&
+        (operands[0] == "show" || operands[0] == "export" || operands[0] == "import")) {
+        return CheckArpEditor(request);
+    }
+    return "arp needs get N FILE, put N FILE, show N, export N FILE or import N FILE";
 }
 
 int RunArp(CommandContext& context) {
-    return context.request.operands[0] == "get" ? GetArp(context) : PutArp(context);
+    const std::string& verb = context.request.operands[0];
+    if (verb == "show" || verb == "export" || verb == "import") {
+        return RunArpEditor(context);
+    }
+    return verb == "get" ? GetArp(context) : PutArp(context);
 }
 
 std::string CheckTuning(const CliRequest& request) {

@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 23> kCommands = {{
+constexpr std::array<CliCommand, 24> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -35,6 +35,7 @@ constexpr std::array<CliCommand, 23> kCommands = {{
     {"ins", &CheckIns, &RunIns},
     {"backup", &CheckBackup, &RunBackup},
     {"restore", &CheckRestore, &RunRestore},
+    {"midi", &CheckMidi, &RunMidi},
 }};
 
 }  // namespace

@@ -100,6 +100,11 @@ int RunTuning(CommandContext& context);
 // tuning import and show, through the tuning editor.
 std::string CheckTuningEditor(const CliRequest& request);
 int RunTuningEditor(CommandContext& context);
+// arp show, export and import through the arp editor; midi show.
+std::string CheckArpEditor(const CliRequest& request);
+int RunArpEditor(CommandContext& context);
+std::string CheckMidi(const CliRequest& request);
+int RunMidi(CommandContext& context);
 std::string CheckBankMap(const CliRequest& request);
 int RunBankMap(CommandContext& context);
 std::string CheckBackup(const CliRequest& request);

@@ -17,7 +17,8 @@ ArpPattern GeneratedArpPattern(int romId, int number) {
     for (int i = 0; i < kArpSteps; ++i) {
         ArpStep& step = pattern.steps[static_cast<std::size_t>(i)];
         const std::uint32_t s = MixSeed(seed, static_cast<std::uint32_t>(i));
-        step.keyOffset = i < length ? static_cast<int>(s % 25) - 12 : 0;
+        // The steps after the pattern are End steps (-52), as the module keeps them.
+        step.keyOffset = i < length ? static_cast<int>(s % 25) - 12 : -52;
         step.velocity = i < length ? 64 + static_cast<int>((s >> 8) % 64) : 0;
         step.duration = i < length ? 6 : 0;
         step.repeat = 0;

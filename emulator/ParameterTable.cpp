@@ -181,7 +181,7 @@ void AddArpPattern(TableBuilder& t) {
         .Run(771, "ARP_NAME_CHAR_", "", 12, kSpace, kLastCharacter, kSpace, Scope::kArpPattern,
              Needs::kArps)
         .Add(783, "ARP_PATTERN_LOOP_POINT", 0, 31, 0, Scope::kArpPattern, Needs::kArps)
-        .Add(784, "ARP_STEP_KEY_OFFSET", -48, 48, 0, Scope::kArpStep, Needs::kArps)
+        .Add(784, "ARP_STEP_KEY_OFFSET", -52, 48, 0, Scope::kArpStep, Needs::kArps)
         .Add(785, "ARP_STEP_VELOCITY", 0, 127, 100, Scope::kArpStep, Needs::kArps)
         .Add(786, "ARP_STEP_DURATION", 0, 20, 6, Scope::kArpStep, Needs::kArps)
         .Add(787, "ARP_STEP_REPEAT", 0, 15, 0, Scope::kArpStep, Needs::kArps);

@@ -1,0 +1,189 @@
+// The arp editor's structural operations, copy and export. Each structural operation is one undo
+// group of ordinary step edits: the module never takes a pattern as a whole from the editor.
+#include <algorithm>
+
+#include "catalogue/ParameterNumbers.h"
+#include "editors/ArpEditor.h"
+
+namespace tonarch {
+
+namespace {
+
+constexpr ArpStep kEndStep = {kArpEnd, 0, 0, 0};
+constexpr ArpStep kRestStep = {kArpRest, 0, 1, 0};
+
+}  // namespace
+
+bool ArpEditor::SelectStep(int n) {
+    if (!EditValue(ARP_PATTERN_STEP_SELECT, n)) {
+        return false;
+    }
+    ArpStep& step = pattern_.steps[static_cast<std::size_t>(n)];
+    for (const std::int32_t number :
+         {ARP_STEP_KEY_OFFSET, ARP_STEP_VELOCITY, ARP_STEP_DURATION, ARP_STEP_REPEAT}) {
+        Parameter read = host_.FindParameter(number);
+        if (!host_.ParameterRequest(read)) {
+            return false;
+        }
+        switch (number) {
+            case ARP_STEP_KEY_OFFSET:
+                step.keyOffset = read.value;
+                break;
+            case ARP_STEP_VELOCITY:
+                step.velocity = read.value;
+                break;
+            case ARP_STEP_DURATION:
+                step.duration = read.value;
+                break;
+            default:
+                step.repeat = read.value;
+                break;
+        }
+    }
+    view_->OnRowChanged(n);
+    return true;
+}
+
+bool ArpEditor::WriteStep(const ArpStep& step) {
+    return EditValue(ARP_STEP_KEY_OFFSET, step.keyOffset) &&
+           EditValue(ARP_STEP_VELOCITY, step.velocity) &&
+           EditValue(ARP_STEP_DURATION, step.duration) && EditValue(ARP_STEP_REPEAT, step.repeat);
+}
+
+bool ArpEditor::ReadLoopPoint() {
+    Parameter read = host_.FindParameter(ARP_PATTERN_LOOP_POINT);
+    if (!host_.ParameterRequest(read)) {
+        return false;
+    }
+    pattern_.loopPoint = std::clamp(read.value, 0, kLastStep);
+    return true;
+}
+
+template <typename Body>
+bool ArpEditor::Group(const char* label, Body body) {
+    if (!host_.IsConnected()) {
+        return false;
+    }
+    const std::shared_ptr<void> transaction = host_.OpenTransaction();
+    view_->OnBulkEditStarted();
+    EditMarker(START_UNDO, label);
+    // A failure part way still closes the group, so that one Undo takes back what was done.
+    const bool done = body();
+    EditMarker(END_UNDO, label);
+    view_->OnBulkEditEnded();
+    view_->OnStaffChanged(pattern_, StaffSelectedStep());
+    return done;
+}
+
+bool ArpEditor::Clear() {
+    const int s = std::clamp(selectedRow_, 0, kLastStep);
+    return Group(kClearLabel, [&] {
+        for (int i = 0; i <= kLastStep; ++i) {
+            if (!SelectStep(i) || !WriteStep(kEndStep)) {
+                return false;
+            }
+        }
+        return ReadLoopPoint() && EditValue(ARP_PATTERN_STEP_SELECT, s) &&
+               EditValue(ARP_PATTERN_LOOP_POINT, 0);
+    });
+}
+
+bool ArpEditor::InsertNote() {
+    const int s = std::clamp(selectedRow_, 0, kLastStep);
+    return Group(kInsertLabel, [&] {
+        if (!ReadLoopPoint()) {
+            return false;
+        }
+        for (int i = kLastStep - 1; i >= s; --i) {
+            if (!SelectStep(i)) {
+                return false;
+            }
+            const ArpStep moved = Step(i);
+            if (!SelectStep(i + 1) || !WriteStep(moved)) {
+                return false;
+            }
+        }
+        if (!SelectStep(s) || !WriteStep(kRestStep)) {
+            return false;
+        }
+        return pattern_.loopPoint >= kLastStep ||
+               EditValue(ARP_PATTERN_LOOP_POINT, pattern_.loopPoint + 1);
+    });
+}
+
+bool ArpEditor::DeleteNote() {
+    const int s = std::clamp(selectedRow_, 0, kLastStep);
+    return Group(kDeleteLabel, [&] {
+        if (!ReadLoopPoint()) {
+            return false;
+        }
+        for (int i = s; i < kLastStep; ++i) {
+            if (!SelectStep(i + 1)) {
+                return false;
+            }
+            const ArpStep moved = Step(i + 1);
+            if (!SelectStep(i) || !WriteStep(moved)) {
+                return false;
+            }
+        }
+        if (!SelectStep(kLastStep) || !WriteStep(kEndStep) ||
+            !EditValue(ARP_PATTERN_STEP_SELECT, s)) {
+            return false;
+        }
+        return pattern_.loopPoint <= 0 || EditValue(ARP_PATTERN_LOOP_POINT, pattern_.loopPoint - 1);
+    });
+}
+
+bool ArpEditor::Import(const std::vector<ImportedStep>& steps) {
+    const int s = std::clamp(selectedRow_, 0, kLastStep);
+    const std::size_t count = std::min<std::size_t>(steps.size(), ArpPattern::kSteps);
+    return Group(kImportLabel, [&] {
+        if (!ReadLoopPoint()) {
+            return false;
+        }
+        for (int i = 0; i <= kLastStep; ++i) {
+            if (!SelectStep(i)) {
+                return false;
+            }
+            const auto at = static_cast<std::size_t>(i);
+            if (at >= count) {
+                if (!WriteStep(kEndStep)) {
+                    return false;
+                }
+                continue;
+            }
+            const ImportedStep& imported = steps[at];
+            const ArpStep step = {imported.rest ? kArpRest : imported.keyOffset, imported.velocity,
+                                  imported.duration, 0};
+            if (!WriteStep(step)) {
+                return false;
+            }
+            if (at + 1 == count && !EditValue(ARP_PATTERN_LOOP_POINT, i)) {
+                return false;
+            }
+        }
+        return EditValue(ARP_PATTERN_STEP_SELECT, s);
+    });
+}
+
+bool ArpEditor::Copy(const ArpSource& source) {
+    const std::shared_ptr<void> transaction = host_.OpenTransaction();
+    if (!host_.CopyArp(patternNumber_, source.number, source.romId)) {
+        return false;
+    }
+    host_.RefreshArpName(patternNumber_);
+    ReadPattern();
+    return true;
+}
+
+bool ArpEditor::Export(const std::filesystem::path& path) {
+    const MidiFile file = ArpPatternMidiFile(pattern_);
+    std::string error;
+    if (!file.Write(path, error)) {
+        ShowError(kExportFailed + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tonarch
