@@ -1,9 +1,12 @@
 // Connection against the virtual module at MIDI wire speed, on the injected clock so that the
 // protocol figures are the same on every run. The first connection identifies the module and
-// builds the configuration cache (every ROM name and every parameter range); the second loads the
-// cache. For each: requests sent, bytes each way, protocol time, the wire floor (the busier
-// direction's bytes at 3,125 bytes a second), their ratio, the CPU time the process spent, and
-// the requests sent again after a lost reply (0 here: the link loses nothing).
+// builds the configuration cache (every ROM name and every parameter range); the second (warm)
+// loads the cache. Both module profiles, each with reads one at a time (window depth 1) and with
+// the default window of reads in flight. The module handles requests one at a time with a
+// real unit's input buffer, so a window too deep or too fast shows as messages it dropped. For
+// each connection: requests sent, bytes each way, protocol time, the wire floor (the busier
+// direction's bytes at 3,125 bytes a second), their ratio, the requests sent again after a lost
+// reply, the messages the module dropped, and the CPU time the process spent.
 #include <time.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "emulator/ModuleProfile.h"
 #include "emulator/PairAttachment.h"
@@ -55,17 +59,29 @@ struct Figures {
     double protocolSeconds = 0;
     double cpuSeconds = 0;
     std::uint64_t retries = 0;
+    std::size_t dropped = 0;
     bool connected = false;
+};
+
+struct WindowSettings {
+    const char* name;
+    std::uint32_t depth;
+    std::uint32_t spacingMs;
 };
 
 class Bench {
 public:
-    Bench() : port_(clock_) {
+    explicit Bench(emulator::ModuleProfile profile) : port_(clock_) {
         backend_ = std::make_shared<VirtualMidiBackend>(clock_);
         pair_ = backend_->AddPair("Virtual Module");
         devices_.AddBackend(backend_);
-        port_.SetTiming({true, kProcessingUs});
-        port_.AddModule(emulator::ArpModuleProfile(), kDevice);
+        emulator::TimingModel timing;
+        timing.wireSpeed = true;
+        timing.processingUs = kProcessingUs;
+        timing.oneAtATime = true;
+        timing.inputBufferBytes = emulator::kUnitInputBufferBytes;
+        port_.SetTiming(timing);
+        port_.AddModule(std::move(profile), kDevice);
         attachment_ = std::make_unique<emulator::PairAttachment>(
             port_, pair_, emulator::AttachMode::kDeviceThread, clock_);
     }
@@ -97,6 +113,9 @@ public:
             proteus.ClosePort();
         }
         for (const auto& entry : port_.Traffic().Entries()) {
+            if (entry.note == "dropped") {
+                ++figures.dropped;
+            }
             if (entry.direction == emulator::TrafficEntry::Direction::kToModule) {
                 ++figures.requests;
                 figures.bytesToModule += entry.bytes.size();
@@ -130,36 +149,73 @@ void Print(const char* name, const Figures& figures) {
     std::printf("%s: CPU time: %.3f s\n", name, figures.cpuSeconds);
     std::printf("%s: requests sent again: %llu\n", name,
                 static_cast<unsigned long long>(figures.retries));
+    std::printf("%s: messages the module dropped: %zu\n", name, figures.dropped);
 }
 
-int Run() {
+// One profile with one window setting, from a configuration of its own: the first connection
+// finds no cache.
+bool Measure(const std::filesystem::path& root, const emulator::ModuleProfile& profile,
+             const WindowSettings& window) {
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
-                                         ("tonarch-connection-bench-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = root / (profile.key + "-" + std::to_string(window.depth) +
+                                                 "-" + std::to_string(window.spacingMs));
     std::filesystem::remove_all(folder, error);
     if (!std::filesystem::create_directories(folder / "data", error)) {
         std::fprintf(stderr, "cannot make %s\n", folder.string().c_str());
-        return 1;
+        return false;
     }
-    // Settings and cache files of the run's own: the first connection finds no cache.
     ::setenv("TONARCH_DATA_DIR", (folder / "data").c_str(), 1);
     SetSettingsStorePath(folder / "settings.conf");
     GetConfigurations().SetNumber(ConfigOption::StartupDelay, 0);
     GetConfigurations().SetBool(ConfigOption::CacheUserBanks, true);
+    GetConfigurations().SetNumber(ConfigOption::ReadWindowDepth, window.depth);
+    GetConfigurations().SetNumber(ConfigOption::ReadWindowSpacing, window.spacingMs);
+    std::printf("\n%s, %s (depth %u, spacing %u ms)\n", profile.description.c_str(), window.name,
+                window.depth, window.spacingMs);
+    Bench bench(profile);
+    const Figures first = bench.Connect();
+    const Figures warm = bench.Connect();
+    Print("first connection", first);
+    Print("warm connection", warm);
+    return first.connected && warm.connected;
+}
+
+int Run(const std::vector<std::string>& extras) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
+                                         ("tonarch-connection-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder, error);
     SilentMessages messages;
     SetUserMessages(&messages);
 
-    std::printf("module: %s; processing latency %u us a request; wire speed 320 us a byte\n",
-                emulator::ArpModuleProfile().description.c_str(), kProcessingUs);
+    std::printf(
+        "processing latency %u us a request, one request at a time, input buffer %zu "
+        "bytes; wire speed 320 us a byte\n",
+        kProcessingUs, emulator::kUnitInputBufferBytes);
     std::printf("options: start-up delay 0, write delay 0, CacheUserBanks on\n");
+    std::vector<WindowSettings> settings = {
+        {"one request at a time", 1, 0},
+        {"default window", static_cast<std::uint32_t>(RequestWindow::kDefaultDepth),
+         RequestWindow::kDefaultSpacingMs},
+    };
+    // More settings to compare, each DEPTH:SPACING.
+    for (const std::string& extra : extras) {
+        unsigned depth = 0;
+        unsigned spacing = 0;
+        if (std::sscanf(extra.c_str(), "%u:%u", &depth, &spacing) != 2) {
+            std::fprintf(stderr, "usage: connection_bench [DEPTH:SPACING ...]\n");
+            return 2;
+        }
+        settings.push_back({"window", depth, spacing});
+    }
     int status = 0;
-    {
-        Bench bench;
-        const Figures first = bench.Connect();
-        const Figures second = bench.Connect();
-        Print("first connection", first);
-        Print("second connection", second);
-        status = first.connected && second.connected ? 0 : 1;
+    for (const emulator::ModuleProfile& profile :
+         {emulator::ArpModuleProfile(), emulator::RackModuleProfile()}) {
+        for (const WindowSettings& window : settings) {
+            if (!Measure(folder, profile, window)) {
+                status = 1;
+            }
+        }
     }
     SetUserMessages(nullptr);
     std::filesystem::remove_all(folder, error);
@@ -169,6 +225,6 @@ int Run() {
 }  // namespace
 }  // namespace tonarch
 
-int main() {
-    return tonarch::Run();
+int main(int argc, char** argv) {
+    return tonarch::Run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -232,7 +232,7 @@ private:
         if (attached) {
             if (!emulator::FindProfile(*attached)) {
                 return Fail("--virtual: no profile '" + std::string(*attached) +
-                            "' (profiles: arp32, rack16, small16)");
+                            "' (profiles: arp32, rack16, small16, tiny32)");
             }
             options.virtualProfile = std::string(*attached);
             return true;

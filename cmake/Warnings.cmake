@@ -6,11 +6,12 @@ function(tonarch_warnings target)
     -Wnull-dereference -Wformat=2 -Werror
     # g++ 12 misreads the standard library's inlined code at -O2/-O3 (string buffers "maybe
     # uninitialized", memcpy ranges that "may overlap", stream buffers "potentially null"):
-    # known false positives of that release. Unoptimised builds keep the warnings.
-    $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>
-    $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>
-    $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow>
-    $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overread>
-    $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds>
-    $<$<NOT:$<CONFIG:Debug>>:-Wno-null-dereference>)
+    # known false positives of that release. Unoptimised builds keep the warnings. clang knows
+    # neither the warnings nor the trouble.
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-maybe-uninitialized>
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-stringop-overflow>
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-stringop-overread>
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-array-bounds>
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-null-dereference>)
 endfunction()

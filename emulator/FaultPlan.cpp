@@ -23,6 +23,7 @@ void FaultPlan::Clear() {
     replyRules_.clear();
     requestRules_.clear();
     handshakeRules_.clear();
+    incomingRules_.clear();
     disconnectAfter_.reset();
     disconnectCountFrom_.clear();
     randomDrops_.reset();
@@ -47,6 +48,18 @@ std::optional<ReplyFaultRule> FaultPlan::TakeReplyFault(std::span<const std::uin
         std::uniform_int_distribution<std::uint32_t> draw(0, dropOneIn_ - 1);
         if (draw(*randomDrops_) == 0) {
             taken = ReplyFaultRule{ReplyFault::kDrop, {}, 0, 1, 0, 9};
+        }
+    }
+    return taken;
+}
+
+std::optional<IncomingFaultRule> FaultPlan::TakeIncomingFault(
+    std::span<const std::uint8_t> message) {
+    std::optional<IncomingFaultRule> taken;
+    for (auto& armed : incomingRules_) {
+        if (StartsWith(message, armed.rule.prefix) &&
+            Fire(armed, armed.rule.skip, armed.rule.count) && !taken) {
+            taken = armed.rule;
         }
     }
     return taken;

@@ -31,6 +31,23 @@ struct ReplyFaultRule {
     std::size_t corruptAt = 9;  // byte index, moved inside the message's data when too far
 };
 
+// What can happen to a message the editor sends before the module has it.
+enum class IncomingFault {
+    kLose,     // the module never sees it
+    kCorrupt,  // one data byte changed (a dump's checksum then no longer matches)
+};
+
+// Applies fault to count of the editor's messages starting with prefix (empty: any), after
+// skipping skip of them. corruptAt counts from the end: 2 is the last data byte, where the dumps
+// keep their checksums.
+struct IncomingFaultRule {
+    IncomingFault fault = IncomingFault::kLose;
+    SysExBytes prefix = {};
+    int skip = 0;
+    int count = 1;
+    std::size_t corruptFromEnd = 2;
+};
+
 // Answers count requests with this command byte (after skip of them) with an error reply
 // instead of what the module would do.
 struct RequestErrorRule {
@@ -57,6 +74,9 @@ public:
     void AddReplyFault(ReplyFaultRule rule) { replyRules_.push_back({std::move(rule), 0}); }
     void FailRequests(RequestErrorRule rule) { requestRules_.push_back({rule, 0}); }
     void AddHandshakeFault(HandshakeFaultRule rule) { handshakeRules_.push_back({rule, 0}); }
+    void AddIncomingFault(IncomingFaultRule rule) {
+        incomingRules_.push_back({std::move(rule), 0});
+    }
     // The transport disconnects after the module has sent this many more messages; with a
     // prefix, counted from the first message starting with it (that one is the first counted).
     void DisconnectAfter(int messages, SysExBytes countFrom = {}) {
@@ -70,6 +90,8 @@ public:
 
     // The fault for the next outgoing message, if a rule takes it.
     std::optional<ReplyFaultRule> TakeReplyFault(std::span<const std::uint8_t> message);
+    // The fault for the next message from the editor, if a rule takes it.
+    std::optional<IncomingFaultRule> TakeIncomingFault(std::span<const std::uint8_t> message);
     // The error reply sub-code for a request with this command, if a rule takes it.
     std::optional<int> TakeRequestError(std::uint8_t command);
     // The handshake fault for this block of a dump, if a rule takes it.
@@ -87,6 +109,7 @@ private:
     std::vector<Armed<ReplyFaultRule>> replyRules_;
     std::vector<Armed<RequestErrorRule>> requestRules_;
     std::vector<Armed<HandshakeFaultRule>> handshakeRules_;
+    std::vector<Armed<IncomingFaultRule>> incomingRules_;
     std::optional<int> disconnectAfter_;
     SysExBytes disconnectCountFrom_;
     std::optional<std::mt19937> randomDrops_;

@@ -91,8 +91,19 @@ ModuleProfile SmallRackProfile() {
     return profile;
 }
 
+ModuleProfile TinyArpProfile() {
+    ModuleProfile profile = ArpModuleProfile();
+    profile.key = "tiny32";
+    profile.description =
+        "the 32-channel module with 4 user presets, 2 user arps and two small ROMs (quick runs)";
+    profile.roms = {{3, "CORE", 12, 16, 3, 2, 4}, {9, "BEAT", 6, 8, 2, 1, 4}};
+    profile.userPresets = 4;
+    profile.userArps = 2;
+    return profile;
+}
+
 std::vector<ModuleProfile> AllProfiles() {
-    return {RackModuleProfile(), ArpModuleProfile(), SmallRackProfile()};
+    return {RackModuleProfile(), ArpModuleProfile(), SmallRackProfile(), TinyArpProfile()};
 }
 
 std::optional<ModuleProfile> FindProfile(std::string_view key) {

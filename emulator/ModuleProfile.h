@@ -38,9 +38,10 @@ struct ModuleProfile {
     std::vector<RomSpec> roms;
     // Every member has 512; tests may give a module fewer, so that reading them all is quick.
     int userPresets = 512;
+    int userArps = 100;  // with arps
 
     int UserPresets() const { return userPresets; }
-    int UserArps() const { return arps ? 100 : 0; }
+    int UserArps() const { return arps ? userArps : 0; }
     int UserSetups() const { return 64; }
     int UserTunings() const { return 12; }
     const RomSpec* FindRom(int id) const;
@@ -57,6 +58,10 @@ ModuleProfile ArpModuleProfile();
 // The rack module with one small ROM: a first connection asks about 1,400 questions instead of
 // 3,500, for tests that make one over a real MIDI server.
 ModuleProfile SmallRackProfile();
+// The module with arpeggiator and beats with few user presets and arps and two small ROMs: every
+// long operation against it (a backup, a keymap collection, a first connection) takes a few
+// hundred messages.
+ModuleProfile TinyArpProfile();
 // All of them, in the order the program lists them.
 std::vector<ModuleProfile> AllProfiles();
 std::optional<ModuleProfile> FindProfile(std::string_view key);

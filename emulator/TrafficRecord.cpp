@@ -16,7 +16,7 @@ std::vector<SysExBytes> TrafficRecord::Received() const {
     std::lock_guard<std::mutex> guard(mutex_);
     std::vector<SysExBytes> bytes;
     for (const TrafficEntry& entry : entries_) {
-        if (entry.direction == TrafficEntry::Direction::kToModule) {
+        if (entry.direction == TrafficEntry::Direction::kToModule && entry.note != "dropped") {
             bytes.push_back(entry.bytes);
         }
     }

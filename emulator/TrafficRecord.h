@@ -17,15 +17,19 @@ struct TrafficEntry {
     std::uint32_t timeMs = 0;      // the clock's tick count
     std::uint64_t wireTimeUs = 0;  // the timing model's time of the message's last byte
     SysExBytes bytes;
-    std::string note;  // what a fault did to it: "dropped", "delayed", "duplicate", "corrupted"
+    // What a fault did to it: "dropped", "delayed", "duplicate", "corrupted"; "lost" when the
+    // editor's message never reached the module.
+    std::string note;
 };
 
-// Every message each way, in order, for tests to assert on. Thread-safe.
+// Every message each way, in order, for tests to assert on. Thread-safe. A message to the module
+// that its input buffer could not hold is kept too, marked "dropped".
 class TrafficRecord {
 public:
     void Add(TrafficEntry entry);
     std::vector<TrafficEntry> Entries() const;
-    // Only one direction's bytes, in order (dropped messages left out).
+    // Only one direction's bytes, in order: what the editor sent, lost or not, and what the
+    // module sent (dropped messages left out).
     std::vector<SysExBytes> Received() const;
     std::vector<SysExBytes> Sent() const;
     void Clear();

@@ -1,5 +1,7 @@
 #include "emulator/VirtualModulePort.h"
 
+#include "emulator/InputSide.h"
+
 #include <algorithm>
 #include <deque>
 #include <optional>
@@ -35,7 +37,8 @@ struct VirtualModulePort::Core : std::enable_shared_from_this<Core> {
     }
 
     void Receive(std::span<const std::uint8_t> message);
-    void Emit(SysExBytes bytes, std::uint64_t readyUs);
+    // Returns when the message begins to leave (or would have, when a fault dropped it).
+    std::uint64_t Emit(SysExBytes bytes, std::uint64_t readyUs);
     void Enqueue(std::uint64_t dueUs, SysExBytes bytes, std::string note, bool holdForNext);
     void Pump();
     void ScheduleTimer(std::uint64_t nowUs);
@@ -46,6 +49,7 @@ struct VirtualModulePort::Core : std::enable_shared_from_this<Core> {
     FaultPlan faults;
     TrafficRecord traffic;
     TimingModel timing;
+    InputSide input;
     Sink sink;
     std::function<void()> onDisconnect;
     std::uint32_t lastMs;
@@ -63,25 +67,56 @@ void VirtualModulePort::Core::Receive(std::span<const std::uint8_t> message) {
     const std::uint64_t nowUs = NowUs();
     const std::uint64_t arrivalUs = std::max(inputFreeUs, nowUs) + WireUs(message.size());
     inputFreeUs = arrivalUs;
-    traffic.Add({TrafficEntry::Direction::kToModule,
-                 clock.NowMs(),
-                 arrivalUs,
-                 SysExBytes(message.begin(), message.end()),
-                 {}});
+    SysExBytes bytes(message.begin(), message.end());
+    std::string note;
+    if (const auto fault = faults.TakeIncomingFault(bytes)) {
+        if (fault->fault == IncomingFault::kLose) {
+            traffic.Add({TrafficEntry::Direction::kToModule, clock.NowMs(), arrivalUs,
+                         std::move(bytes), "lost"});
+            return;
+        }
+        if (bytes.size() > 2) {
+            // A data byte stays a data byte, so the message keeps its length.
+            const std::size_t fromEnd =
+                std::clamp<std::size_t>(fault->corruptFromEnd, 2, bytes.size() - 1);
+            bytes[bytes.size() - fromEnd] ^= 0x01;
+        }
+        note = "corrupted";
+    }
+    std::uint64_t handledUs = arrivalUs;
+    if (timing.oneAtATime || timing.inputBufferBytes != 0) {
+        input.SetBufferBytes(timing.inputBufferBytes);
+        const auto start = input.Admit(arrivalUs, bytes.size());
+        if (!start) {
+            traffic.Add({TrafficEntry::Direction::kToModule, clock.NowMs(), arrivalUs,
+                         std::move(bytes), "dropped"});
+            return;
+        }
+        handledUs = timing.oneAtATime ? *start : arrivalUs;
+    }
+    traffic.Add({TrafficEntry::Direction::kToModule, clock.NowMs(), arrivalUs, bytes, note});
+    message = bytes;
     std::vector<OutgoingMessage> out;
+    std::uint64_t freeUs = handledUs + timing.processingUs;
     for (const auto& module : modules) {
         out.clear();
-        module->Handle(message, arrivalUs, faults, out);
-        std::uint64_t readyUs = arrivalUs + timing.processingUs;
-        for (OutgoingMessage& item : out) {
-            readyUs += item.delayUs;
-            Emit(std::move(item.bytes), readyUs);
+        module->Handle(message, handledUs, faults, out);
+        std::uint64_t readyUs = handledUs + timing.processingUs;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            readyUs += out[i].delayUs;
+            const std::uint64_t leavesUs = Emit(std::move(out[i].bytes), readyUs);
+            if (i == 0) {
+                freeUs = std::max(freeUs, leavesUs);
+            }
         }
+    }
+    if (timing.oneAtATime) {
+        input.Handled(freeUs);
     }
     Pump();
 }
 
-void VirtualModulePort::Core::Emit(SysExBytes bytes, std::uint64_t readyUs) {
+std::uint64_t VirtualModulePort::Core::Emit(SysExBytes bytes, std::uint64_t readyUs) {
     const auto fault = faults.TakeReplyFault(bytes);
     std::string note;
     if (fault) {
@@ -89,7 +124,7 @@ void VirtualModulePort::Core::Emit(SysExBytes bytes, std::uint64_t readyUs) {
             case ReplyFault::kDrop:
                 traffic.Add({TrafficEntry::Direction::kFromModule, clock.NowMs(), readyUs,
                              std::move(bytes), "dropped"});
-                return;
+                return std::max(outputFreeUs, readyUs);
             case ReplyFault::kDelay:
                 readyUs += fault->delayMs * kMicrosPerMilli;
                 note = "delayed";
@@ -123,6 +158,7 @@ void VirtualModulePort::Core::Emit(SysExBytes bytes, std::uint64_t readyUs) {
         note = "duplicate";
     }
     Enqueue(outputFreeUs, std::move(bytes), std::move(note), join);
+    return startUs;
 }
 
 void VirtualModulePort::Core::Enqueue(std::uint64_t dueUs, SysExBytes bytes, std::string note,

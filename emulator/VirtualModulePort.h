@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,7 +22,17 @@ struct TimingModel {
     bool wireSpeed = false;
     // From the last byte of a request to the module's first reply being ready.
     std::uint32_t processingUs = 0;
+    // A real unit's input side: requests are handled one at a time in arrival order, each
+    // taking processingUs, and the next is taken only once the first reply to the one before
+    // has begun to leave. Off: each is handled as soon as it arrives.
+    bool oneAtATime = false;
+    // What the unit's input buffer holds while requests wait to be handled; a message that
+    // does not fit is dropped (kept in the traffic record as "dropped"). 0: no limit.
+    std::size_t inputBufferBytes = 0;
 };
+
+// The input buffer of the model of a real unit: enough for a dozen requests waiting.
+inline constexpr std::size_t kUnitInputBufferBytes = 128;
 
 inline constexpr std::uint32_t kMidiByteUs = 320;
 

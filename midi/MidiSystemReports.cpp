@@ -23,8 +23,9 @@ MidiSystemReport& Receiver() {
 }
 
 // The ALSA library's messages: "file:line:(function) text", as it would print them.
-void OnAlsaLibraryMessage(const char* file, int line, const char* function, int error,
-                          const char* format, ...) {
+[[gnu::format(printf, 5, 6)]] void OnAlsaLibraryMessage(const char* file, int line,
+                                                        const char* function, int error,
+                                                        const char* format, ...) {
     char text[512] = {};
     va_list args;
     va_start(args, format);

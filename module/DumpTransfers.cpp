@@ -6,6 +6,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "module/ModuleTexts.h"
 #include "module/Proteus.h"
+#include "module/UploadConfirmation.h"
 #include "platform/UserMessages.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusReplies.h"
@@ -385,7 +386,10 @@ bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, c
         }
     }
     if (!whole) {
-        return UploadShortPreset(first);
+        // A section is answered with nothing: a read after it brings an error reply about it.
+        std::string reason;
+        return UploadShortPreset(first) &&
+               (ModuleTookUpload(proteus_, reason) || Fail("upload preset", reason));
     }
     return UploadWholePreset(messages, quiet);
 }

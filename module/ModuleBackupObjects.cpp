@@ -145,9 +145,8 @@ bool ModuleBackup::Download(const Object& object, DumpList& dump, std::string& n
 bool ModuleBackup::Upload(const Object& object, const DumpList& dump) {
     switch (object.type) {
         case Type::kSetup:
-            // The module keeps its device id whatever the backup's setup says.
-            return proteus_.UploadSetup(dump, true) &&
-                   proteus_.CopySetup(kCurrentSetup, object.number);
+            // Sent before (the module keeps its device id whatever the backup's setup says).
+            return proteus_.CopySetup(kCurrentSetup, object.number);
         case Type::kPreset:
             return proteus_.UploadPreset(true, object.number, kWholePreset, dump, true);
         case Type::kArp:
@@ -182,6 +181,20 @@ bool ModuleBackup::Restore(const Object& object, const fs::path& folder) {
     OleProps info;
     if (!proteus_.ReadSysExFile(*file, dump, info) || dump.empty()) {
         return Stop(object.label, "its file cannot be read");
+    }
+    if (object.type == Type::kSetup) {
+        // A setup goes through the current setup, which is then copied into the stored one: the
+        // copy waits until the module took the upload, or a refused upload would store the
+        // setup restored before it under this one's number.
+        if (!proteus_.UploadSetup(dump, true)) {
+            return Stop(object.label, "it could not be sent");
+        }
+        if (!RoundTrip()) {
+            return Stop(object.label, "the module no longer answers");
+        }
+        if (!NoErrorReplies(object.label)) {
+            return false;
+        }
     }
     if (!Upload(object, dump)) {
         return Stop(object.label, "it could not be sent");

@@ -19,6 +19,7 @@ namespace tonarch {
 bool ModuleCaches::BuildConfigurationCache() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::BuildConfigurationCache");
     const std::uint64_t retriesBefore = proteus_.RetryCount();
+    RequestWindow::Run run(proteus_.ReadWindow());
     StackedProgress progress(
         proteus_, true, 0,
         TotalObjectCount(proteus_.Simms()) + static_cast<int>(proteus_.AllParameters().Size()),
@@ -36,6 +37,13 @@ bool ModuleCaches::BuildConfigurationCache() {
     std::set<std::int32_t> rangeless;
     {
         Proteus::SuppressWarningMessages quiet(proteus_);
+        std::vector<RequestEngine::Read> reads;
+        for (const auto& [number, record] : proteus_.AllParameters()) {
+            if (proteus_.AsksModuleForRange(record)) {
+                reads.push_back(proteus_.RangeRead(number));
+            }
+        }
+        proteus_.ReadWindow().Plan(std::move(reads));
         for (auto& [number, record] : proteus_.AllParameters()) {
             if (!proteus_.ParameterRequestWithMinMaxNoCache(record)) {
                 TONARCH_LOG(kLogInfo, "No range for parameter %s", record.name);

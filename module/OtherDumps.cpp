@@ -5,6 +5,7 @@
 #include "module/ModuleTexts.h"
 #include "module/Proteus.h"
 #include "module/SetupDumpLayout.h"
+#include "module/UploadConfirmation.h"
 #include "platform/Format.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusProtocol.h"
@@ -79,18 +80,25 @@ bool OtherDumps::Fail(const char* action, const char* reason) {
     return false;
 }
 
+bool OtherDumps::Taken(const char* action) {
+    std::string reason;
+    return ModuleTookUpload(proteus_, reason) || Fail(action, reason.c_str());
+}
+
 bool OtherDumps::Send(std::span<const std::uint8_t> message) {
     return proteus_.Send(message.data(), message.size());
 }
 
 bool OtherDumps::Download(int command, const std::optional<std::vector<std::uint8_t>>& request,
                           const std::vector<std::uint8_t>& pattern, const FailureTexts& texts,
-                          DumpList& dump) {
+                          DumpList& dump,
+                          const std::function<bool(std::span<const std::uint8_t>)>& check) {
     // Dumps differ in length: the reply may take the whole reply buffer, and one cut short (no
     // closing byte) counts as lost.
     const std::size_t longestRest = kReplyCapacity - RequestEngine::kReplyAllowance;
-    const auto whole = [](std::span<const std::uint8_t> message) {
-        return !message.empty() && message.back() == SysExByte::kEnd;
+    // A damaged reply (or another object's) is lost too, and asked for again.
+    const auto whole = [&check](std::span<const std::uint8_t> message) {
+        return !message.empty() && message.back() == SysExByte::kEnd && (!check || check(message));
     };
     std::vector<std::uint8_t> reply;
     switch (proteus_.Request(command, request, pattern, longestRest, whole, reply)) {
@@ -229,7 +237,7 @@ bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
         return Fail("dump arp", "failed to send dump data");
     }
     proteus_.MarkChangesPending();
-    return true;
+    return Taken("dump arp");
 }
 
 bool OtherDumps::DownloadTuning(int program, DumpList& dump) {
@@ -246,8 +254,14 @@ bool OtherDumps::DownloadTuning(int program, DumpList& dump) {
         "dump preset",        "failed to get dump request response",
         "reading sysex data", "Failed to recive the incoming dump"};
     const std::uint8_t id = proteus_.DeviceId();
+    // The dump names its program and carries a checksum: a reply about another program (the
+    // request damaged on its way) or with bytes changed on the wire is not this tuning.
+    const auto check = [program](std::span<const std::uint8_t> message) {
+        return IsTuningDump(message) && message[kTuningProgramAt] == program &&
+               message[kTuningChecksumAt] == TuningDumpChecksum(message);
+    };
     return Download(WaitCommand::kTuningDump, BuildTuningDumpRequest(id, program),
-                    TuningDumpReplyPrefix(id), kTexts, dump);
+                    TuningDumpReplyPrefix(id), kTexts, dump, check);
 }
 
 bool OtherDumps::UploadTuning(int program, const DumpList& dump) {
@@ -273,7 +287,7 @@ bool OtherDumps::UploadTuning(int program, const DumpList& dump) {
         return Fail("dump setup", "failed to send tuning data");
     }
     proteus_.MarkChangesPending();
-    return true;
+    return Taken("dump tuning");
 }
 
 bool OtherDumps::DownloadBankMap(DumpList& dump) {
@@ -332,7 +346,7 @@ bool OtherDumps::UploadBankMap(const DumpList& dump) {
         return false;
     }
     proteus_.MarkChangesPending();
-    return true;
+    return Taken("dump bank map");
 }
 
 bool OtherDumps::GetBankMap(BankMapValues& values) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,8 +74,11 @@ private:
     // Sends request and keeps the reply that starts with pattern as one block.
     bool Download(int command, const std::optional<std::vector<std::uint8_t>>& request,
                   const std::vector<std::uint8_t>& pattern, const FailureTexts& texts,
-                  DumpList& dump);
+                  DumpList& dump,
+                  const std::function<bool(std::span<const std::uint8_t>)>& check = {});
     bool Fail(const char* action, const char* reason);
+    // After an upload the module answers with nothing: false, shown, unless it took it.
+    bool Taken(const char* action);
     bool Send(std::span<const std::uint8_t> message);
 
     Proteus& proteus_;

@@ -28,11 +28,13 @@
 #include "module/PresetSaving.h"
 #include "module/ProteusEvents.h"
 #include "module/RequestEngine.h"
+#include "module/RequestWindow.h"
 #include "module/RomNames.h"
 #include "module/RomObjectCounts.h"
 #include "module/SetupBuffer.h"
 #include "module/StackedProgress.h"
 #include "module/SysExFile.h"
+#include "module/WarmStart.h"
 #include "platform/RefCounted.h"
 #include "transport/MidiPort.h"
 
@@ -227,7 +229,7 @@ public:
     [[nodiscard]] bool LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
                                            std::string& name);
     [[nodiscard]] bool GetObjectName(int kind, std::int32_t romId, std::int32_t number,
-                                     std::string& name);
+                                     std::string& name) override;
     // An arp of a ROM is named in its dump.
     [[nodiscard]] bool GetArpName(std::int32_t romId, std::int32_t number, std::string& name);
 
@@ -373,6 +375,19 @@ public:
     // Requests sent again since this object was made; 0 on a link that loses nothing.
     std::uint64_t RetryCount() const { return requests_.RetryCount(); }
     int ReadTries() const { return requests_.ReadTries(); }
+    // Reads sent ahead of their replies in long runs of reads (module/RequestWindow.h); its
+    // depth and spacing are the options ReadWindowDepth and ReadWindowSpacing, read when the
+    // ports are opened.
+    RequestWindow& ReadWindow() { return window_; }
+    // Whether a connection takes the values the setup and edit-buffer dumps hold from those two
+    // dumps (module/WarmStart.h), when the module sends both; on unless switched off here.
+    void UseDumpsAtConnection(bool use) { warmStart_.SetEnabled(use); }
+    // Whether ParameterRequestWithMinMaxNoCache asks the module (no fixed range, a parameter the
+    // module has).
+    bool AsksModuleForRange(const Parameter& parameter) const;
+    // The requests RetrieveParameters sends for a group, in order, while the window is planned.
+    std::vector<RequestEngine::Read> PlannedParameterReads(const ParameterTable& group);
+    RequestEngine::Read RangeRead(std::int32_t number) const;
     void NoteReadRetry(std::span<const std::uint8_t> request, int nextTry, int tries) {
         requests_.NoteRetry(request, nextTry, tries);
     }
@@ -430,13 +445,13 @@ protected:
     virtual void ReadBeatData(std::int32_t channel);
     // The user's setup names kept with the configuration's settings, by setup number (an empty
     // text where none is kept), and storing one. Nothing without resource documents.
-    virtual std::vector<std::string> StoredSetupNames();
-    virtual void StoreSetupName(std::int32_t index, const std::string& name);
+    std::vector<std::string> StoredSetupNames() override;
+    void StoreSetupName(std::int32_t index, const std::string& name) override;
     // An object's name after the configuration's mappings in the mappings document: its fixed
     // name when it has one, then the ROM's replacement pairs, then the kind's. Without resource
     // documents the module's name as it is.
-    virtual std::string MappedObjectName(int kind, std::int32_t romId, std::int32_t index,
-                                         const std::string& name);
+    std::string MappedObjectName(int kind, std::int32_t romId, std::int32_t index,
+                                 const std::string& name) override;
     // What the display shows where the module tells which bank it is in; false when the
     // display cannot be read.
     virtual bool ReadDisplayBankScope(std::string& scope);
@@ -450,11 +465,16 @@ private:
     friend class ModuleCommands;
     friend class ModuleBackup;
     friend class AutoRestoreSetupAndPreset;
+    friend class WarmStart;
 
     using RequestResult = RequestEngine::Result;
     // Sends a read and waits for the reply starting with pattern, sending it again when the
     // reply does not come; on kAnswered, reply holds the pattern and the bytes after it, as the
     // module sent them (shortestRest of them at least, when readable says so).
+    RequestResult Request(const RequestEngine::Read& read, std::vector<std::uint8_t>& reply);
+    // The reads behind ParameterRequest, ParameterMinMaxRequest and the name request.
+    RequestEngine::Read ValueRead(std::int32_t number) const;
+    RequestEngine::Read NameRead(int kind, std::int32_t number, std::int32_t romId) const;
     RequestResult Request(int command, const std::optional<std::vector<std::uint8_t>>& request,
                           const std::vector<std::uint8_t>& pattern, std::size_t shortestRest,
                           const std::function<bool(std::span<const std::uint8_t>)>& readable,
@@ -475,13 +495,18 @@ private:
     bool SendOnChannel(std::int32_t channel, std::uint32_t message);
     void SelectOnBasicChannel(std::int32_t bank, std::int32_t preset);
     void KeepBeatValue(const Parameter& parameter);
+    // A beat part's values from the setup dump; false when the dump does not hold them all.
+    bool BeatPartFromSetup(std::size_t part);
     bool LoadUserNames(StackedProgress& progress);
+    // RomNameHost: the names of one kind of a ROM are read next.
+    void PlanObjectNames(int kind, std::int32_t romId, std::int32_t count) override;
     void MakeTestUserNames();
     bool IsControllerWithout16Controllers(std::int32_t number) const;
 
     // RequestHost
     bool SendRequest(std::span<const std::uint8_t> bytes) override;
     bool PumpRequestMessages() override { return PumpMessages(); }
+    bool PumpRequestMessagesFor(std::uint32_t ms) override;
     std::uint32_t ResponseTimeout() const override { return ConnectTimeout(); }
     Clock& RequestClock() override { return GetClock(); }
     void OnWaitRound() override;
@@ -497,6 +522,7 @@ private:
     std::vector<ProteusEvents*> listeners_;
     std::uint32_t writeDelay_ = 500;
     RequestEngine requests_{*this};
+    RequestWindow window_{requests_, *this};
     std::optional<int> retriesGiven_;
     bool initialised_ = false;
     bool skipScreenDump_ = false;
@@ -517,6 +543,7 @@ private:
     ModuleBackup backup_{*this};
     PresetSaving presetSaving_{*this};
     PresetDocuments presetDocuments_{*this};
+    WarmStart warmStart_{*this};
 };
 
 using ProteusTransaction = Proteus::Transaction;

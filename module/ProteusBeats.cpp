@@ -61,11 +61,38 @@ void Proteus::ReadBeatData(std::int32_t channel) {
     }
 }
 
+bool Proteus::BeatPartFromSetup(std::size_t part) {
+    const auto index = static_cast<std::int32_t>(part);
+    const auto key = setupBuffer_.HeldValueOf(0, BEAT_TRIGGER_KEY, index);
+    const auto latch = setupBuffer_.HeldValueOf(0, BEAT_TRIGGER_LATCH, index);
+    if (!key || !latch) {
+        return false;
+    }
+    std::int32_t settings[3] = {};
+    if (part < kPartsWithSettings) {
+        const std::int32_t numbers[] = {BEATS_VELOCITY, BEATS_XPOSE, BEATS_GROUP};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto held = setupBuffer_.HeldValueOf(0, numbers[i], index);
+            if (!held) {
+                return false;
+            }
+            settings[i] = held->value;
+        }
+    }
+    beats_.triggerKey[part] = key->value;
+    beats_.triggerLatch[part] = latch->value;
+    beats_.velocity[part] = settings[0];
+    beats_.transpose[part] = settings[1];
+    beats_.group[part] = settings[2];
+    return true;
+}
+
 void Proteus::UpdateBeatDataCache() {
     if (!HasCapability(kCapabilityArps)) {
         return;
     }
     TONARCH_LOG(4, "Updating Beat Data Cache");
+    RequestWindow::Run run(window_);
     StackedProgress progress(*this, true, 0, static_cast<int>(BeatData::kParts), "%s",
                              StringText(kTextBeatsParameters));
     const std::int32_t beatChannel = FindParameter(BEATS_CHANNEL).value;
@@ -75,11 +102,28 @@ void Proteus::UpdateBeatDataCache() {
     beats_.preset = preset;
     beats_.triggerChannel = FindParameter(BEATS_TRIGGER_CHANNEL).value;
     beats_.triggerOffset = FindParameter(BEATS_TRIGGER_OFFSET).value;
+    // The setup taken a moment ago for the connection's values holds every part's trigger and
+    // settings: a part it holds needs no selection and no reads.
+    const bool fromSetup = warmStart_.TakeSetupForBeats() && setupBuffer_.ValidateSetupBuffer();
     for (std::size_t part = 0; part < BeatData::kParts; ++part) {
+        if (fromSetup && BeatPartFromSetup(part)) {
+            progress.Step();
+            continue;
+        }
         Parameter select = FindParameter(BEAT_LAYER_SELECT);
         select.previousValue = select.value;
         select.value = static_cast<std::int32_t>(part);
         ParameterEdit(select);
+        // The part's values are asked together, after the edit that selects the part.
+        std::vector<RequestEngine::Read> reads;
+        for (const std::int32_t number :
+             {BEAT_TRIGGER_KEY, BEAT_TRIGGER_LATCH, BEATS_VELOCITY, BEATS_XPOSE, BEATS_GROUP}) {
+            if (number == BEAT_TRIGGER_KEY || number == BEAT_TRIGGER_LATCH ||
+                part < kPartsWithSettings) {
+                reads.push_back(ValueRead(number));
+            }
+        }
+        window_.Plan(std::move(reads));
         Parameter key = FindParameter(BEAT_TRIGGER_KEY);
         key.value = static_cast<std::int32_t>(part) + kFirstTriggerKey;
         Parameter latch = FindParameter(BEAT_TRIGGER_LATCH);

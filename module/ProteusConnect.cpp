@@ -26,6 +26,11 @@ bool Proteus::OpenPort(const PortSettings& settings) {
     requests_.SetRetries(retriesGiven_.value_or(static_cast<int>(
         std::min<std::uint32_t>(GetConfigurations().GetNumber(ConfigOption::RequestRetries),
                                 RequestEngine::kMostRetries))));
+    window_.SetSettings(
+        {.depth = static_cast<int>(
+             std::min<std::uint32_t>(GetConfigurations().GetNumber(ConfigOption::ReadWindowDepth),
+                                     RequestWindow::kMostDepth)),
+         .spacingMs = GetConfigurations().GetNumber(ConfigOption::ReadWindowSpacing)});
     if (!SetDeviceId(settings.deviceId)) {
         return false;
     }

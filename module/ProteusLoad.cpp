@@ -19,6 +19,9 @@ constexpr std::int32_t kTestUserSetups = 64;
 bool Proteus::RetrieveParameters(StackedProgress& progress, ParameterTable& group) {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::RetrieveParameters");
     const bool testUI = TestUI();
+    if (window_.InRun()) {
+        window_.Plan(PlannedParameterReads(group));
+    }
     for (auto& [number, record] : group) {
         if (const Parameter* cached = AllParameters().Find(number)) {
             record.minimum = cached->minimum;
@@ -79,6 +82,7 @@ bool Proteus::LoadUserNames(StackedProgress& progress) {
 }
 
 bool Proteus::LoadModuleData() {
+    RequestWindow::Run run(window_);
     Parameter& layer = FindParameter(LAYER_SELECT);
     layer.ChangeValue(0);
     ParameterEdit(layer);
@@ -105,6 +109,12 @@ bool Proteus::LoadModuleData() {
     if (!LoadUserNames(progress)) {
         return false;
     }
+    // The values the two dumps hold are answered from them; the rest is asked as before.
+    struct ClearWarmStart {
+        WarmStart& warmStart;
+        ~ClearWarmStart() { warmStart.Clear(); }
+    } clearWarmStart{warmStart_};
+    warmStart_.Prepare();
     struct Group {
         int text;
         ParameterTable* table;

@@ -30,6 +30,30 @@ std::vector<std::uint8_t> NameReplyPattern(std::uint8_t deviceId, int kind, std:
 
 }  // namespace
 
+RequestEngine::Read Proteus::NameRead(int kind, std::int32_t number, std::int32_t romId) const {
+    RequestEngine::Read read;
+    read.command = WaitCommand::kName;
+    read.request = BuildNameRequest(deviceId_, NameRequest{kind, number, romId});
+    read.pattern = NameReplyPattern(deviceId_, kind, number, romId);
+    read.shortestRest = kNameReplyRest;
+    read.readable = [](std::span<const std::uint8_t> bytes) {
+        return DecodeNameReply(bytes).has_value();
+    };
+    return read;
+}
+
+void Proteus::PlanObjectNames(int kind, std::int32_t romId, std::int32_t count) {
+    // A ROM's arps are named in their dumps, whose replies echo nothing to match them by.
+    if (!window_.InRun() || (kind == kObjectArp && romId != 0)) {
+        return;
+    }
+    std::vector<RequestEngine::Read> reads;
+    for (std::int32_t index = 0; index < count; ++index) {
+        reads.push_back(NameRead(kind, index, romId));
+    }
+    window_.Plan(std::move(reads));
+}
+
 bool Proteus::LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
                                   std::string& name) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::LowLevelNameRequest", kind, romId, number);
@@ -43,11 +67,7 @@ Proteus::RequestResult Proteus::RequestNameReply(int kind, std::int32_t number, 
         return RequestResult::kSendFailed;
     }
     std::vector<std::uint8_t> reply;
-    const RequestResult result = Request(
-        WaitCommand::kName, BuildNameRequest(deviceId_, NameRequest{kind, number, romId}),
-        NameReplyPattern(deviceId_, kind, number, romId), kNameReplyRest,
-        [](std::span<const std::uint8_t> bytes) { return DecodeNameReply(bytes).has_value(); },
-        reply);
+    const RequestResult result = Request(NameRead(kind, number, romId), reply);
     if (result == RequestResult::kAnswered) {
         name = DecodeNameReply(reply)->name;
         return result;

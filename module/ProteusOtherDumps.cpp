@@ -62,6 +62,10 @@ void Proteus::ReloadSetupBuffer() {
 }
 
 void Proteus::LoadSetupBuffer() {
+    // Taken a moment ago for the connection's values: nothing changed it since.
+    if (warmStart_.TakeSetupLoaded()) {
+        return;
+    }
     setupBuffer_.Reload();
 }
 

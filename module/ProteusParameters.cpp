@@ -1,6 +1,9 @@
 // Reading and editing the module's parameters: the three messages beneath, and the rules that
 // keep some parameters off the wire, pair object parameters with their ROM ids and give some
 // parameters fixed ranges.
+#include <algorithm>
+#include <iterator>
+
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/RomIdCompanion.h"
 #include "module/ModuleTexts.h"
@@ -90,6 +93,68 @@ bool IsBeatPartSetting(std::int32_t number) {
 
 }  // namespace
 
+RequestEngine::Read Proteus::ValueRead(std::int32_t number) const {
+    RequestEngine::Read read;
+    read.command = WaitCommand::kParameterRequest;
+    read.request = BuildParameterRequest(deviceId_, number);
+    read.pattern = ValueReplyPattern(deviceId_, number);
+    read.shortestRest = kValueReplyRest;
+    read.readable = [](std::span<const std::uint8_t> bytes) {
+        return DecodeParameterValueReply(bytes).has_value();
+    };
+    return read;
+}
+
+RequestEngine::Read Proteus::RangeRead(std::int32_t number) const {
+    RequestEngine::Read read;
+    read.command = WaitCommand::kParameterMinMax;
+    read.request = BuildMinMaxRequest(deviceId_, number);
+    read.pattern = RangeReplyPattern(deviceId_, number);
+    read.shortestRest = kRangeReplyRest;
+    read.readable = [](std::span<const std::uint8_t> bytes) {
+        return DecodeMinMaxReply(bytes).has_value();
+    };
+    return read;
+}
+
+bool Proteus::AsksModuleForRange(const Parameter& parameter) const {
+    if (parameter.number >= kFirstSystemNumber ||
+        IsControllerWithout16Controllers(parameter.number)) {
+        return false;
+    }
+    return std::none_of(
+        std::begin(kFixedRanges), std::end(kFixedRanges),
+        [&parameter](const FixedRange& fixed) { return fixed.number == parameter.number; });
+}
+
+std::vector<RequestEngine::Read> Proteus::PlannedParameterReads(const ParameterTable& group) {
+    std::vector<RequestEngine::Read> reads;
+    for (const auto& [number, record] : group) {
+        if (number >= kFirstSystemNumber) {
+            continue;
+        }
+        if (AllParameters().Find(number) == nullptr && AsksModuleForRange(record)) {
+            reads.push_back(RangeRead(number));
+        }
+        if (IsControllerWithout16Controllers(number)) {
+            continue;
+        }
+        // Values a dump of this connection holds are not asked.
+        const std::int32_t companion = RomIdCompanion(record, nullptr);
+        if (companion != -1 && !warmStart_.Find(companion)) {
+            reads.push_back(ValueRead(companion));
+        }
+        if (static_cast<std::uint32_t>(currentLayer_) > kHighestLayer &&
+            IsBeatPartSetting(number)) {
+            continue;
+        }
+        if (!warmStart_.Find(number)) {
+            reads.push_back(ValueRead(number));
+        }
+    }
+    return reads;
+}
+
 bool Proteus::IsControllerWithout16Controllers(std::int32_t number) const {
     const bool controller = (number >= MASTER_MIDI_M_CONTROL && number <= MASTER_MIDI_P_CONTROL) ||
                             (number >= PRESET_CTRL_M && number <= PRESET_CTRL_P);
@@ -102,6 +167,8 @@ bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
     if (!IsUsable()) {
         return false;
     }
+    // Replies to reads sent ahead of this edit may no longer be true.
+    window_.Invalidate();
     moduleCommands_.ReselectIfDue();
     const auto message = BuildParameterEdit(deviceId_, parameter.number, parameter.value);
     if (parameter.number == LAYER_SELECT) {
@@ -128,14 +195,16 @@ bool Proteus::LowLevelParameterRequest(Parameter& parameter) {
     if (!IsUsable()) {
         return false;
     }
+    if (const auto held = warmStart_.Find(parameter.number)) {
+        // The module's answer, from the dump it sent at this connection.
+        parameter.previousValue = parameter.value;
+        parameter.value = *held;
+        TONARCH_LOG(kLogCalls, "%s(%d) has value %d(%c)", parameter.name, parameter.number,
+                    parameter.value, AsCharacter(parameter.value));
+        return true;
+    }
     std::vector<std::uint8_t> reply;
-    const RequestResult result = Request(
-        WaitCommand::kParameterRequest, BuildParameterRequest(deviceId_, parameter.number),
-        ValueReplyPattern(deviceId_, parameter.number), kValueReplyRest,
-        [](std::span<const std::uint8_t> bytes) {
-            return DecodeParameterValueReply(bytes).has_value();
-        },
-        reply);
+    const RequestResult result = Request(ValueRead(parameter.number), reply);
     if (result == RequestResult::kAnswered) {
         const auto pair = DecodeParameterValueReply(reply);
         parameter.previousValue = parameter.value;
@@ -174,11 +243,7 @@ bool Proteus::LowLevelParameterMinMaxRequest(Parameter& parameter) {
         return false;
     }
     std::vector<std::uint8_t> reply;
-    const RequestResult result = Request(
-        WaitCommand::kParameterMinMax, BuildMinMaxRequest(deviceId_, parameter.number),
-        RangeReplyPattern(deviceId_, parameter.number), kRangeReplyRest,
-        [](std::span<const std::uint8_t> bytes) { return DecodeMinMaxReply(bytes).has_value(); },
-        reply);
+    const RequestResult result = Request(RangeRead(parameter.number), reply);
     if (result == RequestResult::kAnswered) {
         const auto range = DecodeMinMaxReply(reply);
         parameter.minimum = range->minimum;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "module/Proteus.h"
 #include "services/Logger.h"
 
@@ -15,9 +17,18 @@ Proteus::RequestResult Proteus::Request(
     read.shortestRest = shortestRest;
     read.longWait = longWait;
     read.readable = readable;
-    RequestEngine::Outcome outcome = requests_.ReadFromModule(read);
+    return Request(read, reply);
+}
+
+Proteus::RequestResult Proteus::Request(const RequestEngine::Read& read,
+                                        std::vector<std::uint8_t>& reply) {
+    RequestEngine::Outcome outcome = window_.Read(read);
     reply = std::move(outcome.reply);
     return outcome.result;
+}
+
+bool Proteus::PumpRequestMessagesFor(std::uint32_t ms) {
+    return Window().Pump(std::min(ms, kPumpWaitMs));
 }
 
 void Proteus::SetRequestRetries(std::optional<int> retries) {

@@ -59,7 +59,7 @@ RequestEngine::Outcome RequestEngine::ReadFromModule(const Read& read) {
     const std::span<const std::uint8_t> request(*read.request);
     // Without a module nothing answers: asking again would only make the wait longer.
     const int tries = ReadTries();
-    int lost = 0;  // tries whose reply never came: it may still come late
+    int lost = read.earlierTries;  // tries whose reply never came: it may still come late
     for (int attempt = 1; attempt <= tries; ++attempt) {
         outcome.tries = attempt;
         if (!host_.SendRequest(request)) {
@@ -75,6 +75,7 @@ RequestEngine::Outcome RequestEngine::ReadFromModule(const Read& read) {
         rules.lateCopies = lost;
         rules.limitMs = host_.ResponseTimeout() *
                         std::min(kMostWaitFactor, std::uint32_t{1} << std::min(attempt - 1, 3));
+        const std::uint64_t droppedBefore = droppedLateReplies_;
         const WaitEnd end =
             WaitRegistered(read.command, request, read.pattern, after, rules, record);
         if (end == WaitEnd::kWindowGone) {
@@ -83,7 +84,10 @@ RequestEngine::Outcome RequestEngine::ReadFromModule(const Read& read) {
         }
         if (end == WaitEnd::kTimedOut || record->inputError) {
             outcome.result = Result::kNoResponse;
-            if (end == WaitEnd::kTimedOut) {
+            // A reply dropped as the late copy of an earlier read's try may have been this
+            // try's own (that try's reply was lost, not late): counted as lost, it would make
+            // the next read of the same value drop its reply too, and so on, a time-out each.
+            if (end == WaitEnd::kTimedOut && droppedLateReplies_ == droppedBefore) {
                 ++lost;
             }
             if (!last) {
@@ -118,6 +122,30 @@ void RequestEngine::LogRetry(std::span<const std::uint8_t> request, const char* 
     ++retryCount_;
     TONARCH_LOG(kLogWarning, "%s to %s- asking again (try %d of %d)", why, RequestText(request),
                 nextTry, tries);
+}
+
+TPtr<RequestEngine::_ExpectedResponse> RequestEngine::Expect(int command,
+                                                             std::span<const std::uint8_t> pattern,
+                                                             std::span<std::uint8_t> response) {
+    TPtr<_ExpectedResponse> record(new _ExpectedResponse(command, pattern, response));
+    expectedResponses_.push_back(record);
+    return record;
+}
+
+void RequestEngine::Withdraw(const _ExpectedResponse* record,
+                             std::span<const std::uint8_t> lateReply) {
+    const auto found = std::find_if(
+        expectedResponses_.begin(), expectedResponses_.end(),
+        [record](const TPtr<_ExpectedResponse>& item) { return item.get() == record; });
+    if (found == expectedResponses_.end()) {
+        return;
+    }
+    const bool answered = (*found)->received;
+    expectedResponses_.erase(found);
+    if (!answered && !lateReply.empty()) {
+        lateReplies_.push_back({std::vector<std::uint8_t>(lateReply.begin(), lateReply.end()), 1,
+                                host_.RequestClock().NowMs()});
+    }
 }
 
 bool RequestEngine::WaitForResponse(int command, std::span<const std::uint8_t> request,
@@ -239,6 +267,7 @@ bool RequestEngine::DropLateReply(std::span<const std::uint8_t> message) {
     for (auto& late : lateReplies_) {
         if (StartsWith(message, late.reply)) {
             --late.expected;
+            ++droppedLateReplies_;
             TONARCH_LOG(kLogCalls, "%s - Late reply to an earlier try dropped",
                         "Proteus::CheckResponse");
             return true;

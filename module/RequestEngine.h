@@ -27,6 +27,11 @@ public:
     // One round of the port's own messages (at most about 100 ms); false when the port's window
     // went away.
     virtual bool PumpRequestMessages() = 0;
+    // The same for at most ms (a window of reads waits for its next send).
+    virtual bool PumpRequestMessagesFor(std::uint32_t ms) {
+        (void)ms;
+        return PumpRequestMessages();
+    }
     virtual std::uint32_t ResponseTimeout() const = 0;
     virtual Clock& RequestClock() = 0;
     // Each round of a wait: the views hear of it and the main window is repainted.
@@ -97,6 +102,9 @@ public:
         bool longWait = false;
         // Whether a reply can be read; one that cannot counts as lost. Empty: any reply can.
         std::function<bool(std::span<const std::uint8_t>)> readable;
+        // The same request already went out this many times unanswered (sent ahead in a window
+        // that timed out): those replies may still come and are dropped after the answer.
+        int earlierTries = 0;
     };
 
     struct Outcome {
@@ -135,6 +143,16 @@ public:
                          std::span<const std::uint8_t> pattern, bool& ok,
                          std::span<std::uint8_t> response = {}, bool longWait = false,
                          std::size_t* copied = nullptr);
+
+    // A wait registered ahead of its reply, for a request sent without waiting (a window of
+    // reads in flight). It is matched like any other until Withdraw.
+    TPtr<_ExpectedResponse> Expect(int command, std::span<const std::uint8_t> pattern,
+                                   std::span<std::uint8_t> response);
+    // Ends a wait registered by Expect. With lateReply, a reply still to come for it (a message
+    // starting with those bytes) is dropped once when it comes within the response time-out, so
+    // that no later request takes it for its own.
+    void Withdraw(const _ExpectedResponse* record, std::span<const std::uint8_t> lateReply = {});
+    std::uint32_t SysExDelay() const { return sysExDelay_; }
 
     // Matches one message against the waits in progress; returns how many bytes it took.
     std::size_t CheckResponse(std::span<const std::uint8_t> bytes);
@@ -215,6 +233,7 @@ private:
     bool suppressWarnings_ = false;
     std::deque<TPtr<_ExpectedResponse>> expectedResponses_;
     std::vector<LateReply> lateReplies_;
+    std::uint64_t droppedLateReplies_ = 0;
     bool enumerating_ = false;
     std::vector<EnumeratedDevice> enumeratedDevices_;
     std::atomic<int> transactionDepth_{0};

@@ -12,6 +12,7 @@ bool RomNames::DownloadNames(StackedProgress& progress, _SimmData& data, int kin
     if (names == nullptr) {
         return false;
     }
+    host_.PlanObjectNames(kind, romId, count);
     for (std::int32_t index = 0; index < count; ++index) {
         std::string name;
         if (!host_.GetObjectName(kind, romId, index, name)) {

@@ -20,6 +20,12 @@ public:
     virtual std::string MappedObjectName(int kind, std::int32_t romId, std::int32_t index,
                                          const std::string& name) = 0;
     virtual std::vector<std::string> StoredSetupNames() = 0;
+    // The names of objects 0..count-1 of a kind are asked next, in order: they may be sent ahead.
+    virtual void PlanObjectNames(int kind, std::int32_t romId, std::int32_t count) {
+        (void)kind;
+        (void)romId;
+        (void)count;
+    }
     virtual void StoreSetupName(std::int32_t index, const std::string& name) = 0;
 };
 

@@ -55,6 +55,15 @@ public:
     // not valid or the channel, trigger or part is outside the dump; a parameter with no place
     // in the dump is left as it is.
     bool GetSetupParameter(std::int32_t channel, Parameter& record);
+    // The value (and ROM id) the dump holds for a parameter of channel; nothing when the dump
+    // has no place for it or its section is too short to hold it.
+    struct HeldValue {
+        std::int32_t value = 0;
+        std::optional<std::int32_t> romId;
+    };
+    // Triggers and parts are those of beatIndex when given, else of the current beat layer.
+    std::optional<HeldValue> HeldValueOf(std::int32_t channel, std::int32_t number,
+                                         std::optional<std::int32_t> beatIndex = {}) const;
     // Writes a parameter's value (and ROM id) for channel into the dump, as the dump was found
     // at its last validation. False also for a value that does not fit a 14-bit number (or a
     // name character above 127).
@@ -79,7 +88,9 @@ public:
 private:
     struct Place;
     // Where the record's value (and ROM id) lie for channel; nothing when it has no place.
-    std::optional<Place> FindPlace(std::int32_t channel, std::int32_t number, bool& refused) const;
+    // Triggers and parts are those of beatIndex, or of the current beat layer when it has none.
+    std::optional<Place> FindPlace(std::int32_t channel, std::int32_t number, bool& refused,
+                                   std::optional<std::int32_t> beatIndex = std::nullopt) const;
     std::int32_t Read14(std::uint64_t at) const;
     void Write14(std::uint64_t at, std::int32_t value);
     bool Validate(bool log) const;

@@ -132,8 +132,9 @@ struct SetupBuffer::Place {
     bool Holds(std::uint32_t at) const { return at + 1u < bytes; }
 };
 
-std::optional<SetupBuffer::Place> SetupBuffer::FindPlace(std::int32_t channel, std::int32_t number,
-                                                         bool& refused) const {
+std::optional<SetupBuffer::Place> SetupBuffer::FindPlace(
+    std::int32_t channel, std::int32_t number, bool& refused,
+    std::optional<std::int32_t> beatIndex) const {
     refused = false;
     const auto location = Locate(number);
     if (!location || !layout_) {
@@ -177,14 +178,14 @@ std::optional<SetupBuffer::Place> SetupBuffer::FindPlace(std::int32_t channel, s
             }
             break;
         case Area::kTrigger:
-            if (!record(proteus_.CurrentLayer(), layout.triggers, layout.triggerValues,
-                        layout.triggersStart)) {
+            if (!record(beatIndex.value_or(proteus_.CurrentLayer()), layout.triggers,
+                        layout.triggerValues, layout.triggersStart)) {
                 return std::nullopt;
             }
             break;
         case Area::kPart:
-            if (!record(proteus_.CurrentLayer(), layout.parts, layout.partValues,
-                        layout.partsStart)) {
+            if (!record(beatIndex.value_or(proteus_.CurrentLayer()), layout.parts,
+                        layout.partValues, layout.partsStart)) {
                 return std::nullopt;
             }
             break;
@@ -243,6 +244,36 @@ bool SetupBuffer::GetSetupParameter(std::int32_t channel, Parameter& record) {
             place->Holds(*place->romIdOffset) ? Read14(place->start + *place->romIdOffset) : 0;
     }
     return true;
+}
+
+std::optional<SetupBuffer::HeldValue> SetupBuffer::HeldValueOf(
+    std::int32_t channel, std::int32_t number, std::optional<std::int32_t> beatIndex) const {
+    if (!dump_ || !layout_) {
+        return std::nullopt;
+    }
+    bool refused = false;
+    const auto place = FindPlace(channel, number, refused, beatIndex);
+    // A value outside its section is not the module's: a dump of another firmware that lacks it.
+    if (!place || (!place->nameByte && !place->Holds(place->offset)) ||
+        (place->romIdOffset && !place->Holds(*place->romIdOffset))) {
+        return std::nullopt;
+    }
+    HeldValue held;
+    if (place->nameByte) {
+        held.value = dump_->Bytes()[static_cast<std::size_t>(place->start + place->offset)];
+    } else {
+        if (place->start + place->offset + 2 > layout_->dataEnd) {
+            return std::nullopt;
+        }
+        held.value = Read14(place->start + place->offset);
+    }
+    if (place->romIdOffset) {
+        if (place->start + *place->romIdOffset + 2 > layout_->dataEnd) {
+            return std::nullopt;
+        }
+        held.romId = Read14(place->start + *place->romIdOffset);
+    }
+    return held;
 }
 
 bool SetupBuffer::SetSetupParameter(std::int32_t channel, const Parameter& record,

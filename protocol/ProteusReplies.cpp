@@ -1,5 +1,6 @@
 #include "protocol/ProteusReplies.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "protocol/SysExFields.h"
@@ -169,7 +170,11 @@ std::optional<BankMap> DecodeBankMap(std::span<const std::uint8_t> message) {
 
 std::optional<ArpDumpHeader> DecodeArpDumpHeader(std::span<const std::uint8_t> message) {
     const auto fields = OpenModuleMessage(message, ProteusCommand::kArpDump, kArpSteps + 1);
-    if (!fields) {
+    // A byte with its top bit set cannot travel inside a message (the wire takes it for a status
+    // byte), so a dump holding one comes from a damaged file, and its name would not survive
+    // being sent: it is no arp dump.
+    if (!fields || std::any_of(message.begin() + 1, message.end() - 1,
+                               [](std::uint8_t byte) { return byte > 0x7F; })) {
         return std::nullopt;
     }
     ArpDumpHeader header;

@@ -9,6 +9,9 @@ packages=(
   ninja-build
   pkg-config
   clang-format
+  clang
+  libclang-rt-14-dev
+  lld
   libgtest-dev
   libgmock-dev
   libbenchmark-dev

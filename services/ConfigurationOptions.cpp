@@ -7,7 +7,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<OptionRecord, 50> kOptions = {{
+constexpr std::array<OptionRecord, 52> kOptions = {{
     {ConfigOption::InputPort, "InputPort", OptionKind::Number, "", kNoPort, false, false,
      "The location of incoming data from the Proteus"},
     {ConfigOption::OutputPort, "OutputPort", OptionKind::Number, "", kNoPort, false, false,
@@ -120,6 +120,11 @@ constexpr std::array<OptionRecord, 50> kOptions = {{
     {ConfigOption::RequestRetries, "RequestRetries", OptionKind::Number, "", 2, false, false,
      "How many more times a request that reads from the module is sent when no reply comes in "
      "time (at most 10). Edits, copies and uploads are never sent twice"},
+    {ConfigOption::ReadWindowDepth, "ReadWindowDepth", OptionKind::Number, "", 4, false, false,
+     "How many reads are sent ahead of their replies while names, ranges and settings are read "
+     "(1 to 16; 1 waits for each reply before the next request)"},
+    {ConfigOption::ReadWindowSpacing, "ReadWindowSpacing", OptionKind::Number, "", 0, false, false,
+     "The least time in milliseconds between two reads sent ahead (at most 1000)"},
 }};
 
 constexpr bool IdsMatchPositions() {

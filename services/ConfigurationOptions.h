@@ -59,6 +59,9 @@ enum class ConfigOption : std::int32_t {
     ConfigBackground = 48,
     // Ours: how many times a read is sent again when its reply does not come.
     RequestRetries = 49,
+    // Ours: how many reads are in flight at once in a long run of reads, and how far apart.
+    ReadWindowDepth = 50,
+    ReadWindowSpacing = 51,
 };
 
 enum class OptionKind : std::uint32_t { Text = 0, Number = 1, Boolean = 2 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/SettingsStore.h"
+#include "services/ConfigurationOptions.h"
 #include "services/GlobalConfigurations.h"
 #include "services/ProgramVersion.h"
 #include "support/ScopedEnvironment.h"
@@ -69,9 +70,12 @@ TEST_F(ConfigurationsFileTest, DescriptionFileHoldsEveryOptionWithCrLfAndNoByteO
         "Configuration: RequestRetries\r\nDefault: 2\r\n"
         "Description:How many more times a request that reads from the module is sent when no "
         "reply comes in time (at most 10). Edits, copies and uploads are never sent twice\r\n\r\n";
-    ASSERT_GE(bytes.size(), end.size());
-    EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
-    EXPECT_EQ(Count(bytes, "Configuration: "), 50u);
+    EXPECT_NE(bytes.find(end), std::string::npos);
+    EXPECT_TRUE(
+        bytes.ends_with("Configuration: ReadWindowSpacing\r\nDefault: 0\r\n"
+                        "Description:The least time in milliseconds between two reads "
+                        "sent ahead (at most 1000)\r\n\r\n"));
+    EXPECT_EQ(Count(bytes, "Configuration: "), ConfigurationOptions().size());
     EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n"));
 }
 
@@ -134,8 +138,9 @@ TEST_F(ConfigurationsFileTest, DescribeValuesShowsEachCurrentValueByKind) {
          }) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
-    EXPECT_EQ(Count(text, "Configuration: "), 50u);
-    EXPECT_TRUE(text.ends_with("\nConfiguration: RequestRetries - 2\n"));
+    EXPECT_EQ(Count(text, "Configuration: "), ConfigurationOptions().size());
+    EXPECT_NE(text.find("\nConfiguration: RequestRetries - 2\n"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("\nConfiguration: ReadWindowSpacing - 0\n"));
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ TEST_F(GlobalConfigurationsTest, FreshStoreReadsEveryDefault) {
 
 TEST(ConfigurationOptionsTable, HoldsTheFortyNineOptionsAndOursWithTheirKindsAndMarks) {
     const auto options = ConfigurationOptions();
-    ASSERT_EQ(options.size(), 50u);
-    EXPECT_EQ(options.back().key, "RequestRetries");
+    ASSERT_EQ(options.size(), 52u);
+    EXPECT_EQ(options[49].key, "RequestRetries");
+    EXPECT_EQ(options.back().key, "ReadWindowSpacing");
     std::vector<std::string> texts;
     std::vector<std::string> hex;
     std::vector<std::string> trueByDefault;
@@ -86,7 +87,7 @@ TEST(ConfigurationOptionsTable, HoldsTheFortyNineOptionsAndOursWithTheirKindsAnd
                   "ConfigHighlightColour", "ConfigShadowColour", "ConfigDisabledColour",
                   "ConfigForegroundOnColour", "ConfigBackgroundOnColour", "ConfigFocusColour"}));
     EXPECT_EQ(trueByDefault, std::vector<std::string>{"LoggerOnTop"});
-    EXPECT_EQ(FindOption(static_cast<ConfigOption>(50)), nullptr);
+    EXPECT_EQ(FindOption(static_cast<ConfigOption>(options.size())), nullptr);
     EXPECT_EQ(FindOption(static_cast<ConfigOption>(-1)), nullptr);
 }
 
@@ -187,7 +188,8 @@ TEST_F(GlobalConfigurationsTest, TextsAreAlwaysWritten) {
 }
 
 TEST_F(GlobalConfigurationsTest, IdOutsideTheTableReadsEmptyAndIsNeverWritten) {
-    for (const auto id : {static_cast<ConfigOption>(50), static_cast<ConfigOption>(-1)}) {
+    for (const auto id : {static_cast<ConfigOption>(ConfigurationOptions().size()),
+                          static_cast<ConfigOption>(-1)}) {
         configs.SetNumber(id, 7);
         configs.SetBool(id, true);
         configs.SetText(id, "x");

@@ -1,0 +1,406 @@
+#include "FaultFixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "catalogue/ParameterNumbers.h"
+#include "emulator/TuningTable.h"
+#include "platform/Format.h"
+
+namespace tonarch::faults {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSetups = 64;
+constexpr int kTunings = 12;
+constexpr std::uint8_t kHandshaken = PresetDumpSubCode::kHandshakenData;
+constexpr std::uint8_t kOpenLoop = PresetDumpSubCode::kUnacknowledgedData;
+constexpr std::int32_t kRom = 3;
+constexpr int kFirstUserTuning = 12;
+
+// The configuration and user caches of the first connection in this process: later runs start
+// from them, as a user's second connection does, so that only the cache build itself asks the
+// module for every name.
+std::optional<FolderFiles>& CachedDataFolder() {
+    static std::optional<FolderFiles> files;
+    return files;
+}
+
+FolderFiles ReadFolder(const fs::path& folder, bool markerAsItIs = false) {
+    FolderFiles files;
+    std::error_code error;
+    if (!fs::exists(folder, error)) {
+        return files;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string contents{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
+            // The marker of a backup says when it was made: that it is there is what counts.
+            if (!markerAsItIs && entry.path().filename() == "TonarchBackup.txt") {
+                contents = "(the marker)";
+            }
+            files[fs::relative(entry.path(), folder).string()] = std::move(contents);
+        }
+    }
+    return files;
+}
+
+void WriteFolder(const fs::path& folder, const FolderFiles& files) {
+    for (const auto& [name, contents] : files) {
+        const fs::path path = folder / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << contents;
+    }
+}
+
+std::string FileOrNothing(const fs::path& path) {
+    std::error_code error;
+    if (!fs::exists(path, error)) {
+        return "(none)";
+    }
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string BackupFailure(FaultRun& run) {
+    return run.Module().Backup().StoppedAt().empty() ? std::string()
+                                                     : run.Module().Backup().StopWarning();
+}
+
+bool Backup(FaultRun& run) {
+    return run.Module().BackupModule(run.Folder() / "backup", true, true, true, true, true, true);
+}
+
+bool Restore(FaultRun& run) {
+    return run.Module().BackupModule(run.Folder() / "backup", false, true, true, true, true, true);
+}
+
+// The user memory moved away from what the backup holds, so that a restore writes every object.
+void Scramble(FaultRun& run) {
+    run.WithModule([](emulator::VirtualModule& module) {
+        emulator::ModuleModel& model = module.Model();
+        for (int b = 1; b < kSetups; ++b) {
+            model.CopySetup({0, b});
+        }
+        for (int i = 0; i < model.Profile().UserPresets(); ++i) {
+            model.StorePreset(i, *model.PresetAt(kRom, 1 + i));
+        }
+        for (int k = 0; k < model.Profile().UserArps(); ++k) {
+            model.StoreArp(k, *model.ArpAt(kRom, k));
+        }
+        for (int k = 0; k < kTunings; ++k) {
+            model.StoreTuning(k, emulator::EqualTemperament("Scrambled"));
+        }
+        BankMap banks = model.Banks();
+        banks.first.fill(7);
+        model.SetBanks(banks);
+        return 0;
+    });
+}
+
+// Tells no user itself: the connection or the command that ran it does.
+std::string ToldByTheCaller(FaultRun&) {
+    return "told by the caller";
+}
+
+std::string NoResult(FaultRun&) {
+    return {};
+}
+
+std::string OutputDump(FaultRun& run) {
+    return Hex(run.output);
+}
+
+// A user tuning with an edit the editor has sent as a single-note change and not yet applied.
+void EditTuning(FaultRun& run) {
+    run.tuningHost = std::make_unique<ProteusTuningHost>(run.Module());
+    run.tuningEditor = std::make_unique<TuningEditor>(*run.tuningHost);
+    ASSERT_TRUE(run.tuningEditor->SelectTuning(kFirstUserTuning + 2));
+    Parameter edit = *run.tuningEditor->Record(TuningEditor::CoarseParameter(1));
+    edit.ChangeValue(64);
+    ASSERT_TRUE(run.tuningEditor->ParameterEdit(edit));
+}
+
+std::vector<Operation> MakeOperations() {
+    std::vector<Operation> operations;
+    const auto add = [&operations](Operation operation) {
+        if (!operation.result) {
+            operation.result = NoResult;
+        }
+        operations.push_back(std::move(operation));
+    };
+    add({.name = "PresetDownloadHandshaken",
+         .run =
+             [](FaultRun& run) {
+                 return run.Module().DownloadPreset(kHandshaken, kRom, 2, -1, false, run.output);
+             },
+         .result = OutputDump,
+         .presetDumps = true});
+    add({.name = "PresetDownloadOpenLoop",
+         .run =
+             [](FaultRun& run) {
+                 return run.Module().DownloadPreset(kOpenLoop, kRom, 2, -1, false, run.output);
+             },
+         .result = OutputDump});
+    add({.name = "PresetUploadHandshaken",
+         .prepare =
+             [](FaultRun& run) {
+                 ASSERT_TRUE(
+                     run.Module().DownloadPreset(kHandshaken, kRom, 5, -1, false, run.input));
+             },
+         .run =
+             [](FaultRun& run) { return run.Module().UploadPreset(true, 1, -1, run.input, false); },
+         .uploadsPresets = true,
+         .presetDumps = true});
+    // A section is one message that the module takes without a handshake.
+    add({.name = "PresetSectionUpload",
+         .prepare =
+             [](FaultRun& run) {
+                 ASSERT_TRUE(run.Module().DownloadPreset(PresetDumpSubCode::kFirstPresetSection,
+                                                         kRom, 5, -1, false, run.input));
+             },
+         .run =
+             [](FaultRun& run) {
+                 return run.Module().UploadPreset(true, 1, -1, run.input, true);
+             }});
+    add({.name = "SetupDownload",
+         .run = [](FaultRun& run) { return run.Module().DownloadSetup(run.output); },
+         .result = OutputDump});
+    add({.name = "SetupUpload",
+         .prepare =
+             [](FaultRun& run) {
+                 ASSERT_TRUE(run.Module().DownloadSetup(run.input));
+                 run.WithModule([](emulator::VirtualModule& module) {
+                     module.Model().CurrentSetup() = *module.Model().StoredSetup(9);
+                     return 0;
+                 });
+             },
+         .run = [](FaultRun& run) { return run.Module().UploadSetup(run.input, true); },
+         .callerConfirms = true});
+    add({.name = "ArpDownload",
+         .run = [](FaultRun& run) { return run.Module().DownloadArp(kRom, 1, run.output); },
+         .result = OutputDump});
+    add({.name = "ArpUpload",
+         .prepare =
+             [](FaultRun& run) { ASSERT_TRUE(run.Module().DownloadArp(kRom, 2, run.input)); },
+         .run = [](FaultRun& run) { return run.Module().UploadArp(1, run.input); }});
+    add({.name = "TuningDownload",
+         .run = [](FaultRun& run) { return run.Module().DownloadTuning(3, run.output); },
+         .result = OutputDump});
+    add({.name = "TuningUpload",
+         .prepare =
+             [](FaultRun& run) {
+                 run.WithModule([](emulator::VirtualModule& module) {
+                     module.Model().StoreTuning(5, emulator::EqualTemperament("Other"));
+                     return 0;
+                 });
+                 ASSERT_TRUE(run.Module().DownloadTuning(5, run.input));
+             },
+         .run = [](FaultRun& run) { return run.Module().UploadTuning(4, run.input); }});
+    add({.name = "BankMapDownload",
+         .run = [](FaultRun& run) { return run.Module().DownloadBankMap(run.output); },
+         .result = OutputDump,
+         // It logs why; the command that asked for the bank map tells the user.
+         .failure = ToldByTheCaller});
+    add({.name = "BankMapUpload",
+         .prepare =
+             [](FaultRun& run) {
+                 ASSERT_TRUE(run.Module().DownloadBankMap(run.input));
+                 run.WithModule([](emulator::VirtualModule& module) {
+                     BankMap banks = module.Model().Banks();
+                     banks.first.fill(3);
+                     module.Model().SetBanks(banks);
+                     return 0;
+                 });
+             },
+         .run = [](FaultRun& run) { return run.Module().UploadBankMap(run.input); }});
+    add({.name = "Backup", .run = Backup, .failure = BackupFailure, .presetDumps = true});
+    add({.name = "Restore",
+         .prepare =
+             [](FaultRun& run) {
+                 // The same module makes the same backup: made once, then copied.
+                 static std::optional<FolderFiles> backup;
+                 if (backup) {
+                     WriteFolder(run.Folder() / "backup", *backup);
+                 } else {
+                     ASSERT_TRUE(Backup(run)) << run.Module().Backup().StopWarning();
+                     backup = ReadFolder(run.Folder() / "backup", true);
+                 }
+                 Scramble(run);
+             },
+         .run = Restore,
+         .failure = BackupFailure,
+         .uploadsPresets = true,
+         .presetDumps = true});
+    add({.name = "ConfigurationCacheBuild",
+         .prepare = [](FaultRun& run) { std::filesystem::remove(run.CachePath()); },
+         .run = [](FaultRun& run) { return run.Module().BuildConfigurationCache(); },
+         .result = [](FaultRun& run) { return FileOrNothing(run.CachePath()); },
+         .failure = ToldByTheCaller,
+         .keepsWhatCame = true});
+    add({.name = "TuningApply",
+         .prepare = EditTuning,
+         .run = [](FaultRun& run) { return run.tuningEditor->Apply(); },
+         .result =
+             [](FaultRun& run) {
+                 return Format("%d", run.tuningEditor->History().UndoEntries().size());
+             }});
+    add({.name = "KeymapCollection",
+         .run =
+             [](FaultRun& run) {
+                 return run.Module().CollectKeymapData(
+                     true, true, run.Module().InstrumentNamesToSkip(), run.keymaps);
+             },
+         .result =
+             [](FaultRun& run) {
+                 std::string keys;
+                 for (const auto& entry : run.keymaps) {
+                     keys += Format("%d ", entry.first);
+                 }
+                 return keys;
+             },
+         .failure = ToldByTheCaller,
+         .keepsWhatCame = true});
+    return operations;
+}
+
+}  // namespace
+
+bool IsPartOf(const std::string& text, const std::string& meant) {
+    const auto pieces = [](const std::string& whole) {
+        std::multiset<std::string> found;
+        std::size_t start = 0;
+        while (start < whole.size()) {
+            const std::size_t next = whole.find_first_of("<\n", start + 1);
+            found.insert(whole.substr(start, next - start));
+            start = next == std::string::npos ? whole.size() : next;
+        }
+        return found;
+    };
+    const std::multiset<std::string> got = pieces(text);
+    const std::multiset<std::string> all = pieces(meant);
+    return std::includes(all.begin(), all.end(), got.begin(), got.end());
+}
+
+std::string Hex(const DumpList& dump) {
+    std::string text;
+    for (const auto& block : dump) {
+        for (const std::uint8_t byte : block->Bytes()) {
+            text += Format("%02X", byte);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+const std::vector<Operation>& Operations() {
+    static const std::vector<Operation> operations = MakeOperations();
+    return operations;
+}
+
+const Operation* FindOperation(const std::string& name) {
+    for (const Operation& operation : Operations()) {
+        if (name == operation.name) {
+            return &operation;
+        }
+    }
+    return nullptr;
+}
+
+void FaultRun::SetUp() {
+    CacheTest::SetUp();
+    fs::create_directories(DataFolder());
+    fs::create_directories(Folder());
+    fs::copy_file(TONARCH_VIRTUAL_KEYMAPS, DataFolder() / "Keymaps.xml");
+    AddModule(emulator::TinyArpProfile());
+    WithModule([](emulator::VirtualModule& module) {
+        // A tuning dump the module takes only when its checksum matches.
+        module.Behaviours().checkTuningChecksums = true;
+        return 0;
+    });
+    resources = std::make_unique<GlobalResources>(GetConfigurations(), GetSettingsStore());
+    resources->Init();
+    if (CachedDataFolder()) {
+        WriteFolder(DataFolder(), *CachedDataFolder());
+    } else {
+        messages.Answer(kButtonOk);  // the first connection's notice
+    }
+    ConnectCaching();
+    ASSERT_TRUE(cached->IsUsable());
+    FewerUserArps();
+    if (!CachedDataFolder()) {
+        CachedDataFolder() = ReadFolder(DataFolder());
+    }
+}
+
+void FaultRun::TearDown() {
+    tuningEditor.reset();
+    tuningHost.reset();
+    CacheTest::TearDown();
+}
+
+void FaultRun::Reconnect() {
+    cached->ClosePort();
+    cached.reset();
+    cached = std::make_unique<CachingProteus>(devices, clock);
+    cached->SetNamesDocument(resources.get());
+    ASSERT_TRUE(cached->OpenPort(TestPortSettings(kDevice)));
+    SettleCaching();
+    FewerUserArps();
+}
+
+// Every member has 100 user arps, and the editor knows it without asking: this module has fewer.
+void FaultRun::FewerUserArps() {
+    SimmTable& simms = cached->Simms();
+    const int arps = WithModule(
+        [](emulator::VirtualModule& module) { return module.Model().Profile().UserArps(); });
+    for (std::size_t i = 0; i < simms.count; ++i) {
+        if (simms.rows[i].id == 0) {
+            simms.rows[i].arps = arps;
+        }
+    }
+}
+
+void FaultRun::SettleAll() {
+    SettleCaching();
+}
+
+ModuleMemory FaultRun::Memory() {
+    SettleCaching();
+    return WithModule([](emulator::VirtualModule& module) {
+        const emulator::ModuleModel& model = module.Model();
+        ModuleMemory memory;
+        for (int b = 0; b < kSetups; ++b) {
+            memory.setups.push_back(*model.StoredSetup(b));
+        }
+        for (int i = 0; i < model.Profile().UserPresets(); ++i) {
+            memory.presets.push_back(*model.PresetAt(0, i));
+        }
+        for (int k = 0; k < model.Profile().UserArps(); ++k) {
+            memory.arps.push_back(*model.ArpAt(0, k));
+        }
+        for (int k = 0; k < kTunings; ++k) {
+            memory.tunings.push_back(model.TuningAt(k));
+        }
+        memory.banks = model.Banks();
+        memory.current = model.CurrentSetup();
+        memory.edit = model.EditBuffer();
+        return memory;
+    });
+}
+
+FolderFiles FaultRun::Files() const {
+    return ReadFolder(scratch.Path());
+}
+
+std::string FaultRun::LastShown() const {
+    const auto shown = messages.Shown();
+    return shown.empty() ? std::string() : shown.back().text;
+}
+
+}  // namespace tonarch::faults

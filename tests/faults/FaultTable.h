@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FaultFixture.h"
+
+namespace tonarch::faults {
+
+// Each fault the virtual module can put on the wire, once, at one message.
+enum class Fault {
+    kDrop,             // a message of the module's never arrives
+    kDelayWithin,      // arrives later, within the time-out
+    kDelayBeyond,      // arrives after every time-out
+    kDuplicate,        // arrives twice
+    kCorrupt,          // arrives with its checksum (or packet number) wrong
+    kJoin,             // arrives in one input buffer with the next
+    kErrorReply,       // the module answers a request with an error
+    kNak,              // the module refuses a block of an upload once
+    kWait,             // the module asks the editor to wait before a block's ACK
+    kCancel,           // the module cancels a preset dump
+    kDisconnect,       // the port goes away after the module sent the message
+    kLostOnTheWay,     // a message of the editor's never reaches the module
+    kCorruptOnTheWay,  // a message of the editor's reaches the module damaged
+};
+
+inline constexpr Fault kAllFaults[] = {
+    Fault::kDrop,           Fault::kDelayWithin, Fault::kDelayBeyond, Fault::kDuplicate,
+    Fault::kCorrupt,        Fault::kJoin,        Fault::kErrorReply,  Fault::kNak,
+    Fault::kWait,           Fault::kCancel,      Fault::kDisconnect,  Fault::kLostOnTheWay,
+    Fault::kCorruptOnTheWay};
+
+enum class Position { kFirst, kMiddle, kLast };
+
+const char* FaultName(Fault fault);
+const char* PositionName(Position position);
+
+// Where a position falls in a list of n candidates.
+std::size_t IndexOf(Position position, std::size_t n);
+
+// What a fault-free run of an operation did, from the same start.
+struct Baseline {
+    bool ok = false;
+    std::string result;
+    std::string failure;  // why it failed, when it did
+    ModuleMemory before;
+    ModuleMemory after;
+    FolderFiles filesBefore;
+    FolderFiles filesAfter;
+    std::vector<SysExBytes> sent;      // by the module
+    std::vector<SysExBytes> received;  // by the module, from the editor
+    std::uint32_t durationMs = 0;
+};
+
+// The messages of a fault-free run the fault can be put on (their indexes in the run's
+// traffic), empty when it cannot be put on any.
+std::vector<std::size_t> Candidates(const Operation& operation, Fault fault,
+                                    const Baseline& baseline);
+
+// Arms the fault on the candidate at index (an index of Candidates).
+void Arm(emulator::FaultPlan& plan, Fault fault, std::size_t messageIndex,
+         const Operation& operation, const Baseline& baseline);
+
+// Runs one operation with one fault at one message and checks how it ended; failures name all
+// three.
+class FaultCheck : public FaultRun {
+protected:
+    // The fault-free run of the operation (made once per operation and program), and a fresh
+    // module and module object after it.
+    const Baseline& BaselineOf(const Operation& operation);
+    // Prepares, arms the fault at the message, runs and checks; describe names the row.
+    void RunWithFault(const Operation& operation, Fault fault, std::size_t messageIndex,
+                      const std::string& describe);
+    // A fresh module and module object, connected from the caches.
+    void Restart();
+};
+
+}  // namespace tonarch::faults

@@ -1,0 +1,90 @@
+// Every long operation with each fault of the wire at the first, a middle and the last message
+// it exchanges (counted in a fault-free run's traffic): it ends in time, fails clearly or gives
+// the same result, leaves no half-written file or module object, and the next request works.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "FaultTable.h"
+#include "platform/Format.h"
+
+namespace tonarch::faults {
+namespace {
+
+struct Row {
+    const char* operation;
+    Fault fault;
+};
+
+std::vector<Row> RowsOf(std::initializer_list<const char*> operations) {
+    std::vector<Row> rows;
+    for (const char* name : operations) {
+        const Operation* operation = FindOperation(name);
+        for (const Fault fault : kAllFaults) {
+            const bool handshake = fault == Fault::kNak || fault == Fault::kWait;
+            if ((handshake && !operation->uploadsPresets) ||
+                (fault == Fault::kCancel && !operation->presetDumps) ||
+                (fault == Fault::kErrorReply && operation->callerConfirms)) {
+                continue;
+            }
+            rows.push_back({name, fault});
+        }
+    }
+    return rows;
+}
+
+// Names a row in gtest's output.
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.operation << " " << FaultName(row.fault);
+}
+
+class FaultTable : public FaultCheck, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(FaultTable, EndsCleanlyAtTheFirstMiddleAndLastMessage) {
+    const Operation& operation = *FindOperation(GetParam().operation);
+    const Fault fault = GetParam().fault;
+    const Baseline& baseline = BaselineOf(operation);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::size_t> candidates = Candidates(operation, fault, baseline);
+    if (candidates.empty()) {
+        GTEST_SKIP() << operation.name << " exchanges no message this fault can be put on";
+    }
+    std::set<std::size_t> done;
+    for (const Position position : {Position::kFirst, Position::kMiddle, Position::kLast}) {
+        const std::size_t message = candidates[IndexOf(position, candidates.size())];
+        if (!done.insert(message).second) {
+            continue;
+        }
+        if (done.size() > 1) {
+            Restart();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        RunWithFault(operation, fault, message,
+                     Format("%s, %s at the %s message (%d of the fault-free run)", operation.name,
+                            FaultName(fault), PositionName(position), message));
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+    return std::string(info.param.operation) + "_" + FaultName(info.param.fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dumps, FaultTable,
+    ::testing::ValuesIn(RowsOf({"PresetDownloadHandshaken", "PresetDownloadOpenLoop",
+                                "PresetUploadHandshaken", "PresetSectionUpload", "SetupDownload",
+                                "SetupUpload", "ArpDownload", "ArpUpload", "TuningDownload",
+                                "TuningUpload", "BankMapDownload", "BankMapUpload"})),
+    RowName);
+INSTANTIATE_TEST_SUITE_P(Backup, FaultTable, ::testing::ValuesIn(RowsOf({"Backup"})), RowName);
+INSTANTIATE_TEST_SUITE_P(Restore, FaultTable, ::testing::ValuesIn(RowsOf({"Restore"})), RowName);
+INSTANTIATE_TEST_SUITE_P(Editors, FaultTable,
+                         ::testing::ValuesIn(RowsOf({"ConfigurationCacheBuild", "TuningApply",
+                                                     "KeymapCollection"})),
+                         RowName);
+
+}  // namespace
+}  // namespace tonarch::faults
