@@ -211,6 +211,12 @@ private:
             return NumberValue(name, attached, 1, kLargest, request.count);
         } else if (name == "--for") {
             return NumberValue(name, attached, 1, kLargest, request.forMs);
+        } else if (name == "--velocity") {
+            return NumberValue(name, attached, 0, 127, request.velocity);
+        } else if (name == "--length") {
+            return NumberValue(name, attached, 1, kLargest, request.lengthMs);
+        } else if (name == "--chords") {
+            request.chords = true;
         } else {
             return Fail("unknown option " + std::string(name));
         }
@@ -219,7 +225,8 @@ private:
              name == "--refresh" || name == "--open-loop" || name == "--accept-damaged" ||
              name == "--from-values" || name == "--beats" || name == "--all-user-presets" ||
              name == "--include-no-category" || name == "--keymaps" ||
-             name == "--adopt-device-id" || name == "--overwrite" || name == "--list")) {
+             name == "--adopt-device-id" || name == "--overwrite" || name == "--list" ||
+             name == "--chords")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;
@@ -268,8 +275,14 @@ private:
         }
         const bool listen = request.command == "sysex" && !request.operands.empty() &&
                             request.operands.front() == "listen";
-        if ((request.count || request.forMs) && !listen) {
-            return Fail("--count and --for belong to sysex listen");
+        if (request.count && !listen) {
+            return Fail("--count belongs to sysex listen");
+        }
+        if (request.forMs && !listen && request.command != "clock") {
+            return Fail("--for belongs to sysex listen and clock");
+        }
+        if ((request.velocity || request.lengthMs || request.chords) && request.command != "play") {
+            return Fail("--velocity, --length and --chords belong to play");
         }
         const bool preset = request.command == "preset" && !request.operands.empty();
         const bool get = preset && request.operands.front() == "get";

@@ -70,6 +70,10 @@ struct CliRequest {
     std::optional<std::string> quantum;  // --quantum none|NAME
     std::optional<std::string> centre;   // --centre NOTE
     std::optional<std::string> rows;     // --rows LIST
+    // play.
+    std::optional<std::uint32_t> velocity;  // --velocity N
+    std::optional<std::uint32_t> lengthMs;  // --length MS
+    bool chords = false;                    // --chords
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

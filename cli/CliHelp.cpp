@@ -24,7 +24,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 23> kCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 25> kCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -160,6 +160,17 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 23> kCommand
     {"screen",
      "usage: tonarch-cli screen [--json]\n"
      "Shows the two rows of the module's display.\n"},
+    {"play",
+     "usage: tonarch-cli play KEY... [--velocity N] [--length MS] [--chords]\n"
+     "Plays each key in turn on the module's basic channel, as the on-screen keyboard does.\n"
+     "KEY is a name with its octave (C3 is 60, C#3 is 61) or a number from 0 to 127.\n"
+     "--velocity: 0 to 127 (default 100); --length: how long each key sounds (default\n"
+     "500 ms); --chords: each key with the chord notes and diatonic setting the editor\n"
+     "stores.\n"},
+    {"clock",
+     "usage: tonarch-cli clock BPM --for MS\n"
+     "Sends Start, then Timing Clock 24 times a quarter note at BPM (30 to 180) quarter\n"
+     "notes a minute for MS milliseconds, then Stop.\n"},
     {"keymap",
      "usage: tonarch-cli keymap collect [--beats] [--all-user-presets] [--refresh]\n"
      "       tonarch-cli keymap show ROM PRESET [--beats] [--refresh]\n"
@@ -241,6 +252,8 @@ std::string CliOverview() {
         "  audition                    press the audition button\n"
         "  button N                    press a front-panel button\n"
         "  screen                      show the module's display\n"
+        "  play KEY...                 play keys on the basic channel (--chords)\n"
+        "  clock BPM --for MS          send MIDI clock with Start and Stop\n"
         "  keymap collect|show|clear   what each key of the presets plays, and its cache\n"
         "  ins export FILE             write an instrument definition file for Sonar\n"
         "  backup FOLDER               back up the module's user memory (--list: the backups)\n"

@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 22> kCommands = {{
+constexpr std::array<CliCommand, 24> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -29,6 +29,8 @@ constexpr std::array<CliCommand, 22> kCommands = {{
     {"audition", &CheckNoOperands, &RunAudition},
     {"button", &CheckButton, &RunButton},
     {"screen", &CheckNoOperands, &RunScreen},
+    {"play", &CheckPlay, &RunPlay},
+    {"clock", &CheckClock, &RunClock},
     {"keymap", &CheckKeymap, &RunKeymap},
     {"ins", &CheckIns, &RunIns},
     {"backup", &CheckBackup, &RunBackup},

@@ -58,6 +58,10 @@ private:
     Proteus proteus_;
 };
 
+std::string CheckPlay(const CliRequest& request);
+int RunPlay(CommandContext& context);
+std::string CheckClock(const CliRequest& request);
+int RunClock(CommandContext& context);
 std::string CheckPorts(const CliRequest& request);
 int RunPorts(CommandContext& context);
 std::string CheckIdentify(const CliRequest& request);

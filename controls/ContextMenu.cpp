@@ -10,6 +10,9 @@ std::vector<ContextMenuItem> LoadContextMenu(int menu) {
             return {{kEditTooltipCommand, "Edit Tooltip...\tShift+F2"},
                     {0, {}},
                     {kDefaultValueCommand, "Default Value"}};
+        case kKeyboardContextMenu:
+            return {{kConfigureKeyboardCommand, "Configure Keyboard..."},
+                    {kEditTooltipCommand, "Edit Tooltip...\tShift+F2"}};
         case kLogListContextMenu:
             return {{kCopyToClipboardCommand, "&Copy to Clipboard"},
                     {kClearCommand, "Cl&ear"},

@@ -17,6 +17,8 @@ struct ContextMenuItem {
 
 inline constexpr int kControlContextMenu = 169;
 inline constexpr int kLogListContextMenu = 158;
+inline constexpr int kKeyboardContextMenu = 170;
+inline constexpr int kConfigureKeyboardCommand = 32806;
 inline constexpr int kEditTooltipCommand = 32798;
 inline constexpr int kDefaultValueCommand = 32820;
 inline constexpr int kCopyToClipboardCommand = 32784;

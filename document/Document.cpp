@@ -72,6 +72,9 @@ bool Document::NewDocument() {
             TONARCH_LOG(kLogPorts, "No MIDI ports configured: using the built-in virtual module");
             settings.inputPort = fallback_->first;
             settings.outputPort = fallback_->second;
+            if (settings.bPort == -1) {
+                settings.bPort = fallbackB_;
+            }
             proteus_.SetAnnounceCacheBuild(false);
         } else {
             ConfigureDevice();

@@ -33,7 +33,11 @@ public:
 
     // Ports used when none are configured yet (the built-in virtual module), so that a first
     // start connects without asking; nothing is written to the options.
-    void SetFallbackPorts(int input, int output) { fallback_ = std::pair{input, output}; }
+    // bPort: the output that reaches the module's channels 16 to 31, when it has one.
+    void SetFallbackPorts(int input, int output, int bPort = -1) {
+        fallback_ = std::pair{input, output};
+        fallbackB_ = bPort;
+    }
 
     // Opens the configured ports (asking for them when they are missing or conflict).
     bool NewDocument();
@@ -59,6 +63,7 @@ private:
     Proteus proteus_;
     AlternatePort alternatePort_;
     std::optional<std::pair<int, int>> fallback_;
+    int fallbackB_ = -1;
     std::function<void()> channelChoiceHook_;
     std::function<void()> refreshViewsHook_;
 };

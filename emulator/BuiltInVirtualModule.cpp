@@ -16,15 +16,21 @@ BuiltInVirtualModule::BuiltInVirtualModule(MidiDevices& devices, const ModulePro
     port_->AddModule(profile, deviceId);
     pair_ = backend_->AddPair(kDeviceName);
     attachment_ = std::make_unique<PairAttachment>(*port_, pair_, AttachMode::kOwnThread, clock);
+    bSide_ = backend_->AddPair(kBSideDeviceName);
+    bSide_->SetReceiver(
+        [port = port_.get()](const std::vector<std::uint8_t>& bytes) { port->ReceiveOnB(bytes); });
     devices_.AddBackend(backend_);
 }
 
 void BuiltInVirtualModule::Flush() {
     pair_->Flush();
+    bSide_->Flush();
     attachment_->Flush();
 }
 
 BuiltInVirtualModule::~BuiltInVirtualModule() {
+    bSide_->SetReceiver(nullptr);
+    bSide_->Flush();
     attachment_.reset();
     devices_.RemoveBackend(backend_);
 }

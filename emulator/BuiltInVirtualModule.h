@@ -25,6 +25,8 @@ class BuiltInVirtualModule {
 public:
     // What the device pair is called in the device lists.
     static constexpr const char* kDeviceName = "Tonarch Virtual Module";
+    // The module's second input, for channels 16 to 31 of its 32.
+    static constexpr const char* kBSideDeviceName = "Tonarch Virtual Module B";
 
     // Adds the module's devices to devices, ahead of any added later. The module's timing and its
     // devices' reports run on clock (a test's manual clock).
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<VirtualModulePort> port_;
     std::shared_ptr<VirtualMidiBackend> backend_;
     std::shared_ptr<VirtualMidiPair> pair_;
+    std::shared_ptr<VirtualMidiPair> bSide_;
     std::unique_ptr<PairAttachment> attachment_;
 };
 

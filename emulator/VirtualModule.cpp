@@ -40,6 +40,7 @@ void VirtualModule::Handle(std::span<const std::uint8_t> message, std::uint64_t 
         return;
     }
     if (message[0] != SysExByte::kStart) {
+        voices_.Handle(message, 0, arrivalUs);
         model_.ShortMessage(message);
         return;
     }
@@ -57,6 +58,13 @@ void VirtualModule::Handle(std::span<const std::uint8_t> message, std::uint64_t 
         return;
     }
     HandleModule(message, header->command, arrivalUs, faults, out);
+}
+
+void VirtualModule::HandleBSide(std::span<const std::uint8_t> message, std::uint64_t arrivalUs) {
+    if (!message.empty() && message[0] != SysExByte::kStart) {
+        // The B input carries channels 16 to 31 with the low four bits of their numbers.
+        voices_.Handle(message, 16, arrivalUs);
+    }
 }
 
 void VirtualModule::HandleUniversal(std::span<const std::uint8_t> message, FaultPlan& faults,

@@ -10,6 +10,7 @@
 #include "emulator/FrontPanel.h"
 #include "emulator/ModuleModel.h"
 #include "emulator/PresetDump.h"
+#include "emulator/VoiceTable.h"
 #include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {
@@ -57,6 +58,7 @@ public:
     ModuleModel& Model() { return model_; }
     const ModuleModel& Model() const { return model_; }
     FrontPanel& Panel() { return panel_; }
+    const VoiceTable& Voices() const { return voices_; }
     ModuleBehaviours& Behaviours() { return behaviours_; }
     std::uint8_t DeviceId() const { return model_.DeviceId(); }
     bool EditsLocked() const { return editsLocked_; }
@@ -71,6 +73,8 @@ public:
     // appends what the module sends back.
     void Handle(std::span<const std::uint8_t> message, std::uint64_t arrivalUs, FaultPlan& faults,
                 std::vector<OutgoingMessage>& out);
+    // A message on the module's B input, which serves channels 16 to 31.
+    void HandleBSide(std::span<const std::uint8_t> message, std::uint64_t arrivalUs);
 
 private:
     struct Download {
@@ -127,6 +131,7 @@ private:
 
     ModuleModel model_;
     FrontPanel panel_;
+    VoiceTable voices_;
     ModuleBehaviours behaviours_;
     bool sessionOpen_ = false;
     std::optional<std::uint64_t> lastEditUs_;

@@ -277,6 +277,16 @@ void VirtualModulePort::Receive(std::span<const std::uint8_t> message) {
     core_->Receive(message);
 }
 
+void VirtualModulePort::ReceiveOnB(std::span<const std::uint8_t> message) {
+    std::lock_guard<std::recursive_mutex> guard(core_->mutex);
+    const std::uint64_t arrivalUs = core_->NowUs() + core_->WireUs(message.size());
+    core_->traffic.Add({TrafficEntry::Direction::kToModule, core_->clock.NowMs(), arrivalUs,
+                        SysExBytes(message.begin(), message.end()), "B"});
+    for (const auto& module : core_->modules) {
+        module->HandleBSide(message, arrivalUs);
+    }
+}
+
 TrafficRecord& VirtualModulePort::Traffic() {
     return core_->traffic;
 }

@@ -77,6 +77,8 @@ public:
 
     // One complete message from the editor (a SysEx message or a short message).
     void Receive(std::span<const std::uint8_t> message);
+    // One message on the modules' B input (channels 16 to 31): notes only, no answers.
+    void ReceiveOnB(std::span<const std::uint8_t> message);
 
     TrafficRecord& Traffic();
     // Messages waiting for their time to leave.

@@ -161,6 +161,10 @@ public:
     void DistributeParameterChanged(Parameter& parameter);
     // A short message (status, data 1, data 2 packed) on the basic channel.
     bool SendShortMessage(std::uint32_t message);
+    // From any thread (the keyboard's tick): a short message on channel (0-31; a system message
+    // keeps its status), through the port that serves the channel; the listeners hear of it
+    // on this object's own thread.
+    bool SendShortFromAnyThread(std::int32_t channel, std::uint32_t message);
     // Selects a preset on the basic channel by bank select and program change.
     bool SelectPreset(std::int32_t bank, std::int32_t preset);
     bool RetrieveParameters(StackedProgress& progress, ParameterTable& group);
@@ -417,6 +421,7 @@ public:
     void OnLongDataSent(const std::uint8_t* bytes, std::size_t count) override;
     std::int32_t OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t code,
                                        std::intptr_t data, bool& handled) override;
+    void OnShortSent(std::uint32_t message) override;
 
     // Calls every listener, on a copy of the list: a listener may leave while it is called.
     template <typename Call>

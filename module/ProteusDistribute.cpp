@@ -16,6 +16,19 @@ bool Proteus::SendOnChannel(std::int32_t channel, std::uint32_t message) {
     return Send(message);
 }
 
+bool Proteus::SendShortFromAnyThread(std::int32_t channel, std::uint32_t message) {
+    if (const std::uint32_t status = message & 0xFF; status >= 0x80 && status < 0xF0) {
+        message = (message & ~0x0Fu) | static_cast<std::uint32_t>(channel & 0x0F);
+    }
+    const bool sent = SendOnChannel(channel, message);
+    PostShortSent(message);
+    return sent;
+}
+
+void Proteus::OnShortSent(std::uint32_t message) {
+    ForEachListener([message](ProteusEvents& listener) { listener.OnShortMessageSent(message); });
+}
+
 bool Proteus::SendShortMessage(std::uint32_t message) {
     Parameter shortMessage("SHORT_MIDI_MSG", SHORT_MIDI_MSG,
                            static_cast<std::int32_t>(message & 0xFFFF), 0, 0,

@@ -97,10 +97,14 @@ bool MidiPort::OpenPort(int inputDevice, int outputDevice, std::uint32_t timeout
 
     if (outputDevice != -1) {
         TONARCH_LOG(kLogInfo, "Opening MIDI Output port");
+        std::unique_lock<std::mutex> sending(sendLock_);
         const MidiResult result =
             devices_.OpenOutput(outputDevice, &outputCallback_, outputHandle_);
+        sending.unlock();
         if (result != kMidiOk) {
+            sending.lock();
             outputHandle_.reset();
+            sending.unlock();
             TONARCH_LOG(kLogWarning, "Failed to open MIDI output Port (0x%x %s)", result,
                         GetErrorText(false, result));
             ClosePort();
@@ -137,11 +141,15 @@ bool MidiPort::ClosePort() {
         inputHandle_->Close();
         inputHandle_.reset();
     }
-    if (outputHandle_) {
-        TONARCH_LOG(kLogInfo, "Closing MIDI output port");
-        outputHandle_->Reset();
-        outputHandle_->Close();
-        outputHandle_.reset();
+    {
+        // A sender on another thread (the keyboard's tick) never meets a device being closed.
+        std::lock_guard<std::mutex> sending(sendLock_);
+        if (outputHandle_) {
+            TONARCH_LOG(kLogInfo, "Closing MIDI output port");
+            outputHandle_->Reset();
+            outputHandle_->Close();
+            outputHandle_.reset();
+        }
     }
     std::lock_guard<std::mutex> guard(lock_);
     for (auto& [header, buffer] : inInUse_) {
@@ -159,6 +167,9 @@ bool MidiPort::ClosePort() {
 
 bool MidiPort::Send(std::uint32_t message) {
     TONARCH_LOG(kLogTrace, "%s(0x%x)", "MidiPort::Send", message);
+    // Short messages may come from the keyboard's tick thread as well as from this port's own
+    // thread; a device takes one message at a time.
+    std::lock_guard<std::mutex> sending(sendLock_);
     if (!outputHandle_) {
         return false;
     }
@@ -179,6 +190,7 @@ bool MidiPort::Send(const std::uint8_t* bytes, std::size_t count) {
         TONARCH_LOG(kLogWarning, "Cannot send an empty message");
         return false;
     }
+    std::lock_guard<std::mutex> sending(sendLock_);
     if (!outputHandle_) {
         return false;
     }
@@ -327,6 +339,9 @@ std::int32_t MidiPort::OnHiddenWindowMessage(std::uint32_t message, std::uintptr
                 break;
             case kNotifyShortError:
                 OnShortError(packed);
+                break;
+            case kNotifyShortSent:
+                OnShortSent(packed);
                 break;
             default:
                 break;

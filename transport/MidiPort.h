@@ -24,6 +24,8 @@ enum MidiNotification : std::uintptr_t {
     kNotifyDisconnect = 3,
     kNotifyShortData = 4,
     kNotifyShortError = 5,
+    // A short message another thread sent; data holds it.
+    kNotifyShortSent = 6,
 };
 
 // String-table texts shown when the pair does not connect in time.
@@ -66,8 +68,11 @@ public:
     // (reopening, the connect time-out) close a derived port (the module object) its way.
     virtual bool ClosePort();
 
+    // Safe from any thread; the devices see one message at a time.
     bool Send(std::uint32_t message);
     bool Send(const std::uint8_t* bytes, std::size_t count);
+    // Any thread: OnShortSent hears of message on the port's own thread.
+    void PostShortSent(std::uint32_t message) { Notify(kNotifyShortSent, message); }
 
     bool GetIncomingMessage(TPtr<_MidiBuffer>& buffer);
     bool GetIncomingError(TPtr<_MidiBuffer>& buffer);
@@ -128,6 +133,8 @@ public:
     void OnShortData(std::uint32_t) override {}
     void OnShortError(std::uint32_t) override {}
     void OnLongDataSent(const std::uint8_t*, std::size_t) override {}
+    // A short message sent from another thread, told on the port's own thread.
+    virtual void OnShortSent(std::uint32_t message) { (void)message; }
 
 protected:
     Clock& GetClock() { return clock_; }
@@ -174,6 +181,8 @@ private:
     const std::uint32_t notifyMessage_;
     std::uint32_t connectTimeout_ = 1000;
     std::mutex lock_;
+    // Held around every use of the output device; taken before lock_.
+    std::mutex sendLock_;
     std::map<const MidiHeader*, TPtr<_MidiBuffer>> outInUse_;
     BufferPool inPool_;
     std::map<const MidiHeader*, TPtr<_MidiBuffer>> inInUse_;

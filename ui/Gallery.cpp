@@ -12,8 +12,10 @@
 #include "document/Document.h"
 #include "services/Logger.h"
 #include "ui/ConfigureDeviceDialog.h"
+#include "ui/ConfigureKeyboardWindow.h"
 #include "ui/ControlSampler.h"
 #include "ui/LoggerPopup.h"
+#include "ui/KeyboardStrip.h"
 #include "ui/MainWindow.h"
 #include "ui/NameSelectionPopup.h"
 
@@ -100,6 +102,30 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
     window.resize(720, 420);
     window.show();
     writer.Picture("MainWindow", window);
+
+    {
+        // The strip with latch on and a note held.
+        KeyboardStrip& strip = window.Keyboard();
+        Parameter& latch = strip.Latch();
+        latch.previousValue = latch.value;
+        latch.value = 1;
+        strip.ParameterEdit(latch);
+        strip.NotifyControls(latch);
+        strip.Keyboard().Engine().KeyEvent(true, 64, 100);
+        Settle();
+        writer.Picture("Keyboard", static_cast<QWidget&>(strip));
+        latch.previousValue = latch.value;
+        latch.value = 0;
+        strip.ParameterEdit(latch);
+        strip.NotifyControls(latch);
+    }
+    {
+        ConfigureKeyboardDlg logic(&window, KeyboardSettings::FromOptions());
+        ConfigureKeyboardWindow dialog(logic, &window);
+        dialog.adjustSize();
+        dialog.show();
+        writer.Picture("ConfigureKeyboard", dialog);
+    }
 
     bool shown = false;
     deviceDialog.SetShownHook([&](QDialog& dialog) {

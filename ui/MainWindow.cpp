@@ -15,6 +15,7 @@
 #include "ui/ControlHost.h"
 #include "ui/DialogWindows.h"
 #include "ui/LoggerPopup.h"
+#include "ui/KeyboardStrip.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -32,6 +33,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
       document_(document),
       host_(new ControlHost(*this, this)),
       panel_(new QLabel(host_)),
+      keyboard_(new KeyboardStrip(*this, document.Module(), host_)),
       progress_(new QProgressBar(this)) {
     setWindowTitle(Text(Format("Tonarch - %s", configurationName)));
     panel_->setAlignment(Qt::AlignCenter);
@@ -42,6 +44,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
     panel_->setPalette(palette);
     auto* layout = new QVBoxLayout(host_);
     layout->addWidget(panel_);
+    layout->addWidget(keyboard_, 0, Qt::AlignHCenter);
     setCentralWidget(host_);
     progress_->setVisible(false);
     progress_->setMaximumWidth(240);
@@ -57,6 +60,8 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
 MainWindow::~MainWindow() {
     SetDialogCommandHandler(nullptr);
     document_.SetRefreshViewsHook(nullptr);
+    // The strip's tick ends and its notes are released while the module object is open.
+    delete keyboard_;
     messageLog_.reset();
 }
 

@@ -14,6 +14,7 @@ class QAction;
 namespace tonarch {
 class ControlHost;
 class LoggerPopup;
+class KeyboardStrip;
 class StackWaitCursor;
 }  // namespace tonarch
 
@@ -46,6 +47,7 @@ public:
     LoggerPopup& MessageLog() const { return *messageLog_; }
     // View > Message Log: shows or hides it.
     void ToggleMessageLog();
+    KeyboardStrip& Keyboard() { return *keyboard_; }
 
 private:
     void BuildMenus();
@@ -55,6 +57,8 @@ private:
     Document& document_;
     ControlHost* host_;
     QLabel* panel_;
+    // Under the placeholder until the main panel carries it.
+    KeyboardStrip* keyboard_;
     QProgressBar* progress_;
     // The wait cursor while a long operation reports progress.
     std::unique_ptr<StackWaitCursor> waitCursor_;

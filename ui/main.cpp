@@ -27,6 +27,7 @@
 #include "ui/ConfigureDeviceDialog.h"
 #include "ui/ControlDialogs.h"
 #include "ui/Gallery.h"
+#include "ui/KeyboardWidget.h"
 #include "ui/MainWindow.h"
 #include "ui/QtUserMessages.h"
 #include "ui/Style.h"
@@ -109,6 +110,9 @@ int Run(int argc, char** argv) {
     // Qt takes the system's locale; the program's own number formatting stays in the C locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Tonarch"));
+    // The keyboard's hotkeys work in every window of the program.
+    KeyboardHotkeyFilter hotkeys;
+    application.installEventFilter(&hotkeys);
 
     QtUserMessages userMessages;
     SetUserMessages(&userMessages);
@@ -150,7 +154,8 @@ int Run(int argc, char** argv) {
     int status = 0;
     {
         Document document(devices, SystemClock(), &dialog);
-        document.SetFallbackPorts(0, 0);
+        // The virtual module's B input is the second output of its backend.
+        document.SetFallbackPorts(0, 0, 1);
         document.Module().SetNamesDocument(&resources);
         {
             MainWindow window(document, startup.ConfigurationName());

@@ -108,7 +108,7 @@ TEST_F(CliUsageTest, WrongCommandLinesGiveStatusTwoAndOneLine) {
         {{"--port", "X", "--in", "1", "identify"}, "--port chooses both devices"},
         {{"--virtual", "--out", "1", "identify"}, "--virtual chooses the devices"},
         {{"identify", "--refresh"}, "--refresh belongs to the names and keymap commands"},
-        {{"sysex", "send", "f.syx", "--count", "2"}, "--count and --for belong to sysex listen"},
+        {{"sysex", "send", "f.syx", "--count", "2"}, "--count belongs to sysex listen"},
         {{"--json=yes", "ports"}, "--json takes no value"},
         {{"help", "frobnicate"}, "no command is called 'frobnicate'"},
     };

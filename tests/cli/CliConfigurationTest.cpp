@@ -138,7 +138,8 @@ TEST_F(CliConfigurationTest, MissingDevicesAreReportedByNumberAndByName) {
         EXPECT_THAT(result.err, StartsWith(std::string("tonarch-cli: ") + c.says));
         EXPECT_EQ(Lines(result.err).size(), 1u);
     }
-    const CliResult named = Run({"--port", "virtual module", "identify"});
+    // The whole name chooses the module's pair, not its B side ("Tonarch Virtual Module B").
+    const CliResult named = Run({"--port", "tonarch virtual module", "identify"});
     EXPECT_EQ(named.status, kCliOk) << named.err;
 }
 
