@@ -20,7 +20,12 @@ bool Proteus::SendShortFromAnyThread(std::int32_t channel, std::uint32_t message
     if (const std::uint32_t status = message & 0xFF; status >= 0x80 && status < 0xF0) {
         message = (message & ~0x0Fu) | static_cast<std::uint32_t>(channel & 0x0F);
     }
-    const bool sent = SendOnChannel(channel, message);
+    // Not through SendOnChannel: the edit pacing's state belongs to this object's own thread.
+    MidiPort* port = this;
+    if (channel >= kChannelsPerPort) {
+        port = alternatePort_;
+    }
+    const bool sent = port != nullptr && port->SendFromAnyThread(message);
     PostShortSent(message);
     return sent;
 }

@@ -167,6 +167,17 @@ bool MidiPort::ClosePort() {
 
 bool MidiPort::Send(std::uint32_t message) {
     TONARCH_LOG(kLogTrace, "%s(0x%x)", "MidiPort::Send", message);
+    // Outside the send lock: what waits to go out before this message is sent through here too.
+    BeforeSend(ShortMessageLength(static_cast<std::uint8_t>(message & 0xFF)));
+    return SendShortLocked(message);
+}
+
+bool MidiPort::SendFromAnyThread(std::uint32_t message) {
+    TONARCH_LOG(kLogTrace, "%s(0x%x)", "MidiPort::SendFromAnyThread", message);
+    return SendShortLocked(message);
+}
+
+bool MidiPort::SendShortLocked(std::uint32_t message) {
     // Short messages may come from the keyboard's tick thread as well as from this port's own
     // thread; a device takes one message at a time.
     std::lock_guard<std::mutex> sending(sendLock_);
@@ -179,7 +190,6 @@ bool MidiPort::Send(std::uint32_t message) {
             TONARCH_LOG(kDescribeLevel, "%s", description);
         }
     }
-    BeforeSend(ShortMessageLength(static_cast<std::uint8_t>(message & 0xFF)));
     return outputHandle_->SendShort(message) == kMidiOk;
 }
 
@@ -190,15 +200,16 @@ bool MidiPort::Send(const std::uint8_t* bytes, std::size_t count) {
         TONARCH_LOG(kLogWarning, "Cannot send an empty message");
         return false;
     }
-    std::lock_guard<std::mutex> sending(sendLock_);
-    if (!outputHandle_) {
-        return false;
-    }
     if (count > _MidiBuffer::kSize) {
         TONARCH_LOG(kLogWarning, "Cannot send messages larger than preconfigured size");
         return false;
     }
+    // Outside the send lock: what waits to go out before this message is sent through here too.
     BeforeSend(count);
+    std::lock_guard<std::mutex> sending(sendLock_);
+    if (!outputHandle_) {
+        return false;
+    }
     {
         // Held until the driver has the buffer, so its "done" report (the same lock) cannot run
         // before the buffer is recorded in use.

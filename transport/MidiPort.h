@@ -70,6 +70,9 @@ public:
 
     // Safe from any thread; the devices see one message at a time.
     bool Send(std::uint32_t message);
+    // A short message from any thread (the keyboard's tick): it takes only the send lock and
+    // passes by BeforeSend, whose state belongs to the port's own thread.
+    bool SendFromAnyThread(std::uint32_t message);
     bool Send(const std::uint8_t* bytes, std::size_t count);
     // Any thread: OnShortSent hears of message on the port's own thread.
     void PostShortSent(std::uint32_t message) { Notify(kNotifyShortSent, message); }
@@ -143,6 +146,7 @@ protected:
     virtual void BeforeSend(std::size_t /*count*/) {}
 
 private:
+    bool SendShortLocked(std::uint32_t message);
     // Receives one device's reports on the driver's thread.
     class DeviceCallback : public MidiDeviceCallback {
     public:
