@@ -14,8 +14,8 @@
 #include "ui/ConfigureDeviceDialog.h"
 #include "ui/ConfigureKeyboardWindow.h"
 #include "ui/ControlSampler.h"
-#include "ui/LoggerPopup.h"
 #include "ui/KeyboardStrip.h"
+#include "ui/LoggerPopup.h"
 #include "ui/MainWindow.h"
 #include "ui/NameSelectionPopup.h"
 

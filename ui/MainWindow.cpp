@@ -14,8 +14,8 @@
 #include "platform/Format.h"
 #include "ui/ControlHost.h"
 #include "ui/DialogWindows.h"
-#include "ui/LoggerPopup.h"
 #include "ui/KeyboardStrip.h"
+#include "ui/LoggerPopup.h"
 #include "ui/Style.h"
 
 namespace tonarch {
