@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "CliFixture.h"
+#include "CliMemoryFixture.h"
 #include "cli/CliSession.h"
 #include "emulator/StateFile.h"
 #include "emulator/VirtualModulePort.h"
@@ -16,29 +16,9 @@ using Bytes = std::vector<std::uint8_t>;
 using B = MidiFileBuilder;
 
 // The module keeps its memory from one run to the next; what it received is kept.
-class CliArpEditorTest : public CliTest {
+class CliArpEditorTest : public CliModuleMemoryTest {
 protected:
-    void SetUp() override {
-        CliTest::SetUp();
-        SetVirtualModuleHooks({[this](emulator::VirtualModulePort& port) {
-                                   port.WithModule(0, [this](emulator::VirtualModule& module) {
-                                       return memory.empty() ||
-                                              emulator::LoadModuleState(module, memory);
-                                   });
-                               },
-                               [this](emulator::VirtualModulePort& port) {
-                                   memory = port.WithModule(0, [](emulator::VirtualModule& module) {
-                                       return emulator::SaveModuleState(module);
-                                   });
-                                   received = port.Traffic().Received();
-                               }});
-    }
-    void TearDown() override { SetVirtualModuleHooks({}); }
-
     std::string Path(const char* name) const { return (folder.Path() / name).string(); }
-
-    Bytes memory;
-    std::vector<Bytes> received;
 };
 
 TEST_F(CliArpEditorTest, ExportImportAndShow) {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <iterator>
 
-#include "CliFixture.h"
+#include "CliMemoryFixture.h"
 #include "cli/CliSession.h"
 #include "emulator/StateFile.h"
 #include "emulator/VirtualModulePort.h"
@@ -20,25 +20,8 @@ using ::testing::HasSubstr;
 using Bytes = std::vector<std::uint8_t>;
 
 // The module keeps its memory from one run to the next, and the messages it sent are kept.
-class CliOtherDumpsTest : public CliTest {
+class CliOtherDumpsTest : public CliModuleMemoryTest {
 protected:
-    void SetUp() override {
-        CliTest::SetUp();
-        SetVirtualModuleHooks({[this](emulator::VirtualModulePort& port) {
-                                   port.WithModule(0, [this](emulator::VirtualModule& module) {
-                                       return memory.empty() ||
-                                              emulator::LoadModuleState(module, memory);
-                                   });
-                               },
-                               [this](emulator::VirtualModulePort& port) {
-                                   memory = port.WithModule(0, [](emulator::VirtualModule& module) {
-                                       return emulator::SaveModuleState(module);
-                                   });
-                                   sent = port.Traffic().Sent();
-                               }});
-    }
-    void TearDown() override { SetVirtualModuleHooks({}); }
-
     std::string Path(const char* name) { return (folder.Path() / name).string(); }
 
     static Bytes ReadBytes(const std::string& path) {
@@ -60,9 +43,6 @@ protected:
         }
         return {};
     }
-
-    Bytes memory;
-    std::vector<Bytes> sent;
 };
 
 TEST_F(CliOtherDumpsTest, EachKindGoesThroughAFileAndBack) {

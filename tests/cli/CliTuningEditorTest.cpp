@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "CliFixture.h"
+#include "CliMemoryFixture.h"
 #include "cli/CliSession.h"
 #include "emulator/StateFile.h"
 #include "emulator/VirtualModulePort.h"
@@ -16,25 +16,8 @@ using ::testing::HasSubstr;
 using Bytes = std::vector<std::uint8_t>;
 
 // The module keeps its memory from one run to the next; what it received is kept.
-class CliTuningEditorTest : public CliTest {
+class CliTuningEditorTest : public CliModuleMemoryTest {
 protected:
-    void SetUp() override {
-        CliTest::SetUp();
-        SetVirtualModuleHooks({[this](emulator::VirtualModulePort& port) {
-                                   port.WithModule(0, [this](emulator::VirtualModule& module) {
-                                       return memory.empty() ||
-                                              emulator::LoadModuleState(module, memory);
-                                   });
-                               },
-                               [this](emulator::VirtualModulePort& port) {
-                                   memory = port.WithModule(0, [](emulator::VirtualModule& module) {
-                                       return emulator::SaveModuleState(module);
-                                   });
-                                   received = port.Traffic().Received();
-                               }});
-    }
-    void TearDown() override { SetVirtualModuleHooks({}); }
-
     std::string Write(const char* name, const std::string& text) {
         const auto path = folder.Path() / name;
         std::ofstream(path, std::ios::binary) << text;
@@ -50,9 +33,6 @@ protected:
         }
         return count;
     }
-
-    Bytes memory;
-    std::vector<Bytes> received;
 };
 
 TEST_F(CliTuningEditorTest, ImportStoresTheScaleAndShowShowsIt) {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "CliFixture.h"
+#include "cli/CliSession.h"
+#include "emulator/StateFile.h"
+#include "emulator/VirtualModulePort.h"
+
+namespace tonarch {
+
+// The built-in virtual module keeps its memory from one run to the next, as a module does, and
+// what it received and sent in the last run is kept for the test to read.
+class CliModuleMemoryTest : public CliTest {
+protected:
+    using Bytes = std::vector<std::uint8_t>;
+
+    void SetUp() override {
+        CliTest::SetUp();
+        SetVirtualModuleHooks({[this](emulator::VirtualModulePort& port) {
+                                   port.WithModule(0, [this](emulator::VirtualModule& module) {
+                                       return memory.empty() ||
+                                              emulator::LoadModuleState(module, memory);
+                                   });
+                               },
+                               [this](emulator::VirtualModulePort& port) {
+                                   memory = port.WithModule(0, [](emulator::VirtualModule& module) {
+                                       return emulator::SaveModuleState(module);
+                                   });
+                                   received = port.Traffic().Received();
+                                   sent = port.Traffic().Sent();
+                               }});
+    }
+    void TearDown() override { SetVirtualModuleHooks({}); }
+
+    Bytes memory;
+    std::vector<Bytes> received;
+    std::vector<Bytes> sent;
+};
+
+}  // namespace tonarch
