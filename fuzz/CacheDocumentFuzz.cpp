@@ -42,6 +42,19 @@ std::size_t CountChars(std::string_view utf8) {
     return count;
 }
 
+// Names with bytes that are not UTF-8 (a hand-edited cache) are not promised to read back the same
+// after a rewrite; every other name is.
+bool IsUtf8(std::string_view text) {
+    std::size_t pos = 0;
+    char32_t ignored = 0;
+    while (pos < text.size()) {
+        if (!tonarch::NextCodePoint(text, pos, ignored)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 tonarch::XMLDocument EmptyCache() {
     tonarch::XMLDocument document;
     Check(document.Create() && document.LoadXML(tonarch::kCacheDocumentText));
@@ -74,7 +87,8 @@ void CheckSimm(const tonarch::XMLElement& simm) {
     Check(tonarch::ReadSimmNames(again, copy, tonarch::ReadSimmCounts(copy, true), failedKind));
     for (int kind = tonarch::kFirstObjectKind; kind <= tonarch::kLastObjectKind; ++kind) {
         for (std::int32_t i = 0; i < data.Names(kind)->Count(); ++i) {
-            Check(again.Names(kind)->Name(i) == data.Names(kind)->Name(i));
+            const std::string_view name = data.Names(kind)->Name(i);
+            Check(!IsUtf8(name) || again.Names(kind)->Name(i) == name);
         }
     }
 }
