@@ -55,6 +55,16 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+// The document's text loses the blanks at its ends, and a name cut to its length may end in one:
+// such a name reads back without it.
+std::string_view WithoutEndBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 tonarch::XMLDocument EmptyCache() {
     tonarch::XMLDocument document;
     Check(document.Create() && document.LoadXML(tonarch::kCacheDocumentText));
@@ -88,7 +98,8 @@ void CheckSimm(const tonarch::XMLElement& simm) {
     for (int kind = tonarch::kFirstObjectKind; kind <= tonarch::kLastObjectKind; ++kind) {
         for (std::int32_t i = 0; i < data.Names(kind)->Count(); ++i) {
             const std::string_view name = data.Names(kind)->Name(i);
-            Check(!IsUtf8(name) || again.Names(kind)->Name(i) == name);
+            Check(!IsUtf8(name) ||
+                  WithoutEndBlanks(again.Names(kind)->Name(i)) == WithoutEndBlanks(name));
         }
     }
 }
