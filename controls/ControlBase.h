@@ -39,6 +39,8 @@ public:
     // makes the control read its other records again.
     void OnParameterChanged(const Parameter& changed) override;
     virtual int GetFormat() const { return format_; }
+    // A display format that depends on the module (the channel's, with or without a B side).
+    void SetFormat(int format) { format_ = format; }
     // No objection.
     virtual bool OnParameterEditing(const Parameter& parameter) {
         (void)parameter;

@@ -53,6 +53,8 @@ public:
 
     UndoRedo& History() { return history_; }
     void SetAltPort(MidiPort* port) { altPort_ = port; }
+    // The popup registry by name, case-sensitive: the order Ctrl+Tab visits them in.
+    const std::map<std::string, ControlNotification*>& Popups() const { return popups_; }
 
 protected:
     // The panel's own button numbers: an answer when handled, nothing to pass the edit on.
@@ -63,10 +65,11 @@ protected:
     // The Undo and Redo commands may have changed.
     void UpdateUndoState() override {}
 
-private:
     Parameter* OwnRecord(std::int32_t number) override;
     bool ApplyParameter(Parameter& entry) override;
+    Proteus& Module() const { return proteus_; }
 
+private:
     Proteus& proteus_;
     MidiPort* altPort_;
     std::map<std::string, ControlNotification*> popups_;
