@@ -327,6 +327,9 @@ void View::OnParameterChanged(const Parameter& parameter) {
         FollowChannelPreset();
     }
     NotifyControls(parameter);
+    if (hooks_.displayChanged) {
+        hooks_.displayChanged();
+    }
 }
 
 void View::OnModuleDisconnected() {
@@ -345,6 +348,9 @@ void View::OnModuleDisconnected() {
     }
     StopControls();
     EnableControls(false);
+    if (hooks_.displayChanged) {
+        hooks_.displayChanged();
+    }
 }
 
 void View::OnWaiting() {

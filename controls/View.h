@@ -62,6 +62,8 @@ struct ViewHooks {
     std::function<void()> repaint;
     // The main window takes the focus.
     std::function<void()> focusMainWindow;
+    // The channel or its preset may have changed: the display shows them again.
+    std::function<void()> displayChanged;
 };
 
 // The progress of a long operation as the panel shows it.

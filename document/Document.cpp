@@ -41,6 +41,7 @@ void Document::OpenModulePort(const DeviceSettings& settings) {
     if (settings.inputPort == -1 || settings.outputPort == -1) {
         return;
     }
+    moduleDevices_ = {settings.inputPort, settings.outputPort};
     auto& options = GetConfigurations();
     proteus_.OpenPort({.inputDevice = settings.inputPort,
                        .outputDevice = settings.outputPort,

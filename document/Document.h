@@ -47,6 +47,8 @@ public:
     void ConfigureMidiCommand();
 
     Proteus& Module() { return proteus_; }
+    // The devices the module's port was last opened on (input, output); -1 for none.
+    std::pair<int, int> ModuleDevices() const { return moduleDevices_; }
     AlternatePort& Alternate() { return alternatePort_; }
 
     // Called when the alternate port connects: the views update their choice of channels.
@@ -64,6 +66,7 @@ private:
     AlternatePort alternatePort_;
     std::optional<std::pair<int, int>> fallback_;
     int fallbackB_ = -1;
+    std::pair<int, int> moduleDevices_{-1, -1};
     std::function<void()> channelChoiceHook_;
     std::function<void()> refreshViewsHook_;
 };

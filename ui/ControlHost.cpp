@@ -38,6 +38,7 @@ ControlHost::~ControlHost() {
     // The widgets go with the window; their logic is dropped first so no hook outlives them.
     for (ControlWidget* widget : widgets_) {
         widget->Model().SetRedrawHook(nullptr);
+        widget->Model().SetCommandHook(nullptr);
         delete widget;
     }
     for (const auto& model : models_) {
@@ -47,12 +48,17 @@ ControlHost::~ControlHost() {
 
 void ControlHost::Adopt(std::unique_ptr<ControlBase> model, ControlWidget* view) {
     model->Register(model->TooltipId(), reinterpret_cast<ControlKey>(view));
-    model->SetCommandHook([this](ControlBase& control) {
+    listener_.RegisterControl(*model);
+    AdoptWidget(*model, view);
+    models_.push_back(std::move(model));
+}
+
+void ControlHost::AdoptWidget(ControlBase& model, ControlWidget* view) {
+    model.SetCommandHook([this](ControlBase& control) {
         if (onCommand) {
             onCommand(control);
         }
     });
-    listener_.RegisterControl(*model);
     view->UpdateAccessibility();
     if (!widgets_.empty() && view->focusPolicy() != Qt::NoFocus) {
         for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
@@ -63,7 +69,6 @@ void ControlHost::Adopt(std::unique_ptr<ControlBase> model, ControlWidget* view)
         }
     }
     widgets_.push_back(view);
-    models_.push_back(std::move(model));
 }
 
 ControlWidget* ControlHost::AddLabel(const QString& text, bool group) {

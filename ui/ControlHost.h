@@ -33,6 +33,14 @@ public:
         Adopt(std::move(model), view);
         return view;
     }
+    // A widget of kind Widget over a control another object owns and has registered (the main
+    // panel's controls): it draws the control and hands it the user's input.
+    template <typename Widget, typename Model>
+    Widget* Place(Model& model) {
+        auto* widget = new Widget(model, this);
+        AdoptWidget(model, widget);
+        return widget;
+    }
     // A text without id: a label on the background.
     ControlWidget* AddLabel(const QString& text, bool group = false);
 
@@ -48,6 +56,8 @@ protected:
 
 private:
     void Adopt(std::unique_ptr<ControlBase> model, ControlWidget* view);
+    // The command hook, the tab order and the list, for a widget over any control.
+    void AdoptWidget(ControlBase& model, ControlWidget* view);
 
     ControlListener& listener_;
     int tooltipId_ = 0;

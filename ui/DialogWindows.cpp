@@ -120,7 +120,9 @@ bool BasicDialogWindow::OnCommand(int command) {
             return true;
         }
         case kNextWindowCommand:
-            return false;
+            // The main panel's popups take part in its cycle; other dialogs only eat the key.
+            return dynamic_cast<PopupWindow*>(this) != nullptr && commandHandler &&
+                   commandHandler(command);
         default:
             return commandHandler && commandHandler(command);
     }

@@ -99,7 +99,7 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
         return 1;
     }
 
-    window.resize(720, 420);
+    window.adjustSize();
     window.show();
     writer.Picture("MainWindow", window);
 

@@ -3,19 +3,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMenuBar>
-#include <QProgressBar>
+#include <QShortcut>
 #include <QStatusBar>
-#include <QVBoxLayout>
+#include <vector>
 
 #include "controls/DialogAccelerators.h"
+#include "controls/WaitCursor.h"
 #include "document/Document.h"
 #include "platform/Format.h"
-#include "ui/ControlHost.h"
 #include "ui/DialogWindows.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/LoggerPopup.h"
+#include "ui/MainPanel.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -26,43 +26,86 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The controls' long steps show the wait cursor, counted with the window's own.
+class QtWaitCursors : public WaitCursorHooks {
+public:
+    void Begin() override { held_.push_back(std::make_unique<StackWaitCursor>()); }
+    void End() override {
+        if (!held_.empty()) {
+            held_.pop_back();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<StackWaitCursor>> held_;
+};
+
+QtWaitCursors waitCursors;
+
 }  // namespace
 
 MainWindow::MainWindow(Document& document, const std::string& configurationName)
-    : ModuleRoot(document.Module(), &document.Alternate()),
+    : MainWindowParts(this, document.Module()),
+      View(document.Module(), &document.Alternate(), popups),
       document_(document),
-      host_(new ControlHost(*this, this)),
-      panel_(new QLabel(host_)),
-      keyboard_(new KeyboardStrip(*this, document.Module(), host_)),
-      progress_(new QProgressBar(this)) {
+      panel_(nullptr) {
+    popups.SetOwner(this);
+    SetWaitCursorHooks(&waitCursors);
     setWindowTitle(Text(Format("Tonarch - %s", configurationName)));
-    panel_->setAlignment(Qt::AlignCenter);
-    panel_->setMargin(24);
-    // The text lies on the background picture in the scheme's colour.
-    QPalette palette = panel_->palette();
-    palette.setColor(QPalette::WindowText, Style::Current().Foreground());
-    panel_->setPalette(palette);
-    auto* layout = new QVBoxLayout(host_);
-    layout->addWidget(panel_);
-    layout->addWidget(keyboard_, 0, Qt::AlignHCenter);
-    setCentralWidget(host_);
-    progress_->setVisible(false);
-    progress_->setMaximumWidth(240);
-    statusBar()->addPermanentWidget(progress_);
-    messageLog_ = std::make_unique<LoggerPopup>(*this, this);
+    panel_ = new MainPanel(*this, document.Module(), this);
+    setCentralWidget(panel_);
+    auto* log = new LoggerPopup(*this, this);
+    messageLog_ = log;
+    SetLogWindow(std::make_unique<QtPanelPopup>(log));
+    SetHooks({
+        .showStatus = [this](const std::string& text) { statusBar()->showMessage(Text(text)); },
+        .progressChanged = [this] { panel_->ShowProgress(); },
+        .portsChanged = [this] { panel_->ShowPorts(); },
+        .undoStateChanged = {},
+        .layoutChanged = [this] { panel_->ShowArpControls(); },
+        .repaint = [this] { repaint(); },
+        .focusMainWindow =
+            [this] {
+                activateWindow();
+                panel_->setFocus(Qt::TabFocusReason);
+            },
+        .displayChanged = [this] { panel_->Display().Update(); },
+    });
+    SetPortNamesSource([this] {
+        const auto [input, output] = document_.ModuleDevices();
+        Proteus& module = document_.Module();
+        return std::pair{input < 0 ? std::string() : module.GetDeviceName(true, input),
+                         output < 0 ? std::string() : module.GetDeviceName(false, output)};
+    });
     BuildMenus();
     SetDialogCommandHandler([this](int command) { return OnDialogCommand(command); });
-    resize(640, 360);
-    document_.SetRefreshViewsHook([this] { ShowConnectionState(); });
+    auto* nextWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    nextWindow->setContext(Qt::WindowShortcut);
+    connect(nextWindow, &QShortcut::activated, this, [this] { CycleWindows(); });
+    document_.SetRefreshViewsHook([this] {
+        UpdatePortLabels();
+        ShowConnectionState();
+    });
+    document_.SetChannelChoiceHook([this] { UpdateChannelRange(); });
+    OnWindowCreated();
+    panel_->Display().Update();
+    adjustSize();
     ShowConnectionState();
 }
 
 MainWindow::~MainWindow() {
     SetDialogCommandHandler(nullptr);
     document_.SetRefreshViewsHook(nullptr);
-    // The strip's tick ends and its notes are released while the module object is open.
-    delete keyboard_;
-    messageLog_.reset();
+    document_.SetChannelChoiceHook(nullptr);
+    SetHooks({});
+    // The widgets go before the controls they draw.
+    delete panel_;
+    panel_ = nullptr;
+    SetWaitCursorHooks(nullptr);
+}
+
+KeyboardStrip& MainWindow::Keyboard() {
+    return panel_->Keyboard();
 }
 
 void MainWindow::ToggleMessageLog() {
@@ -71,6 +114,14 @@ void MainWindow::ToggleMessageLog() {
     } else {
         messageLog_->Popup().Open(&logHolder_, {});
     }
+}
+
+void MainWindow::CycleWindows() {
+    std::optional<std::string> from;
+    if (auto* popup = dynamic_cast<PopupWindow*>(QApplication::activeWindow())) {
+        from = popup->Popup().Title();
+    }
+    CycleFocus(from);
 }
 
 bool MainWindow::OnDialogCommand(int command) {
@@ -83,6 +134,9 @@ bool MainWindow::OnDialogCommand(int command) {
             return true;
         case kRedoCommand:
             History().Redo();
+            return true;
+        case kNextWindowCommand:
+            CycleWindows();
             return true;
         default:
             return false;
@@ -113,63 +167,23 @@ void MainWindow::BuildMenus() {
 void MainWindow::ShowConnectionState() {
     Proteus& module = document_.Module();
     if (!module.IsInitialised()) {
-        panel_->setText(module.IsModuleConnected() ? QStringLiteral("Connecting to the module...")
-                                                   : QStringLiteral("Not connected"));
-        statusBar()->showMessage(QStringLiteral("Not connected"));
+        statusBar()->showMessage(module.IsModuleConnected()
+                                     ? QStringLiteral("Connecting to the module...")
+                                     : QStringLiteral("Not connected"));
         return;
     }
-    std::string text = Format("Connected to %s (family member %d), operating system %s\n",
-                              module.MemberName(module.Hardware().member), module.Hardware().member,
-                              module.Hardware().revision);
-    text += Format("Device ID %d\n\n", module.DeviceId());
-    const SimmTable& simms = module.Simms();
-    for (std::size_t i = 0; i < simms.count; ++i) {
-        const SimmEntry& row = simms.rows[i];
-        const std::string name = row.id == 0 ? std::string("User") : module.RomName(row.id);
-        text += Format("%s (ROM %d): %d presets, %d instruments, %d arps\n",
-                       name.empty() ? std::string("ROM") : name, row.id, row.presets,
-                       row.instruments, row.arps);
-    }
-    panel_->setText(Text(text));
     statusBar()->showMessage(QStringLiteral("Connected"));
 }
 
 void MainWindow::OnModuleConnected() {
+    View::OnModuleConnected();
+    panel_->Display().Update();
     ShowConnectionState();
 }
 
 void MainWindow::OnModuleDisconnected() {
+    View::OnModuleDisconnected();
     ShowConnectionState();
-}
-
-void MainWindow::OnProgressStart(int minimum, int maximum, const std::string& text) {
-    if (waitCursor_ == nullptr) {
-        waitCursor_ = std::make_unique<StackWaitCursor>();
-    }
-    progress_->setRange(minimum, maximum);
-    progress_->setValue(minimum);
-    progress_->setVisible(true);
-    statusBar()->showMessage(Text(text));
-    repaint();
-}
-
-void MainWindow::OnProgressText(const std::string& text) {
-    statusBar()->showMessage(Text(text));
-    repaint();
-}
-
-void MainWindow::OnProgressStep() {
-    progress_->setValue(progress_->value() + 1);
-    // Redraw now and then, not for every step of thousands.
-    if (progress_->value() % 50 == 0) {
-        repaint();
-    }
-}
-
-void MainWindow::OnProgressEnd() {
-    waitCursor_.reset();
-    progress_->setVisible(false);
-    statusBar()->clearMessage();
 }
 
 }  // namespace tonarch

@@ -3,29 +3,31 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "controls/ModuleRoot.h"
 #include "controls/Popup.h"
-
-class QLabel;
-class QProgressBar;
+#include "controls/View.h"
+#include "ui/PanelPopups.h"
 
 class QAction;
 
 namespace tonarch {
-class ControlHost;
 class LoggerPopup;
 class KeyboardStrip;
-class StackWaitCursor;
+class MainPanel;
 }  // namespace tonarch
 
 namespace tonarch {
 
 class Document;
 
-// The main window: menu bar, status bar with the progress of long operations, and (until the
-// main panel exists) a panel that shows the connection and the module's identity. It is the
-// root of the windows' routing: every edit of a control reaches the module object here.
-class MainWindow : public QMainWindow, public ModuleRoot {
+// Made before the panel that uses them: the factory of the panel's popup windows.
+struct MainWindowParts {
+    MainWindowParts(QWidget* window, Proteus& proteus) : popups(window, proteus) {}
+    QtPanelPopups popups;
+};
+
+// The main window: menu bar, status bar and the main panel. It is the root of the windows'
+// routing: every edit of a control reaches the module object here.
+class MainWindow : public QMainWindow, private MainWindowParts, public View {
 public:
     MainWindow(Document& document, const std::string& configurationName);
     ~MainWindow() override;
@@ -34,41 +36,29 @@ public:
 
     void OnModuleConnected() override;
     void OnModuleDisconnected() override;
-    // While a request waits, only the port's own messages are handled: the window keeps drawn.
-    void OnWaiting() override { repaint(); }
-    void OnProgressStart(int minimum, int maximum, const std::string& text) override;
-    void OnProgressText(const std::string& text) override;
-    void OnProgressStep() override;
-    void OnProgressEnd() override;
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
 
-    // The log window, which this window owns until the main panel exists.
+    // The log window, which the panel owns.
     LoggerPopup& MessageLog() const { return *messageLog_; }
     // View > Message Log: shows or hides it.
     void ToggleMessageLog();
-    KeyboardStrip& Keyboard() { return *keyboard_; }
+    KeyboardStrip& Keyboard();
+    MainPanel& Panel() const { return *panel_; }
 
 private:
     void BuildMenus();
     // The commands every dialog passes on here.
     bool OnDialogCommand(int command);
+    // Ctrl+Tab from whichever window of ours has the focus.
+    void CycleWindows();
 
     Document& document_;
-    ControlHost* host_;
-    QLabel* panel_;
-    // Under the placeholder until the main panel carries it.
-    KeyboardStrip* keyboard_;
-    QProgressBar* progress_;
-    // The wait cursor while a long operation reports progress.
-    std::unique_ptr<StackWaitCursor> waitCursor_;
+    MainPanel* panel_;
     QAction* messageLogAction_ = nullptr;
     // The View command holds the log window while it is shown; closing it always may.
     struct LogHolder : PopupListener {
         bool OnPopupClosing() override { return true; }
     } logHolder_;
-    // Goes before the routing it is registered with.
-    std::unique_ptr<LoggerPopup> messageLog_;
+    LoggerPopup* messageLog_ = nullptr;
 };
 
 }  // namespace tonarch
