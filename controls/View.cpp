@@ -1,5 +1,8 @@
 #include "controls/View.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
 #include "catalogue/ValueNameTables.h"
@@ -419,9 +422,13 @@ void View::OnShortMessageSent(std::uint32_t message) {
     if (status >= 0xB0 && status <= 0xBF) {
         TrackerCtrl* slider = data1 == 7 ? &VolumeSlider() : data1 == 10 ? &PanSlider() : nullptr;
         if (slider != nullptr) {
-            // As if the user had moved it.
-            if (slider->Own() != nullptr && slider->Own()->value != data2) {
-                slider->Commit(data2);
+            // As if the user had moved it. A controller runs from 0, the record from its
+            // minimum: pan's 64 is the centre, the record's 0.
+            if (Parameter* record = slider->Own()) {
+                const std::int32_t value = std::min(record->minimum + data2, record->maximum);
+                if (record->value != value) {
+                    slider->Commit(value);
+                }
             }
             return;
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/DependencySets.h"
 #include "controls/ModuleRoot.h"
 #include "controls/PanelControls.h"
 #include "controls/Popup.h"

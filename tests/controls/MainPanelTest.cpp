@@ -210,8 +210,12 @@ TEST_F(MainPanelTest, SoundsOffStopsAuditionThenSilencesEveryChannelOnItsSide) {
             return e.bytes == SysExBytes{0xB0, 0x7B, 0x00};
         });
         EXPECT_GT(firstOff - traffic.begin(), session);
-        // The button is no undo step.
-        EXPECT_EQ(view->History().UndoEntries().size(), 1u);  // the audition switched on
+        // The button is no undo step; stopping the audition is.
+        const auto& undo = view->History().UndoEntries();
+        ASSERT_FALSE(undo.empty());
+        EXPECT_EQ(undo.back().number, AUDITION_BUTTON);
+        EXPECT_TRUE(std::none_of(undo.begin(), undo.end(),
+                                 [](const Parameter& p) { return p.number == 9018; }));
         view.reset();
         proteus->SetAlternatePort(nullptr);
         altPort.reset();
@@ -290,16 +294,17 @@ TEST_F(MainPanelTest, ControllerMessagesMoveVolumeAndPanOnly) {
         std::int32_t volume;
         std::int32_t pan;
     };
-    const std::int32_t volume = view->VolumeSlider().Value();
-    const std::int32_t pan = view->PanSlider().Value();
-    for (const Case& c : {Case{0x4007B0, 0x40, pan}, Case{0x200AB3, 0x40, 0x20},
-                          Case{0x7F01B0, 0x40, 0x20}, Case{0x7F0790, 0x40, 0x20}}) {
+    ASSERT_TRUE(view->PanSlider().Commit(10));
+    // Any channel; pan's controller value 64 is the centre.
+    for (const Case& c :
+         {Case{0x4007B0, 0x40, 10}, Case{0x200AB3, 0x40, 0x20 - 64}, Case{0x400ABF, 0x40, 0},
+          Case{0x7F0AB0, 0x40, 63}, Case{0x0001B0, 0x40, 63}, Case{0x000790, 0x40, 63}}) {
         SCOPED_TRACE(c.message);
         view->OnShortMessageSent(c.message);
         EXPECT_EQ(view->VolumeSlider().Value(), c.volume);
         EXPECT_EQ(view->PanSlider().Value(), c.pan);
     }
-    (void)volume;
+    EXPECT_EQ(proteus->FindParameter(MULTIMODE_VOLUME).value, 0x40);
 }
 
 TEST_F(MainPanelTest, AFailedAuditionRestoresTheSwitchAndRecordsNothing) {
