@@ -261,10 +261,16 @@ void View::OnModuleConnected() {
         keyboardPanel_->SetRange(KeyboardPanel::kStartRange);
     }
     // Preset edits address the edit buffer from here on.
-    if (Module().AllParameters().Find(PRESET_SELECT) != nullptr) {
-        Parameter& select = Module().FindParameter(PRESET_SELECT);
+    if (Parameter& select = Module().FindParameter(PRESET_SELECT); select.number == PRESET_SELECT) {
         select.ChangeValue(-1);
         Module().ParameterEdit(select);
+    }
+    // The module's records the panel shows, with their ranges (kept once known).
+    for (const auto& [row, control] : made_) {
+        Parameter* record = control->Own();
+        if (record != nullptr && record->number > 0 && record->number < kFirstSystemNumber) {
+            Module().ParameterRequestWithMinMax(*record);
+        }
     }
     ApplyChannelRange();
     UpdatePortLabels();

@@ -10,12 +10,16 @@
 #include "controls/ButtonCtrls.h"
 #include "controls/ItemListModel.h"
 #include "controls/NameSelection.h"
+#include "controls/PanelTexts.h"
 #include "controls/PopupSwitchCtrl.h"
 #include "controls/SelectCtrl.h"
 #include "controls/TrackerCtrl.h"
 #include "controls/View.h"
+#include "emulator/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"
+#include "module/StackedProgress.h"
 #include "protocol/ProteusRequests.h"
+#include "services/GlobalConfigurations.h"
 
 namespace tonarch {
 namespace {
@@ -75,6 +79,8 @@ protected:
         AddModule(emulator::ArpModuleProfile());
         Connect();
         ASSERT_TRUE(proteus->IsInitialised());
+        // No configuration cache here: the ranges are asked of the module.
+        proteus->AllParameters() = ParameterTable();
         source = std::make_unique<ProteusNameSource>(*proteus);
         factory.source = source.get();
     }
@@ -249,8 +255,11 @@ TEST_F(MainPanelTest, ARefusedChangeProbeLeavesChannelAndPresetAlone) {
     port->Traffic().Clear();
     EXPECT_FALSE(view->ChannelSlider().Commit(channel + 1));
     EXPECT_FALSE(view->PresetSelector().OnSelect(kObjectPreset, 0, 5));
-    const auto traffic = ToModule();
-    EXPECT_TRUE(traffic.empty());
+    // Nothing is changed or selected on the module (a name may be read for the selector).
+    for (const auto& entry : ToModule()) {
+        EXPECT_FALSE(entry.bytes.size() > 5 && entry.bytes[0] == 0xF0 && entry.bytes[5] == 0x01);
+        EXPECT_FALSE(!entry.bytes.empty() && entry.bytes[0] >= 0x80 && entry.bytes[0] < 0xF0);
+    }
     EXPECT_EQ(proteus->FindParameter(MULTIMODE_BASIC_CHANNEL).value, channel);
     EXPECT_EQ(view->History().UndoEntries().size(), undoBefore);
     view->UnregisterControl(editor);
@@ -307,11 +316,53 @@ TEST_F(MainPanelTest, ControllerMessagesMoveVolumeAndPanOnly) {
     EXPECT_EQ(proteus->FindParameter(MULTIMODE_VOLUME).value, 0x40);
 }
 
-TEST_F(MainPanelTest, AFailedAuditionRestoresTheSwitchAndRecordsNothing) {
+TEST_F(MainPanelTest, TheStatusBarShowsEachSysExSent) {
     MakePanel();
-    port->WithModule(0, [](emulator::VirtualModule& module) {
-        module.Behaviours().silentButtons = true;
-        return true;
+    std::vector<std::string> status;
+    ViewHooks hooks;
+    hooks.showStatus = [&status](const std::string& text) { status.push_back(text); };
+    view->SetHooks(hooks);
+    const std::int32_t target = view->VolumeSlider().Value() == 100 ? 99 : 100;
+    ASSERT_TRUE(view->VolumeSlider().Commit(target));
+    SettleAll();
+    const SysExBytes edit = Edit(MULTIMODE_VOLUME, target);
+    EXPECT_NE(std::find(status.begin(), status.end(), SysExStatusText(edit.data(), edit.size())),
+              status.end());
+}
+
+TEST_F(MainPanelTest, TheChannelsPresetComesFromTheDisplayOrTheSetupAlike) {
+    for (std::size_t i = 0; i < proteus->Simms().count; ++i) {
+        StackedProgress progress(*proteus, false, 0, 0, "names");
+        ASSERT_TRUE(proteus->LoadRomNames(progress, proteus->Simms().rows[i].id));
+    }
+    MakePanel();
+    for (const bool useLcd : {false, true}) {
+        SCOPED_TRACE(useLcd);
+        GetConfigurations().SetBool(ConfigOption::UseLCD, useLcd);
+        const std::int32_t channel = useLcd ? 2 : 1;
+        port->Traffic().Clear();
+        ASSERT_TRUE(view->ChannelSlider().Commit(channel));
+        Parameter expected = proteus->FindParameter(MULTIMODE_PRESET);
+        ASSERT_TRUE(proteus->ParameterRequest(expected));
+        EXPECT_EQ(view->ChannelPresetRecord().value, expected.value);
+        EXPECT_EQ(view->ChannelPresetRecord().romId, expected.romId);
+        // Following the channel selects nothing on the module.
+        for (const auto& entry : ToModule()) {
+            EXPECT_FALSE(entry.bytes.size() == 2 && (entry.bytes[0] & 0xF0) == 0xC0);
+        }
+    }
+    GetConfigurations().SetBool(ConfigOption::UseLCD, false);
+}
+
+TEST_F(MainPanelTest, AnAuditionPressTheModuleDidNotTakeRestoresTheSwitchAndRecordsNothing) {
+    MakePanel();
+    // The module echoes its buttons: it is known to.
+    view->AuditionSwitch().Click();
+    view->AuditionSwitch().Click();
+    ASSERT_FALSE(view->AuditionSwitch().IsOn());
+    view->History().EmptyHistory();
+    port->WithFaults([](emulator::FaultPlan& faults) {
+        faults.AddReplyFault({emulator::ReplyFault::kDrop, *BuildButton(kDevice, {4, true})});
     });
     view->AuditionSwitch().Click();
     EXPECT_FALSE(view->AuditionSwitch().IsOn());
@@ -362,7 +413,9 @@ TEST_F(MainPanelTest, ChannelRangeAndTextsFollowTheBSide) {
 TEST_F(MainPanelTest, CtrlTabVisitsShownPopupsInNameOrderThenTheMainWindow) {
     MakePanel();
     int mainWindow = 0;
-    view->SetHooks({.focusMainWindow = [&] { ++mainWindow; }});
+    ViewHooks hooks;
+    hooks.focusMainWindow = [&] { ++mainWindow; };
+    view->SetHooks(hooks);
     // None shown: the main window keeps it.
     EXPECT_EQ(view->CycleFocus(std::nullopt), std::nullopt);
     EXPECT_EQ(mainWindow, 1);
