@@ -147,8 +147,15 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
     }
     {
         // The preset selection, filtered and sorted by Location, standing on a preset.
-        ProteusNameSource names(document.Module());
-        NameSelectionPopup popup("PresetSelection", kObjectPreset, window, names, &window);
+        // The panel's own popup, made at the connection.
+        auto* made = dynamic_cast<QtPanelPopup*>(window.FindPanelPopup("PresetSelection"));
+        auto* shownPopup =
+            made != nullptr ? dynamic_cast<NameSelectionPopup*>(made->Window()) : nullptr;
+        if (shownPopup == nullptr) {
+            writer.Fail("PresetSelection", "was not made by the main panel");
+            return 1;
+        }
+        NameSelectionPopup& popup = *shownPopup;
         struct Holder : PopupListener {
             bool OnPopupClosing() override { return true; }
         } holder;

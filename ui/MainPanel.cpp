@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
@@ -47,6 +48,10 @@ QLabel* Quiet(QWidget* parent) {
     label->setPalette(palette);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
 }
 
 QFont Scaled(const QFont& base, qreal factor, bool bold) {
@@ -167,10 +172,20 @@ MainPanel::MainPanel(View& view, Proteus& proteus, QWidget* parent)
     const auto button = [this](int item, bool lamp) {
         auto* widget = Place<ButtonWidget>(static_cast<ButtonCtrl&>(*view_.Control(item)));
         widget->SetLamp(lamp);
+        // The lamp stands left of the text: room for both.
+        widget->setMinimumWidth(widget->sizeHint().width() + (lamp ? 20 : 8));
+        widget->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         return widget;
     };
     const auto menu = [this](int item) {
-        return Place<MenuWidget>(static_cast<MenuCtrl&>(*view_.Control(item)));
+        auto* widget = Place<MenuWidget>(static_cast<MenuCtrl&>(*view_.Control(item)));
+        // The longest name the menu offers fits beside its arrow.
+        int widest = 0;
+        for (const MenuCtrlItem& entry : static_cast<MenuCtrl&>(widget->Model()).Items()) {
+            widest = std::max(widest, widget->fontMetrics().horizontalAdvance(Text(entry.text)));
+        }
+        widget->setMinimumWidth(std::max(widget->sizeHint().width(), widest + 36));
+        return widget;
     };
 
     auto* channel = slider(panel_item::kChannel);
@@ -190,8 +205,9 @@ MainPanel::MainPanel(View& view, Proteus& proteus, QWidget* parent)
     auto* soundsOff = button(panel_item::kSoundsOff, false);
     arp_ = arp;
     editArp_ = editArp;
-    soundsOff->setMinimumHeight(soundsOff->sizeHint().height() * 2);
-    soundsOff->setMinimumWidth(120);
+    // The one button that must be found at once: larger, and apart from the rest.
+    soundsOff->setFixedHeight(soundsOff->sizeHint().height() * 2);
+    soundsOff->setMinimumWidth(soundsOff->sizeHint().width() + 40);
 
     // Channel and preset: the display with the channel slider and the selector under it.
     auto* channelBox = new QVBoxLayout;
@@ -231,7 +247,7 @@ MainPanel::MainPanel(View& view, Proteus& proteus, QWidget* parent)
     for (QWidget* widget : {static_cast<QWidget*>(audition), static_cast<QWidget*>(editPreset),
                             static_cast<QWidget*>(master), static_cast<QWidget*>(controllers),
                             static_cast<QWidget*>(setup)}) {
-        editors->addWidget(widget);
+        editors->addWidget(widget, 0, Qt::AlignVCenter);
     }
     editors->addStretch(1);
     editors->addSpacing(24);
@@ -248,9 +264,7 @@ MainPanel::MainPanel(View& view, Proteus& proteus, QWidget* parent)
     status->addSpacing(16);
     status->addWidget(outPort_);
     status->addStretch(1);
-    auto* progressLabel = Quiet(this);
-    progressLabel->setText(QStringLiteral("Progress:"));
-    status->addWidget(progressLabel);
+    // The progress label is empty until a long operation tells what it does.
     status->addWidget(progressText_);
     status->addWidget(progress_);
 

@@ -36,7 +36,7 @@ QString EditorTitle(const std::string& name) {
 
 EditorPlaceholder::EditorPlaceholder(const std::string& name, ControlListener& owner,
                                      QWidget* parent)
-    : PopupWindow(std::make_unique<Popup>(name, true, &owner), parent) {
+    : PopupWindow(std::make_unique<tonarch::Popup>(name, true, &owner), parent) {
     const QString title = EditorTitle(name);
     setWindowTitle(title);
     auto* text = new QLabel(
