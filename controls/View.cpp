@@ -16,6 +16,7 @@
 #include "controls/SystemParameters.h"
 #include "controls/TrackerCtrl.h"
 #include "module/Proteus.h"
+#include "module/SoundsOff.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
@@ -29,22 +30,6 @@ constexpr std::uint32_t kArpsCapability = 0x0080;
 constexpr std::uint32_t kSetupDumpsCapability = 0x0200;
 constexpr std::uint32_t k32ChannelsCapability = 0x0010;
 constexpr int kDisplayCharacters = 16;
-
-// All notes off, all sound off and a reset on every channel the module has; channels 16 to 31
-// go out on the alternate port as 0 to 15, and are skipped when there is none.
-void SendEveryChannelOff(Proteus& proteus, MidiPort* altPort) {
-    const int channels = proteus.HasCapability(k32ChannelsCapability) ? 32 : 16;
-    for (int channel = 0; channel < channels; ++channel) {
-        MidiPort* port = channel < 16 ? static_cast<MidiPort*>(&proteus) : altPort;
-        if (port == nullptr) {
-            continue;
-        }
-        const auto onPort = static_cast<unsigned>(channel % 16);
-        port->SendControlChange(onPort, 123, 0);
-        port->SendControlChange(onPort, 120, 0);
-        port->SendReset();
-    }
-}
 
 }  // namespace
 
@@ -540,7 +525,7 @@ void View::SoundsOff() {
     if (keyboard_ != nullptr) {
         keyboard_->Engine().ReleaseCurrentNote();
     }
-    SendEveryChannelOff(Module(), GetAltPort());
+    SendSoundsOff(Module(), GetAltPort());
     Module().DistributeParameterChanged(own_.at(9018));
 }
 
