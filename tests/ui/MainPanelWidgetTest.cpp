@@ -1,0 +1,124 @@
+// The main panel's window offscreen against the virtual module: a widget over every control the
+// panel made, nothing outside the window at its own size, the display following the channel,
+// and the popups' windows across a disconnection.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "catalogue/ParameterNumbers.h"
+#include "controls/PopupSwitchCtrl.h"
+#include "controls/TrackerCtrl.h"
+#include "controls/View.h"
+#include "module/EmulatorProteusFixture.h"
+#include "ui/ControlWidgets.h"
+#include "ui/MainPanel.h"
+#include "ui/PanelPopups.h"
+
+namespace tonarch {
+namespace {
+
+class MainPanelWidgetTest : public EmulatorProteusTest {
+protected:
+    void SetUp() override {
+        EmulatorProteusTest::SetUp();
+        AddModule(emulator::ArpModuleProfile());
+        Connect();
+        ASSERT_TRUE(proteus->IsInitialised());
+        // No configuration cache here: the ranges are asked of the module.
+        proteus->AllParameters() = ParameterTable();
+        popups = std::make_unique<QtPanelPopups>(&window, *proteus);
+        view = std::make_unique<View>(*proteus, nullptr, *popups);
+        popups->SetOwner(view.get());
+        panel = std::make_unique<MainPanel>(*view, *proteus, &window);
+        view->SetHooks({.showStatus = {},
+                        .progressChanged = [this] { panel->ShowProgress(); },
+                        .portsChanged = [this] { panel->ShowPorts(); },
+                        .undoStateChanged = {},
+                        .layoutChanged = [this] { panel->ShowArpControls(); },
+                        .repaint = {},
+                        .focusMainWindow = {},
+                        .displayChanged = [this] { panel->Display().Update(); }});
+        view->OnWindowCreated();
+        view->OnModuleConnected();
+        Settle();
+    }
+    void TearDown() override {
+        // The widgets go before the controls they draw, the popups' windows with the panel.
+        panel.reset();
+        view.reset();
+        popups.reset();
+        EmulatorProteusTest::TearDown();
+    }
+
+    ControlWidget* WidgetOf(const ControlBase& control) {
+        ControlWidget* found = nullptr;
+        for (ControlWidget* widget : panel->Widgets()) {
+            if (&widget->Model() == &control) {
+                EXPECT_EQ(found, nullptr) << "two widgets over one control";
+                found = widget;
+            }
+        }
+        return found;
+    }
+
+    QWidget window;
+    std::unique_ptr<QtPanelPopups> popups;
+    std::unique_ptr<View> view;
+    std::unique_ptr<MainPanel> panel;
+};
+
+TEST_F(MainPanelWidgetTest, EveryControlHasItsWidgetAndNoneLeavesTheWindow) {
+    window.resize(panel->sizeHint());
+    panel->resize(panel->sizeHint());
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(view->ControlsInOrder().size(), 15u);
+    for (const auto& [row, control] : view->ControlsInOrder()) {
+        SCOPED_TRACE(row->item);
+        ControlWidget* widget = WidgetOf(*control);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(widget->Usable());
+        if (widget->isVisible()) {
+            EXPECT_TRUE(panel->rect().contains(widget->geometry()));
+            EXPECT_GE(widget->width(), widget->minimumSizeHint().width());
+        }
+    }
+    // The module has arpeggiators: their controls show.
+    EXPECT_TRUE(WidgetOf(*view->Control(panel_item::kArp))->isVisible());
+}
+
+TEST_F(MainPanelWidgetTest, TheDisplayFollowsTheChannelAndAKeyOnTheVolumeReachesTheModule) {
+    EXPECT_EQ(panel->Display().ChannelText(), "1A");
+    EXPECT_FALSE(panel->Display().PresetNameText().isEmpty());
+    ASSERT_TRUE(view->ChannelSlider().Commit(3));
+    Settle();
+    EXPECT_EQ(panel->Display().ChannelText(), "4A");
+
+    ASSERT_TRUE(view->VolumeSlider().Commit(100));
+    ControlWidget* volume = WidgetOf(view->VolumeSlider());
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(volume, &up);
+    Settle();
+    const auto stored = port->WithModule(
+        0, [](emulator::VirtualModule& module) { return module.Model().Read(MULTIMODE_VOLUME); });
+    EXPECT_EQ(stored, view->VolumeSlider().Value());
+    EXPECT_NE(view->VolumeSlider().Value(), 100);
+}
+
+TEST_F(MainPanelWidgetTest, ADisconnectionHidesThePopupsAndGreysTheControls) {
+    view->PopupSwitch(panel_item::kMaster).Click();
+    auto* master = dynamic_cast<QtPanelPopup*>(view->FindPanelPopup("Master"));
+    ASSERT_NE(master, nullptr);
+    EXPECT_TRUE(master->IsShown());
+    view->OnModuleDisconnected();
+    EXPECT_FALSE(master->IsShown());
+    EXPECT_FALSE(WidgetOf(view->VolumeSlider())->Usable());
+    EXPECT_EQ(panel->Display().ChannelText(), "1A");
+    view->OnModuleConnected();
+    EXPECT_EQ(view->FindPanelPopup("Master"), master);
+    EXPECT_TRUE(WidgetOf(view->VolumeSlider())->Usable());
+}
+
+}  // namespace
+}  // namespace tonarch
