@@ -435,6 +435,9 @@ bool View::ParameterEdit(Parameter& parameter) {
 }
 
 std::optional<bool> View::HandleOwnNumber(Parameter& parameter) {
+    if (keyboardReplay_) {
+        return Module().ParameterEdit(parameter);
+    }
     switch (parameter.number) {
         case SHORT_MIDI_MSG:
             Module().ParameterEdit(parameter);
@@ -463,11 +466,29 @@ std::optional<bool> View::HandleOwnNumber(Parameter& parameter) {
         default:
             break;
     }
-    if (!ApplyParameter(parameter)) {
+    newEdit_ = true;
+    const bool applied = ApplyParameter(parameter);
+    newEdit_ = false;
+    if (!applied) {
         return false;
     }
     History().Record(parameter);
     return true;
+}
+
+bool View::ReplayOnKeyboard(Parameter& entry) {
+    // An undo or redo of a keyboard switch: the keyboard takes the mode as from its switch, and
+    // what it passes on here goes to the module object without being recorded again.
+    Parameter* record = keyboardPanel_->OwnParameter(entry.number);
+    if (record == nullptr) {
+        return Module().ParameterEdit(entry);
+    }
+    record->ChangeValue(entry.value);
+    keyboardReplay_ = true;
+    const bool applied = keyboardPanel_->ParameterEdit(*record);
+    keyboardReplay_ = false;
+    keyboardPanel_->NotifyControls(*record);
+    return applied;
 }
 
 Parameter* View::OwnRecord(std::int32_t number) {
@@ -503,6 +524,13 @@ bool View::ApplyParameter(Parameter& entry) {
             ControlWaitCursor wait;
             return Module().ParameterEdit(entry);
         }
+        case 9021:  // KEYBOARD_LATCH_BUTTON
+        case 9022:  // KEYBOARD_REPEAT_BUTTON
+        case 9023:  // KEYBOARD_CHORD_BUTTON
+            if (!newEdit_ && keyboardPanel_ != nullptr) {
+                return ReplayOnKeyboard(entry);
+            }
+            return Module().ParameterEdit(entry);
         case AUDITION_BUTTON:
             // The module's button toggles: a press it did not take would leave the switch
             // showing the opposite of the module from now on.

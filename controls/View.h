@@ -172,6 +172,7 @@ private:
     // The preset now playing on the basic channel, handed to the selector only.
     void FollowChannelPreset();
     bool ChangeProbe();
+    bool ReplayOnKeyboard(Parameter& entry);
     void ApplyChannelRange();
 
     PanelPopupFactory& factory_;
@@ -194,7 +195,11 @@ private:
     std::string outputPort_;
     PanelProgress progress_;
     std::vector<std::unique_ptr<ControlWaitCursor>> progressCursors_;
-    bool undoing_ = false;
+    // The keyboard panel passes on an edit an undo handed it: it reaches the module object,
+    // not the history.
+    bool keyboardReplay_ = false;
+    // Set while an edit made on the panel is applied (not an undo or redo).
+    bool newEdit_ = false;
 };
 
 // Stops audition while the channel changes and starts it again afterwards on the new channel.

@@ -9,6 +9,9 @@
 #include "catalogue/SimmData.h"
 #include "controls/ButtonCtrls.h"
 #include "controls/ItemListModel.h"
+#include "controls/KeyBoardCtrl.h"
+#include "controls/KeyboardPanel.h"
+#include "controls/ModuleTickOutput.h"
 #include "controls/NameSelection.h"
 #include "controls/PanelTexts.h"
 #include "controls/PopupSwitchCtrl.h"
@@ -18,6 +21,7 @@
 #include "emulator/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"
 #include "module/StackedProgress.h"
+#include "platform/Ticker.h"
 #include "protocol/ProteusRequests.h"
 #include "services/GlobalConfigurations.h"
 
@@ -442,6 +446,29 @@ TEST_F(MainPanelTest, ProgressLowersOnlyTheCursorsItRaisedAndStopsAtTheMaximum) 
     view->OnProgressEnd();
     EXPECT_EQ(view->ProgressCursors(), 0u);
     EXPECT_FALSE(view->Progress().active);
+}
+
+TEST_F(MainPanelTest, UndoOfAKeyboardSwitchGivesTheKeyboardItsModeBack) {
+    MakePanel();
+    ManualTicker ticker;
+    ModuleTickOutput output(*proteus);
+    KeyBoardCtrl keyboard(*view, ticker, output);
+    KeyboardPanel strip(*view, keyboard.Engine());
+    view->AttachKeyboard(&strip, &keyboard);
+    Parameter& latch = strip.Latch();
+    latch.ChangeValue(1);
+    ASSERT_TRUE(strip.ParameterEdit(latch));
+    EXPECT_EQ(keyboard.Engine().Mode(), KeyboardEngine::kLatch);
+    ASSERT_EQ(view->History().UndoEntries().size(), 1u);
+    view->History().Undo();
+    EXPECT_EQ(keyboard.Engine().Mode(), KeyboardEngine::kNormal);
+    EXPECT_EQ(latch.value, 0);
+    EXPECT_TRUE(view->History().UndoEntries().empty());
+    view->History().Redo();
+    EXPECT_EQ(keyboard.Engine().Mode(), KeyboardEngine::kLatch);
+    EXPECT_EQ(latch.value, 1);
+    EXPECT_EQ(view->History().UndoEntries().size(), 1u);
+    view->AttachKeyboard(nullptr, nullptr);
 }
 
 TEST_F(MainPanelTest, TheOwnRecordsAreRegisteredInTheirOrder) {
