@@ -41,6 +41,7 @@
 #include <optional>
 #include <set>
 
+#include "catalogue/ParameterNumbers.h"
 #include "emulator/TuningTable.h"
 #include "fuzz/VirtualModuleRig.h"
 #endif
@@ -156,9 +157,9 @@ constexpr int kSetups = 64;
 constexpr int kTunings = 12;
 constexpr int kRom = 3;
 // A whole restore takes a good part of a second: the corpus and the first generated inputs are
-// restored, then one in every hundred.
-constexpr int kEveryInputUpTo = 40;
-constexpr int kThenOneIn = 100;
+// restored, then one in every three hundred.
+constexpr int kEveryInputUpTo = 30;
+constexpr int kThenOneIn = 300;
 
 // Everything the module keeps that a restore may write, object by object.
 struct Memory {

@@ -9,8 +9,10 @@
 //   characters;
 // - a preset's keymap merged from the keymap cache names only keys 0 to 127, each range in order,
 //   and the module answers the next request.
-// Only a document that is a configuration cache is read as one: any other makes the reader build
-// the cache from the module again, which the fault table runs.
+// Only a document that is a configuration cache is read as one, and only a document with a cache's
+// root as the user or keymap cache: any other makes the reader build the cache from the module
+// again (or read the names and layers from it), which the fault table runs.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,11 +21,13 @@
 #include <map>
 #include <string_view>
 
+#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
 #include "fuzz/VirtualModuleRig.h"
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
 #include "module/Keymaps.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
@@ -119,7 +123,7 @@ void CheckKeymap(tonarch::Proteus& proteus, std::int32_t romId, std::int32_t pre
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     VirtualModuleRig& rig = Rig();
     Check(rig.Reconnect());
-    tonarch::RigProteus& proteus = rig.Module();
+    tonarch::fuzz::RigProteus& proteus = rig.Module();
     const Counts installed = CountsOf(proteus);
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -148,14 +152,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    write(tonarch::UserCachePath());
-    (void)proteus.LoadUserCache();
-    Check(CountsOf(proteus) == installed);
-    CheckNames(proteus);
-
-    write(rig.DataFolder() / tonarch::Keymaps::kCacheFileName);
-    CheckKeymap(proteus, 3, 0);
-    CheckKeymap(proteus, 0, 1);
+    if (!parsed) {
+        return 0;
+    }
+    const std::string root = document.GetDocumentElement().GetNodeName();
+    if (root == tonarch::kCacheRootElement) {
+        write(tonarch::UserCachePath());
+        (void)proteus.LoadUserCache();
+        Check(CountsOf(proteus) == installed);
+        CheckNames(proteus);
+    }
+    if (root == "Proteus") {
+        write(rig.DataFolder() / tonarch::Keymaps::kCacheFileName);
+        CheckKeymap(proteus, 3, 0);
+        CheckKeymap(proteus, 0, 1);
+    }
     std::int32_t value = 0;
     Check(proteus.LowLevelParameterRequest(tonarch::MULTIMODE_BASIC_CHANNEL, value));
     return 0;

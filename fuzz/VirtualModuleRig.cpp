@@ -72,7 +72,20 @@ bool VirtualModuleRig::Connect() {
         return false;
     }
     Settle();
-    return proteus_->IsUsable();
+    if (!proteus_->IsUsable()) {
+        return false;
+    }
+    // Every member of the family has 100 user arps, and the module object knows it without
+    // asking: the small profile has fewer.
+    const int arps = WithModule(
+        [](emulator::VirtualModule& module) { return module.Model().Profile().UserArps(); });
+    SimmTable& simms = proteus_->Simms();
+    for (std::size_t i = 0; i < simms.count; ++i) {
+        if (simms.rows[i].id == 0) {
+            simms.rows[i].arps = arps;
+        }
+    }
+    return true;
 }
 
 bool VirtualModuleRig::Reconnect() {
