@@ -109,11 +109,21 @@ bool MarkerName(std::string_view name) {
     return true;
 }
 
+void RemoveScratch();
+
 const fs::path& Scratch() {
-    static const fs::path folder =
-        fs::temp_directory_path() /
-        ("tonarch-fuzz-backup-" + std::to_string(static_cast<long>(::getpid())));
+    static const fs::path folder = [] {
+        // Removed when the run ends, so that runs leave no folder behind.
+        std::atexit(RemoveScratch);
+        return fs::temp_directory_path() /
+               ("tonarch-fuzz-backup-" + std::to_string(static_cast<long>(::getpid())));
+    }();
     return folder;
+}
+
+void RemoveScratch() {
+    std::error_code error;
+    fs::remove_all(Scratch(), error);
 }
 
 // The files restore reads, a few of each kind: the loops over the rest are the same.
