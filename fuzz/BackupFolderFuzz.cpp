@@ -273,6 +273,7 @@ void WholeRestore(const fs::path& inputFolder, std::uint8_t answers) {
     }
     tonarch::fuzz::VirtualModuleRig* rig = tonarch::fuzz::VirtualModuleRig::Get();
     Check(rig != nullptr && rig->Reconnect());
+    rig->Port().Traffic().Clear();
     const Backup& whole = WholeBackup(*rig);
 
     const fs::path folder = rig->FreshFolder() / "restore";

@@ -123,6 +123,8 @@ void CheckKeymap(tonarch::Proteus& proteus, std::int32_t romId, std::int32_t pre
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     VirtualModuleRig& rig = Rig();
     Check(rig.Reconnect());
+    // The module's record of its traffic would otherwise grow with every input of a long run.
+    rig.Port().Traffic().Clear();
     tonarch::fuzz::RigProteus& proteus = rig.Module();
     const Counts installed = CountsOf(proteus);
 
