@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "editors/ArpEditor.h"
+#include "editors/ProteusArpHost.h"
 #include "editors/ProteusTuningHost.h"
 #include "editors/TuningEditor.h"
 #include "emulator/FaultPlan.h"
@@ -36,6 +38,13 @@ struct ModuleMemory {
 using FolderFiles = std::map<std::string, std::string>;
 
 class FaultRun;
+
+ModuleMemory MemoryOf(const emulator::ModuleModel& model);
+
+// The files under a folder; a backup's marker stands as "(the marker)" unless markerAsItIs, as
+// it says when it was written.
+FolderFiles ReadFolder(const std::filesystem::path& folder, bool markerAsItIs = false);
+void WriteFolder(const std::filesystem::path& folder, const FolderFiles& files);
 
 // One long operation of the module object (or of an editor on it).
 struct Operation {
@@ -71,6 +80,8 @@ const Operation* FindOperation(const std::string& name);
 // its caches in a data folder of the run's own.
 class FaultRun : public CacheTest {
 protected:
+    // The module the run talks to: the small one, unless a test needs the whole memory.
+    virtual emulator::ModuleProfile Profile() const { return emulator::TinyArpProfile(); }
     void SetUp() override;
     void TearDown() override;
 
@@ -96,8 +107,16 @@ public:
     PresetKeymaps keymaps;
     std::unique_ptr<ProteusTuningHost> tuningHost;
     std::unique_ptr<TuningEditor> tuningEditor;
+    std::unique_ptr<ProteusArpHost> arpHost;
+    std::unique_ptr<ArpEditor> arpEditor;
+    // Drops the editors, which hold on to the module object, before it goes.
+    void ResetEditors();
 };
 
 std::string Hex(const DumpList& dump);
+
+// The user memory moved away from what a backup of it holds, so that a restore writes every
+// object.
+void Scramble(FaultRun& run);
 
 }  // namespace tonarch::faults
