@@ -10,6 +10,7 @@
 #include "FaultTable.h"
 #include "cli/CliMemoryFixture.h"
 #include "editors/ArpEditor.h"
+#include "emulator/TuningTable.h"
 #include "platform/Format.h"
 
 namespace tonarch::faults {
@@ -28,6 +29,7 @@ struct CliOperation {
     std::function<std::vector<std::string>(CliFaults&)> args = {};
     bool uploadsPresets = false;
     bool presetDumps = false;
+    bool arpStepByStep = false;
 };
 
 // How one run ended.
@@ -91,6 +93,19 @@ public:
     FolderFiles startFiles;
     FolderFiles startFilesSeen;  // with the marker as the checks see it
 
+    // The files of a run but the program's caches, which were there before and which every run
+    // writes again (the fault table checks them for the module object): a new file, a backup's
+    // or a temporary one, is checked.
+    FolderFiles UsersFiles(const FolderFiles& files) const {
+        FolderFiles users;
+        for (const auto& [name, contents] : files) {
+            if (!(name.ends_with(".xml") && startFilesSeen.contains(name))) {
+                users.emplace(name, contents);
+            }
+        }
+        return users;
+    }
+
 private:
     static ModuleMemory MemoryOfState(const Bytes& state) {
         emulator::VirtualModule module(emulator::TinyArpProfile(), 0);
@@ -103,33 +118,45 @@ std::string ImportFile(const CliFaults& test) {
     return (test.Data() / "import.mid").string();
 }
 
+// Presets (handshaken dumps), tunings and the bank map: the setups would only add more of the
+// same single-message dumps, and the editor knows without asking that a member has 100 user
+// arps where the small module has two.
+constexpr const char* kKinds = "presets,tunings,bankmap";
+
+// The faults whose ends differ from the command line's view: a reply late but in time (the
+// result must be the fault-free one), a reply lost, refused or cut off, a handshake refused or
+// cancelled, a message of the command's lost on the way. The table of the module object puts
+// every fault on the same operations.
+constexpr Fault kCliFaults[] = {Fault::kDelayWithin, Fault::kDrop,   Fault::kErrorReply,
+                                Fault::kNak,         Fault::kCancel, Fault::kDisconnect,
+                                Fault::kLostOnTheWay};
+
 const std::vector<CliOperation>& CliOperations() {
     static const std::vector<CliOperation> operations = {
         {.name = "CliBackup",
          .args =
              [](CliFaults& test) {
-                 return test.Virtual({"backup", "nightly"});
+                 return test.Virtual({"backup", "nightly", "--only", kKinds});
              },
          .presetDumps = true},
         {.name = "CliRestore",
          .prepare =
              [](CliFaults& test) {
-                 ASSERT_EQ(test.Run(test.Virtual({"backup", "nightly"})).status, kCliOk);
+                 ASSERT_EQ(test.Run(test.Virtual({"backup", "nightly", "--only", kKinds})).status,
+                           kCliOk);
                  test.atEnd = [](emulator::VirtualModule& module) {
                      emulator::ModuleModel& model = module.Model();
                      for (int i = 0; i < model.Profile().UserPresets(); ++i) {
                          model.StorePreset(i, *model.PresetAt(kRom, 1 + i));
                      }
-                     for (int k = 0; k < model.Profile().UserArps(); ++k) {
-                         model.StoreArp(k, *model.ArpAt(kRom, k));
-                     }
+                     model.StoreTuning(3, emulator::EqualTemperament("Scrambled"));
                  };
                  ASSERT_EQ(test.Run(test.Virtual({"identify"})).status, kCliOk);
                  test.atEnd = {};
              },
          .args =
              [](CliFaults& test) {
-                 return test.Virtual({"restore", "nightly"});
+                 return test.Virtual({"restore", "nightly", "--only", kKinds});
              },
          .uploadsPresets = true,
          .presetDumps = true},
@@ -146,7 +173,8 @@ const std::vector<CliOperation>& CliOperations() {
          .args =
              [](CliFaults& test) {
                  return test.Virtual({"arp", "import", "1", ImportFile(test)});
-             }},
+             },
+         .arpStepByStep = true},
     };
     return operations;
 }
@@ -160,7 +188,7 @@ const CliOperation& FindCliOperation(const std::string& name) {
 std::vector<CliRow> CliRows() {
     std::vector<CliRow> rows;
     for (const CliOperation& operation : CliOperations()) {
-        for (const Fault fault : kAllFaults) {
+        for (const Fault fault : kCliFaults) {
             const bool handshake = fault == Fault::kNak || fault == Fault::kWait;
             if ((handshake && !operation.uploadsPresets) ||
                 (fault == Fault::kCancel && !operation.presetDumps)) {
@@ -222,8 +250,8 @@ TEST_P(CliFaults, ExitsOneWithOneLineOrAsWithoutTheFault) {
             EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
         }
         ExpectUnchangedOrMeant(clean.before, clean.after, faulted.after,
-                               fault != Fault::kDisconnect);
-        ExpectFilesUnchangedOrMeant(startFilesSeen, clean.files, faulted.files, false);
+                               fault != Fault::kDisconnect, command.arpStepByStep);
+        ExpectFilesUnchangedOrMeant(startFilesSeen, clean.files, UsersFiles(faulted.files), false);
 
         // The next run works.
         const CliResult next = Run(Virtual({"identify"}));

@@ -329,7 +329,8 @@ std::vector<Operation> MakeOperations() {
                  OpenArpEditor(run, true);
              },
          .run = ImportArp,
-         .result = [](FaultRun& run) { return PatternText(run.arpEditor->Pattern()); }});
+         .result = [](FaultRun& run) { return PatternText(run.arpEditor->Pattern()); },
+         .arpStepByStep = true});
     add({.name = "KeymapCollection",
          .run =
              [](FaultRun& run) {

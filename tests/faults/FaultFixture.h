@@ -68,6 +68,9 @@ struct Operation {
     // Sends without reading anything after it: an error reply is left for the caller's next
     // read to bring (the setup buffer sends the current setup after every change of it).
     bool callerConfirms = false;
+    // Writes a user arp value by value: with the port lost part way nothing can take back what
+    // was written, and the user is told the pattern may be partly changed.
+    bool arpStepByStep = false;
 };
 
 // Whether every element of an XML text (or every line of another) is one of meant's.

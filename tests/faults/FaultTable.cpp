@@ -370,10 +370,12 @@ bool Unnoticed(Fault fault, const Baseline& baseline, std::size_t messageIndex) 
 }
 
 void ExpectUnchangedOrMeant(const ModuleMemory& before, const ModuleMemory& meant,
-                            const ModuleMemory& after, bool portKept) {
+                            const ModuleMemory& after, bool portKept, bool arpStepByStep) {
     ExpectEachUnchangedOrMeant("setup", before.setups, meant.setups, after.setups);
     ExpectEachUnchangedOrMeant("preset", before.presets, meant.presets, after.presets);
-    ExpectEachUnchangedOrMeant("arp", before.arps, meant.arps, after.arps);
+    if (portKept || !arpStepByStep) {
+        ExpectEachUnchangedOrMeant("arp", before.arps, meant.arps, after.arps);
+    }
     ExpectEachUnchangedOrMeant("tuning", before.tunings, meant.tunings, after.tunings);
     EXPECT_TRUE(after.banks == before.banks || after.banks == meant.banks) << "bank map";
     // A backup and a restore pass each setup through the current setup and put the user's back
@@ -438,7 +440,13 @@ void FaultCheck::RunWithFault(const Operation& operation, Fault fault, std::size
                                                                         : std::string();
         EXPECT_FALSE(why.empty()) << "failed without telling the user";
     }
-    ExpectUnchangedOrMeant(before, baseline.after, after, fault != Fault::kDisconnect);
+    ExpectUnchangedOrMeant(before, baseline.after, after, fault != Fault::kDisconnect,
+                           operation.arpStepByStep);
+    if (!ok && fault == Fault::kDisconnect && operation.arpStepByStep &&
+        after.arps != before.arps) {
+        EXPECT_NE(LastShown().find("may be partly changed"), std::string::npos)
+            << "a pattern left partly written without telling the user: " << LastShown();
+    }
     // Each file is as it was or as the fault-free run left it: none half-written, none left over.
     ExpectFilesUnchangedOrMeant(filesBefore, baseline.filesAfter, Files(), operation.keepsWhatCame);
 

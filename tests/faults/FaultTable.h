@@ -72,9 +72,10 @@ inline constexpr std::uint32_t kMostExtraMs = 60000;
 bool Unnoticed(Fault fault, const Baseline& baseline, std::size_t messageIndex);
 
 // Each user object is as it was or as the fault-free run left it; the current setup and the
-// edit buffer too while the port was kept.
+// edit buffer too while the port was kept, and the user arps unless they were written value by
+// value when the port went.
 void ExpectUnchangedOrMeant(const ModuleMemory& before, const ModuleMemory& meant,
-                            const ModuleMemory& after, bool portKept);
+                            const ModuleMemory& after, bool portKept, bool arpStepByStep = false);
 // Each file is as it was or as the fault-free run left it (or, for a cache filled as replies
 // come, part of it): none half-written, none left over.
 void ExpectFilesUnchangedOrMeant(const FolderFiles& before, const FolderFiles& meant,
