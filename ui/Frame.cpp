@@ -60,12 +60,20 @@ void Frame::OnTick() {
 }
 
 void Frame::UpdateTitle() {
-    Proteus& module = module_;
+    ShowTitle(module_.IsModuleConnected() && module_.IsInitialised());
+}
+
+void Frame::OnConnectionStateChanged() {
+    // Told before the module object's state changes: the title is made once it has.
+    QTimer::singleShot(0, this, [this] { UpdateTitle(); });
+}
+
+void Frame::ShowTitle(bool connected) {
     FrameTitleState state;
     state.configurationName = configurationName_;
-    state.testUi = module.TestUI();
-    state.noPorts = !module.IsInputOpen() && !module.IsOutputOpen();
-    state.connected = module.IsModuleConnected() && module.IsInitialised();
+    state.testUi = module_.TestUI();
+    state.noPorts = !module_.IsInputOpen() && !module_.IsOutputOpen();
+    state.connected = connected;
     const QString title = QString::fromStdString(FrameTitle(state));
     if (window_.windowTitle() != title) {
         window_.setWindowTitle(title);

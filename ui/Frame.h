@@ -39,6 +39,7 @@ public:
     QLabel& Pane() const { return *pane_; }
 
 private:
+    void ShowTitle(bool connected);
     void RestorePosition();
     void StorePosition();
 
@@ -46,8 +47,9 @@ private:
     bool OnParameterEditing(const Parameter&) override { return true; }
     void OnParameterChanged(const Parameter&) override {}
     void OnModuleDataChanged() override {}
-    void OnModuleDisconnected() override { UpdateTitle(); }
-    void OnConnectionStateChanged() override { UpdateTitle(); }
+    // The module object tells of a disconnection before its state says so.
+    void OnModuleDisconnected() override { ShowTitle(false); }
+    void OnConnectionStateChanged() override;
     void OnProgressStart(int, int, const std::string&) override {}
     void OnProgressText(const std::string&) override {}
     void OnProgressStep() override {}

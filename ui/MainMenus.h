@@ -52,6 +52,7 @@ public:
     QAction& RedoAction() const { return *redo_; }
     QAction& MessageLogAction() const { return *messageLog_; }
     QAction& TooltipAction(int mode) const { return *tooltips_.at(static_cast<std::size_t>(mode)); }
+    QMenu& TooltipMenu() const { return *tooltipMenu_; }
     QAction& WebSiteAction() const { return *webSite_; }
     QAction& AboutAction() const { return *about_; }
 

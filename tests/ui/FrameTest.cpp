@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -73,6 +74,8 @@ TEST_F(FrameTest, TheTitleFollowsTheConnection) {
     proteus->SimulateDisconnect();
     Settle();
     EXPECT_EQ(Title(), "Tonarch Studio -- Not Connected");
+    QApplication::processEvents();
+    EXPECT_EQ(Title(), "Tonarch Studio -- Not Connected");
     proteus->ClosePort();
     frame.OnTick();
     EXPECT_EQ(Title(), "Tonarch Studio -- No MIDI Port Found");
@@ -89,9 +92,11 @@ TEST_F(FrameTest, OnlyThePositionComesBackOntoTheScreen) {
         {"", {50, 60}},
         // Off the top left: moved onto the screen; the stored size is not taken.
         {"-500 -400 100 100", {0, 0}},
-        {"120 80 1120 880", {120, 80}},
+        {"120 80 320 280", {120, 80}},
+        // Larger than the screen: its bottom right corner is moved on first, then its top left.
+        {"120 80 1120 880", {0, 0}},
         // A hand-edited value that is not four numbers moves nothing.
-        {"12 abc", {120, 80}},
+        {"12 abc", {0, 0}},
     };
     for (const Case& c : cases) {
         GetConfigurations().SetNamedText("MainFrame", c.stored);
@@ -185,7 +190,7 @@ TEST_F(FrameTest, TooltipsItemsWriteTheOption) {
     menus.UpdateViewMenu();
     // The default: long tooltips; the items wait for the controls.
     EXPECT_TRUE(menus.TooltipAction(2).isChecked());
-    EXPECT_FALSE(menus.TooltipAction(0).parentWidget()->isEnabled());
+    EXPECT_FALSE(menus.TooltipMenu().isEnabled());
     enabled = true;
     for (int mode : {0, 1, 2}) {
         menus.TooltipAction(mode).trigger();
