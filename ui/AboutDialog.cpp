@@ -66,8 +66,8 @@ AboutDialog::AboutDialog(Proteus* module, QWidget* parent)
     capabilities_->setFocusPolicy(Qt::NoFocus);
     // Every line shows without scrolling.
     const int rows = capabilities_->count();
-    capabilities_->setMinimumHeight(capabilities_->sizeHintForRow(0) * rows +
-                                    2 * capabilities_->frameWidth() + 4);
+    capabilities_->setFixedHeight(capabilities_->sizeHintForRow(0) * rows +
+                                  2 * capabilities_->frameWidth() + 4);
     capabilities_->setMinimumWidth(capabilities_->sizeHintForColumn(0) +
                                    2 * capabilities_->frameWidth() + 8);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
