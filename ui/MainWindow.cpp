@@ -12,10 +12,13 @@
 #include "controls/DialogAccelerators.h"
 #include "document/Document.h"
 #include "platform/Format.h"
+#include "ui/AboutDialog.h"
 #include "ui/ControlHost.h"
 #include "ui/DialogWindows.h"
+#include "ui/Frame.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/LoggerPopup.h"
+#include "ui/MainMenus.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -35,7 +38,8 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
       panel_(new QLabel(host_)),
       keyboard_(new KeyboardStrip(*this, document.Module(), host_)),
       progress_(new QProgressBar(this)) {
-    setWindowTitle(Text(Format("Tonarch - %s", configurationName)));
+    setWindowIcon(ProgramIcon());
+    frame_ = std::make_unique<Frame>(*this, document.Module(), configurationName);
     panel_->setAlignment(Qt::AlignCenter);
     panel_->setMargin(24);
     // The text lies on the background picture in the scheme's colour.
@@ -52,7 +56,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
     messageLog_ = std::make_unique<LoggerPopup>(*this, this);
     BuildMenus();
     SetDialogCommandHandler([this](int command) { return OnDialogCommand(command); });
-    resize(640, 360);
+    frame_->FitToPanel();
     document_.SetRefreshViewsHook([this] { ShowConnectionState(); });
     ShowConnectionState();
 }
@@ -84,6 +88,9 @@ bool MainWindow::OnDialogCommand(int command) {
         case kRedoCommand:
             History().Redo();
             return true;
+        case kAboutCommand:
+            ShowAbout();
+            return true;
         default:
             return false;
     }
@@ -97,17 +104,18 @@ void MainWindow::BuildMenus() {
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, [this] { close(); });
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    messageLogAction_ = view->addAction(QStringLiteral("&Message Log"));
-    messageLogAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
-    messageLogAction_->setCheckable(true);
-    connect(messageLogAction_, &QAction::triggered, this, [this] {
-        ToggleMessageLog();
-        messageLogAction_->setChecked(messageLog_->isVisible());
-    });
-    // Checked while the window is visible, however it was shown or hidden.
-    connect(view, &QMenu::aboutToShow, this,
-            [this] { messageLogAction_->setChecked(messageLog_->isVisible()); });
+    MainMenuHooks hooks;
+    hooks.history = &History();
+    hooks.toggleMessageLog = [this] { ToggleMessageLog(); };
+    hooks.messageLogVisible = [this] { return messageLog_->isVisible(); };
+    hooks.controlsEnabled = [this] { return IsEnabled(); };
+    hooks.showAbout = [this] { ShowAbout(); };
+    menus_ = new MainMenus(*this, std::move(hooks));
+}
+
+void MainWindow::ShowAbout() {
+    AboutDialog about(&document_.Module(), this);
+    about.exec();
 }
 
 void MainWindow::ShowConnectionState() {
@@ -115,7 +123,7 @@ void MainWindow::ShowConnectionState() {
     if (!module.IsInitialised()) {
         panel_->setText(module.IsModuleConnected() ? QStringLiteral("Connecting to the module...")
                                                    : QStringLiteral("Not connected"));
-        statusBar()->showMessage(QStringLiteral("Not connected"));
+        frame_->SetStatusText("Not connected");
         return;
     }
     std::string text = Format("Connected to %s (family member %d), operating system %s\n",
@@ -131,7 +139,7 @@ void MainWindow::ShowConnectionState() {
                        row.instruments, row.arps);
     }
     panel_->setText(Text(text));
-    statusBar()->showMessage(QStringLiteral("Connected"));
+    frame_->SetStatusText("Connected");
 }
 
 void MainWindow::OnModuleConnected() {
@@ -149,12 +157,12 @@ void MainWindow::OnProgressStart(int minimum, int maximum, const std::string& te
     progress_->setRange(minimum, maximum);
     progress_->setValue(minimum);
     progress_->setVisible(true);
-    statusBar()->showMessage(Text(text));
+    frame_->SetStatusText(text);
     repaint();
 }
 
 void MainWindow::OnProgressText(const std::string& text) {
-    statusBar()->showMessage(Text(text));
+    frame_->SetStatusText(text);
     repaint();
 }
 
@@ -169,7 +177,6 @@ void MainWindow::OnProgressStep() {
 void MainWindow::OnProgressEnd() {
     waitCursor_.reset();
     progress_->setVisible(false);
-    statusBar()->clearMessage();
 }
 
 }  // namespace tonarch

@@ -13,7 +13,9 @@ class QAction;
 
 namespace tonarch {
 class ControlHost;
+class Frame;
 class LoggerPopup;
+class MainMenus;
 class KeyboardStrip;
 class StackWaitCursor;
 }  // namespace tonarch
@@ -48,6 +50,10 @@ public:
     // View > Message Log: shows or hides it.
     void ToggleMessageLog();
     KeyboardStrip& Keyboard() { return *keyboard_; }
+    Frame& MainFrame() const { return *frame_; }
+    MainMenus& Menus() const { return *menus_; }
+    // The About box over this window, modal.
+    void ShowAbout();
 
 private:
     void BuildMenus();
@@ -62,7 +68,9 @@ private:
     QProgressBar* progress_;
     // The wait cursor while a long operation reports progress.
     std::unique_ptr<StackWaitCursor> waitCursor_;
-    QAction* messageLogAction_ = nullptr;
+    MainMenus* menus_ = nullptr;
+    // Keeps the window's position when it goes: destroyed while the window still exists.
+    std::unique_ptr<Frame> frame_;
     // The View command holds the log window while it is shown; closing it always may.
     struct LogHolder : PopupListener {
         bool OnPopupClosing() override { return true; }
