@@ -319,6 +319,7 @@ bool ArpEditor::ReadPattern() {
     ArpPattern read;
     read_ = host_.ReadArpData(read);
     if (!read_) {
+        ShowError(kReadFailed);
         return false;
     }
     pattern_ = read;

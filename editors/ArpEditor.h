@@ -41,6 +41,14 @@ public:
     static constexpr const char* kDeleteLabel = "Delete Notes";
     static constexpr const char* kImportLabel = "Import Midi";
     static constexpr const char* kExportFailed = "Failed to save Midi file with ";
+    static constexpr const char* kReadFailed = "Failed to read the arp pattern from the module";
+    // A structural operation the module stopped answering part way: what it wrote is taken back
+    // while the module still answers, so that the pattern is never left half-changed.
+    static constexpr const char* kPutBack =
+        "%s failed: the module did not answer, and the arp pattern was put back as it was";
+    static constexpr const char* kLeftPartly =
+        "%s failed: the connection to the module was lost, and the arp pattern may be partly "
+        "changed";
     // What the step list shows for a value that does not apply to the step.
     static constexpr const char* kNotApplicable = "---";
 

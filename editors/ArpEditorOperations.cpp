@@ -4,6 +4,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "editors/ArpEditor.h"
+#include "platform/Format.h"
 
 namespace tonarch {
 
@@ -67,9 +68,17 @@ bool ArpEditor::Group(const char* label, Body body) {
     const std::shared_ptr<void> transaction = host_.OpenTransaction();
     view_->OnBulkEditStarted();
     EditMarker(START_UNDO, label);
-    // A failure part way still closes the group, so that one Undo takes back what was done.
+    // A failure part way still closes the group, so that one Undo takes back what was done; the
+    // editor does that at once, so that the module never keeps a half-changed pattern.
     const bool done = body();
     EditMarker(END_UNDO, label);
+    if (!done) {
+        const bool answers = host_.IsConnected();
+        if (answers) {
+            history_.Undo(false);
+        }
+        ShowError(Format(answers ? kPutBack : kLeftPartly, label));
+    }
     view_->OnBulkEditEnded();
     view_->OnStaffChanged(pattern_, StaffSelectedStep());
     return done;

@@ -27,7 +27,8 @@ for file in /usr/bin/tonarch /usr/bin/tonarch-cli /usr/bin/tonarch-virtual-modul
   /usr/share/metainfo/com.quillmarsh.Tonarch.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/tonarch.svg \
   /usr/share/icons/hicolor/48x48/apps/tonarch.png /usr/share/man/man1/tonarch-cli.1.gz \
-  /usr/share/tonarch/ReadMe.txt; do
+  /usr/share/tonarch/ReadMe.txt /usr/share/tonarch/help/index.htm \
+  /usr/share/tonarch/help/MainView.htm; do
   [ -e "$file" ] || { echo "package-check: $file is not installed" >&2; exit 1; }
 done
 

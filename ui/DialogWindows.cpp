@@ -14,6 +14,7 @@
 #include "services/Logger.h"
 #include "ui/ControlHost.h"
 #include "ui/ControlWidget.h"
+#include "ui/HelpWindow.h"
 
 namespace tonarch {
 
@@ -131,8 +132,7 @@ bool BasicDialogWindow::OnCommand(int command) {
 void BasicDialogWindow::ShowHelp() {
     const std::string topic =
         logic_->HelpTopic().empty() ? std::string("index.htm") : logic_->HelpTopic();
-    // The help viewer comes with the main panel; until then the request is only logged.
-    TONARCH_LOG(kLogInfo, "Help requested: %s", topic);
+    tonarch::ShowHelp(topic, this);
 }
 
 ModalDialogWindow::ModalDialogWindow(std::unique_ptr<ModalDialog> logic, QWidget* parent)

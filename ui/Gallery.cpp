@@ -13,11 +13,13 @@
 #include "catalogue/SimmData.h"
 #include "document/Document.h"
 #include "services/Logger.h"
+#include "ui/AboutDialog.h"
 #include "ui/ConfigureDeviceDialog.h"
 #include "ui/ConfigureKeyboardWindow.h"
 #include "ui/ControlSampler.h"
 #include "ui/EnvGraphSampler.h"
 #include "ui/EnvGraphWidget.h"
+#include "ui/HelpWindow.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/LoggerPopup.h"
 #include "ui/MainWindow.h"
@@ -175,6 +177,17 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
         graphs.adjustSize();
         graphs.show();
         writer.Picture("EnvelopeGraph", graphs);
+    }
+    {
+        AboutDialog about(&document.Module(), &window);
+        about.show();
+        writer.Picture("About", about);
+    }
+    if (HelpWindow* help = ShowHelp("MainView.htm", &window)) {
+        writer.Picture("Help", *help);
+        help->close();
+    } else {
+        writer.Fail("Help", "found no page");
     }
     {
         // The preset selection, filtered and sorted by Location, standing on a preset.

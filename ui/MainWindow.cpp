@@ -12,19 +12,18 @@
 #include "controls/WaitCursor.h"
 #include "document/Document.h"
 #include "platform/Format.h"
+#include "ui/AboutDialog.h"
 #include "ui/DialogWindows.h"
+#include "ui/Frame.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/LoggerPopup.h"
+#include "ui/MainMenus.h"
 #include "ui/MainPanel.h"
 #include "ui/Style.h"
 
 namespace tonarch {
 
 namespace {
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The controls' long steps show the wait cursor, counted with the window's own.
 class QtWaitCursors : public WaitCursorHooks {
@@ -51,17 +50,23 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
       panel_(nullptr) {
     popups.SetOwner(this);
     SetWaitCursorHooks(&waitCursors);
-    setWindowTitle(Text(Format("Tonarch - %s", configurationName)));
+    setWindowIcon(ProgramIcon());
+    frame_ = std::make_unique<Frame>(*this, document.Module(), configurationName);
     panel_ = new MainPanel(*this, document.Module(), this);
     setCentralWidget(panel_);
     auto* log = new LoggerPopup(*this, this);
     messageLog_ = log;
     SetLogWindow(std::make_unique<QtPanelPopup>(log));
     SetHooks({
-        .showStatus = [this](const std::string& text) { statusBar()->showMessage(Text(text)); },
+        .showStatus = [this](const std::string& text) { frame_->SetStatusText(text); },
         .progressChanged = [this] { panel_->ShowProgress(); },
         .portsChanged = [this] { panel_->ShowPorts(); },
-        .undoStateChanged = {},
+        .undoStateChanged =
+            [this] {
+                if (menus_ != nullptr) {
+                    menus_->UpdateEditMenu();
+                }
+            },
         .layoutChanged = [this] { panel_->ShowArpControls(); },
         .repaint = [this] { repaint(); },
         .focusMainWindow =
@@ -89,7 +94,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
     document_.SetChannelChoiceHook([this] { UpdateChannelRange(); });
     OnWindowCreated();
     panel_->Display().Update();
-    adjustSize();
+    frame_->FitToPanel();
     ShowConnectionState();
 }
 
@@ -102,6 +107,7 @@ MainWindow::~MainWindow() {
     delete panel_;
     panel_ = nullptr;
     SetWaitCursorHooks(nullptr);
+    frame_.reset();
 }
 
 KeyboardStrip& MainWindow::Keyboard() {
@@ -138,6 +144,9 @@ bool MainWindow::OnDialogCommand(int command) {
         case kNextWindowCommand:
             CycleWindows();
             return true;
+        case kAboutCommand:
+            ShowAbout();
+            return true;
         default:
             return false;
     }
@@ -151,28 +160,28 @@ void MainWindow::BuildMenus() {
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, [this] { close(); });
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    messageLogAction_ = view->addAction(QStringLiteral("&Message Log"));
-    messageLogAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
-    messageLogAction_->setCheckable(true);
-    connect(messageLogAction_, &QAction::triggered, this, [this] {
-        ToggleMessageLog();
-        messageLogAction_->setChecked(messageLog_->isVisible());
-    });
-    // Checked while the window is visible, however it was shown or hidden.
-    connect(view, &QMenu::aboutToShow, this,
-            [this] { messageLogAction_->setChecked(messageLog_->isVisible()); });
+    MainMenuHooks hooks;
+    hooks.history = &History();
+    hooks.toggleMessageLog = [this] { ToggleMessageLog(); };
+    hooks.messageLogVisible = [this] { return messageLog_->isVisible(); };
+    hooks.controlsEnabled = [this] { return IsEnabled(); };
+    hooks.showAbout = [this] { ShowAbout(); };
+    menus_ = new MainMenus(*this, std::move(hooks));
+}
+
+void MainWindow::ShowAbout() {
+    AboutDialog about(&document_.Module(), this);
+    about.exec();
 }
 
 void MainWindow::ShowConnectionState() {
     Proteus& module = document_.Module();
     if (!module.IsInitialised()) {
-        statusBar()->showMessage(module.IsModuleConnected()
-                                     ? QStringLiteral("Connecting to the module...")
-                                     : QStringLiteral("Not connected"));
+        frame_->SetStatusText(module.IsModuleConnected() ? "Connecting to the module..."
+                                                         : "Not connected");
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Connected"));
+    frame_->SetStatusText("Connected");
 }
 
 void MainWindow::OnModuleConnected() {

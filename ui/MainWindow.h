@@ -7,10 +7,10 @@
 #include "controls/View.h"
 #include "ui/PanelPopups.h"
 
-class QAction;
-
 namespace tonarch {
+class Frame;
 class LoggerPopup;
+class MainMenus;
 class KeyboardStrip;
 class MainPanel;
 }  // namespace tonarch
@@ -43,6 +43,10 @@ public:
     void ToggleMessageLog();
     KeyboardStrip& Keyboard();
     MainPanel& Panel() const { return *panel_; }
+    Frame& MainFrame() const { return *frame_; }
+    MainMenus& Menus() const { return *menus_; }
+    // The About box over this window, modal.
+    void ShowAbout();
 
 private:
     void BuildMenus();
@@ -53,7 +57,9 @@ private:
 
     Document& document_;
     MainPanel* panel_;
-    QAction* messageLogAction_ = nullptr;
+    MainMenus* menus_ = nullptr;
+    // Keeps the window's position when it goes: destroyed while the window still exists.
+    std::unique_ptr<Frame> frame_;
     // The View command holds the log window while it is shown; closing it always may.
     struct LogHolder : PopupListener {
         bool OnPopupClosing() override { return true; }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "CliFixture.h"
 #include "cli/CliSession.h"
+#include "emulator/FaultPlan.h"
 #include "emulator/StateFile.h"
 #include "emulator/VirtualModulePort.h"
 
@@ -18,22 +20,31 @@ protected:
 
     void SetUp() override {
         CliTest::SetUp();
-        SetVirtualModuleHooks({[this](emulator::VirtualModulePort& port) {
-                                   port.WithModule(0, [this](emulator::VirtualModule& module) {
-                                       return memory.empty() ||
-                                              emulator::LoadModuleState(module, memory);
-                                   });
-                               },
-                               [this](emulator::VirtualModulePort& port) {
-                                   memory = port.WithModule(0, [](emulator::VirtualModule& module) {
-                                       return emulator::SaveModuleState(module);
-                                   });
-                                   received = port.Traffic().Received();
-                                   sent = port.Traffic().Sent();
-                               }});
+        SetVirtualModuleHooks(
+            {[this](emulator::VirtualModulePort& port) {
+                 port.WithModule(0, [this](emulator::VirtualModule& module) {
+                     return memory.empty() || emulator::LoadModuleState(module, memory);
+                 });
+                 if (arm) {
+                     port.WithFaults(arm);
+                 }
+             },
+             [this](emulator::VirtualModulePort& port) {
+                 memory = port.WithModule(0, [this](emulator::VirtualModule& module) {
+                     if (atEnd) {
+                         atEnd(module);
+                     }
+                     return emulator::SaveModuleState(module);
+                 });
+                 received = port.Traffic().Received();
+                 sent = port.Traffic().Sent();
+             }});
     }
     void TearDown() override { SetVirtualModuleHooks({}); }
 
+    // Faults armed on the module as each run starts, and a look at it as each run ends.
+    std::function<void(emulator::FaultPlan&)> arm;
+    std::function<void(emulator::VirtualModule&)> atEnd;
     Bytes memory;
     std::vector<Bytes> received;
     std::vector<Bytes> sent;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "catalogue/ParameterNumbers.h"
+#include "editors/MidiImport.h"
 #include "emulator/TuningTable.h"
 #include "platform/Format.h"
 
@@ -23,13 +24,15 @@ constexpr int kFirstUserTuning = 12;
 
 // The configuration and user caches of the first connection in this process: later runs start
 // from them, as a user's second connection does, so that only the cache build itself asks the
-// module for every name.
-std::optional<FolderFiles>& CachedDataFolder() {
-    static std::optional<FolderFiles> files;
-    return files;
+// module for every name. They are kept by profile, as each profile's module has other names.
+std::optional<FolderFiles>& CachedDataFolder(const std::string& profile) {
+    static std::map<std::string, std::optional<FolderFiles>> files;
+    return files[profile];
 }
 
-FolderFiles ReadFolder(const fs::path& folder, bool markerAsItIs = false) {
+}  // namespace
+
+FolderFiles ReadFolder(const fs::path& folder, bool markerAsItIs) {
     FolderFiles files;
     std::error_code error;
     if (!fs::exists(folder, error)) {
@@ -58,6 +61,8 @@ void WriteFolder(const fs::path& folder, const FolderFiles& files) {
     }
 }
 
+namespace {
+
 std::string FileOrNothing(const fs::path& path) {
     std::error_code error;
     if (!fs::exists(path, error)) {
@@ -80,6 +85,8 @@ bool Restore(FaultRun& run) {
     return run.Module().BackupModule(run.Folder() / "backup", false, true, true, true, true, true);
 }
 
+}  // namespace
+
 // The user memory moved away from what the backup holds, so that a restore writes every object.
 void Scramble(FaultRun& run) {
     run.WithModule([](emulator::VirtualModule& module) {
@@ -87,8 +94,9 @@ void Scramble(FaultRun& run) {
         for (int b = 1; b < kSetups; ++b) {
             model.CopySetup({0, b});
         }
+        const int romPresets = model.Profile().roms.front().presets;
         for (int i = 0; i < model.Profile().UserPresets(); ++i) {
-            model.StorePreset(i, *model.PresetAt(kRom, 1 + i));
+            model.StorePreset(i, *model.PresetAt(kRom, (1 + i) % romPresets));
         }
         for (int k = 0; k < model.Profile().UserArps(); ++k) {
             model.StoreArp(k, *model.ArpAt(kRom, k));
@@ -102,6 +110,8 @@ void Scramble(FaultRun& run) {
         return 0;
     });
 }
+
+namespace {
 
 // Tells no user itself: the connection or the command that ran it does.
 std::string ToldByTheCaller(FaultRun&) {
@@ -124,6 +134,64 @@ void EditTuning(FaultRun& run) {
     Parameter edit = *run.tuningEditor->Record(TuningEditor::CoarseParameter(1));
     edit.ChangeValue(64);
     ASSERT_TRUE(run.tuningEditor->ParameterEdit(edit));
+}
+
+constexpr int kUserArp = 1;
+
+std::string PatternText(const ArpPattern& pattern) {
+    std::string text = Format("\"%s\" loop %d:", pattern.name, pattern.loopPoint);
+    for (const ArpStep& step : pattern.steps) {
+        text += Format(" %d/%d/%d/%d", step.keyOffset, step.velocity, step.duration, step.repeat);
+    }
+    return text;
+}
+
+// The arp editor on the user arp, which holds a ROM pattern; read is whether the editor reads it
+// now (the import starts from an editor that has) or leaves that to the operation.
+void OpenArpEditor(FaultRun& run, bool read) {
+    run.WithModule([](emulator::VirtualModule& module) {
+        emulator::ModuleModel& model = module.Model();
+        return model.StoreArp(kUserArp, *model.ArpAt(kRom, 1));
+    });
+    run.arpHost = std::make_unique<ProteusArpHost>(run.Module());
+    run.arpEditor = std::make_unique<ArpEditor>(*run.arpHost);
+    Parameter select = run.Module().FindParameter(ARP_PATTERN_SELECT);
+    select.ChangeValue(kUserArp);
+    ASSERT_TRUE(read ? run.arpEditor->ParameterEdit(select) : run.Module().ParameterEdit(select));
+    ASSERT_EQ(run.arpEditor->IsRead(), read);
+}
+
+fs::path ImportFile(FaultRun& run) {
+    return run.Folder() / "import.mid";
+}
+
+// A MIDI file of 27 distinct notes and a rest for the import: most of the pattern is written,
+// so that a fault in the middle of the import falls among the notes.
+void WriteImportFile(FaultRun& run) {
+    ArpPattern pattern;
+    pattern.name = "Imported    ";
+    for (int i = 0; i < 28; ++i) {
+        pattern.steps[static_cast<std::size_t>(i)] = {i == 5 ? kArpRest : i - 6, 10 + 4 * i,
+                                                      1 + i % 7, 0};
+    }
+    std::string error;
+    ASSERT_TRUE(ArpPatternMidiFile(pattern).Write(ImportFile(run), error)) << error;
+}
+
+// The import as the editor's dialog runs it: the file loaded, its track prepared, every row
+// taken, then written into the pattern step by step.
+bool ImportArp(FaultRun& run) {
+    MidiImport import;
+    std::string message;
+    if (!import.Load(ImportFile(run).string(), message) || !import.ChooseTrack(0)) {
+        return false;
+    }
+    import.Prepare();
+    std::vector<ImportedStep> steps;
+    if (!import.BuildResult({}, run.arpEditor->StepKeyOffsetRange(), steps, message)) {
+        return false;
+    }
+    return run.arpEditor->Import(steps);
 }
 
 std::vector<Operation> MakeOperations() {
@@ -250,6 +318,19 @@ std::vector<Operation> MakeOperations() {
              [](FaultRun& run) {
                  return Format("%d", run.tuningEditor->History().UndoEntries().size());
              }});
+    add({.name = "ArpRead",
+         .prepare = [](FaultRun& run) { OpenArpEditor(run, false); },
+         .run = [](FaultRun& run) { return run.arpEditor->ReadPattern(); },
+         .result = [](FaultRun& run) { return PatternText(run.arpEditor->Pattern()); }});
+    add({.name = "ArpImport",
+         .prepare =
+             [](FaultRun& run) {
+                 WriteImportFile(run);
+                 OpenArpEditor(run, true);
+             },
+         .run = ImportArp,
+         .result = [](FaultRun& run) { return PatternText(run.arpEditor->Pattern()); },
+         .arpStepByStep = true});
     add({.name = "KeymapCollection",
          .run =
              [](FaultRun& run) {
@@ -317,7 +398,7 @@ void FaultRun::SetUp() {
     fs::create_directories(DataFolder());
     fs::create_directories(Folder());
     fs::copy_file(TONARCH_VIRTUAL_KEYMAPS, DataFolder() / "Keymaps.xml");
-    AddModule(emulator::TinyArpProfile());
+    AddModule(Profile());
     WithModule([](emulator::VirtualModule& module) {
         // A tuning dump the module takes only when its checksum matches.
         module.Behaviours().checkTuningChecksums = true;
@@ -325,26 +406,34 @@ void FaultRun::SetUp() {
     });
     resources = std::make_unique<GlobalResources>(GetConfigurations(), GetSettingsStore());
     resources->Init();
-    if (CachedDataFolder()) {
-        WriteFolder(DataFolder(), *CachedDataFolder());
+    std::optional<FolderFiles>& cachedData = CachedDataFolder(Profile().key);
+    if (cachedData) {
+        WriteFolder(DataFolder(), *cachedData);
     } else {
         messages.Answer(kButtonOk);  // the first connection's notice
     }
     ConnectCaching();
     ASSERT_TRUE(cached->IsUsable());
     FewerUserArps();
-    if (!CachedDataFolder()) {
-        CachedDataFolder() = ReadFolder(DataFolder());
+    if (!cachedData) {
+        cachedData = ReadFolder(DataFolder());
     }
 }
 
 void FaultRun::TearDown() {
-    tuningEditor.reset();
-    tuningHost.reset();
+    ResetEditors();
     CacheTest::TearDown();
 }
 
+void FaultRun::ResetEditors() {
+    arpEditor.reset();
+    arpHost.reset();
+    tuningEditor.reset();
+    tuningHost.reset();
+}
+
 void FaultRun::Reconnect() {
+    ResetEditors();
     cached->ClosePort();
     cached.reset();
     cached = std::make_unique<CachingProteus>(devices, clock);
@@ -370,28 +459,29 @@ void FaultRun::SettleAll() {
     SettleCaching();
 }
 
+ModuleMemory MemoryOf(const emulator::ModuleModel& model) {
+    ModuleMemory memory;
+    for (int b = 0; b < kSetups; ++b) {
+        memory.setups.push_back(*model.StoredSetup(b));
+    }
+    for (int i = 0; i < model.Profile().UserPresets(); ++i) {
+        memory.presets.push_back(*model.PresetAt(0, i));
+    }
+    for (int k = 0; k < model.Profile().UserArps(); ++k) {
+        memory.arps.push_back(*model.ArpAt(0, k));
+    }
+    for (int k = 0; k < kTunings; ++k) {
+        memory.tunings.push_back(model.TuningAt(k));
+    }
+    memory.banks = model.Banks();
+    memory.current = model.CurrentSetup();
+    memory.edit = model.EditBuffer();
+    return memory;
+}
+
 ModuleMemory FaultRun::Memory() {
     SettleCaching();
-    return WithModule([](emulator::VirtualModule& module) {
-        const emulator::ModuleModel& model = module.Model();
-        ModuleMemory memory;
-        for (int b = 0; b < kSetups; ++b) {
-            memory.setups.push_back(*model.StoredSetup(b));
-        }
-        for (int i = 0; i < model.Profile().UserPresets(); ++i) {
-            memory.presets.push_back(*model.PresetAt(0, i));
-        }
-        for (int k = 0; k < model.Profile().UserArps(); ++k) {
-            memory.arps.push_back(*model.ArpAt(0, k));
-        }
-        for (int k = 0; k < kTunings; ++k) {
-            memory.tunings.push_back(model.TuningAt(k));
-        }
-        memory.banks = model.Banks();
-        memory.current = model.CurrentSetup();
-        memory.edit = model.EditBuffer();
-        return memory;
-    });
+    return WithModule([](emulator::VirtualModule& module) { return MemoryOf(module.Model()); });
 }
 
 FolderFiles FaultRun::Files() const {

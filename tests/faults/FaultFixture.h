@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "editors/ArpEditor.h"
+#include "editors/ProteusArpHost.h"
 #include "editors/ProteusTuningHost.h"
 #include "editors/TuningEditor.h"
 #include "emulator/FaultPlan.h"
@@ -37,6 +39,13 @@ using FolderFiles = std::map<std::string, std::string>;
 
 class FaultRun;
 
+ModuleMemory MemoryOf(const emulator::ModuleModel& model);
+
+// The files under a folder; a backup's marker stands as "(the marker)" unless markerAsItIs, as
+// it says when it was written.
+FolderFiles ReadFolder(const std::filesystem::path& folder, bool markerAsItIs = false);
+void WriteFolder(const std::filesystem::path& folder, const FolderFiles& files);
+
 // One long operation of the module object (or of an editor on it).
 struct Operation {
     const char* name = nullptr;
@@ -59,6 +68,9 @@ struct Operation {
     // Sends without reading anything after it: an error reply is left for the caller's next
     // read to bring (the setup buffer sends the current setup after every change of it).
     bool callerConfirms = false;
+    // Writes a user arp value by value: with the port lost part way nothing can take back what
+    // was written, and the user is told the pattern may be partly changed.
+    bool arpStepByStep = false;
 };
 
 // Whether every element of an XML text (or every line of another) is one of meant's.
@@ -71,6 +83,8 @@ const Operation* FindOperation(const std::string& name);
 // its caches in a data folder of the run's own.
 class FaultRun : public CacheTest {
 protected:
+    // The module the run talks to: the small one, unless a test needs the whole memory.
+    virtual emulator::ModuleProfile Profile() const { return emulator::TinyArpProfile(); }
     void SetUp() override;
     void TearDown() override;
 
@@ -96,8 +110,16 @@ public:
     PresetKeymaps keymaps;
     std::unique_ptr<ProteusTuningHost> tuningHost;
     std::unique_ptr<TuningEditor> tuningEditor;
+    std::unique_ptr<ProteusArpHost> arpHost;
+    std::unique_ptr<ArpEditor> arpEditor;
+    // Drops the editors, which hold on to the module object, before it goes.
+    void ResetEditors();
 };
 
 std::string Hex(const DumpList& dump);
+
+// The user memory moved away from what a backup of it holds, so that a restore writes every
+// object.
+void Scramble(FaultRun& run);
 
 }  // namespace tonarch::faults

@@ -18,9 +18,6 @@ using emulator::ReplyFault;
 constexpr std::uint32_t kWithinTimeoutMs = 400;
 // Longer than the longest wait of a read (ten seconds) and than every retry's.
 constexpr std::uint32_t kBeyondTimeoutMs = 12000;
-// However a fault falls, an operation ends within this much protocol time more than it takes
-// without one: every read's tries and a transfer's resends fit in it.
-constexpr std::uint32_t kMostExtraMs = 60000;
 
 bool IsModuleMessage(const SysExBytes& bytes) {
     return bytes.size() > 6 && bytes[0] == 0xF0 && bytes[1] == 0x18;
@@ -336,12 +333,11 @@ const Baseline& FaultCheck::BaselineOf(const Operation& operation) {
 }
 
 void FaultCheck::Restart() {
-    tuningEditor.reset();
-    tuningHost.reset();
+    ResetEditors();
     input.clear();
     output.clear();
     keymaps.clear();
-    ReplaceModule(emulator::TinyArpProfile());
+    ReplaceModule(Profile());
     WithModule([](emulator::VirtualModule& module) {
         module.Behaviours().checkTuningChecksums = true;
         return 0;
@@ -368,6 +364,42 @@ void ExpectEachUnchangedOrMeant(const char* kind, const std::vector<Object>& bef
 
 }  // namespace
 
+bool Unnoticed(Fault fault, const Baseline& baseline, std::size_t messageIndex) {
+    const bool incoming = fault == Fault::kLostOnTheWay || fault == Fault::kCorruptOnTheWay;
+    return incoming && !Answered(baseline.received[messageIndex]);
+}
+
+void ExpectUnchangedOrMeant(const ModuleMemory& before, const ModuleMemory& meant,
+                            const ModuleMemory& after, bool portKept, bool arpStepByStep) {
+    ExpectEachUnchangedOrMeant("setup", before.setups, meant.setups, after.setups);
+    ExpectEachUnchangedOrMeant("preset", before.presets, meant.presets, after.presets);
+    if (portKept || !arpStepByStep) {
+        ExpectEachUnchangedOrMeant("arp", before.arps, meant.arps, after.arps);
+    }
+    ExpectEachUnchangedOrMeant("tuning", before.tunings, meant.tunings, after.tunings);
+    EXPECT_TRUE(after.banks == before.banks || after.banks == meant.banks) << "bank map";
+    // A backup and a restore pass each setup through the current setup and put the user's back
+    // at the end: with the port gone they cannot.
+    if (portKept) {
+        EXPECT_TRUE(after.current == before.current || after.current == meant.current)
+            << "current setup";
+        EXPECT_TRUE(after.edit == before.edit || after.edit == meant.edit) << "edit buffer";
+    }
+}
+
+void ExpectFilesUnchangedOrMeant(const FolderFiles& before, const FolderFiles& meant,
+                                 const FolderFiles& after, bool keepsWhatCame) {
+    for (const auto& [name, contents] : after) {
+        const auto old = before.find(name);
+        const auto wanted = meant.find(name);
+        EXPECT_TRUE(
+            (old != before.end() && old->second == contents) ||
+            (wanted != meant.end() &&
+             (wanted->second == contents || (keepsWhatCame && IsPartOf(contents, wanted->second)))))
+            << name << " is neither as it was nor as the operation meant";
+    }
+}
+
 void FaultCheck::RunWithFault(const Operation& operation, Fault fault, std::size_t messageIndex,
                               const std::string& describe) {
     SCOPED_TRACE(describe);
@@ -393,9 +425,7 @@ void FaultCheck::RunWithFault(const Operation& operation, Fault fault, std::size
 
     EXPECT_LE(elapsed, baseline.durationMs + kMostExtraMs) << "protocol time taken";
     const ModuleMemory after = Memory();
-    const bool incoming = fault == Fault::kLostOnTheWay || fault == Fault::kCorruptOnTheWay;
-    const bool unnoticed = incoming && !Answered(baseline.received[messageIndex]);
-    if (ok && unnoticed) {
+    if (ok && Unnoticed(fault, baseline, messageIndex)) {
         // The module kept what it had (checked object by object below); the editor cannot know.
     } else if (ok) {
         const std::string result = operation.result(*this);
@@ -410,30 +440,15 @@ void FaultCheck::RunWithFault(const Operation& operation, Fault fault, std::size
                                                                         : std::string();
         EXPECT_FALSE(why.empty()) << "failed without telling the user";
     }
-    ExpectEachUnchangedOrMeant("setup", before.setups, baseline.after.setups, after.setups);
-    ExpectEachUnchangedOrMeant("preset", before.presets, baseline.after.presets, after.presets);
-    ExpectEachUnchangedOrMeant("arp", before.arps, baseline.after.arps, after.arps);
-    ExpectEachUnchangedOrMeant("tuning", before.tunings, baseline.after.tunings, after.tunings);
-    EXPECT_TRUE(after.banks == before.banks || after.banks == baseline.after.banks) << "bank map";
-    // A backup and a restore pass each setup through the current setup and put the user's back
-    // at the end: with the port gone they cannot.
-    if (fault != Fault::kDisconnect) {
-        EXPECT_TRUE(after.current == before.current || after.current == baseline.after.current)
-            << "current setup";
-        EXPECT_TRUE(after.edit == before.edit || after.edit == baseline.after.edit)
-            << "edit buffer";
+    ExpectUnchangedOrMeant(before, baseline.after, after, fault != Fault::kDisconnect,
+                           operation.arpStepByStep);
+    if (!ok && fault == Fault::kDisconnect && operation.arpStepByStep &&
+        after.arps != before.arps) {
+        EXPECT_NE(LastShown().find("may be partly changed"), std::string::npos)
+            << "a pattern left partly written without telling the user: " << LastShown();
     }
-
     // Each file is as it was or as the fault-free run left it: none half-written, none left over.
-    for (const auto& [name, contents] : Files()) {
-        const auto old = filesBefore.find(name);
-        const auto meant = baseline.filesAfter.find(name);
-        EXPECT_TRUE((old != filesBefore.end() && old->second == contents) ||
-                    (meant != baseline.filesAfter.end() &&
-                     (meant->second == contents ||
-                      (operation.keepsWhatCame && IsPartOf(contents, meant->second)))))
-            << name << " is neither as it was nor as the operation meant";
-    }
+    ExpectFilesUnchangedOrMeant(filesBefore, baseline.filesAfter, Files(), operation.keepsWhatCame);
 
     // The next request is answered; after a lost port, once connected again; after a delay
     // beyond the time-outs, once the stalled wire has let the late messages through (they then

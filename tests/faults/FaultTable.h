@@ -63,6 +63,24 @@ std::vector<std::size_t> Candidates(const Operation& operation, Fault fault,
 void Arm(emulator::FaultPlan& plan, Fault fault, std::size_t messageIndex,
          const Operation& operation, const Baseline& baseline);
 
+// However a fault falls, an operation ends within this much protocol time more than it takes
+// without one: every read's tries and a transfer's resends fit in it.
+inline constexpr std::uint32_t kMostExtraMs = 60000;
+
+// A message of the editor's lost or damaged on the way that the module answers with nothing:
+// the editor cannot tell, and may report success with the module as it was.
+bool Unnoticed(Fault fault, const Baseline& baseline, std::size_t messageIndex);
+
+// Each user object is as it was or as the fault-free run left it; the current setup and the
+// edit buffer too while the port was kept, and the user arps unless they were written value by
+// value when the port went.
+void ExpectUnchangedOrMeant(const ModuleMemory& before, const ModuleMemory& meant,
+                            const ModuleMemory& after, bool portKept, bool arpStepByStep = false);
+// Each file is as it was or as the fault-free run left it (or, for a cache filled as replies
+// come, part of it): none half-written, none left over.
+void ExpectFilesUnchangedOrMeant(const FolderFiles& before, const FolderFiles& meant,
+                                 const FolderFiles& after, bool keepsWhatCame);
+
 // Runs one operation with one fault at one message and checks how it ended; failures name all
 // three.
 class FaultCheck : public FaultRun {

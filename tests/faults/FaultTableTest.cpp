@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Editors, FaultTable,
                          ::testing::ValuesIn(RowsOf({"ConfigurationCacheBuild", "TuningApply",
                                                      "KeymapCollection"})),
                          RowName);
+INSTANTIATE_TEST_SUITE_P(Arps, FaultTable, ::testing::ValuesIn(RowsOf({"ArpRead", "ArpImport"})),
+                         RowName);
 
 }  // namespace
 }  // namespace tonarch::faults
