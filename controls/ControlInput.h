@@ -28,7 +28,12 @@ enum class ControlKeyCode {
     kRight,
     kUp,
     kDown,
-    kSpace
+    kSpace,
+    kHome,
+    kEnd,
+    kF5,
+    kKeypadPlus,
+    kKeypadMinus
 };
 
 struct KeyModifiers {

@@ -7,6 +7,12 @@
 //   listed then unless its folder is hidden;
 // - each file restore looks for is found in any case, inside the backup, as a regular file;
 // - what a found file reads as is whole messages, each decoding as restore's uploads decode it.
+// The replay build (not the libFuzzer one, where it would be too slow) also restores: the input's
+// files are written over a whole backup of the virtual module (the small profile, on a manual
+// clock), whose user memory was moved away from it first. The restore either fails and says where
+// and why, or succeeds; then every object whose file the input left alone is the backup's again,
+// and the current setup and edit preset are those from before the restore. Either way the module
+// answers the next request.
 #include <unistd.h>
 
 #include <cctype>
@@ -28,6 +34,17 @@
 #include "platform/Format.h"
 #include "platform/UserMessages.h"
 #include "protocol/PresetDumpCodec.h"
+
+#ifdef TONARCH_FUZZ_REPLAY
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "catalogue/ParameterNumbers.h"
+#include "emulator/TuningTable.h"
+#include "fuzz/VirtualModuleRig.h"
+#endif
 
 namespace {
 
@@ -92,11 +109,21 @@ bool MarkerName(std::string_view name) {
     return true;
 }
 
+void RemoveScratch();
+
 const fs::path& Scratch() {
-    static const fs::path folder =
-        fs::temp_directory_path() /
-        ("tonarch-fuzz-backup-" + std::to_string(static_cast<long>(::getpid())));
+    static const fs::path folder = [] {
+        // Removed when the run ends, so that runs leave no folder behind.
+        std::atexit(RemoveScratch);
+        return fs::temp_directory_path() /
+               ("tonarch-fuzz-backup-" + std::to_string(static_cast<long>(::getpid())));
+    }();
     return folder;
+}
+
+void RemoveScratch() {
+    std::error_code error;
+    fs::remove_all(Scratch(), error);
 }
 
 // The files restore reads, a few of each kind: the loops over the rest are the same.
@@ -133,6 +160,156 @@ void CheckDump(const tonarch::DumpList& dump) {
         }
     }
 }
+
+#ifdef TONARCH_FUZZ_REPLAY
+
+constexpr int kSetups = 64;
+constexpr int kTunings = 12;
+constexpr int kRom = 3;
+// A whole restore takes a good part of a second: the corpus and the first generated inputs are
+// restored, then one in every three hundred.
+constexpr int kEveryInputUpTo = 30;
+constexpr int kThenOneIn = 300;
+
+// Everything the module keeps that a restore may write, object by object.
+struct Memory {
+    std::vector<tonarch::emulator::SetupState> setups;
+    std::vector<tonarch::emulator::PresetData> presets;
+    std::vector<tonarch::emulator::ArpPattern> arps;
+    std::vector<tonarch::emulator::TuningTable> tunings;
+    tonarch::BankMap banks;
+    tonarch::emulator::SetupState current;
+    tonarch::emulator::PresetData edit;
+};
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+Memory Snapshot(tonarch::fuzz::VirtualModuleRig& rig) {
+    rig.Settle();
+    return rig.WithModule([](tonarch::emulator::VirtualModule& module) {
+        const tonarch::emulator::ModuleModel& model = module.Model();
+        Memory memory;
+        for (int b = 0; b < kSetups; ++b) {
+            memory.setups.push_back(*model.StoredSetup(b));
+        }
+        for (int i = 0; i < model.Profile().UserPresets(); ++i) {
+            memory.presets.push_back(*model.PresetAt(0, i));
+        }
+        for (int k = 0; k < model.Profile().UserArps(); ++k) {
+            memory.arps.push_back(*model.ArpAt(0, k));
+        }
+        for (int k = 0; k < kTunings; ++k) {
+            memory.tunings.push_back(model.TuningAt(k));
+        }
+        memory.banks = model.Banks();
+        memory.current = model.CurrentSetup();
+        memory.edit = model.EditBuffer();
+        return memory;
+    });
+}
+
+// Each object whose file the input left alone holds what the backup does.
+template <typename Object>
+void CheckUntouched(const std::vector<Object>& now, const std::vector<Object>& backedUp,
+                    const std::set<std::string>& touched, const char* kind) {
+    Check(now.size() == backedUp.size());
+    for (std::size_t n = 0; n < now.size(); ++n) {
+        if (touched.count(Lower(tonarch::Format("%s%d.sysex", kind, n))) == 0) {
+            Check(now[n] == backedUp[n]);
+        }
+    }
+}
+
+// The user memory moved away from what the backup holds, so that a restore writes every object.
+void Scramble(tonarch::fuzz::VirtualModuleRig& rig) {
+    rig.WithModule([](tonarch::emulator::VirtualModule& module) {
+        tonarch::emulator::ModuleModel& model = module.Model();
+        for (int b = 1; b < kSetups; ++b) {
+            model.CopySetup({0, b});
+        }
+        for (int i = 0; i < model.Profile().UserPresets(); ++i) {
+            model.StorePreset(i, *model.PresetAt(kRom, 1 + i));
+        }
+        for (int k = 0; k < model.Profile().UserArps(); ++k) {
+            model.StoreArp(k, *model.ArpAt(kRom, k));
+        }
+        for (int k = 0; k < kTunings; ++k) {
+            model.StoreTuning(k, tonarch::emulator::EqualTemperament("Scrambled"));
+        }
+        tonarch::BankMap banks = model.Banks();
+        banks.first.fill(7);
+        model.SetBanks(banks);
+        return 0;
+    });
+}
+
+struct Backup {
+    fs::path folder;
+    Memory memory;
+};
+
+// The module's backup, made once, and what the module held when it was made.
+const Backup& WholeBackup(tonarch::fuzz::VirtualModuleRig& rig) {
+    static const Backup backup = [&rig] {
+        Backup made;
+        made.folder = rig.FreshFolder().parent_path() / "whole";
+        Check(rig.Module().BackupModule(made.folder, true, true, true, true, true, true));
+        made.memory = Snapshot(rig);
+        return made;
+    }();
+    return backup;
+}
+
+void WholeRestore(const fs::path& inputFolder, std::uint8_t answers) {
+    static int inputs = 0;
+    ++inputs;
+    if (inputs > kEveryInputUpTo && inputs % kThenOneIn != 0) {
+        return;
+    }
+    tonarch::fuzz::VirtualModuleRig* rig = tonarch::fuzz::VirtualModuleRig::Get();
+    Check(rig != nullptr && rig->Reconnect());
+    rig->Port().Traffic().Clear();
+    const Backup& whole = WholeBackup(*rig);
+
+    const fs::path folder = rig->FreshFolder() / "restore";
+    fs::copy(whole.folder, folder, fs::copy_options::recursive);
+    std::set<std::string> touched;
+    for (const auto& entry : fs::directory_iterator(inputFolder)) {
+        const std::string name = entry.path().filename().string();
+        touched.insert(Lower(name));
+        fs::copy_file(entry.path(), folder / name, fs::copy_options::overwrite_existing);
+    }
+
+    Scramble(*rig);
+    const Memory before = Snapshot(*rig);
+    InputAnswers shown(answers);
+    tonarch::SetUserMessages(&shown);
+    const bool restored = rig->Module().BackupModule(folder, false, true, true, true, true, true);
+    rig->RestoreMessages();
+    const Memory after = Snapshot(*rig);
+    if (!restored) {
+        Check(!rig->Module().Backup().StoppedAt().empty());
+    } else {
+        const Memory& backedUp = whole.memory;
+        CheckUntouched(after.setups, backedUp.setups, touched, "Setup");
+        CheckUntouched(after.presets, backedUp.presets, touched, "Preset");
+        CheckUntouched(after.arps, backedUp.arps, touched, "Arp");
+        CheckUntouched(after.tunings, backedUp.tunings, touched, "Tuning");
+        Check(touched.count("bankmap.sysex") != 0 || after.banks == backedUp.banks);
+        Check(after.current == before.current && after.edit == before.edit);
+    }
+    // Whatever happened, the module answers the next request.
+    Check(rig->Reconnect());
+    std::int32_t value = 0;
+    Check(rig->Module().LowLevelParameterRequest(tonarch::MULTIMODE_BASIC_CHANNEL, value));
+}
+
+#endif
 
 }  // namespace
 
@@ -179,5 +356,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckDump(dump);
     }
     tonarch::SetUserMessages(nullptr);
+#ifdef TONARCH_FUZZ_REPLAY
+    WholeRestore(folder, answers);
+#endif
     return 0;
 }

@@ -1,7 +1,8 @@
 // Fuzz driver for the Scala scale and keyboard mapping readers and the tunings made from them:
 // whatever the input, nothing crashes or reads outside it, and what is read holds:
 // - a scale has as many pitches as its count said (at least one), every one finite;
-// - a mapping has one entry per place and keys within 0 to 127;
+// - a mapping has one entry per place, keys within 0 to 127, a positive finite reference
+//   frequency and no negative degree (of an entry or of the formal octave);
 // - every byte made from them lies within 0 to 127 and no key gets 7F 7F 7F.
 // The input is read as a scale and as a mapping; when both read, the scale is laid over the keys
 // through the mapping.
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(mapping.entries.size() == static_cast<std::size_t>(mapping.size));
         Check(mapping.firstKey >= 0 && mapping.lastKey <= 127 && mapping.middleKey >= 0 &&
               mapping.middleKey <= 127 && mapping.referenceKey >= 0 && mapping.referenceKey <= 127);
+        Check(std::isfinite(mapping.referenceFrequency) && mapping.referenceFrequency > 0);
+        Check(mapping.octaveDegree >= 0);
+        for (const auto& entry : mapping.entries) {
+            Check(!entry || *entry >= 0);
+        }
         if (scaleRead) {
             if (const auto keys = tonarch::MappedScaleTuningBytes(scale, mapping)) {
                 for (const auto& bytes : *keys) {

@@ -24,6 +24,9 @@ namespace tonarch {
 namespace {
 
 constexpr int kLayers = 4;
+// The highest ROM id a parameter edit carries as it is: its 14-bit value, of which ROM ids use
+// the positive half.
+constexpr std::int32_t kHighestRomId = 8191;
 
 std::string TrimmedText(std::string_view text) {
     constexpr std::string_view kBlanks = " \t\r\n\v\f";
@@ -86,6 +89,22 @@ std::optional<std::vector<std::pair<std::int32_t, XMLElement>>> LayerElements(
         layers.emplace_back(id, element);
     }
     return layers;
+}
+
+// Whether the module told the record's range: until it does, a record is all zero and read-only,
+// and a value cannot be judged against it.
+bool RangeKnown(const Parameter& record) {
+    return !(record.readOnly && record.minimum == 0 && record.maximum == 0);
+}
+
+// Whether a value loaded from a document may go to the module as an edit: within the range the
+// module gave, and for a parameter that names an object, with a ROM id an edit carries as it is.
+// A hand-edited or damaged file would otherwise send what no control lets the user choose.
+bool LoadableValue(const Parameter& record) {
+    if (RangeKnown(record) && (record.value < record.minimum || record.value > record.maximum)) {
+        return false;
+    }
+    return RomIdCompanion(record) == -1 || (record.romId >= 0 && record.romId <= kHighestRomId);
 }
 
 }  // namespace
@@ -205,8 +224,19 @@ bool PresetDocuments::ReadValues(ParameterTable& table, const XMLElement& parent
                                  PresetLoadListener* listener, StackedProgress& progress) {
     ParameterReadHooks hooks;
     hooks.step = [&progress] { progress.Step(); };
-    if (listener != nullptr) {
-        hooks.loaded = [this, listener](Parameter& record) {
+    hooks.loaded = [this, listener](Parameter& record) {
+        if (!LoadableValue(record)) {
+            TONARCH_LOG(kLogWarning,
+                        "%s: %d (ROM %d) in the preset document is no value the module takes "
+                        "(%d to %d); the module keeps its own",
+                        record.name, record.value, record.romId, record.minimum, record.maximum);
+            record.value = record.previousValue;
+            if (RomIdCompanion(record) != -1) {
+                record.romId = record.previousRomId;
+            }
+            return;
+        }
+        if (listener != nullptr) {
             Parameter current = record;
             const bool read = proteus_.ParameterRequest(current);
             // An object of the same number in another ROM is another object.
@@ -214,8 +244,8 @@ bool PresetDocuments::ReadValues(ParameterTable& table, const XMLElement& parent
             if (!read || current.value != record.value || romDiffers) {
                 listener->OnLoadedValueDiffers(record);
             }
-        };
-    }
+        }
+    };
     return ReadParameters(table, parent, ParameterForm::kValues, hooks);
 }
 

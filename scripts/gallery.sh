@@ -33,7 +33,7 @@ for scale in 1 2; do
     XDG_RUNTIME_DIR="$run/runtime" QT_SCALE_FACTOR="$scale" TONARCH_GALLERY_SUFFIX="$suffix" \
     "$program" "Gallery"
 done
-for name in MainWindow Keyboard ConfigureKeyboard ConfigureDevice ControlSampler PresetSelection MessageLog; do
+for name in MainWindow Keyboard ConfigureKeyboard ConfigureDevice ControlSampler EnvelopeGraph PresetSelection MessageLog; do
   for suffix in "" "@2x"; do
     if [ ! -s "$folder/$name$suffix.png" ]; then
       echo "gallery: $folder/$name$suffix.png is missing" >&2

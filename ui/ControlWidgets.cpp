@@ -70,6 +70,12 @@ ControlKeyCode KeyCode(int qtKey) {
             return ControlKeyCode::kDown;
         case Qt::Key_Space:
             return ControlKeyCode::kSpace;
+        case Qt::Key_Home:
+            return ControlKeyCode::kHome;
+        case Qt::Key_End:
+            return ControlKeyCode::kEnd;
+        case Qt::Key_F5:
+            return ControlKeyCode::kF5;
         default:
             return ControlKeyCode::kOther;
     }

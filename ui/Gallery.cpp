@@ -6,14 +6,18 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
+#include <array>
 #include <cstdio>
 
+#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
 #include "document/Document.h"
 #include "services/Logger.h"
 #include "ui/ConfigureDeviceDialog.h"
 #include "ui/ConfigureKeyboardWindow.h"
 #include "ui/ControlSampler.h"
+#include "ui/EnvGraphSampler.h"
+#include "ui/EnvGraphWidget.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/LoggerPopup.h"
 #include "ui/MainWindow.h"
@@ -144,6 +148,33 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
         sampler.adjustSize();
         sampler.show();
         writer.Picture("ControlSampler", sampler);
+    }
+    {
+        // The layer's three envelopes, shaped on the module first; the auxiliary one zoomed in.
+        struct Shape {
+            std::int32_t first;
+            std::array<std::int32_t, EnvGraphCtrl::kRecords> values;
+        };
+        const Shape shapes[] = {
+            {LAYER_VENV_ATK1_RATE, {30, 60, 90, 110, 100, 120, 100, 82, 64, 50, 18, 0}},
+            {LAYER_FENV_ATK1_RATE, {40, 40, 70, 80, 60, 90, 90, 40, 62, -20, -60, 0}},
+            {LAYER_AENV_ATK1_RATE, {20, 35, 50, 30, 45, 60, 100, -40, 70, 10, -80, 0}},
+        };
+        Proteus& proteus = document.Module();
+        for (const Shape& shape : shapes) {
+            const auto numbers = EnvelopeNumbers(shape.first);
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                Parameter record = proteus.FindParameter(numbers[i]);
+                proteus.ParameterRequestWithMinMax(record);
+                record.ChangeValue(shape.values[i]);
+                proteus.ParameterEdit(record);
+            }
+        }
+        EnvGraphSampler graphs(window, &window);
+        graphs.Auxiliary().Graph().KeyPress(ControlKeyCode::kKeypadPlus, {});
+        graphs.adjustSize();
+        graphs.show();
+        writer.Picture("EnvelopeGraph", graphs);
     }
     {
         // The preset selection, filtered and sorted by Location, standing on a preset.

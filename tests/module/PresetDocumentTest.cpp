@@ -70,6 +70,9 @@ protected:
             edit.Set(LAYER_INST_ROM_ID, kInstrumentLayer, 3);
         });
         SelectLayer(1);
+        // The range the module gives, as the configuration cache would.
+        ASSERT_TRUE(
+            proteus->ParameterRequestWithMinMaxNoCache(proteus->FindParameter(LAYER_FILT_FREQ)));
         Settle();
         port->Traffic().Clear();
     }
@@ -263,6 +266,50 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_EQ(module.Model().EditBuffer().Get(LAYER_INST_ROM_ID, 2), 9);
                 EXPECT_EQ(module.Model().EditBuffer().Get(LAYER_INSTRUMENT, 2), 12);
             }},
+        // A hand-edited or damaged file: what no control lets the user choose stays off the
+        // wire, and the rest of the document loads.
+        LoadCase{
+            "ValueAboveItsRange",
+            [](XMLElement& preset) {
+                FindChildElement(Layer(preset, "1"), "LAYER_FILT_FREQ")
+                    .SetAttribute("VALUE", 30000);
+                FindChildElement(Layer(preset, "0"), "LAYER_FILT_FREQ").SetAttribute("VALUE", 60);
+            },
+            true,
+            {"LAYER_FILT_FREQ"},
+            {LAYER_FILT_FREQ},
+            "A warm pad",
+            nullptr,
+            [](VirtualModule& module) {
+                EXPECT_EQ(module.Model().EditBuffer().Get(LAYER_FILT_FREQ, 0), 60);
+                EXPECT_EQ(module.Model().EditBuffer().Get(LAYER_FILT_FREQ, 1), 101);
+            }},
+        LoadCase{"RomIdAboveWhatAnEditCarries",
+                 [](XMLElement& preset) {
+                     FindChildElement(Layer(preset, "2"), "LAYER_INSTRUMENT")
+                         .SetAttribute("SIMM_ID", 20000);
+                 },
+                 true,
+                 {},
+                 {},
+                 "A warm pad",
+                 nullptr,
+                 [](VirtualModule& module) {
+                     EXPECT_EQ(module.Model().EditBuffer().Get(LAYER_INST_ROM_ID, 2), 3);
+                 }},
+        LoadCase{"NegativeRomId",
+                 [](XMLElement& preset) {
+                     FindChildElement(Layer(preset, "2"), "LAYER_INSTRUMENT")
+                         .SetAttribute("SIMM_ID", -5);
+                 },
+                 true,
+                 {},
+                 {},
+                 "A warm pad",
+                 nullptr,
+                 [](VirtualModule& module) {
+                     EXPECT_EQ(module.Model().EditBuffer().Get(LAYER_INST_ROM_ID, 2), 3);
+                 }},
         LoadCase{"ThreeLayers",
                  [](XMLElement& preset) {
                      FindChildElement(preset, "PRESET_FX_A_ALGORITHM").SetAttribute("VALUE", 7);
