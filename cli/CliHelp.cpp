@@ -24,7 +24,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 25> kCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -171,6 +171,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 25> kCommand
      "usage: tonarch-cli clock BPM --for MS\n"
      "Sends Start, then Timing Clock 24 times a quarter note at BPM (30 to 180) quarter\n"
      "notes a minute for MS milliseconds, then Stop.\n"},
+    {"panic",
+     "usage: tonarch-cli panic\n"
+     "Stops every sound of the module, as the main panel's Sounds Off does: on each of its\n"
+     "channels All Notes Off, All Sound Off and the system reset byte. Channels 17 to 32 of a\n"
+     "32-channel module go to its B input: the built-in virtual module's own, or the B port of\n"
+     "the configuration.\n"},
     {"keymap",
      "usage: tonarch-cli keymap collect [--beats] [--all-user-presets] [--refresh]\n"
      "       tonarch-cli keymap show ROM PRESET [--beats] [--refresh]\n"
@@ -254,6 +260,7 @@ std::string CliOverview() {
         "  screen                      show the module's display\n"
         "  play KEY...                 play keys on the basic channel (--chords)\n"
         "  clock BPM --for MS          send MIDI clock with Start and Stop\n"
+        "  panic                       all notes and sounds off on every channel\n"
         "  keymap collect|show|clear   what each key of the presets plays, and its cache\n"
         "  ins export FILE             write an instrument definition file for Sonar\n"
         "  backup FOLDER               back up the module's user memory (--list: the backups)\n"

@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 24> kCommands = {{
+constexpr std::array<CliCommand, 25> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -31,6 +31,7 @@ constexpr std::array<CliCommand, 24> kCommands = {{
     {"screen", &CheckNoOperands, &RunScreen},
     {"play", &CheckPlay, &RunPlay},
     {"clock", &CheckClock, &RunClock},
+    {"panic", &CheckNoOperands, &RunPanic},
     {"keymap", &CheckKeymap, &RunKeymap},
     {"ins", &CheckIns, &RunIns},
     {"backup", &CheckBackup, &RunBackup},
@@ -59,8 +60,7 @@ bool ModuleConnection::Open() {
     CliSession& session = context_.session;
     session.StartConfiguration();
     session.StartDevices();
-    CliPorts ports;
-    return session.ChoosePorts(ports) && session.Connect(proteus_, ports, progress_);
+    return session.ChoosePorts(ports_) && session.Connect(proteus_, ports_, progress_);
 }
 
 }  // namespace tonarch

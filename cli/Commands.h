@@ -51,17 +51,21 @@ public:
     bool Open();
     Proteus& Module() { return proteus_; }
     CliProgress& Progress() { return progress_; }
+    // The devices and device id Open chose.
+    const CliPorts& Ports() const { return ports_; }
 
 private:
     CommandContext& context_;
     CliProgress progress_;  // before the module object: it hears the disconnection
     Proteus proteus_;
+    CliPorts ports_;
 };
 
 std::string CheckPlay(const CliRequest& request);
 int RunPlay(CommandContext& context);
 std::string CheckClock(const CliRequest& request);
 int RunClock(CommandContext& context);
+int RunPanic(CommandContext& context);
 std::string CheckPorts(const CliRequest& request);
 int RunPorts(CommandContext& context);
 std::string CheckIdentify(const CliRequest& request);

@@ -1,5 +1,4 @@
-// The module's commands: copies inside the module, randomising the edit buffer, and the channel
-// messages that choose a channel's preset.
+// The module's commands: copies inside the module and randomising the edit buffer.
 #include <algorithm>
 
 #include "emulator/ModuleModel.h"
@@ -134,39 +133,6 @@ void ModuleModel::Randomise() {
             }
         }
     }
-}
-
-void ModuleModel::ShortMessage(std::span<const std::uint8_t> message) {
-    if (message.size() < 2) {
-        return;
-    }
-    const int status = message[0] & 0xF0;
-    const int channel = message[0] & 0x0F;
-    if (channel >= profile_.channels) {
-        return;
-    }
-    auto& bank = bankSelect_[static_cast<std::size_t>(channel)];
-    constexpr int kControlChange = 0xB0;
-    constexpr int kProgramChange = 0xC0;
-    if (status == kControlChange && message.size() >= 3) {
-        if (message[1] == 0) {
-            bank[0] = message[2];
-        } else if (message[1] == 32) {
-            bank[1] = message[2];
-        }
-        return;
-    }
-    if (status != kProgramChange) {
-        return;
-    }
-    const ChannelValues& values = Channel(channel);
-    if (values[static_cast<std::size_t>(ParameterNumber::kChannelRecvProgramChange -
-                                        kFirstChannelParameter)] == 0 ||
-        values[static_cast<std::size_t>(ParameterNumber::kChannelEnable -
-                                        kFirstChannelParameter)] == 0) {
-        return;
-    }
-    SelectChannelPreset(channel, bank[0], bank[1] * 128 + message[1]);
 }
 
 }  // namespace tonarch::emulator

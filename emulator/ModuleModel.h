@@ -97,8 +97,9 @@ public:
     void Randomise();
 
     // Channel messages the module acts on: bank select and program change choose a channel's
-    // preset.
-    void ShortMessage(std::span<const std::uint8_t> message);
+    // preset; controllers 7 (volume) and 10 (pan) set the channel's volume and pan, as its
+    // multimode parameters (131, 132) read afterwards. channelOffset is 16 for the B input.
+    void ShortMessage(std::span<const std::uint8_t> message, int channelOffset = 0);
 
 private:
     std::optional<int> ReadScoped(const ParameterSpec& spec) const;
@@ -107,6 +108,7 @@ private:
     ChannelValues& Channel(int channel);
     const ChannelValues& Channel(int channel) const;
     void SelectChannelPreset(int channel, int romId, int number);
+    void SetChannelValue(int channel, int number, int value);
 
     ModuleProfile profile_;
     SetupState current_;

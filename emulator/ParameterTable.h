@@ -46,6 +46,7 @@ struct ParameterNumber {
     static constexpr int kChannelSelect = 129;
     static constexpr int kChannelPreset = 130;
     static constexpr int kChannelVolume = 131;
+    static constexpr int kChannelPan = 132;
     static constexpr int kChannelEnable = 135;
     static constexpr int kChannelRecvProgramChange = 137;
     static constexpr int kChannelPresetRomId = 138;

@@ -64,6 +64,7 @@ void VirtualModule::HandleBSide(std::span<const std::uint8_t> message, std::uint
     if (!message.empty() && message[0] != SysExByte::kStart) {
         // The B input carries channels 16 to 31 with the low four bits of their numbers.
         voices_.Handle(message, 16, arrivalUs);
+        model_.ShortMessage(message, 16);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "emulator/InputSide.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <optional>
 #include <string>
@@ -284,6 +285,21 @@ void VirtualModulePort::ReceiveOnB(std::span<const std::uint8_t> message) {
                         SysExBytes(message.begin(), message.end()), "B"});
     for (const auto& module : core_->modules) {
         module->HandleBSide(message, arrivalUs);
+    }
+}
+
+void VirtualModulePort::ReceiveController(int channel, int controller, int value) {
+    constexpr int kChannelsPerInput = 16;
+    if (channel < 0 || channel >= 2 * kChannelsPerInput) {
+        return;
+    }
+    const std::array<std::uint8_t, 3> message = {
+        static_cast<std::uint8_t>(0xB0 | (channel % kChannelsPerInput)),
+        static_cast<std::uint8_t>(controller & 0x7F), static_cast<std::uint8_t>(value & 0x7F)};
+    if (channel < kChannelsPerInput) {
+        Receive(message);
+    } else {
+        ReceiveOnB(message);
     }
 }
 

@@ -77,8 +77,13 @@ public:
 
     // One complete message from the editor (a SysEx message or a short message).
     void Receive(std::span<const std::uint8_t> message);
-    // One message on the modules' B input (channels 16 to 31): notes only, no answers.
+    // One message on the modules' B input (channels 16 to 31): channel messages only, no
+    // answers.
     void ReceiveOnB(std::span<const std::uint8_t> message);
+    // A controller moved on channel (0 to 31) by something else than the editor (a keyboard on
+    // the module's input, for tests): it arrives on the input that serves the channel, as any
+    // message does.
+    void ReceiveController(int channel, int controller, int value);
 
     TrafficRecord& Traffic();
     // Messages waiting for their time to leave.

@@ -38,6 +38,7 @@ protected:
                  });
                  received = port.Traffic().Received();
                  sent = port.Traffic().Sent();
+                 traffic = port.Traffic().Entries();
              }});
     }
     void TearDown() override { SetVirtualModuleHooks({}); }
@@ -48,6 +49,8 @@ protected:
     Bytes memory;
     std::vector<Bytes> received;
     std::vector<Bytes> sent;
+    // Both ways, with the input each message came in on (a B input's are noted "B").
+    std::vector<emulator::TrafficEntry> traffic;
 };
 
 }  // namespace tonarch
