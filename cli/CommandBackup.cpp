@@ -7,6 +7,7 @@
 
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
+#include "cli/NoToQuestions.h"
 #include "cli/RunCli.h"
 #include "module/BackupDialogs.h"
 #include "module/BackupFolder.h"
@@ -81,25 +82,6 @@ std::optional<fs::path> BackupFolderOf(const std::string& operand) {
     }
     return DataFolder() / *name;
 }
-
-// Answers No to every question of the run (a damaged file is not sent), so that the Yes an
-// unanswered box takes never decides for the user. The boxes still reach the console.
-class NoToQuestions : public UserMessages {
-public:
-    explicit NoToQuestions(CliConsole& console) : console_(console) { SetUserMessages(this); }
-    ~NoToQuestions() override { SetUserMessages(&console_); }
-    NoToQuestions(const NoToQuestions&) = delete;
-    NoToQuestions& operator=(const NoToQuestions&) = delete;
-
-    int Show(void* owner, const std::string& caption, const std::string& text,
-             std::uint32_t type) override {
-        const int answer = console_.Show(owner, caption, text, type);
-        return (type & kMessageBoxButtonsMask) == kMessageBoxYesNo ? kButtonNo : answer;
-    }
-
-private:
-    CliConsole& console_;
-};
 
 int List(CommandContext& context) {
     for (const std::string& name : ListBackups(DataFolder())) {

@@ -1,38 +1,17 @@
 #include "cli/DumpFiles.h"
 
 #include "cli/CliConsole.h"
+#include "cli/NoToQuestions.h"
 #include "module/SysExFile.h"
 #include "platform/Format.h"
 #include "platform/TextCodec.h"
 #include "platform/UserMessages.h"
 
 namespace tonarch {
-namespace {
-
-// Answers No to the questions about a damaged file, so that a damaged file is never sent; the
-// other boxes go to the console.
-class RefuseDamage : public UserMessages {
-public:
-    explicit RefuseDamage(CliConsole& console) : console_(console) { SetUserMessages(this); }
-    ~RefuseDamage() override { SetUserMessages(&console_); }
-    RefuseDamage(const RefuseDamage&) = delete;
-    RefuseDamage& operator=(const RefuseDamage&) = delete;
-
-    int Show(void* owner, const std::string& caption, const std::string& text,
-             std::uint32_t type) override {
-        const int answer = console_.Show(owner, caption, text, type);
-        return (type & kMessageBoxButtonsMask) == kMessageBoxYesNo ? kButtonNo : answer;
-    }
-
-private:
-    CliConsole& console_;
-};
-
-}  // namespace
 
 bool ReadFileToSend(CommandContext& context, const std::string& file, DumpList& dump,
                     OleProps& info) {
-    RefuseDamage refuse(context.console);
+    NoToQuestions answers(context.console);
     if (!ReadSysExFile(file, dump, info)) {
         context.console.ErrorWithDetail(Format("cannot send %s", file));
         return false;

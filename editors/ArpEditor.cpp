@@ -23,15 +23,6 @@ Parameter MakeRecord(std::string_view name, std::int32_t number) {
     return Parameter(name, number, 0, 0, 1, 0, false, 0);
 }
 
-void CopyValueFields(const Parameter& from, Parameter& to) {
-    to.value = from.value;
-    to.previousValue = from.previousValue;
-    to.romId = from.romId;
-    to.previousRomId = from.previousRomId;
-    to.text = from.text;
-    to.previousText = from.previousText;
-}
-
 bool IsStepField(std::int32_t number) {
     return number >= ARP_STEP_KEY_OFFSET && number <= ARP_STEP_REPEAT;
 }
@@ -188,22 +179,7 @@ bool ArpEditor::ParameterEdit(Parameter& parameter) {
         ReadPattern();
         return true;
     }
-    Parameter* own = Record(parameter.number);
-    if (own == nullptr) {
-        if (!ApplyParameter(parameter)) {
-            return false;
-        }
-        history_.Record(parameter);
-        return true;
-    }
-    const Parameter before = *own;
-    CopyValueFields(parameter, *own);
-    if (!ApplyParameter(*own)) {
-        CopyValueFields(before, *own);
-        return false;
-    }
-    history_.Record(*own);
-    return true;
+    return history_.ApplyAndRecord(parameter, Record(parameter.number));
 }
 
 bool ArpEditor::HandleButton(const Parameter& parameter, bool& result) {

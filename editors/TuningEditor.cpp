@@ -54,15 +54,6 @@ Parameter MakeRecord(std::string_view name, std::int32_t number, std::int32_t va
     return Parameter(name, number, value, lowest, highest, value, false, 0);
 }
 
-void CopyValueFields(const Parameter& from, Parameter& to) {
-    to.value = from.value;
-    to.previousValue = from.previousValue;
-    to.romId = from.romId;
-    to.previousRomId = from.previousRomId;
-    to.text = from.text;
-    to.previousText = from.previousText;
-}
-
 }  // namespace
 
 std::int32_t TuningEditor::BaseParameter(int column) {
@@ -202,24 +193,13 @@ bool TuningEditor::ParameterEdit(Parameter& parameter) {
     }
     Parameter* own = Record(parameter.number);
     if (own == nullptr) {
-        if (!ApplyParameter(parameter)) {
-            return false;
-        }
-        history_.Record(parameter);
-        return true;
+        return history_.ApplyAndRecord(parameter, nullptr);
     }
     const bool marker = parameter.number == START_UNDO || parameter.number == END_UNDO;
     if (!marker && (parameter.value < own->minimum || parameter.value > own->maximum)) {
         return false;
     }
-    const Parameter before = *own;
-    CopyValueFields(parameter, *own);
-    if (!ApplyParameter(*own)) {
-        CopyValueFields(before, *own);
-        return false;
-    }
-    history_.Record(*own);
-    return true;
+    return history_.ApplyAndRecord(parameter, own);
 }
 
 // The buttons and switches that are handled rather than applied and recorded. True when

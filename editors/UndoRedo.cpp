@@ -72,15 +72,37 @@ Parameter UndoRedo::MoveTop(std::vector<Parameter>& from, std::vector<Parameter>
     return entry;
 }
 
+void CopyValueFields(const Parameter& from, Parameter& to) {
+    to.value = from.value;
+    to.previousValue = from.previousValue;
+    to.romId = from.romId;
+    to.previousRomId = from.previousRomId;
+    to.text = from.text;
+    to.previousText = from.previousText;
+}
+
+bool UndoRedo::ApplyAndRecord(Parameter& parameter, Parameter* own) {
+    if (own == nullptr) {
+        if (!owner_.ApplyParameter(parameter)) {
+            return false;
+        }
+        Record(parameter);
+        return true;
+    }
+    const Parameter before = *own;
+    CopyValueFields(parameter, *own);
+    if (!owner_.ApplyParameter(*own)) {
+        CopyValueFields(before, *own);
+        return false;
+    }
+    Record(*own);
+    return true;
+}
+
 void UndoRedo::ApplyEntry(Parameter& entry) {
     Parameter* own = owner_.OwnRecord(entry.number);
     if (own != nullptr && own != &entry) {
-        own->value = entry.value;
-        own->previousValue = entry.previousValue;
-        own->romId = entry.romId;
-        own->previousRomId = entry.previousRomId;
-        own->text = entry.text;
-        own->previousText = entry.previousText;
+        CopyValueFields(entry, *own);
     }
     // Whether the edit reached the module is not checked: the entry has moved either way.
     (void)owner_.ApplyParameter(entry);

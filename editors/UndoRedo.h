@@ -39,6 +39,10 @@ public:
     // Called by the editor right after it applied an edit successfully. An edit of EDIT_TRACKER
     // is not kept; any other empties the redo stack.
     void Record(const Parameter& parameter);
+    // An editor's edit: applied through the owner and recorded. When the editor keeps its own
+    // record of the number (own), the record takes the edit's value fields first and gets its
+    // old ones back when applying fails; otherwise the edit itself is applied and recorded.
+    bool ApplyAndRecord(Parameter& parameter, Parameter* own);
     // Takes the last edit (or group) back; with keepRedo it can be brought forward again.
     void Undo(bool keepRedo = true);
     void Redo();
@@ -66,6 +70,9 @@ private:
     std::vector<Parameter> undo_;
     std::vector<Parameter> redo_;
 };
+
+// Gives to the value, ROM id and text of from, with their previous fields.
+void CopyValueFields(const Parameter& from, Parameter& to);
 
 // Whether an edit of number counts as a change of an editor's data.
 bool IsUndoChange(std::int32_t number);
