@@ -413,8 +413,8 @@ void View::OnShortMessageSent(std::uint32_t message) {
     if (status >= 0xB0 && status <= 0xBF) {
         TrackerCtrl* slider = data1 == 7 ? &VolumeSlider() : data1 == 10 ? &PanSlider() : nullptr;
         if (slider != nullptr) {
-            // As if the user had moved it. A controller runs from 0, the record from its
-            // minimum: pan's 64 is the centre, the record's 0.
+            // As if the user had moved it: the controller's value counted from the record's
+            // minimum (both run from 0 on the module; pan's centre is 64 on either).
             if (Parameter* record = slider->Own()) {
                 const std::int32_t value = std::min(record->minimum + data2, record->maximum);
                 if (record->value != value) {

@@ -35,8 +35,6 @@ void ModuleModel::ShortMessage(std::span<const std::uint8_t> message, int channe
     constexpr int kBankSelectLow = 32;
     constexpr int kVolume = 7;
     constexpr int kPan = 10;
-    // A pan controller's centre, 64, is the pan parameter's 0.
-    constexpr int kPanCentre = 64;
     if (status == kControlChange && message.size() >= 3) {
         switch (message[1]) {
             case kBankSelect:
@@ -52,7 +50,7 @@ void ModuleModel::ShortMessage(std::span<const std::uint8_t> message, int channe
                 break;
             case kPan:
                 if (enabled) {
-                    SetChannelValue(channel, ParameterNumber::kChannelPan, message[2] - kPanCentre);
+                    SetChannelValue(channel, ParameterNumber::kChannelPan, message[2]);
                 }
                 break;
             default:

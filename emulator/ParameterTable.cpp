@@ -54,7 +54,7 @@ void AddMultimode(TableBuilder& t) {
     t.Add(129, "MULTIMODE_CHANNEL_SELECT", 0, kMaxChannel, 0, Scope::kSelector)
         .Add(130, "MULTIMODE_CHANNEL_PRESET", 0, kMaxObject, 0, Scope::kChannel)
         .Add(131, "MULTIMODE_VOLUME", 0, 127, 127, Scope::kChannel)
-        .Add(132, "MULTIMODE_PAN", -64, 63, 0, Scope::kChannel)
+        .Add(132, "MULTIMODE_PAN", 0, 127, 64, Scope::kChannel)
         .Add(133, "MULTIMODE_MIX_OUTPUT", -1, 3, -1, Scope::kChannel)
         .Add(134, "MULTIMODE_ARP", -2, 1, 0, Scope::kChannel)
         .Add(135, "MULTIMODE_CHANNEL_ENABLE", 0, 1, 1, Scope::kChannel)

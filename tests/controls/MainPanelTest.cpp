@@ -308,10 +308,10 @@ TEST_F(MainPanelTest, ControllerMessagesMoveVolumeAndPanOnly) {
         std::int32_t pan;
     };
     ASSERT_TRUE(view->PanSlider().Commit(10));
-    // Any channel; pan's controller value 64 is the centre.
+    // Any channel; the controller's value is the slider's (pan's centre is 64 on both).
     for (const Case& c :
-         {Case{0x4007B0, 0x40, 10}, Case{0x200AB3, 0x40, 0x20 - 64}, Case{0x400ABF, 0x40, 0},
-          Case{0x7F0AB0, 0x40, 63}, Case{0x0001B0, 0x40, 63}, Case{0x000790, 0x40, 63}}) {
+         {Case{0x4007B0, 0x40, 10}, Case{0x200AB3, 0x40, 0x20}, Case{0x400ABF, 0x40, 64},
+          Case{0x7F0AB0, 0x40, 127}, Case{0x0001B0, 0x40, 127}, Case{0x000790, 0x40, 127}}) {
         SCOPED_TRACE(c.message);
         view->OnShortMessageSent(c.message);
         EXPECT_EQ(view->VolumeSlider().Value(), c.volume);

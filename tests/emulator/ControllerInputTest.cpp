@@ -42,11 +42,11 @@ TEST_F(ControllerInputTest, VolumeAndPanSetTheChannelsMultimodeValues) {
     const Case cases[] = {
         {"volume on the A input", 3, 7, 100, kVolume, 100},
         {"volume down to nothing", 0, 7, 0, kVolume, 0},
-        {"pan hard left", 5, 10, 0, kPan, -64},
-        {"pan centre", 5, 10, 64, kPan, 0},
-        {"pan hard right", 15, 10, 127, kPan, 63},
+        {"pan hard left", 5, 10, 0, kPan, 0},
+        {"pan centre", 5, 10, 64, kPan, 64},
+        {"pan hard right", 15, 10, 127, kPan, 127},
         {"volume on the B input", 20, 7, 33, kVolume, 33},
-        {"pan on the B input's last channel", 31, 10, 96, kPan, 32},
+        {"pan on the B input's last channel", 31, 10, 96, kPan, 96},
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.name);

@@ -44,11 +44,18 @@ TEST_F(RepliesTest, ValuesAndRangesFollowEditsAndTheTable) {
     EXPECT_EQ(Ask(BuildParameterRequest(kDevice, 1538)),
               std::vector<Bytes>{Hex("F0 18 0F 10 55 01 02 02 0C 48 01 F7")});
     // Out of range values are limited; negative values travel as 14-bit two's complement.
-    Ask(BuildParameterEdit(kDevice, 132, -100));
+    // (The mix output runs from -1, "Use Preset Output".)
+    Ask(BuildParameterEdit(kDevice, 133, -100));
+    EXPECT_EQ(Ask(BuildParameterRequest(kDevice, 133)),
+              std::vector<Bytes>{Hex("F0 18 0F 10 55 01 02 05 01 7F 7F F7")});
+    const auto mix = DecodeMinMaxReply(Ask(BuildMinMaxRequest(kDevice, 133)).at(0));
+    ASSERT_TRUE(mix);
+    EXPECT_EQ(mix->minimum, -1);
+    EXPECT_EQ(mix->maximum, 3);
+    // Pan runs from 0 to 127 with its centre at 64, as the setup dump keeps it.
+    Ask(BuildParameterEdit(kDevice, 132, 200));
     EXPECT_EQ(Ask(BuildParameterRequest(kDevice, 132)),
-              std::vector<Bytes>{Hex("F0 18 0F 10 55 01 02 04 01 40 7F F7")});
-    EXPECT_EQ(Ask(BuildMinMaxRequest(kDevice, 132)),
-              std::vector<Bytes>{Hex("F0 18 0F 10 55 03 04 01 40 7F 3F 00 00 00 00 F7")});
+              std::vector<Bytes>{Hex("F0 18 0F 10 55 01 02 04 01 7F 00 F7")});
     // The unnamed channel value is read-only: its flag is set and edits leave it alone.
     const auto range = DecodeMinMaxReply(Ask(BuildMinMaxRequest(kDevice, 136)).at(0));
     ASSERT_TRUE(range);
