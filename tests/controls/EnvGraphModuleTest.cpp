@@ -23,11 +23,8 @@ class EnvGraphModuleTest : public EmulatorProteusTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
-        AddModule(emulator::ArpModuleProfile());
-        Connect();
-        ASSERT_TRUE(proteus->IsInitialised());
-        // No configuration cache here: the ranges are asked of the module.
-        proteus->AllParameters() = ParameterTable();
+        ConnectArpModuleWithoutCache();
+        ASSERT_FALSE(HasFatalFailure());
         root = std::make_unique<ModuleRoot>(*proteus);
         // A shape of its own, so that every corner lies apart.
         const std::array<std::int32_t, EnvGraphCtrl::kRecords> shape{5,  10, 15, 20,  25,  30,

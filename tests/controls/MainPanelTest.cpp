@@ -80,11 +80,8 @@ protected:
         bSide = backend->AddPair("Virtual Module B");
         bSide->SetReceiver(
             [this](const std::vector<std::uint8_t>& bytes) { port->ReceiveOnB(bytes); });
-        AddModule(emulator::ArpModuleProfile());
-        Connect();
-        ASSERT_TRUE(proteus->IsInitialised());
-        // No configuration cache here: the ranges are asked of the module.
-        proteus->AllParameters() = ParameterTable();
+        ConnectArpModuleWithoutCache();
+        ASSERT_FALSE(HasFatalFailure());
         source = std::make_unique<ProteusNameSource>(*proteus);
         factory.source = source.get();
     }

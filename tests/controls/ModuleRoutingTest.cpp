@@ -16,11 +16,8 @@ class ModuleRoutingTest : public EmulatorProteusTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
-        AddModule(emulator::ArpModuleProfile());
-        Connect();
-        ASSERT_TRUE(proteus->IsInitialised());
-        // No configuration cache here: the ranges are asked of the module.
-        proteus->AllParameters() = ParameterTable();
+        ConnectArpModuleWithoutCache();
+        ASSERT_FALSE(HasFatalFailure());
         root = std::make_unique<ModuleRoot>(*proteus);
     }
     void TearDown() override {

@@ -45,6 +45,15 @@ protected:
         Settle();
     }
 
+    // The arp module connected with no configuration cache, so that the ranges are asked of the
+    // module: what the windows' tests stand on.
+    void ConnectArpModuleWithoutCache() {
+        AddModule(emulator::ArpModuleProfile());
+        Connect();
+        ASSERT_TRUE(proteus->IsInitialised());
+        proteus->AllParameters() = ParameterTable();
+    }
+
     void Settle() {
         for (int round = 0; round < 3; ++round) {
             pair->Flush();

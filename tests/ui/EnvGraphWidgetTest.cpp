@@ -20,10 +20,8 @@ class EnvGraphWidgetTest : public EmulatorProteusTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
-        AddModule(emulator::ArpModuleProfile());
-        Connect();
-        ASSERT_TRUE(proteus->IsInitialised());
-        proteus->AllParameters() = ParameterTable();
+        ConnectArpModuleWithoutCache();
+        ASSERT_FALSE(HasFatalFailure());
         root = std::make_unique<ModuleRoot>(*proteus);
         port->WithModule(0, [](emulator::VirtualModule& module) {
             const auto numbers = EnvelopeNumbers(LAYER_VENV_ATK1_RATE);

@@ -28,10 +28,8 @@ class FrameTest : public EmulatorProteusTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
-        AddModule(emulator::ArpModuleProfile());
-        Connect();
-        ASSERT_TRUE(proteus->IsInitialised());
-        proteus->AllParameters() = ParameterTable();
+        ConnectArpModuleWithoutCache();
+        ASSERT_FALSE(HasFatalFailure());
         root = std::make_unique<ModuleRoot>(*proteus);
         window = std::make_unique<QMainWindow>();
         window->setCentralWidget(new QLabel(QStringLiteral("The panel"), window.get()));

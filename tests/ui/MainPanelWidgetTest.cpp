@@ -22,11 +22,8 @@ class MainPanelWidgetTest : public EmulatorProteusTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
-        AddModule(emulator::ArpModuleProfile());
-        Connect();
-        ASSERT_TRUE(proteus->IsInitialised());
-        // No configuration cache here: the ranges are asked of the module.
-        proteus->AllParameters() = ParameterTable();
+        ConnectArpModuleWithoutCache();
+        ASSERT_FALSE(HasFatalFailure());
         popups = std::make_unique<QtPanelPopups>(&window, *proteus);
         view = std::make_unique<View>(*proteus, nullptr, *popups);
         popups->SetOwner(view.get());

@@ -22,11 +22,8 @@ class WidgetsTest : public EmulatorProteusTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
-        AddModule(emulator::ArpModuleProfile());
-        Connect();
-        ASSERT_TRUE(proteus->IsInitialised());
-        // No configuration cache here: the ranges are asked of the module.
-        proteus->AllParameters() = ParameterTable();
+        ConnectArpModuleWithoutCache();
+        ASSERT_FALSE(HasFatalFailure());
         root = std::make_unique<ModuleRoot>(*proteus);
     }
     void TearDown() override {
