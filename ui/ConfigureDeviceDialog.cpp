@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSpacerItem>
 #include <QString>
 #include <QTimer>
 #include <algorithm>
@@ -55,6 +56,7 @@ public:
         palette.setColor(QPalette::WindowText, Style::Current().Foreground());
         setPalette(palette);
         auto* form = new QFormLayout(this);
+        form->setContentsMargins(12, 12, 12, 12);
         FillDevices(*input_, inputs, false, settings.inputPort);
         FillDevices(*output_, outputs, false, settings.outputPort);
         FillDevices(*bPort_, outputs, true, settings.bPort);
@@ -74,6 +76,8 @@ public:
         form->addRow(QStringLiteral("&SysEx Delay (ms):"), sysExDelay_);
         form->addRow(QStringLiteral("Start&up Delay (ms):"), startupDelay_);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        // The buttons stand a little apart from the last field.
+        form->addItem(new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Fixed));
         form->addRow(buttons);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
