@@ -54,12 +54,16 @@ ScratchRun::~ScratchRun() {
 }
 
 WireSpeedModule::WireSpeedModule(std::uint32_t processingUs)
-    : startMs_(clock_.NowMs()), port_(clock_) {
+    : WireSpeedModule(emulator::ArpModuleProfile(), {true, processingUs}) {}
+
+WireSpeedModule::WireSpeedModule(const emulator::ModuleProfile& profile,
+                                 const emulator::TimingModel& timing)
+    : description_(profile.description), startMs_(clock_.NowMs()), port_(clock_) {
     backend_ = std::make_shared<VirtualMidiBackend>(clock_);
     pair_ = backend_->AddPair("Virtual Module");
     devices_.AddBackend(backend_);
-    port_.SetTiming({true, processingUs});
-    port_.AddModule(emulator::ArpModuleProfile(), kDevice);
+    port_.SetTiming(timing);
+    port_.AddModule(profile, kDevice);
     attachment_ = std::make_unique<emulator::PairAttachment>(
         port_, pair_, emulator::AttachMode::kDeviceThread, clock_);
 }
@@ -69,7 +73,7 @@ WireSpeedModule::~WireSpeedModule() {
 }
 
 std::string WireSpeedModule::Description() const {
-    return emulator::ArpModuleProfile().description;
+    return description_;
 }
 
 bool WireSpeedModule::Connect(Proteus& proteus) {

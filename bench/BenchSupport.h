@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/ModuleProfile.h"
 #include "emulator/PairAttachment.h"
 #include "emulator/TrafficRecord.h"
 #include "emulator/VirtualModulePort.h"
@@ -65,6 +66,8 @@ private:
 class WireSpeedModule {
 public:
     explicit WireSpeedModule(std::uint32_t processingUs = kProcessingUs);
+    // Another module of the family, with a timing of its own.
+    WireSpeedModule(const emulator::ModuleProfile& profile, const emulator::TimingModel& timing);
     ~WireSpeedModule();
     WireSpeedModule(const WireSpeedModule&) = delete;
     WireSpeedModule& operator=(const WireSpeedModule&) = delete;
@@ -85,6 +88,7 @@ public:
 
 private:
     ManualClock clock_;
+    std::string description_;
     std::uint32_t startMs_;
     MidiDevices devices_;
     std::shared_ptr<VirtualMidiBackend> backend_;

@@ -7,50 +7,26 @@
 // each connection: requests sent, bytes each way, protocol time, the wire floor (the busier
 // direction's bytes at 3,125 bytes a second), their ratio, the requests sent again after a lost
 // reply, the messages the module dropped, and the CPU time the process spent.
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "emulator/ModuleProfile.h"
-#include "emulator/PairAttachment.h"
-#include "emulator/VirtualModulePort.h"
-#include "midi/VirtualMidiBackend.h"
 #include "module/Proteus.h"
-#include "platform/ManualClock.h"
 #include "platform/SettingsStore.h"
-#include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {
 namespace {
 
-// The module's time from the last byte of a request to its reply being ready.
-constexpr std::uint32_t kProcessingUs = 1000;
-constexpr double kWireBytesPerSecond = 3125.0;  // 31,250 baud, ten bits a byte
-constexpr std::uint8_t kDevice = 0x10;
-
-// Answers every box as nobody pressing a button would, without showing it.
-class SilentMessages : public UserMessages {
-public:
-    int Show(void*, const std::string&, const std::string&, std::uint32_t type) override {
-        return DefaultButton(type);
-    }
-};
-
-double CpuSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+using bench::kProcessingUs;
+using bench::kWireBytesPerSecond;
 
 struct Figures {
     std::size_t requests = 0;
@@ -71,48 +47,22 @@ struct WindowSettings {
 
 class Bench {
 public:
-    explicit Bench(emulator::ModuleProfile profile) : port_(clock_) {
-        backend_ = std::make_shared<VirtualMidiBackend>(clock_);
-        pair_ = backend_->AddPair("Virtual Module");
-        devices_.AddBackend(backend_);
-        emulator::TimingModel timing;
-        timing.wireSpeed = true;
-        timing.processingUs = kProcessingUs;
-        timing.oneAtATime = true;
-        timing.inputBufferBytes = emulator::kUnitInputBufferBytes;
-        port_.SetTiming(timing);
-        port_.AddModule(std::move(profile), kDevice);
-        attachment_ = std::make_unique<emulator::PairAttachment>(
-            port_, pair_, emulator::AttachMode::kDeviceThread, clock_);
-    }
-    ~Bench() { attachment_.reset(); }
-    Bench(const Bench&) = delete;
-    Bench& operator=(const Bench&) = delete;
+    explicit Bench(const emulator::ModuleProfile& profile) : rig_(profile, UnitTiming()) {}
 
     Figures Connect() {
-        port_.Traffic().Clear();
+        rig_.Port().Traffic().Clear();
         Figures figures;
-        const double cpuStart = CpuSeconds();
-        const std::uint32_t start = clock_.NowMs();
+        const double cpuStart = bench::CpuSeconds();
+        const std::uint32_t start = rig_.Clock().NowMs();
         {
-            Proteus proteus(devices_, clock_);
-            if (proteus.OpenPort({.inputDevice = 0,
-                                  .outputDevice = 0,
-                                  .deviceId = kDevice,
-                                  .responseTimeoutMs = 1000,
-                                  .writeDelayMs = 0})) {
-                for (int round = 0; round < 3; ++round) {
-                    pair_->Flush();
-                    proteus.Window().DispatchPending();
-                }
-            }
-            figures.connected = proteus.IsInitialised();
+            Proteus proteus(rig_.Devices(), rig_.Clock());
+            figures.connected = rig_.Connect(proteus);
             figures.retries = proteus.RetryCount();
-            figures.protocolSeconds = TicksBetween(start, clock_.NowMs()) / 1000.0;
-            figures.cpuSeconds = CpuSeconds() - cpuStart;
+            figures.protocolSeconds = TicksBetween(start, rig_.Clock().NowMs()) / 1000.0;
+            figures.cpuSeconds = bench::CpuSeconds() - cpuStart;
             proteus.ClosePort();
         }
-        for (const auto& entry : port_.Traffic().Entries()) {
+        for (const auto& entry : rig_.Port().Traffic().Entries()) {
             if (entry.note == "dropped") {
                 ++figures.dropped;
             }
@@ -127,12 +77,17 @@ public:
     }
 
 private:
-    ManualClock clock_;
-    MidiDevices devices_;
-    std::shared_ptr<VirtualMidiBackend> backend_;
-    std::shared_ptr<VirtualMidiPair> pair_;
-    emulator::VirtualModulePort port_;
-    std::unique_ptr<emulator::PairAttachment> attachment_;
+    // A real unit's input: one request at a time, its input buffer.
+    static emulator::TimingModel UnitTiming() {
+        emulator::TimingModel timing;
+        timing.wireSpeed = true;
+        timing.processingUs = kProcessingUs;
+        timing.oneAtATime = true;
+        timing.inputBufferBytes = emulator::kUnitInputBufferBytes;
+        return timing;
+    }
+
+    bench::WireSpeedModule rig_;
 };
 
 void Print(const char* name, const Figures& figures) {
@@ -181,12 +136,12 @@ bool Measure(const std::filesystem::path& root, const emulator::ModuleProfile& p
 }
 
 int Run(const std::vector<std::string>& extras) {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
-                                         ("tonarch-connection-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder, error);
-    SilentMessages messages;
-    SetUserMessages(&messages);
+    // Each measurement makes a configuration of its own inside the run's folder.
+    const bench::ScratchRun run("connection-bench");
+    if (!run.Made()) {
+        return 1;
+    }
+    const std::filesystem::path& folder = run.Folder();
 
     std::printf(
         "processing latency %u us a request, one request at a time, input buffer %zu "
@@ -217,8 +172,6 @@ int Run(const std::vector<std::string>& extras) {
             }
         }
     }
-    SetUserMessages(nullptr);
-    std::filesystem::remove_all(folder, error);
     return status;
 }
 
