@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzChecks.h"
 #include "module/BackupFolder.h"
 #include "module/OtherDumps.h"
 #include "module/SetupDumpLayout.h"
@@ -50,11 +51,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 // Answers Yes/No boxes from the input's answer bits, every other box with OK.
 class InputAnswers : public tonarch::UserMessages {

@@ -12,6 +12,7 @@
 
 #include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
+#include "fuzz/FuzzChecks.h"
 #include "module/CacheDocument.h"
 #include "platform/TextCodec.h"
 #include "xml/XMLDocument.h"
@@ -21,26 +22,11 @@ namespace {
 
 using tonarch::_SimmData;
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
-bool Fits16(std::int32_t value) {
-    return value >= -32768 && value <= 32767;
-}
+using tonarch::fuzz::Fits16;
 
-std::size_t CountChars(std::string_view utf8) {
-    std::size_t count = 0;
-    std::size_t pos = 0;
-    char32_t ignored = 0;
-    while (pos < utf8.size()) {
-        (void)tonarch::NextCodePoint(utf8, pos, ignored);
-        ++count;
-    }
-    return count;
-}
+using tonarch::fuzz::CountChars;
 
 // Names with bytes that are not UTF-8 (a hand-edited cache) are not promised to read back the same
 // after a rewrite; every other name is.

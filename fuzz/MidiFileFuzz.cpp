@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzChecks.h"
 #include "music/MidiFile.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 }  // namespace
 

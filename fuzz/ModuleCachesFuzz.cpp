@@ -23,6 +23,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/VirtualModuleRig.h"
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
@@ -39,26 +40,11 @@ namespace {
 
 using tonarch::fuzz::VirtualModuleRig;
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
-bool Fits16(std::int32_t value) {
-    return value >= -32768 && value <= 32767;
-}
+using tonarch::fuzz::Fits16;
 
-std::size_t CountChars(std::string_view utf8) {
-    std::size_t count = 0;
-    std::size_t pos = 0;
-    char32_t ignored = 0;
-    while (pos < utf8.size()) {
-        (void)tonarch::NextCodePoint(utf8, pos, ignored);
-        ++count;
-    }
-    return count;
-}
+using tonarch::fuzz::CountChars;
 
 using Counts = std::map<std::int32_t, std::array<std::int32_t, 7>>;
 

@@ -10,16 +10,13 @@
 #include "emulator/ModuleProfile.h"
 #include "emulator/StateFile.h"
 #include "emulator/VirtualModule.h"
+#include "fuzz/FuzzChecks.h"
 
 namespace {
 
 using tonarch::emulator::VirtualModule;
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 // A module as it starts, and what it saves then. Two user presets instead of 512 keep a state
 // file near 37 KB, so each input runs quickly; the code that reads and writes them is the same.

@@ -10,17 +10,14 @@
 #include <cstdlib>
 #include <span>
 
+#include "fuzz/FuzzChecks.h"
 #include "music/TuningDump.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusReplyBuilders.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 void CheckTuningDump(std::span<const std::uint8_t> message) {
     const auto set = tonarch::ReadTuningDump(message);

@@ -17,6 +17,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/RomIdCompanion.h"
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/VirtualModuleRig.h"
 #include "module/PresetLoadListener.h"
 #include "protocol/ProteusRequestDecoders.h"
@@ -28,11 +29,7 @@ using tonarch::fuzz::VirtualModuleRig;
 constexpr int kLayers = 4;
 constexpr std::int32_t kHighestRomId = 8191;
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 // Sends each value it is told of, as the preset editor does, and counts them.
 class SendingListener : public tonarch::PresetLoadListener {

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/FuzzChecks.h"
 #include "platform/Format.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusReplyBuilders.h"
@@ -25,11 +26,7 @@ namespace {
 
 using namespace tonarch;
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 void DecodeEverything(std::span<const std::uint8_t> message) {
     if (const auto identity = DecodeIdentityReply(message)) {

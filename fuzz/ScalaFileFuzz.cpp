@@ -12,16 +12,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/FuzzChecks.h"
 #include "music/KeyboardMapping.h"
 #include "music/ScaleTuning.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 void CheckBytes(const tonarch::TuningBytes& bytes) {
     Check(bytes.base >= 0 && bytes.base <= 127 && bytes.coarse >= 0 && bytes.coarse <= 127 &&

@@ -18,6 +18,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "fuzz/FuzzChecks.h"
 #include "midi/MidiDevices.h"
 #include "module/ByteBlock.h"
 #include "module/Proteus.h"
@@ -26,11 +27,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 constexpr std::int32_t kLowest14 = -8192;
 constexpr std::int32_t kHighest14 = 8191;

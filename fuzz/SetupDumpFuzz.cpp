@@ -10,16 +10,13 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/FuzzChecks.h"
 #include "module/OtherDumps.h"
 #include "module/SetupDumpLayout.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 void CheckSetupDump(std::span<const std::uint8_t> bytes) {
     const tonarch::SetupDumpCheck check = tonarch::CheckSetupDump(bytes);

@@ -11,16 +11,13 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/FuzzChecks.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/SysExFileWalk.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 void CheckMessage(std::span<const std::uint8_t> message) {
     if (const auto header = tonarch::ParsePresetDumpHeader(message)) {

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 
+#include "fuzz/FuzzChecks.h"
 #include "module/SysExFile.h"
 #include "platform/UserMessages.h"
 #include "protocol/SysExFileWalk.h"
@@ -23,11 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 // Answers Yes/No boxes from the input's answer bits, every other box with OK.
 class InputAnswers : public tonarch::UserMessages {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzChecks.h"
 #include "platform/Format.h"
 #include "platform/TextCodec.h"
 
@@ -28,11 +29,7 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using tonarch::fuzz::Check;
 
 }  // namespace
 
