@@ -1,5 +1,9 @@
 #include "catalogue/ValueNameTables.h"
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "catalogue/ValueNameDefaults.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
@@ -20,17 +24,22 @@ ValueNameTable BuildTable(const ValueNameListDefaults& defaults, GlobalResources
         document->GetNames(defaults.key, overrides);
     }
     ValueNameTable table{defaults.key, {}};
+    // Registered so that the user finds the names in the document to change them.
+    std::vector<std::pair<int, std::string_view>> registered;
     for (const ValueNameDefault& entry : defaults.entries) {
         if (const auto found = overrides.find(entry.value); found != overrides.end()) {
             table.names[entry.value] = found->second;
             continue;
         }
         table.names[entry.value] = std::string(entry.text);
-        // Registered so that the user finds the name in the document to change it.
-        if (document != nullptr && !document->SetName(defaults.key, entry.value, entry.text)) {
+        registered.emplace_back(entry.value, entry.text);
+    }
+    if (document != nullptr && !registered.empty() &&
+        !document->SetNames(defaults.key, registered)) {
+        for (const auto& [value, text] : registered) {
             TONARCH_LOG(kLogWarning,
-                        "Failed to add the name of value %d of %s to the names document",
-                        entry.value, defaults.key);
+                        "Failed to add the name of value %d of %s to the names document", value,
+                        defaults.key);
         }
     }
     return table;

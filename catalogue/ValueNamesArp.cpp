@@ -93,7 +93,7 @@ constexpr ValueNameDefault kPresetArpRecycle[] = {
     {2, "On (No Predelay)"},
 };
 
-constexpr ValueNameListDefaults kLists[] = {
+constexpr ValueNameListDefaults kArpLists[] = {
     {ValueNameList::PRESET_ARP_SYNC, "PRESET_ARP_SYNC", kPresetArpSync},
     {ValueNameList::PRESET_ARP_MODE, "PRESET_ARP_MODE", kPresetArpMode},
     {ValueNameList::PRESET_ARP_NOTE, "PRESET_ARP_NOTE", kPresetArpNote},
@@ -110,7 +110,7 @@ constexpr ValueNameListDefaults kLists[] = {
 }  // namespace
 
 std::span<const ValueNameListDefaults> ArpLists() {
-    return kLists;
+    return kArpLists;
 }
 
 }  // namespace tonarch::value_names

@@ -231,7 +231,7 @@ constexpr ValueNameDefault kLayerCordDestination[] = {
     {191, "Cord Amnt 24"},
 };
 
-constexpr ValueNameListDefaults kLists[] = {
+constexpr ValueNameListDefaults kCordLists[] = {
     {ValueNameList::PRESET_CORD_SOURCE, "PRESET_CORD_SOURCE", kPresetCordSource},
     {ValueNameList::PRESET_CORD_DESTINATION, "PRESET_CORD_DESTINATION", kPresetCordDestination},
     {ValueNameList::LAYER_CORD_SOURCE, "LAYER_CORD_SOURCE", kLayerCordSource},
@@ -242,7 +242,7 @@ constexpr ValueNameListDefaults kLists[] = {
 }  // namespace
 
 std::span<const ValueNameListDefaults> CordLists() {
-    return kLists;
+    return kCordLists;
 }
 
 }  // namespace tonarch::value_names

@@ -130,7 +130,7 @@ constexpr ValueNameDefault kMasterFxbChanges[] = {
 constexpr auto kMasterFxbAlgorithm =
     DeriveValueNames<32>(kPresetFxbAlgorithm, 1, kMasterFxbChanges);
 
-constexpr ValueNameListDefaults kLists[] = {
+constexpr ValueNameListDefaults kModuleLists[] = {
     {ValueNameList::MODULE_NAME, "MODULE_NAME", kModuleName},
     {ValueNameList::SIMM_NAME, "SIMM_NAME", kSimmName},
     {ValueNameList::FILTER_NAME, "FILTER_NAME", kFilterName},
@@ -145,7 +145,7 @@ constexpr ValueNameListDefaults kLists[] = {
 }  // namespace
 
 std::span<const ValueNameListDefaults> ModuleLists() {
-    return kLists;
+    return kModuleLists;
 }
 
 }  // namespace tonarch::value_names

@@ -180,7 +180,7 @@ constexpr ValueNameDefault kPresetTuningName[] = {
     {20, "Tuning 9"},   {21, "Tuning 10"}, {22, "Tuning 11"}, {23, "Tuning 12"},
 };
 
-constexpr ValueNameListDefaults kLists[] = {
+constexpr ValueNameListDefaults kSettingLists[] = {
     {ValueNameList::MULTIMODE_ARP_NAME, "MULTIMODE_ARP_NAME", kMultimodeArpName},
     {ValueNameList::MIX_OUTPUT, "MIX_OUTPUT", kMixOutput},
     {ValueNameList::MASTER_TRANSPOSE_NAME, "MASTER_TRANSPOSE_NAME", kMasterTransposeName},
@@ -212,7 +212,7 @@ constexpr ValueNameListDefaults kLists[] = {
 }  // namespace
 
 std::span<const ValueNameListDefaults> SettingLists() {
-    return kLists;
+    return kSettingLists;
 }
 
 }  // namespace tonarch::value_names

@@ -24,7 +24,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kHelpCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -274,7 +274,7 @@ std::string CliOverview() {
 }
 
 std::optional<std::string> CliCommandHelp(std::string_view command) {
-    for (const auto& [name, help] : kCommands) {
+    for (const auto& [name, help] : kHelpCommands) {
         if (name == command) {
             return std::string(help) + "\n" + std::string(kGlobalOptions);
         }

@@ -108,7 +108,7 @@ void WritePattern(CommandContext& context, ArpEditor& editor, int number) {
     }
 }
 
-int Show(CommandContext& context, int number) {
+int ShowArp(CommandContext& context, int number) {
     ModuleConnection connection(context);
     if (!connection.Open()) {
         return kCliFailed;
@@ -122,7 +122,7 @@ int Show(CommandContext& context, int number) {
     return kCliOk;
 }
 
-int Export(CommandContext& context, int number, const std::string& path) {
+int ExportArp(CommandContext& context, int number, const std::string& path) {
     ModuleConnection connection(context);
     if (!connection.Open()) {
         return kCliFailed;
@@ -142,7 +142,7 @@ int Export(CommandContext& context, int number, const std::string& path) {
     return kCliOk;
 }
 
-int Import(CommandContext& context, int number, const std::string& path) {
+int ImportArp(CommandContext& context, int number, const std::string& path) {
     const CliRequest& request = context.request;
     // Everything the file decides is checked before the module is reached, so that a file that
     // cannot be used sends nothing.
@@ -221,10 +221,10 @@ int RunArpEditor(CommandContext& context) {
     const auto& operands = context.request.operands;
     const int number = *UserArpNumber(operands[1]);
     if (operands[0] == "show") {
-        return Show(context, number);
+        return ShowArp(context, number);
     }
-    return operands[0] == "export" ? Export(context, number, operands[2])
-                                   : Import(context, number, operands[2]);
+    return operands[0] == "export" ? ExportArp(context, number, operands[2])
+                                   : ImportArp(context, number, operands[2]);
 }
 
 std::string CheckMidi(const CliRequest& request) {

@@ -24,8 +24,8 @@ constexpr std::array<std::pair<std::uint32_t, std::string_view>, 9> kCapabilityN
     {Proteus::kCapabilitySectionDumps, "section dumps"},
 }};
 
-constexpr std::array<int, 6> kKinds = {kObjectPreset, kObjectInstrument, kObjectArp,
-                                       kObjectSetup,  kObjectDemo,       kObjectRiff};
+constexpr std::array<int, 6> kIdentifyKinds = {kObjectPreset, kObjectInstrument, kObjectArp,
+                                               kObjectSetup,  kObjectDemo,       kObjectRiff};
 
 std::string RomLabel(const Proteus& proteus, std::int32_t id) {
     const std::string name = proteus.RomName(id);
@@ -43,7 +43,7 @@ void WriteText(std::ostream& out, Proteus& proteus) {
     out << "Device id:    " << static_cast<int>(proteus.DeviceId()) << '\n';
     out << "ROMs:\n";
     out << Format("  %5s  %-12s", "id", "name");
-    for (const int kind : kKinds) {
+    for (const int kind : kIdentifyKinds) {
         out << Format(" %11s", ObjectKindPlural(kind));
     }
     out << '\n';
@@ -51,7 +51,7 @@ void WriteText(std::ostream& out, Proteus& proteus) {
     for (std::size_t i = 0; i < simms.count; ++i) {
         const SimmEntry& row = simms.rows[i];
         out << Format("  %5d  %-12s", row.id, RomLabel(proteus, row.id));
-        for (const int kind : kKinds) {
+        for (const int kind : kIdentifyKinds) {
             out << Format(" %11d", row.CountOf(kind));
         }
         out << '\n';
@@ -82,7 +82,7 @@ void WriteJson(std::ostream& out, Proteus& proteus) {
         const SimmEntry& row = simms.rows[i];
         json.BeginObject().Field("id", row.id).Field("name", RomLabel(proteus, row.id));
         json.Field("user", !row.isRom);
-        for (const int kind : kKinds) {
+        for (const int kind : kIdentifyKinds) {
             std::string key = ObjectKindPlural(kind);
             for (char& c : key) {
                 c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);

@@ -94,7 +94,7 @@ int Collect(CommandContext& context) {
     return kCliOk;
 }
 
-int Show(CommandContext& context) {
+int ShowKeymap(CommandContext& context) {
     const CliRequest& request = context.request;
     const std::int32_t romId = *ParseRom(request.operands[1]);
     const std::int32_t preset = *ParsePreset(request.operands[2]);
@@ -136,7 +136,7 @@ int Show(CommandContext& context) {
     return kCliOk;
 }
 
-int Clear(CommandContext& context) {
+int ClearKeymap(CommandContext& context) {
     context.session.StartConfiguration();
     const std::filesystem::path path = Keymaps::CacheFileToWrite();
     std::error_code error;
@@ -186,7 +186,7 @@ int RunKeymap(CommandContext& context) {
     if (action == "collect") {
         return Collect(context);
     }
-    return action == "show" ? Show(context) : Clear(context);
+    return action == "show" ? ShowKeymap(context) : ClearKeymap(context);
 }
 
 }  // namespace tonarch

@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
+#include "module/ObjectNumbers.h"
 #include "platform/Format.h"
 #include "services/StringTable.h"
 
@@ -15,7 +16,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::int32_t kEditBuffer = -1;
 constexpr std::int32_t kCurrentSetup = -1;
 constexpr int kAllLayers = -1;
 // The texts of the parts (the copy dialog's words) and of the layers.

@@ -6,6 +6,7 @@
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/RunCli.h"
+#include "module/ObjectNumbers.h"
 #include "module/SysExFile.h"
 #include "platform/Format.h"
 #include "platform/UserMessages.h"
@@ -16,7 +17,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::int32_t kEditBuffer = -1;
 constexpr int kHandshaken = 0x02;
 constexpr int kOpenLoop = 0x04;
 constexpr std::size_t kPresetNameLength = 16;

@@ -27,7 +27,7 @@ constexpr std::int32_t kMasterValues[] = {
     MASTER_FX_A_ALGORITHM,   MASTER_FX_B_ALGORITHM,
 };
 
-int Get(CommandContext& context) {
+int GetSetup(CommandContext& context) {
     const std::string& file = context.request.operands[1];
     ModuleConnection connection(context);
     if (!connection.Open()) {
@@ -48,7 +48,7 @@ int Get(CommandContext& context) {
     return kCliOk;
 }
 
-int Put(CommandContext& context) {
+int PutSetup(CommandContext& context) {
     const CliRequest& request = context.request;
     const std::string& file = request.operands[1];
     DumpList dump;
@@ -76,7 +76,7 @@ int Put(CommandContext& context) {
     return kCliOk;
 }
 
-int Show(CommandContext& context) {
+int ShowSetup(CommandContext& context) {
     const CliRequest& request = context.request;
     ModuleConnection connection(context);
     if (!connection.Open()) {
@@ -158,7 +158,9 @@ std::string CheckSetup(const CliRequest& request) {
 
 int RunSetup(CommandContext& context) {
     const std::string& verb = context.request.operands[0];
-    return verb == "get" ? Get(context) : verb == "put" ? Put(context) : Show(context);
+    return verb == "get"   ? GetSetup(context)
+           : verb == "put" ? PutSetup(context)
+                           : ShowSetup(context);
 }
 
 }  // namespace tonarch

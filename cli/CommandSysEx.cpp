@@ -89,7 +89,7 @@ bool Send(RawMidiPort& port, const Message& message) {
     return port.Send(PackShortMessageBytes(message.data(), message.size()));
 }
 
-int SendFile(CommandContext& context) {
+int SendSysExFile(CommandContext& context) {
     const std::string& file = context.request.operands[1];
     const std::optional<std::vector<Message>> messages = ReadMessages(context.console, file);
     if (!messages) {
@@ -212,7 +212,7 @@ int RunSysEx(CommandContext& context) {
     if (action == "show") {
         return ShowSysExFile(context);
     }
-    return action == "send" ? SendFile(context) : Listen(context);
+    return action == "send" ? SendSysExFile(context) : Listen(context);
 }
 
 }  // namespace tonarch

@@ -21,13 +21,13 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::int64_t kHighestUserTuning = 11;
+constexpr std::int64_t kHighestEditableTuning = 11;
 constexpr double kCentsPerUnit = 100.0 / kFractionUnits;
 
 // A user tuning's number (0 to 11) as the operand gives it; nothing for anything else.
 std::optional<int> UserTuningNumber(const std::string& operand) {
     const auto number = ParseCliNumber(operand);
-    if (!number || *number < 0 || *number > kHighestUserTuning) {
+    if (!number || *number < 0 || *number > kHighestEditableTuning) {
         return std::nullopt;
     }
     return static_cast<int>(*number);
@@ -59,7 +59,7 @@ bool CheckScaleFiles(CommandContext& context, const std::string& scalePath, Scal
     return true;
 }
 
-int Import(CommandContext& context) {
+int ImportTuning(CommandContext& context) {
     const int number = *UserTuningNumber(context.request.operands[1]);
     const std::string& scalePath = context.request.operands[2];
     ScalaScale scale;
@@ -106,7 +106,7 @@ void WriteKeys(CommandContext& context, const TuningSet& set) {
     }
 }
 
-int Show(CommandContext& context) {
+int ShowTuning(CommandContext& context) {
     const std::string& operand = context.request.operands[1];
     DumpList dump;
     std::string source;
@@ -156,7 +156,7 @@ std::string CheckTuningEditor(const CliRequest& request) {
 }
 
 int RunTuningEditor(CommandContext& context) {
-    return context.request.operands[0] == "import" ? Import(context) : Show(context);
+    return context.request.operands[0] == "import" ? ImportTuning(context) : ShowTuning(context);
 }
 
 }  // namespace tonarch

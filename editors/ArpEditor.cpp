@@ -19,7 +19,7 @@ constexpr int kMiddleC = 60;
 constexpr std::int32_t kDefaultVelocity = 100;
 constexpr std::int32_t kLargestRepeat = 16383;
 
-Parameter MakeRecord(std::string_view name, std::int32_t number) {
+Parameter MakeArpRecord(std::string_view name, std::int32_t number) {
     return Parameter(name, number, 0, 0, 1, 0, false, 0);
 }
 
@@ -92,7 +92,7 @@ MidiFile ArpPatternMidiFile(const ArpPattern& pattern) {
 ArpEditor::ArpEditor(ArpEditorHost& host, ArpEditorView* view)
     : host_(host), view_(view != nullptr ? view : &silentView_) {
     const auto add = [this](std::string_view name, std::int32_t number) {
-        records_.emplace(number, MakeRecord(name, number));
+        records_.emplace(number, MakeArpRecord(name, number));
     };
     add("START_UNDO", START_UNDO);
     add("END_UNDO", END_UNDO);

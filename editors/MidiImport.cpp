@@ -19,7 +19,8 @@ constexpr int kQuarterNoteValue = 9;
 constexpr std::string_view kNoQuantum = "None";
 constexpr std::string_view kRestName = "Rest";
 constexpr std::int32_t kHighestDurationCode = 19;
-constexpr std::array<int, MidiImport::kColumns> kHeaderTexts = {308, 165, 311, 305, 306, 307, 310};
+constexpr std::array<int, MidiImport::kColumns> kImportHeaderTexts = {308, 165, 311, 305,
+                                                                      306, 307, 310};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -160,7 +161,7 @@ void MidiImport::Prepare() {
 std::array<std::string, MidiImport::kColumns> MidiImport::ColumnHeaders() {
     std::array<std::string, kColumns> headers;
     for (std::size_t c = 0; c < headers.size(); ++c) {
-        headers[c] = StringText(kHeaderTexts[c]);
+        headers[c] = StringText(kImportHeaderTexts[c]);
     }
     return headers;
 }

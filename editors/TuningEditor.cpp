@@ -6,12 +6,11 @@
 
 #include "catalogue/DisplayFormats.h"
 #include "catalogue/ParameterNumbers.h"
+#include "music/KeyNames.h"
 
 namespace tonarch {
 namespace {
 
-constexpr int kKeysPerOctave = 12;
-constexpr int kHighestKey = 127;
 constexpr int kFractionHighUnit = 128;
 constexpr std::int32_t kBaseOffsetLowest = -12;
 constexpr std::int32_t kBaseOffsetHighest = 12;
@@ -49,8 +48,8 @@ std::optional<ColumnParameter> AsColumnParameter(std::int32_t number) {
     return std::nullopt;
 }
 
-Parameter MakeRecord(std::string_view name, std::int32_t number, std::int32_t value,
-                     std::int32_t lowest, std::int32_t highest) {
+Parameter MakeTuningRecord(std::string_view name, std::int32_t number, std::int32_t value,
+                           std::int32_t lowest, std::int32_t highest) {
     return Parameter(name, number, value, lowest, highest, value, false, 0);
 }
 
@@ -73,16 +72,17 @@ TuningEditor::TuningEditor(TuningEditorHost& host, TuningEditorView* view)
     for (int column = 1; column <= kColumns; ++column) {
         const auto at = static_cast<std::size_t>(column - 1);
         records_.emplace(TUNING_BASE1 + column - 1,
-                         MakeRecord(kBaseNames[at], TUNING_BASE1 + column - 1, column - 1,
-                                    kBaseOffsetLowest, kBaseOffsetHighest));
-        records_.emplace(TUNING_COARSE1 + column - 1,
-                         MakeRecord(kCoarseNames[at], TUNING_COARSE1 + column - 1, 0, 0, 127));
+                         MakeTuningRecord(kBaseNames[at], TUNING_BASE1 + column - 1, column - 1,
+                                          kBaseOffsetLowest, kBaseOffsetHighest));
+        records_.emplace(
+            TUNING_COARSE1 + column - 1,
+            MakeTuningRecord(kCoarseNames[at], TUNING_COARSE1 + column - 1, 0, 0, 127));
         records_.emplace(TUNING_FINE1 + column - 1,
-                         MakeRecord(kFineNames[at], TUNING_FINE1 + column - 1, 0, 0, 127));
+                         MakeTuningRecord(kFineNames[at], TUNING_FINE1 + column - 1, 0, 0, 127));
     }
     const auto add = [this](std::string_view name, std::int32_t number, std::int32_t value,
                             std::int32_t lowest, std::int32_t highest) {
-        records_.emplace(number, MakeRecord(name, number, value, lowest, highest));
+        records_.emplace(number, MakeTuningRecord(name, number, value, lowest, highest));
     };
     add("TUNING_REPLICATE", TUNING_REPLICATE, 1, 0, 1);
     add("PAGE_SELECT", PAGE_SELECT, page_, 0, kLastPage);

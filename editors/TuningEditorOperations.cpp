@@ -3,6 +3,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "editors/TuningEditor.h"
 #include "module/SysExFile.h"
+#include "music/KeyNames.h"
 #include "music/KeyboardMapping.h"
 #include "music/ScalaScale.h"
 #include "music/TuningDump.h"
@@ -15,11 +16,10 @@
 namespace tonarch {
 namespace {
 
-constexpr int kKeysPerOctave = 12;
 constexpr int kFailedToText = 156;
 constexpr int kNotADumpFileText = 258;
-constexpr std::int32_t kBaseOffsetLowest = -12;
-constexpr std::int32_t kBaseOffsetHighest = 12;
+constexpr std::int32_t kOperationBaseOffsetLowest = -12;
+constexpr std::int32_t kOperationBaseOffsetHighest = 12;
 constexpr std::int32_t kHighestByte = 127;
 
 }  // namespace
@@ -148,8 +148,8 @@ bool TuningEditor::SetReplicate(bool on) {
     replicate.value = on ? 1 : 0;
     for (int column = 1; column <= kColumns; ++column) {
         Parameter& base = *Record(TUNING_BASE1 + column - 1);
-        base.minimum = on ? kBaseOffsetLowest : 0;
-        base.maximum = on ? kBaseOffsetHighest : kHighestByte;
+        base.minimum = on ? kOperationBaseOffsetLowest : 0;
+        base.maximum = on ? kOperationBaseOffsetHighest : kHighestByte;
     }
     RefreshColumns();
     view_->OnValuesReloaded();

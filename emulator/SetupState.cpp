@@ -5,20 +5,20 @@
 namespace tonarch::emulator {
 namespace {
 
-constexpr int kNameLength = 16;
+constexpr int kSetupStateNameLength = 16;
 
 }  // namespace
 
 std::string SetupState::Name() const {
     std::string name;
-    for (int i = 0; i < kNameLength; ++i) {
+    for (int i = 0; i < kSetupStateNameLength; ++i) {
         name.push_back(static_cast<char>(Global(ParameterNumber::kMultiNameFirst + i) & 0x7F));
     }
     return name;
 }
 
 void SetupState::SetName(std::string_view name) {
-    for (std::size_t i = 0; i < kNameLength; ++i) {
+    for (std::size_t i = 0; i < kSetupStateNameLength; ++i) {
         const auto c = static_cast<unsigned char>(i < name.size() ? name[i] : ' ');
         globals[ParameterNumber::kMultiNameFirst + static_cast<int>(i)] =
             c < 0x20 || c > 0x7E ? '?' : c;

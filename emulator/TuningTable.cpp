@@ -10,9 +10,9 @@
 namespace tonarch::emulator {
 namespace {
 
-constexpr std::size_t kNameLength = 16;
+constexpr std::size_t kTuningNameLength = 16;
 constexpr std::size_t kProgram = 5;
-constexpr std::size_t kName = 6;
+constexpr std::size_t kTuningNameAt = 6;
 constexpr std::size_t kKeys = 22;
 constexpr std::size_t kChecksum = 406;
 constexpr int kFractionMax = 16383;
@@ -42,7 +42,7 @@ SysExBytes BuildTuningDump(std::uint8_t deviceId, int program, const TuningTable
     SysExWriter writer =
         SysExWriter::UniversalMessage(SysExByte::kUniversalNonRealTime, deviceId,
                                       SysExByte::kMidiTuning, SysExByte::kBulkTuningDump);
-    writer.Byte(program).Text(table.name, kNameLength);
+    writer.Byte(program).Text(table.name, kTuningNameLength);
     for (std::size_t key = 0; key < kTuningKeys; ++key) {
         const int fraction = std::clamp(table.fraction[key], 0, kFractionMax);
         writer.Byte(table.semitone[key]).Byte(fraction >> 7).Byte(fraction & 0x7F);
@@ -65,7 +65,7 @@ std::optional<ReceivedTuning> ParseTuningDump(std::span<const std::uint8_t> mess
     }
     ReceivedTuning received;
     received.program = fields->Byte(kProgram);
-    received.table.name = WithoutTrailingSpaces(fields->Text(kName, kNameLength));
+    received.table.name = WithoutTrailingSpaces(fields->Text(kTuningNameAt, kTuningNameLength));
     for (std::size_t key = 0; key < kTuningKeys; ++key) {
         const std::size_t at = kKeys + 3 * key;
         received.table.semitone[key] = fields->Byte(at);

@@ -11,7 +11,7 @@
 namespace tonarch::emulator {
 namespace {
 
-constexpr std::uint64_t kMicrosPerMilli = 1000;
+constexpr std::uint64_t kPortMicrosPerMilli = 1000;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ struct VirtualModulePort::Core : std::enable_shared_from_this<Core> {
         const std::uint32_t now = clock.NowMs();
         elapsedMs += TicksBetween(lastMs, now);
         lastMs = now;
-        return elapsedMs * kMicrosPerMilli;
+        return elapsedMs * kPortMicrosPerMilli;
     }
 
     std::uint64_t WireUs(std::size_t bytes) const {
@@ -127,7 +127,7 @@ std::uint64_t VirtualModulePort::Core::Emit(SysExBytes bytes, std::uint64_t read
                              std::move(bytes), "dropped"});
                 return std::max(outputFreeUs, readyUs);
             case ReplyFault::kDelay:
-                readyUs += fault->delayMs * kMicrosPerMilli;
+                readyUs += fault->delayMs * kPortMicrosPerMilli;
                 note = "delayed";
                 break;
             case ReplyFault::kCorrupt:
@@ -212,7 +212,7 @@ void VirtualModulePort::Core::ScheduleTimer(std::uint64_t nowUs) {
         clock.Cancel(*timer);
     }
     const auto waitMs =
-        static_cast<std::uint32_t>((dueUs - nowUs + kMicrosPerMilli - 1) / kMicrosPerMilli);
+        static_cast<std::uint32_t>((dueUs - nowUs + kPortMicrosPerMilli - 1) / kPortMicrosPerMilli);
     std::weak_ptr<Core> weak = weak_from_this();
     timerDueUs = dueUs;
     timer = clock.CallAfter(std::max<std::uint32_t>(waitMs, 1), [weak] {

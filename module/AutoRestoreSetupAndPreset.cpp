@@ -1,12 +1,12 @@
 #include "module/AutoRestoreSetupAndPreset.h"
 
+#include "module/ObjectNumbers.h"
 #include "module/Proteus.h"
 #include "services/Logger.h"
 
 namespace tonarch {
 namespace {
 constexpr int kHandshakenPreset = 0x02;
-constexpr std::int32_t kEditBuffer = -1;
 constexpr int kWholePreset = -1;
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The small operations built on single-section dumps: layer data for keymaps, riff data for
 // beats, and muting a layer.
 #include "module/DumpTransfers.h"
+#include "module/ObjectNumbers.h"
 #include "module/Proteus.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/SysExFields.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int kPresetCommon = 0x10;
 constexpr int kLayerGeneral = 0x21;
-constexpr std::int32_t kEditBuffer = -1;
 constexpr int kRiffKind = 6;
 
 // Where the layer general section holds what a keymap needs.

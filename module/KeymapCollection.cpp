@@ -8,6 +8,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "module/Keymaps.h"
 #include "module/ModuleTexts.h"
+#include "module/ObjectNumbers.h"
 #include "module/Proteus.h"
 #include "music/KeyNames.h"
 #include "resources/GlobalResources.h"
@@ -19,7 +20,6 @@ namespace tonarch {
 namespace {
 
 constexpr int kLogProgress = 4;
-constexpr int kLayers = 4;
 constexpr int kBeatParts = 24;
 constexpr int kBeatMapBit = 16;
 // A riff whose name starts so plays beat parts.
@@ -141,11 +141,11 @@ bool Keymaps::ReadRiff(std::int32_t romId, std::int32_t preset, RiffData& riff, 
 bool Keymaps::PresetKeymap(const SharedMaps& shared, std::int32_t romId, std::int32_t preset,
                            KeyMapData& merged, bool& hasKeymap) {
     // The four layers, then the beat parts.
-    std::array<KeyMapData, kLayers + 1> maps;
+    std::array<KeyMapData, kLayersPerPreset + 1> maps;
     int mask = 0;
     bool fromModule = false;
     GlobalResources* resources = proteus_.NamesDocument();
-    for (int layer = 0; layer < kLayers; ++layer) {
+    for (int layer = 0; layer < kLayersPerPreset; ++layer) {
         LayerData data;
         if (!ReadLayer(romId, preset, layer, data, fromModule)) {
             return false;
@@ -173,7 +173,7 @@ bool Keymaps::PresetKeymap(const SharedMaps& shared, std::int32_t romId, std::in
             return false;
         }
         if (StartsWithIgnoringCase(riff.name, kBeatRiffPrefix)) {
-            maps[kLayers] = shared.beats;
+            maps[kLayersPerPreset] = shared.beats;
             mask |= kBeatMapBit;
         }
     }

@@ -5,6 +5,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "module/BackupFolder.h"
 #include "module/ModuleBackup.h"
+#include "module/ObjectNumbers.h"
 #include "module/Proteus.h"
 #include "platform/TextCodec.h"
 #include "protocol/PresetDumpCodec.h"
@@ -17,13 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kHandshakenPreset = 0x02;
-constexpr int kWholePreset = -1;
-constexpr std::int32_t kCurrentSetup = -1;
+constexpr int kBackupHandshakenPreset = 0x02;
+constexpr int kBackupWholePreset = -1;
 // A setup dump carries the setup's name at bytes 20-35, a preset's first data block its name in
 // its first 16 data bytes.
 constexpr std::size_t kSetupNameAt = 20;
-constexpr std::size_t kNameLength = 16;
+constexpr std::size_t kBackupNameLength = 16;
 
 std::string Trimmed(std::string_view text) {
     constexpr std::string_view kBlanks = " \t\r\n\f\v";
@@ -36,10 +36,10 @@ std::string Trimmed(std::string_view text) {
 }
 
 std::optional<std::string> SetupNameInDump(const DumpList& dump) {
-    if (dump.empty() || dump[0]->Length() < kSetupNameAt + kNameLength + 1) {
+    if (dump.empty() || dump[0]->Length() < kSetupNameAt + kBackupNameLength + 1) {
         return std::nullopt;
     }
-    const auto bytes = dump[0]->Bytes().subspan(kSetupNameAt, kNameLength);
+    const auto bytes = dump[0]->Bytes().subspan(kSetupNameAt, kBackupNameLength);
     std::string name;
     for (const std::uint8_t byte : bytes) {
         name += static_cast<char>(byte & 0x7F);
@@ -52,11 +52,11 @@ std::optional<std::string> PresetNameInDump(const DumpList& dump) {
         return std::nullopt;
     }
     const auto block = ParsePresetDataBlock(dump[1]->Bytes());
-    if (!block || block->data.size() < kNameLength) {
+    if (!block || block->data.size() < kBackupNameLength) {
         return std::nullopt;
     }
     std::string name;
-    for (std::size_t i = 0; i < kNameLength; ++i) {
+    for (std::size_t i = 0; i < kBackupNameLength; ++i) {
         name += static_cast<char>(block->data[i] & 0x7F);
     }
     return Trimmed(Cp1252ToUtf8(name));
@@ -116,8 +116,8 @@ bool ModuleBackup::Download(const Object& object, DumpList& dump, std::string& n
         }
         case Type::kPreset:
             // The edit buffer the module leaves unsettled is put back at the end.
-            if (!proteus_._DownloadPreset(kHandshakenPreset, 0, object.number, kWholePreset, false,
-                                          dump)) {
+            if (!proteus_._DownloadPreset(kBackupHandshakenPreset, 0, object.number,
+                                          kBackupWholePreset, false, dump)) {
                 return false;
             }
             name = Trimmed(proteus_.LookupObjectName(object.NameKind(), 0, object.number));
@@ -148,7 +148,7 @@ bool ModuleBackup::Upload(const Object& object, const DumpList& dump) {
             // Sent before (the module keeps its device id whatever the backup's setup says).
             return proteus_.CopySetup(kCurrentSetup, object.number);
         case Type::kPreset:
-            return proteus_.UploadPreset(true, object.number, kWholePreset, dump, true);
+            return proteus_.UploadPreset(true, object.number, kBackupWholePreset, dump, true);
         case Type::kArp:
             return proteus_.UploadArp(object.number, dump);
         case Type::kTuning:

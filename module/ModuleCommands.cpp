@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/ParameterNumbers.h"
+#include "module/ObjectNumbers.h"
 #include "module/Proteus.h"
 #include "music/KeyNames.h"
 #include "platform/UserMessages.h"
@@ -16,7 +17,6 @@
 namespace tonarch {
 namespace {
 
-constexpr std::int32_t kEditBuffer = -1;
 // The channel's preset ROM id: with the channel and PRESET_SELECT it tells a unit again what
 // edits address after a whole-preset dump.
 constexpr int kChannelPresetRomId = 138;

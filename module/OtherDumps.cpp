@@ -22,9 +22,9 @@ namespace {
 // Progress of long operations and the dumps' own lines.
 constexpr int kLogSteps = 4;
 // Replies are read into a buffer of this size.
-constexpr std::size_t kReplyCapacity = 4096;
-constexpr std::size_t kDeviceIdAt = 3;
-constexpr std::size_t kCommandAt = 5;
+constexpr std::size_t kDumpReplyCapacity = 4096;
+constexpr std::size_t kDumpDeviceIdAt = 3;
+constexpr std::size_t kDumpCommandAt = 5;
 constexpr std::size_t kArpNumberAt = 6;
 constexpr std::size_t kArpStepWidthAt = 8;
 constexpr std::size_t kArpStepCountAt = 10;
@@ -36,10 +36,10 @@ constexpr std::size_t kBankMapValuesAt = 6;
 constexpr int kHighestTuningProgram = 127;
 
 // The module's first bytes and a command: F0 18 0F, any device id, 0x55, command.
-bool IsModuleMessage(std::span<const std::uint8_t> message, std::uint8_t command) {
-    return message.size() > kCommandAt + 1 && message[0] == SysExByte::kStart &&
+bool IsModuleDump(std::span<const std::uint8_t> message, std::uint8_t command) {
+    return message.size() > kDumpCommandAt + 1 && message[0] == SysExByte::kStart &&
            message[1] == SysExByte::kManufacturer && message[2] == SysExByte::kFamily &&
-           message[4] == SysExByte::kEditorByte && message[kCommandAt] == command &&
+           message[4] == SysExByte::kEditorByte && message[kDumpCommandAt] == command &&
            message.back() == SysExByte::kEnd;
 }
 
@@ -95,7 +95,7 @@ bool OtherDumps::Download(int command, const std::optional<std::vector<std::uint
                           const std::function<bool(std::span<const std::uint8_t>)>& check) {
     // Dumps differ in length: the reply may take the whole reply buffer, and one cut short (no
     // closing byte) counts as lost.
-    const std::size_t longestRest = kReplyCapacity - RequestEngine::kReplyAllowance;
+    const std::size_t longestRest = kDumpReplyCapacity - RequestEngine::kReplyAllowance;
     // A damaged reply (or another object's) is lost too, and asked for again.
     const auto whole = [&check](std::span<const std::uint8_t> message) {
         return !message.empty() && message.back() == SysExByte::kEnd && (!check || check(message));
@@ -144,7 +144,7 @@ bool OtherDumps::UploadSetup(const DumpList& dump, bool keepDeviceId) {
         return false;
     }
     if (dump.size() != 1 || !dump.front() ||
-        !IsModuleMessage(dump.front()->Bytes(), ProteusCommand::kSetupDump)) {
+        !IsModuleDump(dump.front()->Bytes(), ProteusCommand::kSetupDump)) {
         TONARCH_LOG(kLogWarning, "%s", "The setup to send is not one setup dump");
         return false;
     }
@@ -156,7 +156,7 @@ bool OtherDumps::UploadSetup(const DumpList& dump, bool keepDeviceId) {
         return false;
     }
     const int current = proteus_.DeviceId();
-    message[kDeviceIdAt] = static_cast<std::uint8_t>(current);
+    message[kDumpDeviceIdAt] = static_cast<std::uint8_t>(current);
     int carried = current;
     if (keepDeviceId) {
         PutValue14(message, *idAt, current);
@@ -210,7 +210,7 @@ bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
     }
     const char* action = "upload sysex dump file";
     if (dump.size() != 1 || !dump.front() ||
-        !IsModuleMessage(dump.front()->Bytes(), ProteusCommand::kArpDump) ||
+        !IsModuleDump(dump.front()->Bytes(), ProteusCommand::kArpDump) ||
         dump.front()->Length() < kArpStepsAt + 1) {
         return Fail(action, StringText(kTextNotADump).c_str());
     }
@@ -232,7 +232,7 @@ bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
     }
     PutValue14(message, kArpNumberAt, destination);
     PutValue14(message, static_cast<std::size_t>(trailer), 0);
-    message[kDeviceIdAt] = proteus_.DeviceId();
+    message[kDumpDeviceIdAt] = proteus_.DeviceId();
     if (!Send(message)) {
         return Fail("dump arp", "failed to send dump data");
     }
@@ -305,7 +305,7 @@ bool OtherDumps::DownloadBankMap(DumpList& dump) {
         return !message.empty() && message.back() == SysExByte::kEnd;
     };
     std::vector<std::uint8_t> reply;
-    const std::size_t longestRest = kReplyCapacity - RequestEngine::kReplyAllowance;
+    const std::size_t longestRest = kDumpReplyCapacity - RequestEngine::kReplyAllowance;
     const auto result = proteus_.Request(WaitCommand::kBankMap, request,
                                          ModuleCommandPrefix(id, ProteusCommand::kBankMap),
                                          longestRest, whole, reply);
@@ -340,7 +340,7 @@ bool OtherDumps::UploadBankMap(const DumpList& dump) {
         return false;
     }
     std::vector<std::uint8_t> message = Copy(dump.front());
-    message[kDeviceIdAt] = proteus_.DeviceId();
+    message[kDumpDeviceIdAt] = proteus_.DeviceId();
     if (!Send(message)) {
         TONARCH_LOG(kLogWarning, "%s", "Failed to send Bank Map Upload");
         return false;
@@ -386,7 +386,7 @@ bool OtherDumps::SetBankMap(const BankMapValues& values) {
 
 std::optional<BankMapValues> DecodeBankMapValues(std::span<const std::uint8_t> message) {
     if (message.size() != MessageLength::kBankMap ||
-        !IsModuleMessage(message, ProteusCommand::kBankMap)) {
+        !IsModuleDump(message, ProteusCommand::kBankMap)) {
         return std::nullopt;
     }
     BankMapValues values{};

@@ -4,6 +4,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "module/ModuleTexts.h"
+#include "module/ObjectNumbers.h"
 #include "module/OtherDumps.h"
 #include "module/Proteus.h"
 #include "module/StackedProgress.h"
@@ -17,7 +18,7 @@
 namespace tonarch {
 namespace {
 
-constexpr int kLogSteps = 4;
+constexpr int kArpLogSteps = 4;
 constexpr int kTextArpParameters = 252;
 constexpr std::size_t kLoopPointAt = 12;
 constexpr std::size_t kNameAt = 14;
@@ -26,7 +27,6 @@ constexpr std::size_t kStepCountAt = 10;
 constexpr std::size_t kStepsAt = 26;
 constexpr std::int32_t kValuesPerStep = 4;
 constexpr std::int32_t kLastStep = static_cast<std::int32_t>(ArpPattern::kSteps) - 1;
-constexpr std::int32_t kEditBuffer = -1;
 // The preset effects (1153-1168), sent back as one effects section of the edit buffer.
 constexpr std::int32_t kFirstPresetEffect = 1153;
 constexpr std::int32_t kPresetEffects = 16;
@@ -70,7 +70,7 @@ bool OtherDumps::DownloadArpPattern(std::int32_t simmId, std::int32_t arp, ArpPa
 
 bool OtherDumps::ReadArpData(ArpPattern& pattern) {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::ReadArpData");
-    TONARCH_LOG(kLogSteps, "%s", "Reading Arp Data");
+    TONARCH_LOG(kArpLogSteps, "%s", "Reading Arp Data");
     if (!proteus_.IsUsable()) {
         return false;
     }

@@ -12,6 +12,7 @@
 #include "catalogue/RomIdCompanion.h"
 #include "module/CacheDocument.h"
 #include "module/ModuleTexts.h"
+#include "module/ObjectNumbers.h"
 #include "module/PresetLoadListener.h"
 #include "module/Proteus.h"
 #include "platform/AtomicFile.h"
@@ -23,7 +24,6 @@
 namespace tonarch {
 namespace {
 
-constexpr int kLayers = 4;
 // The highest ROM id a parameter edit carries as it is: its 14-bit value, of which ROM ids use
 // the positive half.
 constexpr std::int32_t kHighestRomId = 8191;
@@ -75,14 +75,14 @@ void WriteSummaryProperties(const std::filesystem::path& path, const OleProps& p
 // leave a layer out.
 std::optional<std::vector<std::pair<std::int32_t, XMLElement>>> LayerElements(
     const std::vector<XMLElement>& found) {
-    if (found.size() != kLayers) {
+    if (found.size() != kLayersPerPreset) {
         return std::nullopt;
     }
-    std::array<bool, kLayers> seen{};
+    std::array<bool, kLayersPerPreset> seen{};
     std::vector<std::pair<std::int32_t, XMLElement>> layers;
     for (const XMLElement& element : found) {
         const std::int32_t id = ReadCacheNumber(element, kLayerIdAttribute);
-        if (id < 0 || id >= kLayers || seen[static_cast<std::size_t>(id)]) {
+        if (id < 0 || id >= kLayersPerPreset || seen[static_cast<std::size_t>(id)]) {
             return std::nullopt;
         }
         seen[static_cast<std::size_t>(id)] = true;
@@ -129,8 +129,9 @@ bool PresetDocuments::Save(const std::filesystem::path& path, const OleProps& pr
     ParameterTable& layerTable = proteus_.LayerParameters();
     StackedProgress progress(
         proteus_, true, 0,
-        static_cast<int>(arpTable.Size() + kLayers * layerTable.Size() + presetTable.Size()), "%s",
-        StringText(kTextSavingPreset));
+        static_cast<int>(arpTable.Size() + kLayersPerPreset * layerTable.Size() +
+                         presetTable.Size()),
+        "%s", StringText(kTextSavingPreset));
 
     XMLDocument document;
     const auto fail = [&document](const char* text) {
@@ -180,7 +181,7 @@ bool PresetDocuments::Save(const std::filesystem::path& path, const OleProps& pr
 
     {
         LayerSelection selection(proteus_);
-        for (int layer = 0; layer < kLayers; ++layer) {
+        for (int layer = 0; layer < kLayersPerPreset; ++layer) {
             XMLElement element = document.CreateElement(kLayerElement);
             if (element.IsEmpty()) {
                 return fail("Failed to create LAYER in PRESET document");
@@ -261,8 +262,9 @@ bool PresetDocuments::Load(PresetLoadListener* listener, const std::filesystem::
     ParameterTable& layerTable = proteus_.LayerParameters();
     StackedProgress progress(
         proteus_, true, 0,
-        static_cast<int>(arpTable.Size() + kLayers * layerTable.Size() + presetTable.Size()), "%s",
-        StringText(kTextLoadingPreset));
+        static_cast<int>(arpTable.Size() + kLayersPerPreset * layerTable.Size() +
+                         presetTable.Size()),
+        "%s", StringText(kTextLoadingPreset));
 
     XMLDocument document;
     const auto fail = [&document](const char* text) {

@@ -8,6 +8,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
 #include "module/ModuleTexts.h"
+#include "module/ObjectNumbers.h"
 #include "module/Proteus.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/SysExFields.h"
@@ -18,8 +19,6 @@
 namespace tonarch {
 namespace {
 
-constexpr std::int32_t kEditBuffer = -1;
-constexpr int kLayers = 4;
 constexpr std::size_t kNameLength = 16;
 // Log level of the steps of a save, as the module's own tools trace them.
 constexpr int kLogSaveSteps = 1;
@@ -105,7 +104,8 @@ PresetSaving::PresetSaving(Proteus& proteus) : proteus_(proteus) {}
 PresetDumpCounts PresetSaving::ValueDumpCounts(std::uint32_t capabilities) {
     const bool sixteenControllers = (capabilities & kCapability16Controllers) != 0;
     const bool arps = (capabilities & kCapabilityArps) != 0;
-    return {sixteenControllers ? 56 : 52, arps ? 19 : 0, 16, 20, kLayers, 31, 3, 10, 42, 72};
+    return {
+        sixteenControllers ? 56 : 52, arps ? 19 : 0, 16, 20, kLayersPerPreset, 31, 3, 10, 42, 72};
 }
 
 bool PresetSaving::IsUserPreset(std::int32_t destination) const {
@@ -291,7 +291,7 @@ std::vector<std::uint8_t> PresetSaving::ReadValueData(const PresetDumpCounts& co
         reads += static_cast<int>(section.size());
     }
     for (const auto& section : layerSections) {
-        reads += kLayers * static_cast<int>(section.size());
+        reads += kLayersPerPreset * static_cast<int>(section.size());
     }
     StackedProgress progress(proteus_, true, 0, reads, "%s", StringText(kTextSavingEditBuffer));
 
@@ -320,7 +320,7 @@ std::vector<std::uint8_t> PresetSaving::ReadValueData(const PresetDumpCounts& co
             proteus.ParameterEdit(select);
         }
     } restore{proteus_, select, select.value};
-    for (int layer = 0; layer < kLayers; ++layer) {
+    for (int layer = 0; layer < kLayersPerPreset; ++layer) {
         select.ChangeValue(layer);
         proteus_.ParameterEdit(select);
         for (const auto& section : layerSections) {

@@ -13,7 +13,7 @@ namespace {
 // A wait with nothing to send meanwhile pumps this long at most, as the request engine does.
 constexpr std::uint32_t kPumpMs = 100;
 
-std::string RequestText(std::span<const std::uint8_t> request) {
+std::string WindowRequestText(std::span<const std::uint8_t> request) {
     std::string text;
     for (const std::uint8_t byte : request) {
         text += Format("0x%02x ", byte);
@@ -134,7 +134,7 @@ void RequestWindow::FallBack(const char* why, std::span<const std::uint8_t> requ
     if (!fellBack_) {
         ++fallbacks_;
         TONARCH_LOG(kLogWarning, "%s to %s- reading one request at a time for the rest of this run",
-                    why, RequestText(request));
+                    why, WindowRequestText(request));
     }
     fellBack_ = true;
     // Requests already sent are still answered; those not sent are read one at a time. The

@@ -11,7 +11,7 @@
 namespace tonarch {
 namespace {
 
-constexpr int kLogSteps = 4;
+constexpr int kSetupLogSteps = 4;
 
 // Logs why a dump is not a valid setup dump, or what a valid one lacks.
 void LogCheck(const SetupDumpCheck& check, const void* start, std::size_t length) {
@@ -55,9 +55,9 @@ void LogCheck(const SetupDumpCheck& check, const void* start, std::size_t length
             break;
     }
     if (!check.hasTriggers) {
-        TONARCH_LOG(kLogSteps, "%s", "Downloaded setup buffer has no beat triggers or parts");
+        TONARCH_LOG(kSetupLogSteps, "%s", "Downloaded setup buffer has no beat triggers or parts");
     } else if (!check.hasParts) {
-        TONARCH_LOG(kLogSteps, "%s", "Downloaded setup buffer has no beat parts");
+        TONARCH_LOG(kSetupLogSteps, "%s", "Downloaded setup buffer has no beat parts");
     }
 }
 
@@ -119,7 +119,7 @@ bool SetupBuffer::TakeDump(TPtr<_ByteBlock> dump) {
     triggers_ = triggers;
     parts_ = parts;
     channels_ = static_cast<std::int32_t>(layout_->channels);
-    TONARCH_LOG(kLogSteps, "Downloaded setup buffer has %d channels, %d triggers and %d parts",
+    TONARCH_LOG(kSetupLogSteps, "Downloaded setup buffer has %d channels, %d triggers and %d parts",
                 channels_, triggers_, parts_);
     return true;
 }

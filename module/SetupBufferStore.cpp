@@ -1,14 +1,11 @@
 // The current setup to and from the module's stored setups, through the module's setup copy.
 #include "catalogue/ParameterNumbers.h"
+#include "module/ObjectNumbers.h"
 #include "module/Proteus.h"
 #include "module/SetupBuffer.h"
 #include "services/Logger.h"
 
 namespace tonarch {
-namespace {
-// As a copy's source the current setup, as its destination loading into it.
-constexpr std::int32_t kCurrentSetup = -1;
-}  // namespace
 
 bool SetupBuffer::StoreSetup(std::int32_t setup) {
     TONARCH_LOG(kLogCalls, "%s(%d)", "SetupBuffer::StoreSetup", setup);

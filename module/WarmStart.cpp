@@ -6,6 +6,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/RomIdCompanion.h"
+#include "module/ObjectNumbers.h"
 #include "module/Proteus.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/SysExValue.h"
@@ -16,7 +17,6 @@ namespace tonarch {
 namespace {
 
 constexpr int kUnacknowledgedDump = 0x04;
-constexpr std::int32_t kEditBuffer = -1;
 // The sixteen name characters open a whole dump, one byte each.
 constexpr std::int32_t kFirstNameCharacter = 899;
 constexpr std::size_t kNameCharacters = 16;

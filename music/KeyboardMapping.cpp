@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "music/KeyNames.h"
 #include "music/ScalaScale.h"
 
 namespace tonarch {
 namespace {
 
 constexpr int kHeaderFields = 7;
-constexpr int kHighestKey = 127;
 constexpr int kLargestCount = 1 << 20;
 
 std::optional<int> ReadCount(std::string_view word, int highest) {

@@ -4,14 +4,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "music/KeyNames.h"
+
 namespace tonarch {
 namespace {
 
-constexpr int kKeysPerOctave = 12;
 constexpr double kCentsPerSemitone = 100.0;
 constexpr double kReferencePitchHz = 440.0;
 constexpr double kReferencePitchKey = 69.0;
-constexpr double kHighestByte = 127.0;
+constexpr double kHighestByteValue = 127.0;
 
 // The degree of each key of an octave, C to B, for scales of 1 to 12 pitches.
 constexpr int kDegrees[kMostScalePitchesPerOctave][kKeysPerOctave] = {
@@ -68,14 +69,14 @@ std::optional<std::int64_t> MappedDegree(const ScalaScale& scale, const Keyboard
 
 // A pitch in semitones (60.5 is a quarter tone above key 60) as the nearest bytes.
 TuningBytes NearestBytes(double semitones) {
-    const double clamped = std::clamp(semitones, 0.0, kHighestByte + 1.0);
+    const double clamped = std::clamp(semitones, 0.0, kHighestByteValue + 1.0);
     double base = std::floor(clamped);
     double units = std::round((clamped - base) * kFractionUnits);
     if (units >= kFractionUnits) {
         base += 1.0;
         units = 0.0;
     }
-    if (base > kHighestByte) {
+    if (base > kHighestByteValue) {
         return LimitTuningBytes({127, 127, 127});
     }
     const auto fraction = static_cast<int>(units);
@@ -106,7 +107,7 @@ std::array<TuningBytes, kTuningKeyCount> ScaleTuningBytes(const ScalaScale& scal
         const double fraction = std::clamp(units, 0.0, kFractionUnits - 1.0);
         const auto whole = static_cast<int>(fraction);
         keys[static_cast<std::size_t>(key)] = LimitTuningBytes(
-            {static_cast<int>(std::clamp(base, 0.0, kHighestByte)), whole / 128, whole % 128});
+            {static_cast<int>(std::clamp(base, 0.0, kHighestByteValue)), whole / 128, whole % 128});
     }
     return keys;
 }

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/CharacterClasses.h"
+
 namespace tonarch {
 
 namespace {
@@ -88,12 +90,8 @@ std::filesystem::path CacheHome() {
     return HomeFolder() / ".cache";
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string_view SkipBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
+    while (!text.empty() && IsSpaceOrTab(text.front())) {
         text.remove_prefix(1);
     }
     return text;

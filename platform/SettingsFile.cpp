@@ -4,6 +4,8 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/CharacterClasses.h"
+
 namespace tonarch {
 
 namespace {
@@ -28,27 +30,18 @@ constexpr std::string_view kHeader =
     "# A line starting with # is a comment, and so is a # after a value; Tonarch does not keep\n"
     "# comments when it rewrites this file.\n";
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-bool IsControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
+    while (!text.empty() && IsSpaceOrTab(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && IsBlank(text.back())) {
+    while (!text.empty() && IsSpaceOrTab(text.back())) {
         text.remove_suffix(1);
     }
     return text;
 }
 
 void SkipBlanks(std::string_view& rest) {
-    while (!rest.empty() && IsBlank(rest.front())) {
+    while (!rest.empty() && IsSpaceOrTab(rest.front())) {
         rest.remove_prefix(1);
     }
 }
@@ -151,7 +144,7 @@ std::optional<std::uint32_t> ParseNumber(std::string_view digits) {
 
 std::string_view TakeWord(std::string_view& rest) {
     std::size_t length = 0;
-    while (length < rest.size() && !IsBlank(rest[length]) && rest[length] != '#' &&
+    while (length < rest.size() && !IsSpaceOrTab(rest[length]) && rest[length] != '#' &&
            rest[length] != '"') {
         ++length;
     }
@@ -323,7 +316,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
                 out += "\\r";
                 break;
             default:
-                if (IsControl(c)) {
+                if (IsControlByte(c)) {
                     const auto byte = static_cast<unsigned char>(c);
                     out += "\\x";
                     out += kHexDigits[byte >> 4];
@@ -340,8 +333,8 @@ void AppendQuoted(std::string& out, std::string_view text) {
 // character, no blank at either end, and not starting like a comment, key line or quoted name.
 bool CanWriteNameBare(std::string_view name) {
     return !name.empty() && name.find('=') == std::string_view::npos &&
-           std::none_of(name.begin(), name.end(), IsControl) && !IsBlank(name.front()) &&
-           !IsBlank(name.back()) &&
+           std::none_of(name.begin(), name.end(), IsControlByte) && !IsSpaceOrTab(name.front()) &&
+           !IsSpaceOrTab(name.back()) &&
            std::string_view("\"[#;").find(name.front()) == std::string_view::npos;
 }
 

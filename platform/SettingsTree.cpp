@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/CharacterClasses.h"
+
 namespace tonarch {
 
 namespace {
 
 constexpr char kSeparator = '\\';
-
-bool IsControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 std::string FoldedPath(const SettingsTree::KeyPath& path) {
     std::string folded;
@@ -71,8 +64,8 @@ std::optional<SettingsTree::KeyPath> SettingsTree::SplitKeyPath(std::string_view
         if (name.empty()) {
             continue;
         }
-        if (name.size() > kMaxKeyNameBytes || IsBlank(name.front()) || IsBlank(name.back()) ||
-            std::any_of(name.begin(), name.end(), IsControl)) {
+        if (name.size() > kMaxKeyNameBytes || IsSpaceOrTab(name.front()) ||
+            IsSpaceOrTab(name.back()) || std::any_of(name.begin(), name.end(), IsControlByte)) {
             return std::nullopt;
         }
         if (names.size() == kMaxKeyDepth) {

@@ -10,7 +10,7 @@ namespace tonarch {
 namespace {
 
 // Positions in a module message (from 0 at 0xF0): the command is byte 5, its data starts at 6.
-constexpr std::size_t kData = 6;
+constexpr std::size_t kRequestData = 6;
 // Positions in a universal message: F0 kind dd subId1 subId2, data from 5.
 constexpr std::size_t kUniversalData = 5;
 constexpr std::size_t kUniversalDeviceId = 2;
@@ -74,13 +74,13 @@ std::optional<SingleNoteTuning> DecodeSingleNoteTuningChange(
 std::optional<std::vector<ParameterPair>> DecodeParameterEdits(
     std::span<const std::uint8_t> message) {
     // H 01 nn, then nn 14-bit words: id and value of each pair.
-    constexpr std::size_t kPairs = kData + 1;
+    constexpr std::size_t kPairs = kRequestData + 1;
     constexpr std::size_t kPairLength = 4;
     const auto fields = OpenModuleMessage(message, ProteusCommand::kParameterValue, kPairs + 1);
     if (!fields) {
         return std::nullopt;
     }
-    const std::size_t words = fields->Byte(kData);
+    const std::size_t words = fields->Byte(kRequestData);
     const std::size_t pairCount = words / 2;
     if (words == 0 || words % 2 != 0 || !fields->Has(kPairs, pairCount * kPairLength)) {
         return std::nullopt;
@@ -97,10 +97,10 @@ std::optional<std::vector<ParameterPair>> DecodeParameterEdits(
 std::optional<int> DecodeParameterRequest(std::span<const std::uint8_t> message) {
     const auto fields = OpenModuleMessage(message, ProteusCommand::kParameterRequestMessage,
                                           MessageLength::kParameterRequest);
-    if (!fields || fields->Byte(kData) != 1) {
+    if (!fields || fields->Byte(kRequestData) != 1) {
         return std::nullopt;
     }
-    return fields->Value14(kData + 1);
+    return fields->Value14(kRequestData + 1);
 }
 
 std::optional<int> DecodeMinMaxRequest(std::span<const std::uint8_t> message) {
@@ -109,7 +109,7 @@ std::optional<int> DecodeMinMaxRequest(std::span<const std::uint8_t> message) {
     if (!fields) {
         return std::nullopt;
     }
-    return fields->Value14(kData);
+    return fields->Value14(kRequestData);
 }
 
 std::optional<NameRequest> DecodeNameRequest(std::span<const std::uint8_t> message) {
@@ -118,7 +118,8 @@ std::optional<NameRequest> DecodeNameRequest(std::span<const std::uint8_t> messa
     if (!fields) {
         return std::nullopt;
     }
-    return NameRequest{fields->Byte(kData), fields->Value14(kData + 1), fields->Value14(kData + 3)};
+    return NameRequest{fields->Byte(kRequestData), fields->Value14(kRequestData + 1),
+                       fields->Value14(kRequestData + 3)};
 }
 
 std::optional<PresetDumpRequest> DecodePresetDumpRequest(std::span<const std::uint8_t> message) {
@@ -128,17 +129,17 @@ std::optional<PresetDumpRequest> DecodePresetDumpRequest(std::span<const std::ui
         return std::nullopt;
     }
     PresetDumpRequest request;
-    request.subCode = fields->Byte(kData);
-    request.preset = fields->Value14(kData + 1);
+    request.subCode = fields->Byte(kRequestData);
+    request.preset = fields->Value14(kRequestData + 1);
     if (!PresetDumpRequestCarriesLayer(request.subCode)) {
-        request.simmId = fields->Value14(kData + 3);
+        request.simmId = fields->Value14(kRequestData + 3);
         return request;
     }
-    if (!fields->Has(kData + 5, 2)) {
+    if (!fields->Has(kRequestData + 5, 2)) {
         return std::nullopt;
     }
-    request.layer = fields->Value14(kData + 3);
-    request.simmId = fields->Value14(kData + 5);
+    request.layer = fields->Value14(kRequestData + 3);
+    request.simmId = fields->Value14(kRequestData + 5);
     return request;
 }
 
@@ -148,7 +149,7 @@ std::optional<ArpDumpRequest> DecodeArpDumpRequest(std::span<const std::uint8_t>
     if (!fields) {
         return std::nullopt;
     }
-    return ArpDumpRequest{fields->Value14(kData), fields->Value14(kData + 2)};
+    return ArpDumpRequest{fields->Value14(kRequestData), fields->Value14(kRequestData + 2)};
 }
 
 std::optional<PresetCopy> DecodePresetCopy(std::span<const std::uint8_t> message) {
@@ -160,8 +161,8 @@ std::optional<PresetCopy> DecodePresetCopy(std::span<const std::uint8_t> message
     if (!fields) {
         return std::nullopt;
     }
-    return PresetCopy{header->command, fields->Value14(kData), fields->Value14(kData + 2),
-                      fields->Value14(kData + 4)};
+    return PresetCopy{header->command, fields->Value14(kRequestData),
+                      fields->Value14(kRequestData + 2), fields->Value14(kRequestData + 4)};
 }
 
 std::optional<LayerCopy> DecodeLayerCopy(std::span<const std::uint8_t> message) {
@@ -174,11 +175,11 @@ std::optional<LayerCopy> DecodeLayerCopy(std::span<const std::uint8_t> message) 
         return std::nullopt;
     }
     return LayerCopy{header->command,
-                     fields->Value14(kData),
-                     fields->Value14(kData + 2),
-                     fields->Value14(kData + 4),
-                     fields->Value14(kData + 6),
-                     fields->Value14(kData + 8)};
+                     fields->Value14(kRequestData),
+                     fields->Value14(kRequestData + 2),
+                     fields->Value14(kRequestData + 4),
+                     fields->Value14(kRequestData + 6),
+                     fields->Value14(kRequestData + 8)};
 }
 
 std::optional<ArpCopy> DecodeArpCopy(std::span<const std::uint8_t> message) {
@@ -187,7 +188,8 @@ std::optional<ArpCopy> DecodeArpCopy(std::span<const std::uint8_t> message) {
     if (!fields) {
         return std::nullopt;
     }
-    return ArpCopy{fields->Value14(kData), fields->Value14(kData + 2), fields->Value14(kData + 4)};
+    return ArpCopy{fields->Value14(kRequestData), fields->Value14(kRequestData + 2),
+                   fields->Value14(kRequestData + 4)};
 }
 
 std::optional<SetupCopy> DecodeSetupCopy(std::span<const std::uint8_t> message) {
@@ -196,7 +198,7 @@ std::optional<SetupCopy> DecodeSetupCopy(std::span<const std::uint8_t> message) 
     if (!fields) {
         return std::nullopt;
     }
-    return SetupCopy{fields->Value14(kData), fields->Value14(kData + 2)};
+    return SetupCopy{fields->Value14(kRequestData), fields->Value14(kRequestData + 2)};
 }
 
 std::optional<RemoteControlRequest> DecodeRemoteControl(std::span<const std::uint8_t> message) {
@@ -206,7 +208,7 @@ std::optional<RemoteControlRequest> DecodeRemoteControl(std::span<const std::uin
         return std::nullopt;
     }
     using Action = RemoteControlRequest::Action;
-    switch (fields->Byte(kData)) {
+    switch (fields->Byte(kRequestData)) {
         case RemoteControlCode::kOpenSession:
             return RemoteControlRequest{Action::kOpenSession, {}};
         case RemoteControlCode::kCloseSession:

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "resources/ColourScheme.h"
@@ -76,6 +77,10 @@ public:
     // Stores the name of a value that has none yet; a value with a name keeps it. False when an
     // element cannot be made or appended.
     bool SetName(std::string_view list, int number, std::string_view name);
+    // The same for many values of one list in one pass over it: a connection registers whole
+    // lists of hundreds of names, and a pass for each name would cost the square of the list.
+    bool SetNames(std::string_view list,
+                  const std::vector<std::pair<int, std::string_view>>& names);
 
     // The whole mappings or names document as text, for the editors of the Options dialog, and
     // its replacement by an edited text. A text that does not parse is reported and changes

@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "resources/GlobalResources.h"
 #include "services/Logger.h"
@@ -165,6 +169,49 @@ bool GlobalResources::SetName(std::string_view list, int number, std::string_vie
         return false;
     }
     names_.MarkChanged();
+    return true;
+}
+
+bool GlobalResources::SetNames(std::string_view list,
+                               const std::vector<std::pair<int, std::string_view>>& names) {
+    const XMLElement root = names_.Root();
+    if (root.IsEmpty()) {
+        return true;  // reported by Root(), or there is no document
+    }
+    // As SetName one after the other: a value with a name keeps it, and of two names given for
+    // one value the first is stored.
+    std::map<int, std::string> current;
+    CollectNames(root, list, current);
+    std::set<int> named;
+    for (const auto& entry : current) {
+        named.insert(entry.first);
+    }
+    std::vector<std::pair<int, std::string_view>> missing;
+    for (const auto& [number, name] : names) {
+        if (named.insert(number).second) {
+            missing.emplace_back(number, name);
+        }
+    }
+    if (missing.empty()) {
+        return true;
+    }
+    const XMLElement functions = names_.FindOrAppend(root, "FUNCTIONS", std::nullopt);
+    XMLElement function =
+        functions.IsEmpty() ? XMLElement() : names_.FindOrAppend(functions, "FUNCTION", list);
+    if (function.IsEmpty()) {
+        return false;
+    }
+    for (const auto& [number, name] : missing) {
+        XMLElement made = names_.Document().CreateElement("NAME");
+        if (made.IsEmpty() || !made.SetAttribute("ID", number)) {
+            return false;
+        }
+        made.SetNodeText(name);
+        if (!function.AppendChild(made)) {
+            return false;
+        }
+        names_.MarkChanged();
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "application/AboutBox.h"
 #include "module/Proteus.h"
+#include "ui/QtConversions.h"
 
 // Outside any namespace, as Qt's macro asks.
 static void InitialiseProgramIcons() {
@@ -21,10 +22,6 @@ namespace tonarch {
 namespace {
 
 constexpr int kIconSize = 64;
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 
 #include "platform/UserMessages.h"
 #include "services/StringTable.h"
+#include "ui/QtConversions.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -20,10 +21,6 @@ namespace tonarch {
 namespace {
 
 constexpr int kTextNone = 219;
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // A list of devices by name; item data is the device number, -1 for "None".
 void FillDevices(QComboBox& box, const std::vector<std::string>& names, bool withNone,

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "ui/QtConversions.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -24,14 +25,6 @@ constexpr std::uint32_t kThumbFocused = 0xC0C0C0;
 constexpr std::uint32_t kThumb = 0x96928E;
 constexpr std::uint32_t kThumbLight = 0xD9D8D7;
 constexpr std::uint32_t kThumbShadow = 0x463222;
-
-QRect ToQt(const ControlRect& r) {
-    return {r.left, r.top, r.Width(), r.Height()};
-}
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Edit fields get the foreground colour on the background colour.
 void SchemePalette(QWidget& widget) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/ControlWidgets.h"
+#include "ui/QtConversions.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -18,10 +19,6 @@ constexpr int kGraphHeight = 132;
 // The widest stage text: a name and a rate and level of three digits each.
 constexpr int kCaptionInset = 3;
 constexpr const char* kWidestStageText = "Dcy 2 (127,-100)";
-
-QRect ToQt(const ControlRect& r) {
-    return {r.left, r.top, r.Width(), r.Height()};
-}
 
 QPointF Centre(const EnvPoint& point) {
     // The middle of the pixel, so that a line of one pixel covers it exactly.

@@ -17,6 +17,7 @@
 #include "ui/ControlWidgets.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/NameSelectionPopup.h"
+#include "ui/QtConversions.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -48,10 +49,6 @@ QLabel* Quiet(QWidget* parent) {
     label->setPalette(palette);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
-}
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 QFont Scaled(const QFont& base, qreal factor, bool bold) {

@@ -15,6 +15,7 @@
 #include "resources/GlobalResources.h"
 #include "services/StringTable.h"
 #include "ui/ControlHost.h"
+#include "ui/QtConversions.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -24,10 +25,6 @@ namespace {
 constexpr int kColumnTexts = 233;  // "Name", "Cat", "Location", "ID"
 // The columns' widths in the design, in pixels at scale 1.
 constexpr int kColumnWidths[kItemColumnCount] = {102, 42, 82, 50};
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "xml/XMLDocumentState.h"
 #include "xml/XMLEncoding.h"
 #include "xml/XMLNodeAccess.h"
+#include "xml/XmlSpace.h"
 
 namespace tonarch {
 
@@ -32,10 +33,6 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata |
 
 // Our own error codes follow the parser's status numbers.
 constexpr int kErrorSecondRoot = pugi::status_no_document_element + 1;
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 // The start of the markup of a node the parser placed at offset (its name or its content).
 std::size_t MarkupStart(std::string_view text, std::size_t offset) {
@@ -53,7 +50,7 @@ void RestoreBlanksAtTheTop(pugi::xml_document& tree, std::string_view text) {
         }
         const std::size_t end = MarkupStart(text, static_cast<std::size_t>(offset));
         std::size_t start = end;
-        while (start > 0 && IsBlank(text[start - 1])) {
+        while (start > 0 && IsXmlSpace(text[start - 1])) {
             --start;
         }
         if (start < end) {
@@ -62,7 +59,7 @@ void RestoreBlanksAtTheTop(pugi::xml_document& tree, std::string_view text) {
         }
     }
     std::size_t start = text.size();
-    while (start > 0 && IsBlank(text[start - 1])) {
+    while (start > 0 && IsXmlSpace(text[start - 1])) {
         --start;
     }
     if (start < text.size() && tree.first_child()) {

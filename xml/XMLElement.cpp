@@ -7,6 +7,7 @@
 #include <string>
 
 #include "xml/XMLNodeAccess.h"
+#include "xml/XmlSpace.h"
 
 namespace tonarch {
 
@@ -19,10 +20,6 @@ bool IsNameStartChar(char c) {
 
 bool IsNameChar(char c) {
     return IsNameStartChar(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 pugi::xml_node ElementOf(const XMLNode& node) {
@@ -45,10 +42,10 @@ bool IsXMLName(std::string_view text) {
 }
 
 std::optional<std::int32_t> ParseXMLNumber(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
+    while (!text.empty() && IsXmlSpace(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && IsBlank(text.back())) {
+    while (!text.empty() && IsXmlSpace(text.back())) {
         text.remove_suffix(1);
     }
     bool negative = false;

@@ -4,13 +4,13 @@ namespace tonarch {
 
 namespace {
 
-bool IsNameStart(char c) {
+bool IsQueryNameStart(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || byte >= 0x80;
 }
 
-bool IsNameChar(char c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+bool IsQueryNameChar(char c) {
+    return IsQueryNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
 }
 
 class QueryParser {
@@ -59,11 +59,11 @@ private:
     }
 
     std::optional<std::string> TakeName() {
-        if (rest_.empty() || !IsNameStart(rest_.front())) {
+        if (rest_.empty() || !IsQueryNameStart(rest_.front())) {
             return std::nullopt;
         }
         std::size_t length = 1;
-        while (length < rest_.size() && IsNameChar(rest_[length])) {
+        while (length < rest_.size() && IsQueryNameChar(rest_[length])) {
             ++length;
         }
         std::string name(rest_.substr(0, length));

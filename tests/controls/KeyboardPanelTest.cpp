@@ -11,7 +11,7 @@
 namespace tonarch {
 namespace {
 
-class NullTickOutput : public KeyboardTickOutput {
+class SilentTickOutput : public KeyboardTickOutput {
 public:
     void SendFromTick(std::int32_t, std::uint32_t) override {}
     void MarkersChangedFromTick() override {}
@@ -36,7 +36,7 @@ protected:
 
     FakeListener owner;
     ManualTicker ticker;
-    NullTickOutput tickOutput;
+    SilentTickOutput tickOutput;
     KeyboardEngine engine{owner, ticker, tickOutput};
     KeyboardPanel panel{owner, engine};
 };

@@ -36,7 +36,7 @@ public:
     std::vector<std::vector<std::uint8_t>> received;
 };
 
-int IndexOf(const std::vector<std::string>& names, const std::string& part) {
+int IndexOfPart(const std::vector<std::string>& names, const std::string& part) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].find(part) != std::string::npos) {
             return static_cast<int>(i);
@@ -69,8 +69,8 @@ TEST(MidiPortOverJack, IdentityRequestReachesTheVirtualModuleAndItsReplyComesBac
 
     MidiDevices devices;
     devices.AddBackend(std::make_shared<RtMidiBackend>(MidiApi::Jack));
-    const int input = IndexOf(devices.InputNames(), "Tonarch Test Module out");
-    const int output = IndexOf(devices.OutputNames(), "Tonarch Test Module in");
+    const int input = IndexOfPart(devices.InputNames(), "Tonarch Test Module out");
+    const int output = IndexOfPart(devices.OutputNames(), "Tonarch Test Module in");
     ASSERT_GE(input, 0);
     ASSERT_GE(output, 0);
 

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int32_t kRom = 3;
+constexpr std::int32_t kCliRom = 3;
 
 class CliFaults;
 
@@ -147,7 +147,7 @@ const std::vector<CliOperation>& CliOperations() {
                  test.atEnd = [](emulator::VirtualModule& module) {
                      emulator::ModuleModel& model = module.Model();
                      for (int i = 0; i < model.Profile().UserPresets(); ++i) {
-                         model.StorePreset(i, *model.PresetAt(kRom, 1 + i));
+                         model.StorePreset(i, *model.PresetAt(kCliRom, 1 + i));
                      }
                      model.StoreTuning(3, emulator::EqualTemperament("Scrambled"));
                  };

@@ -9,6 +9,9 @@
 #include "editors/MidiImport.h"
 #include "emulator/TuningTable.h"
 #include "platform/Format.h"
+#include "platform/SettingsStore.h"
+#include "services/Logger.h"
+#include "services/TraceKey.h"
 
 namespace tonarch::faults {
 namespace {
@@ -395,6 +398,10 @@ const Operation* FindOperation(const std::string& name) {
 
 void FaultRun::SetUp() {
     CacheTest::SetUp();
+    // Every message logged at the test program's level costs more than the operations under
+    // test; nothing here reads the log.
+    GetSettingsStore().Write(kTraceKey, "Tonarch", SettingValue::Number(0));
+    GetLogger().OverrideLevel(std::nullopt);
     fs::create_directories(DataFolder());
     fs::create_directories(Folder());
     fs::copy_file(TONARCH_VIRTUAL_KEYMAPS, DataFolder() / "Keymaps.xml");

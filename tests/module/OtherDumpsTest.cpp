@@ -15,7 +15,7 @@ namespace {
 
 using emulator::VirtualModule;
 
-Bytes AsBytes(const TPtr<_ByteBlock>& block) {
+Bytes BlockBytes(const TPtr<_ByteBlock>& block) {
     return Bytes(block->Bytes().begin(), block->Bytes().end());
 }
 
@@ -66,7 +66,7 @@ TEST_P(SetupDeviceIdTest, TheIdIsFoundByTheCountsAndAdoptedOnlyAfterTheSend) {
     DumpList dump;
     ASSERT_TRUE(proteus->DownloadSetup(dump));
     ASSERT_EQ(dump.size(), 1u);
-    Bytes setup = AsBytes(dump.front());
+    Bytes setup = BlockBytes(dump.front());
     EXPECT_EQ(setup[idAt], kDevice);
     EXPECT_EQ(setup[idAt + 1], 0);
 
@@ -166,7 +166,7 @@ TEST_F(OtherDumpsTest, ATuningFromAnotherModuleGoesToTheProgramAskedWithItsCheck
     DumpList dump;
     ASSERT_TRUE(proteus->DownloadTuning(3, dump));
     ASSERT_EQ(dump.size(), 1u);
-    Bytes tuning = AsBytes(dump.front());
+    Bytes tuning = BlockBytes(dump.front());
     ASSERT_EQ(tuning.size(), kTuningDumpLength);
     // As a file saved from a module at device id 5.
     tuning[2] = 5;
@@ -185,7 +185,7 @@ TEST_F(OtherDumpsTest, AnArpGoesToAUserArpWithItsTrailingFieldCleared) {
     Start(emulator::ArpModuleProfile());
     DumpList dump;
     ASSERT_TRUE(proteus->DownloadArp(3, 4, dump));
-    Bytes arp = AsBytes(dump.front());
+    Bytes arp = BlockBytes(dump.front());
     const std::size_t trailer = arp.size() - 3;
     arp[trailer] = 0x05;
 
@@ -243,12 +243,12 @@ TEST_F(OtherDumpsTest, TheBankMapRoundTripsAndAReplyOfTheWrongLengthIsRefused) {
 
     DumpList dump;
     ASSERT_TRUE(proteus->DownloadBankMap(dump));
-    Bytes map = AsBytes(dump.front());
+    Bytes map = BlockBytes(dump.front());
     map.erase(map.end() - 3, map.end() - 1);
     EXPECT_FALSE(proteus->UploadBankMap({MakeByteBlock(map)}));
 
     // A file saved from a module at another device id goes to this one.
-    Bytes otherDevice = AsBytes(dump.front());
+    Bytes otherDevice = BlockBytes(dump.front());
     otherDevice[3] = static_cast<std::uint8_t>(kDevice + 5);
     port->Traffic().Clear();
     ASSERT_TRUE(proteus->UploadBankMap({MakeByteBlock(otherDevice)}));
@@ -301,7 +301,7 @@ TEST_P(FxBankTest, RestoresTheFxChannelsEffectsAndControllers) {
     ASSERT_TRUE(proteus->BuildFxBankDump(dump));
     ASSERT_EQ(dump.size(), GetParam().messages);
 
-    EXPECT_EQ(AsBytes(dump[0]),
+    EXPECT_EQ(BlockBytes(dump[0]),
               (Bytes{0xF0, 0x18, 0x0F, kDevice, 0x55, 0x01, 0x02, 0x0B, 0x01, 5, 0x00, 0xF7}));
     Bytes effects = {0xF0, 0x18, 0x0F, kDevice, 0x55, 0x10, 0x13, 0x7F, 0x7F, 0x10, 0x00};
     for (std::int32_t n = 1153; n <= 1168; ++n) {
@@ -310,7 +310,7 @@ TEST_P(FxBankTest, RestoresTheFxChannelsEffectsAndControllers) {
                                        static_cast<std::uint8_t>(negative ? 0x7F : 0x00)});
     }
     effects.insert(effects.end(), {0x00, 0x00, 0xF7});
-    EXPECT_EQ(AsBytes(dump[1]), effects);
+    EXPECT_EQ(BlockBytes(dump[1]), effects);
 
     auto pairs = [](std::initializer_list<std::pair<int, int>> ranges, std::uint8_t count) {
         Bytes message = {0xF0, 0x18, 0x0F, kDevice, 0x55, 0x01, count};
@@ -324,9 +324,9 @@ TEST_P(FxBankTest, RestoresTheFxChannelsEffectsAndControllers) {
         message.push_back(0xF7);
         return message;
     };
-    EXPECT_EQ(AsBytes(dump[2]), pairs({{915, 922}, {924, 927}}, 24));
+    EXPECT_EQ(BlockBytes(dump[2]), pairs({{915, 922}, {924, 927}}, 24));
     if (dump.size() == 4) {
-        EXPECT_EQ(AsBytes(dump[3]), pairs({{967, 970}}, 8));
+        EXPECT_EQ(BlockBytes(dump[3]), pairs({{967, 970}}, 8));
     }
 }
 

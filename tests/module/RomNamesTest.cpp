@@ -16,7 +16,7 @@
 namespace tonarch {
 namespace {
 
-constexpr std::int32_t kRom = 9;
+constexpr std::int32_t kNamedRom = 9;
 
 class FakeNameHost : public RomNameHost {
 public:
@@ -49,7 +49,8 @@ public:
 class RomNamesTest : public testing::Test {
 protected:
     RomNamesTest() {
-        data.SimmMapping()[kRom] = TPtr<_SimmData>(new _SimmData(kRom, 3, 2, 0, 0, 0, 0, true));
+        data.SimmMapping()[kNamedRom] =
+            TPtr<_SimmData>(new _SimmData(kNamedRom, 3, 2, 0, 0, 0, 0, true));
         data.SimmMapping()[0] = TPtr<_SimmData>(new _SimmData(0, 1, 0, 0, 3, 0, 0, false));
     }
 
@@ -64,10 +65,10 @@ protected:
 };
 
 TEST_F(RomNamesTest, EveryObjectIsAskedOnceAndKeptAfterTheMappings) {
-    ASSERT_TRUE(names.LoadRomNames(progress, kRom));
+    ASSERT_TRUE(names.LoadRomNames(progress, kNamedRom));
     EXPECT_EQ(host.asked.size(), 5u);
-    EXPECT_EQ(data.LookupObjectName(kObjectPreset, kRom, 2), "M Name 9/1/2");
-    EXPECT_EQ(data.LookupObjectName(kObjectInstrument, kRom, 1), "Name 9/2/1");
+    EXPECT_EQ(data.LookupObjectName(kObjectPreset, kNamedRom, 2), "M Name 9/1/2");
+    EXPECT_EQ(data.LookupObjectName(kObjectInstrument, kNamedRom, 1), "Name 9/2/1");
     EXPECT_FALSE(names.LoadRomNames(progress, 42));
 }
 
@@ -85,7 +86,7 @@ TEST_F(RomNamesTest, SetupNamesComeFromThisComputerAndEmptyOnesGetTheDefault) {
 TEST_F(RomNamesTest, AFailedNameStopsTheReading) {
     host.failingKind = kObjectPreset;
     host.failingNumber = 1;
-    EXPECT_FALSE(names.LoadRomNames(progress, kRom));
+    EXPECT_FALSE(names.LoadRomNames(progress, kNamedRom));
     EXPECT_EQ(host.asked.count({kObjectInstrument, 0}), 0u);
     EXPECT_EQ(host.asked.count({kObjectPreset, 2}), 0u);
 }

@@ -10,7 +10,7 @@
 namespace tonarch {
 namespace {
 
-constexpr std::int32_t kRom = 9;
+constexpr std::int32_t kCountedRom = 9;
 
 // The search finds every count a ROM can hold, from empty to full, for the kinds that start
 // from 1000 slots and for arps, which start from 600.
@@ -34,7 +34,7 @@ TEST(RomObjectCountsTest, TheProbeFindsEveryCountUpToTheLastSlot) {
             asked.insert(index);
             return index < c.total;
         };
-        EXPECT_EQ(counts.Count(c.kind, kRom, probe), c.expected);
+        EXPECT_EQ(counts.Count(c.kind, kCountedRom, probe), c.expected);
         // Never a slot past the first search point.
         EXPECT_LE(*asked.rbegin(), c.kind == kObjectArp ? 600 : 1000);
     }
@@ -48,10 +48,10 @@ TEST(RomObjectCountsTest, ALearntCountIsRememberedAndAnInterruptedOneIsNot) {
         ++probes;
         return index < 80;
     };
-    EXPECT_EQ(counts.Count(kObjectInstrument, kRom, eighty), 80);
+    EXPECT_EQ(counts.Count(kObjectInstrument, kCountedRom, eighty), 80);
     const int first = probes;
     EXPECT_GT(first, 0);
-    EXPECT_EQ(counts.Count(kObjectInstrument, kRom, eighty), 80);
+    EXPECT_EQ(counts.Count(kObjectInstrument, kCountedRom, eighty), 80);
     EXPECT_EQ(probes, first);
 
     // A module that stops answering mid-way: the count it ends with is not kept.
@@ -62,13 +62,13 @@ TEST(RomObjectCountsTest, ALearntCountIsRememberedAndAnInterruptedOneIsNot) {
         }
         return true;
     };
-    EXPECT_EQ(counts.Count(kObjectDemo, kRom, silent), 1);
+    EXPECT_EQ(counts.Count(kObjectDemo, kCountedRom, silent), 1);
     probes = 0;
     const auto four = [&](std::int32_t index) {
         ++probes;
         return index < 4;
     };
-    EXPECT_EQ(counts.Count(kObjectDemo, kRom, four), 4);
+    EXPECT_EQ(counts.Count(kObjectDemo, kCountedRom, four), 4);
     EXPECT_GT(probes, 0);
 }
 
@@ -81,7 +81,7 @@ TEST(RomObjectCountsTest, TheUserBanksArpsAndSetupsAreFixedAndNeverProbed) {
     };
     EXPECT_EQ(counts.Count(kObjectArp, 0, never), 100);
     EXPECT_EQ(counts.Count(kObjectSetup, 0, never), 64);
-    EXPECT_EQ(counts.Count(kObjectSetup, kRom, never), 0);
+    EXPECT_EQ(counts.Count(kObjectSetup, kCountedRom, never), 0);
 }
 
 }  // namespace

@@ -19,10 +19,10 @@ using emulator::HandshakeFaultRule;
 using emulator::PresetData;
 using emulator::VirtualModule;
 
-constexpr int kHandshaken = 0x02;
+constexpr int kSaveHandshaken = 0x02;
 constexpr std::int32_t kDestination = 9;
 
-Bytes DataBytes(const DumpList& dump) {
+Bytes SavedDataBytes(const DumpList& dump) {
     Bytes data;
     for (std::size_t i = 1; i < dump.size(); ++i) {
         const auto block = ParsePresetDataBlock(dump[i]->Bytes());
@@ -122,13 +122,13 @@ protected:
     }
     Bytes EditBufferData() {
         DumpList dump;
-        EXPECT_TRUE(proteus->DownloadPreset(kHandshaken, 0, -1, -1, false, dump));
-        return DataBytes(dump);
+        EXPECT_TRUE(proteus->DownloadPreset(kSaveHandshaken, 0, -1, -1, false, dump));
+        return SavedDataBytes(dump);
     }
     Bytes UserPresetData(std::int32_t preset) {
         DumpList dump;
-        EXPECT_TRUE(proteus->DownloadPreset(kHandshaken, 0, preset, -1, false, dump));
-        return DataBytes(dump);
+        EXPECT_TRUE(proteus->DownloadPreset(kSaveHandshaken, 0, preset, -1, false, dump));
+        return SavedDataBytes(dump);
     }
     // The module's handshake faults count the blocks of any dump, and a save first downloads
     // the edit buffer: that download passes each data block once (a plain ACK rule here) before

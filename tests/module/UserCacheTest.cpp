@@ -5,7 +5,7 @@
 namespace tonarch {
 namespace {
 
-constexpr std::size_t kUserPresets = 512;
+constexpr std::size_t kCachedUserPresets = 512;
 
 class UserCacheTest : public CacheTest {
 protected:
@@ -45,7 +45,7 @@ protected:
 TEST_F(UserCacheTest, FirstReadOfTheUserBankIsWrittenInTheFileLayout) {
     ConnectWithUserNames();
     ASSERT_TRUE(cached->IsInitialised());
-    EXPECT_GE(NameRequestsFor(0), kUserPresets);
+    EXPECT_GE(NameRequestsFor(0), kCachedUserPresets);
     const XMLDocument document = LoadDocument(UserCacheFile());
     const XMLElement root = document.GetDocumentElement();
     EXPECT_EQ(root.GetNodeName(), "ProteusConfig");
@@ -54,7 +54,7 @@ TEST_F(UserCacheTest, FirstReadOfTheUserBankIsWrittenInTheFileLayout) {
     EXPECT_EQ(simm.GetAttribute("SIMM_ID"), "0");
     EXPECT_EQ(ChildNames(simm), (std::vector<std::string>{"PRESETS", "INSTRUMENTS", "ARPS",
                                                           "SETUPS", "DEMOS", "RIFFS"}));
-    EXPECT_EQ(Children(FindChildElement(simm, "PRESETS")).size(), kUserPresets);
+    EXPECT_EQ(Children(FindChildElement(simm, "PRESETS")).size(), kCachedUserPresets);
     EXPECT_EQ(Children(FindChildElement(simm, "SETUPS")).size(), 64u);
     EXPECT_EQ(BlankTextNodes(document.AsNode()), 0);
 }
@@ -69,7 +69,7 @@ TEST_F(UserCacheTest, UserNamesComeBackFromTheCacheOnlyWithTheOption) {
         std::vector<std::string> names = UserNames();
         ASSERT_FALSE(names.front().empty());
         // Whatever the option, names read from the module are kept in the file.
-        EXPECT_EQ(PresetsInUserCache(), kUserPresets);
+        EXPECT_EQ(PresetsInUserCache(), kCachedUserPresets);
         cached->SetUserObjectName(kObjectPreset, 3, "Renamed");
         Disconnect();
 
@@ -80,7 +80,7 @@ TEST_F(UserCacheTest, UserNamesComeBackFromTheCacheOnlyWithTheOption) {
             EXPECT_EQ(NameRequestsFor(0), 0u);
             names[3] = "Renamed";
         } else {
-            EXPECT_GE(NameRequestsFor(0), kUserPresets);
+            EXPECT_GE(NameRequestsFor(0), kCachedUserPresets);
         }
         EXPECT_EQ(UserNames(), names);
     }
@@ -111,10 +111,10 @@ TEST_F(UserCacheTest, AnyFileButThisUserBanksNamesIsAskedOfTheModule) {
         const std::size_t boxes = messages.Shown().size();
         ConnectWithUserNames();
         ASSERT_TRUE(cached->IsInitialised());
-        EXPECT_GE(NameRequestsFor(0), kUserPresets);
+        EXPECT_GE(NameRequestsFor(0), kCachedUserPresets);
         EXPECT_NE(cached->LookupObjectName(kObjectPreset, 0, 0), "Only one");
         // Read whole from the module, the names replace the file.
-        EXPECT_EQ(PresetsInUserCache(), kUserPresets);
+        EXPECT_EQ(PresetsInUserCache(), kCachedUserPresets);
         EXPECT_LE(messages.Shown().size(), boxes + 1);  // the first connection's 293 at most
     }
     EXPECT_FALSE(messages.Unexpected());
@@ -149,7 +149,7 @@ TEST_F(UserCacheTest, DisconnectionDuringTheUserNamesWritesNoFile) {
     EXPECT_FALSE(cached->IsUsable());
     EXPECT_FALSE(cached->IsInitialised());
     EXPECT_GE(NameRequestsFor(0), 20u);
-    EXPECT_LT(NameRequestsFor(0), kUserPresets);
+    EXPECT_LT(NameRequestsFor(0), kCachedUserPresets);
     EXPECT_FALSE(std::filesystem::exists(UserCacheFile()));
 }
 

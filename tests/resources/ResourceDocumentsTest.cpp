@@ -203,5 +203,32 @@ TEST_F(ResourcesTest, ValueNamesAreReadAndStoredByNumber) {
               "<NAME ID=\"0\">Sine &amp; co</NAME></FUNCTION></FUNCTIONS></Proteus>");
 }
 
+TEST_F(ResourcesTest, ManyValueNamesAreStoredInOnePassAsOneByOne) {
+    Write(Data() / "Names.xml",
+          "<Proteus><FUNCTIONS><FUNCTION ID='Filter'><NAME ID='1'>One</NAME>"
+          "<NAME ID='x'>No number</NAME></FUNCTION></FUNCTIONS></Proteus>");
+    const FileIdentity before = Identity(Data() / "Names.xml");
+    {
+        auto resources = Start();
+        EXPECT_TRUE(resources->SetNames("Filter", {{1, "Uno"}}));  // named already
+        EXPECT_TRUE(resources->SetNames("Filter", {}));
+        resources->SaveAll();
+        EXPECT_EQ(Identity(Data() / "Names.xml"), before);
+    }
+    auto resources = Start();
+    // The value with a name keeps it, and of two names for one value the first is stored.
+    EXPECT_TRUE(resources->SetNames("Filter", {{2, "Two"}, {1, "Uno"}, {2, "Deux"}, {3, "Three"}}));
+    EXPECT_TRUE(resources->SetNames("Lfo", {{0, "Sine"}}));
+    std::map<int, std::string> names;
+    EXPECT_TRUE(resources->GetNames("Filter", names));
+    EXPECT_EQ(names, (std::map<int, std::string>{{1, "One"}, {2, "Two"}, {3, "Three"}}));
+    resources->SaveAll();
+    EXPECT_EQ(Read(Data() / "Names.xml"),
+              "<Proteus><FUNCTIONS><FUNCTION ID=\"Filter\"><NAME ID=\"1\">One</NAME>"
+              "<NAME ID=\"x\">No number</NAME><NAME ID=\"2\">Two</NAME>"
+              "<NAME ID=\"3\">Three</NAME></FUNCTION><FUNCTION ID=\"Lfo\">"
+              "<NAME ID=\"0\">Sine</NAME></FUNCTION></FUNCTIONS></Proteus>");
+}
+
 }  // namespace
 }  // namespace tonarch
