@@ -132,44 +132,7 @@ bool GlobalResources::GetNames(std::string_view list, std::map<int, std::string>
 }
 
 bool GlobalResources::SetName(std::string_view list, int number, std::string_view name) {
-    const XMLElement root = names_.Root();
-    if (root.IsEmpty()) {
-        return true;  // reported by Root(), or there is no document
-    }
-    // A value that has a name keeps it: the names the user gave are never overwritten here.
-    std::map<int, std::string> current;
-    if (CollectNames(root, list, current) && current.count(number) != 0) {
-        return true;
-    }
-    const XMLElement functions = names_.FindOrAppend(root, "FUNCTIONS", std::nullopt);
-    XMLElement function =
-        functions.IsEmpty() ? XMLElement() : names_.FindOrAppend(functions, "FUNCTION", list);
-    if (function.IsEmpty()) {
-        return false;
-    }
-    // The NAME that GetNames reads for this number: the first whose ID is that number.
-    for (XMLNode child = function.GetFirstChild(); !child.IsEmpty();
-         child = child.GetNextSibling()) {
-        XMLElement element(child);
-        if (child.GetNodeType() == kXMLElementNode && child.GetNodeName() == "NAME" &&
-            element.ReadAttributeInt("ID") == number) {
-            if (element.GetNodeText() != name) {
-                element.SetNodeText(name);
-                names_.MarkChanged();
-            }
-            return true;
-        }
-    }
-    XMLElement made = names_.Document().CreateElement("NAME");
-    if (made.IsEmpty() || !made.SetAttribute("ID", number)) {
-        return false;
-    }
-    made.SetNodeText(name);
-    if (!function.AppendChild(made)) {
-        return false;
-    }
-    names_.MarkChanged();
-    return true;
+    return SetNames(list, {{number, name}});
 }
 
 bool GlobalResources::SetNames(std::string_view list,
