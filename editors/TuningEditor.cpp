@@ -12,8 +12,6 @@ namespace tonarch {
 namespace {
 
 constexpr int kFractionHighUnit = 128;
-constexpr std::int32_t kBaseOffsetLowest = -12;
-constexpr std::int32_t kBaseOffsetHighest = 12;
 
 constexpr std::array<std::string_view, TuningEditor::kColumns> kBaseNames = {
     "TUNING_BASE1", "TUNING_BASE2",  "TUNING_BASE3",  "TUNING_BASE4",

@@ -31,6 +31,9 @@ public:
     static constexpr int kLastPage = 10;
     static constexpr int kFirstUserTuning = 12;
     static constexpr int kLastUserTuning = 23;
+    // The range of a base column's value while the column holds an offset from its key.
+    static constexpr std::int32_t kBaseOffsetLowest = -12;
+    static constexpr std::int32_t kBaseOffsetHighest = 12;
     static constexpr const char* kTuningChangesLabel = "Tuning Changes";
     static constexpr const char* kSaveQuestion = "Do you want to save the tuning changes?";
     static constexpr const char* kMappingNeedsSingleKeys =

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kFailedToText = 156;
 constexpr int kNotADumpFileText = 258;
-constexpr std::int32_t kOperationBaseOffsetLowest = -12;
-constexpr std::int32_t kOperationBaseOffsetHighest = 12;
 constexpr std::int32_t kHighestByte = 127;
 
 }  // namespace
@@ -148,8 +146,8 @@ bool TuningEditor::SetReplicate(bool on) {
     replicate.value = on ? 1 : 0;
     for (int column = 1; column <= kColumns; ++column) {
         Parameter& base = *Record(TUNING_BASE1 + column - 1);
-        base.minimum = on ? kOperationBaseOffsetLowest : 0;
-        base.maximum = on ? kOperationBaseOffsetHighest : kHighestByte;
+        base.minimum = on ? kBaseOffsetLowest : 0;
+        base.maximum = on ? kBaseOffsetHighest : kHighestByte;
     }
     RefreshColumns();
     view_->OnValuesReloaded();

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,15 +142,11 @@ bool GlobalResources::SetNames(std::string_view list,
     }
     // As SetName one after the other: a value with a name keeps it, and of two names given for
     // one value the first is stored.
-    std::map<int, std::string> current;
-    CollectNames(root, list, current);
-    std::set<int> named;
-    for (const auto& entry : current) {
-        named.insert(entry.first);
-    }
+    std::map<int, std::string> named;
+    CollectNames(root, list, named);
     std::vector<std::pair<int, std::string_view>> missing;
     for (const auto& [number, name] : names) {
-        if (named.insert(number).second) {
+        if (named.emplace(number, name).second) {
             missing.emplace_back(number, name);
         }
     }
