@@ -6,8 +6,6 @@
 #include "catalogue/ParameterNumbers.h"
 #include "music/NoteValues.h"
 #include "platform/Format.h"
-#include "platform/UserMessages.h"
-#include "services/Logger.h"
 #include "services/StringTable.h"
 
 namespace tonarch {
@@ -18,10 +16,6 @@ constexpr std::array<int, ArpEditor::kColumns> kHeaderTexts = {208, 209, 210, 21
 constexpr int kMiddleC = 60;
 constexpr std::int32_t kDefaultVelocity = 100;
 constexpr std::int32_t kLargestRepeat = 16383;
-
-Parameter MakeArpRecord(std::string_view name, std::int32_t number) {
-    return Parameter(name, number, 0, 0, 1, 0, false, 0);
-}
 
 bool IsStepField(std::int32_t number) {
     return number >= ARP_STEP_KEY_OFFSET && number <= ARP_STEP_REPEAT;
@@ -92,7 +86,7 @@ MidiFile ArpPatternMidiFile(const ArpPattern& pattern) {
 ArpEditor::ArpEditor(ArpEditorHost& host, ArpEditorView* view)
     : host_(host), view_(view != nullptr ? view : &silentView_) {
     const auto add = [this](std::string_view name, std::int32_t number) {
-        records_.emplace(number, MakeArpRecord(name, number));
+        recorded_.AddRecord(name, number, 0, 0, 1);
     };
     add("START_UNDO", START_UNDO);
     add("END_UNDO", END_UNDO);
@@ -112,11 +106,6 @@ ArpEditor::ArpEditor(ArpEditorHost& host, ArpEditorView* view)
 
 ArpEditor::~ArpEditor() {
     host_.SetListener(nullptr);
-}
-
-Parameter* ArpEditor::Record(std::int32_t number) {
-    const auto found = records_.find(number);
-    return found == records_.end() ? nullptr : &found->second;
 }
 
 ArpStep ArpEditor::Step(int n) const {
@@ -166,7 +155,7 @@ void ArpEditor::UpdateUndoState() {
 }
 
 bool ArpEditor::ParameterEdit(Parameter& parameter) {
-    const std::shared_ptr<void> transaction = host_.OpenTransaction();
+    const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
     bool handled = false;
     if (HandleButton(parameter, handled)) {
         return handled;
@@ -179,7 +168,7 @@ bool ArpEditor::ParameterEdit(Parameter& parameter) {
         ReadPattern();
         return true;
     }
-    return history_.ApplyAndRecord(parameter, Record(parameter.number));
+    return recorded_.ApplyAndRecord(parameter);
 }
 
 bool ArpEditor::HandleButton(const Parameter& parameter, bool& result) {
@@ -232,16 +221,13 @@ bool ArpEditor::HandleButton(const Parameter& parameter, bool& result) {
 
 bool ArpEditor::ApplyParameter(Parameter& entry) {
     switch (entry.number) {
-        case START_UNDO:
-        case END_UNDO:
-            return true;
         case EDIT_TOOLTIP:
             host_.SetArpTooltip(patternNumber_, entry.text);
             tooltip_ = entry.text;
             view_->OnTooltipChanged(tooltip_);
             return true;
         default:
-            return host_.ParameterEdit(entry);
+            return recorded_.ApplyToModule(entry);
     }
 }
 
@@ -295,7 +281,7 @@ bool ArpEditor::ReadPattern() {
     ArpPattern read;
     read_ = host_.ReadArpData(read);
     if (!read_) {
-        ShowError(kReadFailed);
+        RecordedEditor::ShowError(kReadFailed);
         return false;
     }
     pattern_ = read;
@@ -307,7 +293,7 @@ bool ArpEditor::ReadPattern() {
         selectedRow_ = 0;
     }
     tooltip_ = host_.ArpTooltip(patternNumber_);
-    history_.EmptyHistory();
+    History().EmptyHistory();
     view_->OnPatternRead();
     view_->OnRowSelected(selectedRow_);
     view_->OnTooltipChanged(tooltip_);
@@ -337,29 +323,18 @@ bool ArpEditor::EditValue(std::int32_t number, std::int32_t value) {
     return ParameterEdit(edit);
 }
 
-bool ArpEditor::EditMarker(std::int32_t number, const std::string& label) {
-    Parameter edit = *Record(number);
-    edit.ChangeText(label);
-    return ParameterEdit(edit);
-}
-
 bool ArpEditor::Undo() {
-    const std::shared_ptr<void> transaction = host_.OpenTransaction();
-    history_.Undo(true);
+    const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
+    History().Undo(true);
     view_->OnStaffChanged(pattern_, StaffSelectedStep());
     return true;
 }
 
 bool ArpEditor::Redo() {
-    const std::shared_ptr<void> transaction = host_.OpenTransaction();
-    history_.Redo();
+    const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
+    History().Redo();
     view_->OnStaffChanged(pattern_, StaffSelectedStep());
     return true;
-}
-
-void ArpEditor::ShowError(const std::string& text) const {
-    TONARCH_LOG(kLogWarning, "%s", text);
-    GetUserMessages().Show(nullptr, "Tonarch", text, kMessageBoxOk | kMessageBoxIconExclamation);
 }
 
 }  // namespace tonarch

@@ -3,13 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "catalogue/Parameter.h"
 #include "editors/ArpEditorHost.h"
 #include "editors/MidiImport.h"
+#include "editors/RecordedEditor.h"
 #include "editors/UndoRedo.h"
 #include "module/OtherDumps.h"
 #include "music/MidiFile.h"
@@ -31,7 +31,7 @@ MidiFile ArpPatternMidiFile(const ArpPattern& pattern);
 // through the pattern-editing parameters while the module plays it, every edit sent at once and
 // kept in the undo history; insert, delete, clear and import as single undo groups; copy from
 // another pattern, export to a MIDI file and the pattern's tooltip.
-class ArpEditor : private UndoOwner, private ArpChangeListener {
+class ArpEditor : private RecordedEditorOwner, private ArpChangeListener {
 public:
     static constexpr int kSteps = static_cast<int>(ArpPattern::kSteps);
     static constexpr int kLastStep = kSteps - 1;
@@ -60,7 +60,7 @@ public:
     // The one entry point of every edit: the buttons run their operations; ARP_PATTERN_SELECT
     // is applied without being recorded and, once applied, the pattern is read; every other
     // number is applied and, when applied, recorded. All of it inside one transaction.
-    bool ParameterEdit(Parameter& parameter);
+    bool ParameterEdit(Parameter& parameter) override;
 
     // Reads the pattern from the module: the copy, row 0 selected, both histories emptied.
     // Nothing happens without a connection.
@@ -89,10 +89,10 @@ public:
     int SelectedRow() const { return selectedRow_; }
     std::int32_t PatternNumber() const { return patternNumber_; }
     const std::string& Tooltip() const { return tooltip_; }
-    UndoRedo& History() { return history_; }
-    const UndoRedo& History() const { return history_; }
+    UndoRedo& History() { return recorded_.History(); }
+    const UndoRedo& History() const { return recorded_.History(); }
     // The editor's own record of number (its buttons and markers); null for others.
-    Parameter* Record(std::int32_t number);
+    Parameter* Record(std::int32_t number) { return recorded_.Record(number); }
     static std::array<std::string, kColumns> ColumnHeaders();
     std::array<std::string, kColumns> RowTexts(int row) const;
     // The staff view's step: the selected row, or -1 beyond the loop point.
@@ -101,8 +101,7 @@ public:
     KeyOffsetRange StepKeyOffsetRange();
 
 private:
-    // UndoOwner
-    Parameter* OwnRecord(std::int32_t number) override { return Record(number); }
+    // RecordedEditorOwner
     bool ApplyParameter(Parameter& entry) override;
     void UpdateUndoState() override;
     // ArpChangeListener
@@ -112,7 +111,6 @@ private:
     bool HandleButton(const Parameter& parameter, bool& result);
     // An edit of a module parameter from its known value to value, through the entry point.
     bool EditValue(std::int32_t number, std::int32_t value);
-    bool EditMarker(std::int32_t number, const std::string& label);
     // Selects step n and reads its four values into the copy, so that the writes that follow
     // record what they replace.
     bool SelectStep(int n);
@@ -121,13 +119,11 @@ private:
     // Runs body as one undo group; the group is closed whatever body returns.
     template <typename Body>
     bool Group(const char* label, Body body);
-    void ShowError(const std::string& text) const;
 
     ArpEditorHost& host_;
     ArpEditorView* view_;
     ArpEditorView silentView_;
-    UndoRedo history_{*this};
-    std::map<std::int32_t, Parameter> records_;
+    RecordedEditor recorded_{host_, *this};
     ArpPattern pattern_;
     // The step the module's four step parameters address, which the list shows selected.
     int selectedRow_ = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/Parameter.h"
+#include "editors/EditorModuleHost.h"
 #include "editors/MidiImport.h"
 #include "module/OtherDumps.h"
 
@@ -24,21 +25,17 @@ public:
 };
 
 // What the arp editor needs of the module object (ProteusArpHost gives it the real one).
-class ArpEditorHost {
+class ArpEditorHost : public EditorModuleHost {
 public:
-    virtual ~ArpEditorHost() = default;
     // Connected to an identified module: only then is the pattern read.
     virtual bool IsConnected() const = 0;
     // The edit buffer's arp pattern through its parameters.
     virtual bool ReadArpData(ArpPattern& pattern) = 0;
-    virtual bool ParameterEdit(Parameter& parameter) = 0;
     virtual bool ParameterRequest(Parameter& parameter) = 0;
     // A copy of the module object's record of number (name, range, last value known).
     virtual Parameter FindParameter(std::int32_t number) = 0;
     virtual bool CopyArp(std::int32_t destination, std::int32_t source,
                          std::int32_t sourceRomId) = 0;
-    // A scope grouping the changes of one operation (the module object's transaction).
-    virtual std::shared_ptr<void> OpenTransaction() = 0;
     // A value of a parameter as the editors show it.
     virtual std::string DisplayValue(std::int32_t number, std::int32_t value) const = 0;
     // The user pattern's name asked of the module again, and the names list told.

@@ -65,19 +65,19 @@ bool ArpEditor::Group(const char* label, Body body) {
     if (!host_.IsConnected()) {
         return false;
     }
-    const std::shared_ptr<void> transaction = host_.OpenTransaction();
+    const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
     view_->OnBulkEditStarted();
-    EditMarker(START_UNDO, label);
+    recorded_.EditMarker(START_UNDO, label);
     // A failure part way still closes the group, so that one Undo takes back what was done; the
     // editor does that at once, so that the module never keeps a half-changed pattern.
     const bool done = body();
-    EditMarker(END_UNDO, label);
+    recorded_.EditMarker(END_UNDO, label);
     if (!done) {
         const bool answers = host_.IsConnected();
         if (answers) {
-            history_.Undo(false);
+            History().Undo(false);
         }
-        ShowError(Format(answers ? kPutBack : kLeftPartly, label));
+        RecordedEditor::ShowError(Format(answers ? kPutBack : kLeftPartly, label));
     }
     view_->OnBulkEditEnded();
     view_->OnStaffChanged(pattern_, StaffSelectedStep());
@@ -176,7 +176,7 @@ bool ArpEditor::Import(const std::vector<ImportedStep>& steps) {
 }
 
 bool ArpEditor::Copy(const ArpSource& source) {
-    const std::shared_ptr<void> transaction = host_.OpenTransaction();
+    const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
     if (!host_.CopyArp(patternNumber_, source.number, source.romId)) {
         return false;
     }
@@ -189,7 +189,7 @@ bool ArpEditor::Export(const std::filesystem::path& path) {
     const MidiFile file = ArpPatternMidiFile(pattern_);
     std::string error;
     if (!file.Write(path, error)) {
-        ShowError(kExportFailed + error);
+        RecordedEditor::ShowError(kExportFailed + error);
         return false;
     }
     return true;

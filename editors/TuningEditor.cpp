@@ -46,11 +46,6 @@ std::optional<ColumnParameter> AsColumnParameter(std::int32_t number) {
     return std::nullopt;
 }
 
-Parameter MakeTuningRecord(std::string_view name, std::int32_t number, std::int32_t value,
-                           std::int32_t lowest, std::int32_t highest) {
-    return Parameter(name, number, value, lowest, highest, value, false, 0);
-}
-
 }  // namespace
 
 std::int32_t TuningEditor::BaseParameter(int column) {
@@ -69,18 +64,14 @@ TuningEditor::TuningEditor(TuningEditorHost& host, TuningEditorView* view)
     : host_(host), view_(view != nullptr ? view : &silentView_) {
     for (int column = 1; column <= kColumns; ++column) {
         const auto at = static_cast<std::size_t>(column - 1);
-        records_.emplace(TUNING_BASE1 + column - 1,
-                         MakeTuningRecord(kBaseNames[at], TUNING_BASE1 + column - 1, column - 1,
-                                          kBaseOffsetLowest, kBaseOffsetHighest));
-        records_.emplace(
-            TUNING_COARSE1 + column - 1,
-            MakeTuningRecord(kCoarseNames[at], TUNING_COARSE1 + column - 1, 0, 0, 127));
-        records_.emplace(TUNING_FINE1 + column - 1,
-                         MakeTuningRecord(kFineNames[at], TUNING_FINE1 + column - 1, 0, 0, 127));
+        recorded_.AddRecord(kBaseNames[at], BaseParameter(column), column - 1, kBaseOffsetLowest,
+                            kBaseOffsetHighest);
+        recorded_.AddRecord(kCoarseNames[at], CoarseParameter(column), 0, 0, 127);
+        recorded_.AddRecord(kFineNames[at], FineParameter(column), 0, 0, 127);
     }
     const auto add = [this](std::string_view name, std::int32_t number, std::int32_t value,
                             std::int32_t lowest, std::int32_t highest) {
-        records_.emplace(number, MakeTuningRecord(name, number, value, lowest, highest));
+        recorded_.AddRecord(name, number, value, lowest, highest);
     };
     add("TUNING_REPLICATE", TUNING_REPLICATE, 1, 0, 1);
     add("PAGE_SELECT", PAGE_SELECT, page_, 0, kLastPage);
@@ -97,11 +88,6 @@ TuningEditor::TuningEditor(TuningEditorHost& host, TuningEditorView* view)
 }
 
 TuningEditor::~TuningEditor() = default;
-
-Parameter* TuningEditor::Record(std::int32_t number) {
-    const auto found = records_.find(number);
-    return found == records_.end() ? nullptr : &found->second;
-}
 
 bool TuningEditor::IsUserTuning() const {
     return selected_ >= kFirstUserTuning && selected_ <= kLastUserTuning;
@@ -143,22 +129,21 @@ std::string TuningEditor::ColumnHead(int column) const {
 }
 
 std::string TuningEditor::CentsText(int column) const {
-    const auto coarse = records_.find(TUNING_COARSE1 + column - 1);
-    const auto fine = records_.find(TUNING_FINE1 + column - 1);
-    if (coarse == records_.end() || fine == records_.end()) {
+    const Parameter* coarse = recorded_.Record(CoarseParameter(column));
+    const Parameter* fine = recorded_.Record(FineParameter(column));
+    if (coarse == nullptr || fine == nullptr) {
         return {};
     }
-    return host_.FormatValue(kFormatTuningCents,
-                             coarse->second.value * kFractionHighUnit + fine->second.value);
+    return host_.FormatValue(kFormatTuningCents, coarse->value * kFractionHighUnit + fine->value);
 }
 
 std::string TuningEditor::UndoCaption() const {
-    const std::string description = history_.UndoDescription();
+    const std::string description = History().UndoDescription();
     return description.empty() ? std::string("Undo") : "Undo " + description;
 }
 
 std::string TuningEditor::RedoCaption() const {
-    const std::string description = history_.RedoDescription();
+    const std::string description = History().RedoDescription();
     return description.empty() ? std::string("Redo") : "Redo " + description;
 }
 
@@ -177,27 +162,26 @@ void TuningEditor::RefreshColumns() {
         }
         const Tuning& tuning = set_.tunings[static_cast<std::size_t>(key)];
         const int shown = replicate_ ? tuning.base - kKeysPerOctave : tuning.base;
-        records_.at(TUNING_BASE1 + column - 1).value = shown;
-        records_.at(TUNING_COARSE1 + column - 1).value = tuning.fraction / kFractionHighUnit;
-        records_.at(TUNING_FINE1 + column - 1).value = tuning.fraction % kFractionHighUnit;
+        Record(BaseParameter(column))->value = shown;
+        Record(CoarseParameter(column))->value = tuning.fraction / kFractionHighUnit;
+        Record(FineParameter(column))->value = tuning.fraction % kFractionHighUnit;
     }
 }
 
 bool TuningEditor::ParameterEdit(Parameter& parameter) {
-    const std::shared_ptr<void> transaction = host_.OpenTransaction();
+    const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
     bool handled = false;
     if (HandleButton(parameter, handled)) {
         return handled;
     }
-    Parameter* own = Record(parameter.number);
-    if (own == nullptr) {
-        return history_.ApplyAndRecord(parameter, nullptr);
-    }
+    // The editor's own values stay within their records' ranges; the group markers carry text.
+    const Parameter* own = Record(parameter.number);
     const bool marker = parameter.number == START_UNDO || parameter.number == END_UNDO;
-    if (!marker && (parameter.value < own->minimum || parameter.value > own->maximum)) {
+    if (own != nullptr && !marker &&
+        (parameter.value < own->minimum || parameter.value > own->maximum)) {
         return false;
     }
-    return history_.ApplyAndRecord(parameter, own);
+    return recorded_.ApplyAndRecord(parameter);
 }
 
 // The buttons and switches that are handled rather than applied and recorded. True when
@@ -205,17 +189,17 @@ bool TuningEditor::ParameterEdit(Parameter& parameter) {
 bool TuningEditor::HandleButton(const Parameter& parameter, bool& result) {
     switch (parameter.number) {
         case PREV_PARAMETER_BUTTON:
-            result = page_ >= 1 && EditOwn(PAGE_SELECT, page_ - 1);
+            result = page_ >= 1 && recorded_.EditOwn(PAGE_SELECT, page_ - 1);
             return true;
         case NEXT_PARAMETER_BUTTON:
-            result = page_ <= kLastPage - 1 && EditOwn(PAGE_SELECT, page_ + 1);
+            result = page_ <= kLastPage - 1 && recorded_.EditOwn(PAGE_SELECT, page_ + 1);
             return true;
         case UNDO_PARAMETER_BUTTON:
-            history_.Undo(true);
+            History().Undo(true);
             result = true;
             return true;
         case REDO_PARAMETER_BUTTON:
-            history_.Redo();
+            History().Redo();
             result = true;
             return true;
         case APPLY_PARAMETER_BUTTON:
@@ -241,18 +225,6 @@ bool TuningEditor::HandleButton(const Parameter& parameter, bool& result) {
     }
 }
 
-bool TuningEditor::EditOwn(std::int32_t number, std::int32_t value) {
-    Parameter edit = *Record(number);
-    edit.ChangeValue(value);
-    return ParameterEdit(edit);
-}
-
-bool TuningEditor::EditMarker(std::int32_t number, const std::string& label) {
-    Parameter edit = *Record(number);
-    edit.ChangeText(label);
-    return ParameterEdit(edit);
-}
-
 bool TuningEditor::ApplyParameter(Parameter& entry) {
     if (AsColumnParameter(entry.number)) {
         return ApplyColumnEdit(entry);
@@ -260,11 +232,8 @@ bool TuningEditor::ApplyParameter(Parameter& entry) {
     switch (entry.number) {
         case PAGE_SELECT:
             return ApplyPage(entry.value);
-        case START_UNDO:
-        case END_UNDO:
-            return true;
         default:
-            return host_.ParameterEdit(entry);
+            return recorded_.ApplyToModule(entry);
     }
 }
 
@@ -287,9 +256,9 @@ bool TuningEditor::ApplyColumnEdit(const Parameter& entry) {
         return false;
     }
     const int k = column->column;
-    const std::int32_t base = records_.at(TUNING_BASE1 + k - 1).value;
-    const std::int32_t coarse = records_.at(TUNING_COARSE1 + k - 1).value;
-    const std::int32_t fine = records_.at(TUNING_FINE1 + k - 1).value;
+    const std::int32_t base = Record(BaseParameter(k))->value;
+    const std::int32_t coarse = Record(CoarseParameter(k))->value;
+    const std::int32_t fine = Record(FineParameter(k))->value;
     std::vector<KeyTuningChange> changes;
     if (replicate_) {
         for (int octave = 0; k - 1 + kKeysPerOctave * octave <= kHighestKey; ++octave) {

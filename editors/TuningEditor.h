@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/Parameter.h"
+#include "editors/RecordedEditor.h"
 #include "editors/TuningEditorHost.h"
 #include "editors/UndoRedo.h"
 #include "module/ByteBlock.h"
@@ -22,7 +23,7 @@ namespace tonarch {
 // changes and kept in the undo history, the whole tuning written back on Apply, tuning files,
 // and Scala import. The selected tuning is given (0 to 11 factory, 12 to 23 the user tunings);
 // factory tunings are shown as equal temperament and cannot be edited.
-class TuningEditor : private UndoOwner {
+class TuningEditor : private RecordedEditorOwner {
 public:
     using Tuning = tonarch::Tuning;
     using TuningSet = tonarch::TuningSet;
@@ -52,7 +53,7 @@ public:
     // The one entry point of every edit: buttons, undo and redo, Apply, the replicate switch,
     // imports and files are handled here; every other number is applied and, when applied,
     // recorded. All of it inside one transaction. False refuses the edit.
-    bool ParameterEdit(Parameter& parameter);
+    bool ParameterEdit(Parameter& parameter) override;
 
     // The tuning to edit (the value of PRESET_KBD_TUNE when the editor is shown and after every
     // change of it; the command line's user tuning). Unsaved edits of the tuning being edited are
@@ -86,16 +87,16 @@ public:
     int Page() const { return page_; }
     bool Replicate() const { return replicate_; }
     const TuningSet& Set() const { return set_; }
-    UndoRedo& History() { return history_; }
-    const UndoRedo& History() const { return history_; }
+    UndoRedo& History() { return recorded_.History(); }
+    const UndoRedo& History() const { return recorded_.History(); }
     // The editor's own record of number (its columns, switches and buttons); null for others.
-    Parameter* Record(std::int32_t number);
+    Parameter* Record(std::int32_t number) { return recorded_.Record(number); }
     // The key a column (1 to 12) edits; -1 past key 127.
     int ColumnKey(int column) const;
     bool IsColumnEnabled(int column) const;
     bool IsPreviousPageEnabled() const;
     bool IsNextPageEnabled() const;
-    bool IsApplyEnabled() const { return history_.HasChanges(); }
+    bool IsApplyEnabled() const { return recorded_.History().HasChanges(); }
     // The display format of the base parameters: note names without octave (an offset) with
     // replicate on, with octave with it off.
     int BaseDisplayFormat() const;
@@ -105,14 +106,11 @@ public:
     std::string RedoCaption() const;
 
 private:
-    // UndoOwner
-    Parameter* OwnRecord(std::int32_t number) override { return Record(number); }
+    // RecordedEditorOwner
     bool ApplyParameter(Parameter& entry) override;
     void UpdateUndoState() override;
 
     bool HandleButton(const Parameter& parameter, bool& result);
-    bool EditOwn(std::int32_t number, std::int32_t value);
-    bool EditMarker(std::int32_t number, const std::string& label);
     bool ApplyColumnEdit(const Parameter& entry);
     bool ApplyPage(std::int32_t page);
     // The column records read from the set again.
@@ -120,14 +118,12 @@ private:
     void TakeBackChanges();
     // Edits the keys that have bytes as one group; the first octave only with replicate on.
     bool ApplyTuningChanges(const MappedTuning& keys);
-    void ShowError(const std::string& text) const;
     void ChooseAndRun(TuningFileChoice choice);
 
     TuningEditorHost& host_;
     TuningEditorView* view_;
     TuningEditorView silentView_;
-    UndoRedo history_{*this};
-    std::map<std::int32_t, Parameter> records_;
+    RecordedEditor recorded_{host_, *this};
     TuningSet set_;
     int selected_ = 0;
     int page_ = 2;

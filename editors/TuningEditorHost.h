@@ -8,15 +8,15 @@
 #include <string>
 
 #include "catalogue/Parameter.h"
+#include "editors/EditorModuleHost.h"
 #include "module/ByteBlock.h"
 #include "music/Tuning.h"
 
 namespace tonarch {
 
 // What the tuning editor needs of the module object (ProteusTuningHost gives it the real one).
-class TuningEditorHost {
+class TuningEditorHost : public EditorModuleHost {
 public:
-    virtual ~TuningEditorHost() = default;
     // The module performs tuning dumps (capability 0x0400).
     virtual bool CanDumpTunings() const = 0;
     // The option TestUI: the system runs without a module, and writes that fail count as done.
@@ -28,10 +28,6 @@ public:
     // Real-time single-note changes of a tuning program, in one message.
     virtual bool SendSingleNoteTuningChanges(int program,
                                              std::span<const KeyTuningChange> changes) = 0;
-    // Parameter access for the numbers the editor does not answer itself.
-    virtual bool ParameterEdit(Parameter& parameter) = 0;
-    // A scope grouping the changes of one operation (the module object's transaction).
-    virtual std::shared_ptr<void> OpenTransaction() = 0;
     // A value as the editor shows it under a display format.
     virtual std::string FormatValue(int format, std::int32_t value) const = 0;
 };

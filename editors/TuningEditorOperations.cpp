@@ -34,7 +34,7 @@ bool TuningEditor::OnParameterEditing(const Parameter& parameter) {
 }
 
 bool TuningEditor::ConfirmChanges(std::uint32_t buttons) {
-    if (!history_.HasChanges()) {
+    if (!History().HasChanges()) {
         return true;
     }
     const bool wasShown = view_->IsShown();
@@ -58,15 +58,15 @@ bool TuningEditor::ConfirmChanges(std::uint32_t buttons) {
 
 // Every edit taken back, newest first, without keeping them for redo.
 void TuningEditor::TakeBackChanges() {
-    const std::shared_ptr<void> transaction = host_.OpenTransaction();
-    while (history_.CanUndo()) {
-        history_.Undo(false);
+    const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
+    while (History().CanUndo()) {
+        History().Undo(false);
     }
-    history_.EmptyHistory();
+    History().EmptyHistory();
 }
 
 bool TuningEditor::SelectTuning(int selected) {
-    const std::shared_ptr<void> transaction = host_.OpenTransaction();
+    const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
     // The edits belong to the tuning being edited: they are written to it or taken back from it
     // before the editor moves on, never carried into another tuning.
     if (!ConfirmChanges(kMessageBoxYesNo)) {
@@ -85,14 +85,14 @@ bool TuningEditor::DownloadTuningSet() {
     }
     if (!IsUserTuning()) {
         set_ = TuningSet{};
-        history_.EmptyHistory();
+        History().EmptyHistory();
         return true;
     }
     DumpList dump;
     if (!host_.DownloadTuning(selected_ - kFirstUserTuning, dump) || !WriteTuningSet(dump)) {
         return false;
     }
-    history_.EmptyHistory();
+    History().EmptyHistory();
     return true;
 }
 
@@ -123,14 +123,14 @@ bool TuningEditor::ReadTuningSet(DumpList& dump) {
 }
 
 bool TuningEditor::Apply() {
-    const std::shared_ptr<void> transaction = host_.OpenTransaction();
+    const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
     DumpList dump;
     const bool written =
         ReadTuningSet(dump) && host_.UploadTuning(selected_ - kFirstUserTuning, dump);
     if (!written && !host_.RunsWithoutModule()) {
         return false;
     }
-    history_.EmptyHistory();
+    History().EmptyHistory();
     return true;
 }
 
@@ -155,17 +155,12 @@ bool TuningEditor::SetReplicate(bool on) {
     return true;
 }
 
-void TuningEditor::ShowError(const std::string& text) const {
-    TONARCH_LOG(-2, "%s", text);
-    GetUserMessages().Show(nullptr, "Tonarch", text, kMessageBoxOk | kMessageBoxIconExclamation);
-}
-
 bool TuningEditor::ImportScala(const std::filesystem::path& scalePath,
                                const std::optional<std::filesystem::path>& mappingPath) {
     ScalaScale scale;
     std::string message;
     if (!ReadScalaFile(scalePath, scale, message)) {
-        ShowError(message);
+        RecordedEditor::ShowError(message);
         return false;
     }
     GetConfigurations().SetText(ConfigOption::ScalaFile, scalePath.string());
@@ -173,22 +168,22 @@ bool TuningEditor::ImportScala(const std::filesystem::path& scalePath,
     if (mappingPath) {
         KeyboardMapping mapping;
         if (!ReadKeyboardMappingFile(*mappingPath, mapping, message)) {
-            ShowError(message);
+            RecordedEditor::ShowError(message);
             return false;
         }
         if (replicate_) {
-            ShowError(kMappingNeedsSingleKeys);
+            RecordedEditor::ShowError(kMappingNeedsSingleKeys);
             return false;
         }
         const auto mapped = MappedScaleTuningBytes(scale, mapping);
         if (!mapped) {
-            ShowError(std::string(kUnmappedReferenceKey));
+            RecordedEditor::ShowError(std::string(kUnmappedReferenceKey));
             return false;
         }
         keys = *mapped;
     } else {
         if (scale.pitches.size() > static_cast<std::size_t>(kMostScalePitchesPerOctave)) {
-            ShowError(std::string(kScaleTooLarge));
+            RecordedEditor::ShowError(std::string(kScaleTooLarge));
             return false;
         }
         const auto bytes = ScaleTuningBytes(scale);
@@ -203,16 +198,16 @@ bool TuningEditor::ApplyTuningChanges(const MappedTuning& keys) {
     if (!IsUserTuning()) {
         return false;
     }
-    const std::shared_ptr<void> transaction = host_.OpenTransaction();
+    const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
     const std::string label = kTuningChangesLabel;
-    bool ok = EditMarker(START_UNDO, label);
+    bool ok = recorded_.EditMarker(START_UNDO, label);
     if (replicate_) {
         for (int column = 1; column <= kColumns; ++column) {
             const auto& bytes = keys[static_cast<std::size_t>(column - 1)];
             if (bytes) {
-                ok = EditOwn(TUNING_BASE1 + column - 1, bytes->base) && ok;
-                ok = EditOwn(TUNING_COARSE1 + column - 1, bytes->coarse) && ok;
-                ok = EditOwn(TUNING_FINE1 + column - 1, bytes->fine) && ok;
+                ok = recorded_.EditOwn(TUNING_BASE1 + column - 1, bytes->base) && ok;
+                ok = recorded_.EditOwn(TUNING_COARSE1 + column - 1, bytes->coarse) && ok;
+                ok = recorded_.EditOwn(TUNING_FINE1 + column - 1, bytes->fine) && ok;
             }
         }
     } else {
@@ -223,18 +218,18 @@ bool TuningEditor::ApplyTuningChanges(const MappedTuning& keys) {
                 continue;
             }
             if (page_ != key / kKeysPerOctave) {
-                ok = EditOwn(PAGE_SELECT, key / kKeysPerOctave) && ok;
+                ok = recorded_.EditOwn(PAGE_SELECT, key / kKeysPerOctave) && ok;
             }
             const int column = key % kKeysPerOctave + 1;
-            ok = EditOwn(TUNING_BASE1 + column - 1, bytes->base) && ok;
-            ok = EditOwn(TUNING_COARSE1 + column - 1, bytes->coarse) && ok;
-            ok = EditOwn(TUNING_FINE1 + column - 1, bytes->fine) && ok;
+            ok = recorded_.EditOwn(TUNING_BASE1 + column - 1, bytes->base) && ok;
+            ok = recorded_.EditOwn(TUNING_COARSE1 + column - 1, bytes->coarse) && ok;
+            ok = recorded_.EditOwn(TUNING_FINE1 + column - 1, bytes->fine) && ok;
         }
         if (page_ != pageBefore) {
-            ok = EditOwn(PAGE_SELECT, pageBefore) && ok;
+            ok = recorded_.EditOwn(PAGE_SELECT, pageBefore) && ok;
         }
     }
-    return EditMarker(END_UNDO, label) && ok;
+    return recorded_.EditMarker(END_UNDO, label) && ok;
 }
 
 bool TuningEditor::LoadTuningFile(const std::filesystem::path& path) {

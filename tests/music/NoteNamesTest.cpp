@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "music/KeyNames.h"
 #include "music/NoteValues.h"
@@ -9,36 +12,44 @@
 namespace tonarch {
 namespace {
 
-TEST(NoteValueNames, BothWordingsOfEveryValue) {
-    struct Case {
-        const char* traditional;
-        const char* modern;
-    };
-    const Case names[] = {
-        {"DemiSemiQuaver", "1/32"},
-        {"SemiQuaver Triplet", "1/16 Triplet"},
-        {"Dotted DemiSemiQuaver", "Dotted 1/32"},
-        {"SemiQuaver", "1/16"},
-        {"Quaver Triplet", "1/8 Triplet"},
-        {"Dotted SemiQuaver", "Dotted 1/16"},
-        {"Quaver", "1/8"},
-        {"Crotchet Triplet", "Quarter Triplet"},
-        {"Dotted Quaver", "Dotted 1/8"},
-        {"Crotchet", "Quarter"},
-        {"Minim Triplet", "Half Triplet"},
-        {"Dotted Crotchet", "Dotted Quarter"},
-        {"Minim", "Half"},
-        {"SemiBreve Triplet", "Whole Triplet"},
-        {"Dotted Minim", "Dotted Half"},
-        {"SemiBreve", "Whole"},
-        {"Breve Triplet", "Double Whole Triplet"},
-        {"Dotted SemiBreve", "Dotted Whole"},
-        {"Breve", "Double Whole"},
-    };
+// The length a note value's name stands for, in ticks at 96 a quarter note, read from the name
+// alone: a dotted value is half as long again, a triplet two thirds as long.
+std::int64_t LengthNamed(std::string_view name, const std::map<std::string, std::int64_t>& plain) {
+    std::int64_t numerator = 1;
+    std::int64_t denominator = 1;
+    constexpr std::string_view kDotted = "Dotted ";
+    constexpr std::string_view kTriplet = " Triplet";
+    if (name.starts_with(kDotted)) {
+        name.remove_prefix(kDotted.size());
+        numerator = 3;
+        denominator = 2;
+    } else if (name.ends_with(kTriplet)) {
+        name.remove_suffix(kTriplet.size());
+        numerator = 2;
+        denominator = 3;
+    }
+    const auto found = plain.find(std::string(name));
+    return found == plain.end() ? -1 : found->second * numerator / denominator;
+}
+
+TEST(NoteValueNames, EveryNameInBothWordingsSaysTheValuesLength) {
+    const std::map<std::string, std::int64_t> traditional = {
+        {"DemiSemiQuaver", 12}, {"SemiQuaver", 24}, {"Quaver", 48}, {"Crotchet", 96},
+        {"Minim", 192},         {"SemiBreve", 384}, {"Breve", 768}};
+    const std::map<std::string, std::int64_t> modern = {
+        {"1/32", 12},  {"1/16", 24},   {"1/8", 48},          {"Quarter", 96},
+        {"Half", 192}, {"Whole", 384}, {"Double Whole", 768}};
+    std::set<std::string_view> seen;
     for (int index = kShortestNoteValue; index <= kLongestNoteValue; ++index) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(TraditionalNoteValueName(index), names[index].traditional);
-        EXPECT_EQ(ModernNoteValueName(index), names[index].modern);
+        const std::int64_t length = NoteValueLength(index, 96);
+        EXPECT_EQ(LengthNamed(TraditionalNoteValueName(index), traditional), length);
+        EXPECT_EQ(LengthNamed(ModernNoteValueName(index), modern), length);
+        EXPECT_TRUE(seen.insert(TraditionalNoteValueName(index)).second);
+        EXPECT_TRUE(seen.insert(ModernNoteValueName(index)).second);
+        if (index > kShortestNoteValue) {
+            EXPECT_GT(length, NoteValueLength(index - 1, 96));
+        }
     }
     for (const int outside : {-1, kUnknownNoteValue, 1000}) {
         EXPECT_EQ(TraditionalNoteValueName(outside), "Unknown");
@@ -56,21 +67,24 @@ TEST(NoteValueNames, FollowTheOptionAtEveryCall) {
     EXPECT_EQ(NoteValueName(19), "Unknown");
 }
 
-TEST(KeyNames, EveryKeyHasItsNameAndReadsBack) {
-    const char* const inOctave[] = {"C",  "C#", "D",  "Eb", "E",  "F",
-                                    "F#", "G",  "Ab", "A",  "Bb", "B"};
+TEST(KeyNames, EveryKeyHasAUniqueNameThatReadsBackAndAnOctaveOfNames) {
+    std::set<std::string> withOctave;
     for (int key = kLowestKey; key <= kHighestKey; ++key) {
         SCOPED_TRACE(key);
-        const std::string name = inOctave[key % 12];
-        const std::string withOctave = name + std::to_string(key / 12 - 2);
-        EXPECT_EQ(NoteName(key, false), name);
-        EXPECT_EQ(NoteName(key, true), withOctave);
-        EXPECT_EQ(ParseNoteName(withOctave), key);
+        const std::string name = NoteName(key, true);
+        EXPECT_TRUE(withOctave.insert(name).second);
+        EXPECT_EQ(ParseNoteName(name), key);
+        // The octave's number follows the key's name; the name without it repeats every octave.
+        EXPECT_TRUE(name.starts_with(NoteName(key, false)));
+        if (key >= 12) {
+            EXPECT_EQ(NoteName(key, false), NoteName(key - 12, false));
+        }
     }
     EXPECT_EQ(NoteName(60, true), "C3");
     EXPECT_EQ(NoteName(0, true), "C-2");
     EXPECT_EQ(NoteName(127, true), "G8");
     EXPECT_EQ(NoteName(61, true), "C#3");
+    EXPECT_EQ(NoteName(63, true), "Eb3");
     EXPECT_EQ(NoteName(70, false), "Bb");
     for (const int outside : {-1, 128, -12}) {
         EXPECT_EQ(NoteName(outside, true), "");
