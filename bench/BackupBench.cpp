@@ -59,11 +59,6 @@ public:
         }
     }
 
-    void OnModuleConnected() override {}
-    bool OnParameterEditing(const Parameter&) override { return true; }
-    void OnParameterChanged(const Parameter&) override {}
-    void OnModuleDataChanged() override {}
-    void OnModuleDisconnected() override {}
     void OnProgressStart(int, int maximum, const std::string&) override {
         steps_ = 0;
         maximum_ = maximum;
@@ -76,8 +71,6 @@ public:
         }
     }
     void OnProgressEnd() override { Note(kOther); }
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
 
     std::vector<Mark> marks;
 

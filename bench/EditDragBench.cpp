@@ -106,21 +106,11 @@ public:
             controls_.emplace_back(i == 0 ? kDragged : LAYER_FILT_FREQ - kControls / 2 + i);
         }
     }
-    void OnModuleConnected() override {}
-    bool OnParameterEditing(const Parameter&) override { return true; }
     void OnParameterChanged(const Parameter& parameter) override {
         for (Control& control : controls_) {
             control.OnParameterChanged(parameter);
         }
     }
-    void OnModuleDataChanged() override {}
-    void OnModuleDisconnected() override {}
-    void OnProgressStart(int, int, const std::string&) override {}
-    void OnProgressText(const std::string&) override {}
-    void OnProgressStep() override {}
-    void OnProgressEnd() override {}
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
 
 private:
     std::vector<Control> controls_;

@@ -17,17 +17,10 @@ public:
     // Clears the line, so that an error or note starts on a clean one.
     void Clear();
 
-    void OnModuleConnected() override {}
-    bool OnParameterEditing(const Parameter&) override { return true; }
-    void OnParameterChanged(const Parameter&) override {}
-    void OnModuleDataChanged() override {}
-    void OnModuleDisconnected() override {}
     void OnProgressStart(int minimum, int maximum, const std::string& text) override;
     void OnProgressText(const std::string& text) override;
     void OnProgressStep() override;
     void OnProgressEnd() override;
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
 
 private:
     struct Level {

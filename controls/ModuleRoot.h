@@ -39,17 +39,9 @@ public:
     ControlNotification* FindPopup(const std::string& name) override;
     void RemovePopup(const std::string& name) override;
 
-    void OnModuleConnected() override {}
     bool OnParameterEditing(const Parameter& parameter) override;
     void OnParameterChanged(const Parameter& parameter) override;
     void OnModuleDataChanged() override;
-    void OnModuleDisconnected() override {}
-    void OnProgressStart(int, int, const std::string&) override {}
-    void OnProgressText(const std::string&) override {}
-    void OnProgressStep() override {}
-    void OnProgressEnd() override {}
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
 
     UndoRedo& History() { return history_; }
     void SetAltPort(MidiPort* port) { altPort_ = port; }

@@ -33,17 +33,8 @@ public:
 
 private:
     // ProteusEvents
-    void OnModuleConnected() override {}
-    bool OnParameterEditing(const Parameter&) override { return true; }
     void OnParameterChanged(const Parameter& parameter) override;
     void OnModuleDataChanged() override;
-    void OnModuleDisconnected() override {}
-    void OnProgressStart(int, int, const std::string&) override {}
-    void OnProgressText(const std::string&) override {}
-    void OnProgressStep() override {}
-    void OnProgressEnd() override {}
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
 
     Proteus& proteus_;
     GlobalResources* resources_;

@@ -44,18 +44,9 @@ private:
     void StorePosition();
 
     void OnModuleConnected() override { UpdateTitle(); }
-    bool OnParameterEditing(const Parameter&) override { return true; }
-    void OnParameterChanged(const Parameter&) override {}
-    void OnModuleDataChanged() override {}
     // The module object tells of a disconnection before its state says so.
     void OnModuleDisconnected() override { ShowTitle(false); }
     void OnConnectionStateChanged() override;
-    void OnProgressStart(int, int, const std::string&) override {}
-    void OnProgressText(const std::string&) override {}
-    void OnProgressStep() override {}
-    void OnProgressEnd() override {}
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
 
     QMainWindow& window_;
     Proteus& module_;

@@ -40,12 +40,6 @@ public:
         text_ = std::move(text);
         action_ = std::move(action);
     }
-    void OnModuleConnected() override {}
-    bool OnParameterEditing(const Parameter&) override { return true; }
-    void OnParameterChanged(const Parameter&) override {}
-    void OnModuleDataChanged() override {}
-    void OnModuleDisconnected() override {}
-    void OnProgressStart(int, int, const std::string&) override {}
     void OnProgressText(const std::string& text) override {
         texts.push_back(text);
         if (action_ && text == text_) {
@@ -53,9 +47,6 @@ public:
         }
     }
     void OnProgressStep() override { ++steps; }
-    void OnProgressEnd() override {}
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
 
     std::vector<std::string> texts;
     int steps = 0;

@@ -29,16 +29,8 @@ std::string Describe(const Parameter& p) {
 class Listener : public ProteusEvents {
 public:
     void OnModuleConnected() override { told.push_back("connected"); }
-    bool OnParameterEditing(const Parameter&) override { return true; }
     void OnParameterChanged(const Parameter& p) override { told.push_back(Describe(p)); }
     void OnModuleDataChanged() override { told.push_back("data changed"); }
-    void OnModuleDisconnected() override {}
-    void OnProgressStart(int, int, const std::string&) override {}
-    void OnProgressText(const std::string&) override {}
-    void OnProgressStep() override {}
-    void OnProgressEnd() override {}
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
 
     std::vector<std::string> told;
 };

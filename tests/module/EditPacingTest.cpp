@@ -35,22 +35,13 @@ public:
     };
     SentEdits(Clock& clock, const int& latest) : clock_(clock), latest_(latest) {}
 
-    void OnModuleConnected() override {}
-    bool OnParameterEditing(const Parameter&) override { return true; }
     void OnParameterChanged(const Parameter& parameter) override { changed.push_back(parameter); }
-    void OnModuleDataChanged() override {}
-    void OnModuleDisconnected() override {}
-    void OnProgressStart(int, int, const std::string&) override {}
-    void OnProgressText(const std::string&) override {}
-    void OnProgressStep() override {}
-    void OnProgressEnd() override {}
     void OnSysExSent(const std::uint8_t* bytes, std::size_t count) override {
         const Bytes message(bytes, bytes + count);
         if (IsEdit(message)) {
             sent.push_back({EditNumber(message), EditValue(message), clock_.NowMs(), latest_});
         }
     }
-    void OnShortMessageSent(std::uint32_t) override {}
 
     std::vector<Sent> sent;
     std::vector<Parameter> changed;

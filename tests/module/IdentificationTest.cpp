@@ -13,16 +13,8 @@ namespace {
 class ConnectionListener : public ProteusEvents {
 public:
     void OnModuleConnected() override { ++connected; }
-    bool OnParameterEditing(const Parameter&) override { return true; }
-    void OnParameterChanged(const Parameter&) override {}
-    void OnModuleDataChanged() override {}
     void OnModuleDisconnected() override { ++disconnected; }
     void OnProgressStart(int, int, const std::string& text) override { progress.push_back(text); }
-    void OnProgressText(const std::string&) override {}
-    void OnProgressStep() override {}
-    void OnProgressEnd() override {}
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
     int connected = 0;
     int disconnected = 0;
     std::vector<std::string> progress;

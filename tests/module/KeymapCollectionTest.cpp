@@ -20,20 +20,11 @@ constexpr int kAllPresets = kRomPresets + 10 + 8;
 
 class ProgressRecorder : public ProteusEvents {
 public:
-    void OnModuleConnected() override {}
-    bool OnParameterEditing(const Parameter&) override { return true; }
-    void OnParameterChanged(const Parameter&) override {}
-    void OnModuleDataChanged() override {}
-    void OnModuleDisconnected() override {}
     void OnProgressStart(int, int maximum, const std::string& text) override {
         titles.push_back(text);
         maxima.push_back(maximum);
     }
-    void OnProgressText(const std::string&) override {}
     void OnProgressStep() override { ++steps; }
-    void OnProgressEnd() override {}
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
 
     std::vector<std::string> titles;
     std::vector<int> maxima;

@@ -25,17 +25,7 @@ using emulator::VirtualModule;
 
 class DataChangedListener : public ProteusEvents {
 public:
-    void OnModuleConnected() override {}
-    bool OnParameterEditing(const Parameter&) override { return true; }
-    void OnParameterChanged(const Parameter&) override {}
     void OnModuleDataChanged() override { ++changes; }
-    void OnModuleDisconnected() override {}
-    void OnProgressStart(int, int, const std::string&) override {}
-    void OnProgressText(const std::string&) override {}
-    void OnProgressStep() override {}
-    void OnProgressEnd() override {}
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
     int changes = 0;
 };
 

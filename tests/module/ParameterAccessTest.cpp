@@ -21,18 +21,11 @@ std::size_t WarningsAbout(const std::string& needle) {
 // Listens to the module object; can refuse guarded edits.
 class EditListener : public ProteusEvents {
 public:
-    void OnModuleConnected() override {}
     bool OnParameterEditing(const Parameter&) override { return allowEdits; }
     void OnParameterChanged(const Parameter& parameter) override {
         changed.push_back(parameter.number);
     }
     void OnModuleDataChanged() override { ++dataChanged; }
-    void OnModuleDisconnected() override {}
-    void OnProgressStart(int, int, const std::string&) override {}
-    void OnProgressText(const std::string&) override {}
-    void OnProgressStep() override {}
-    void OnProgressEnd() override {}
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
     void OnShortMessageSent(std::uint32_t message) override { shortMessages.push_back(message); }
     bool allowEdits = true;
     std::vector<std::int32_t> changed;

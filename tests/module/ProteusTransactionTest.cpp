@@ -5,17 +5,8 @@ namespace {
 
 class CountingListener : public ProteusEvents {
 public:
-    void OnModuleConnected() override {}
-    bool OnParameterEditing(const Parameter&) override { return true; }
-    void OnParameterChanged(const Parameter&) override {}
     void OnModuleDataChanged() override { ++dataChanged; }
-    void OnModuleDisconnected() override {}
-    void OnProgressStart(int, int, const std::string&) override {}
-    void OnProgressText(const std::string&) override {}
-    void OnProgressStep() override {}
-    void OnProgressEnd() override {}
     void OnSysExSent(const std::uint8_t*, std::size_t) override { ++sysExSent; }
-    void OnShortMessageSent(std::uint32_t) override {}
     int dataChanged = 0;
     int sysExSent = 0;
 };

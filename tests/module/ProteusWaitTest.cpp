@@ -115,18 +115,7 @@ TEST_F(ProteusTest, WaitEndsAtOnceWhenTheWindowGoesAway) {
     Bytes response(4);
     struct Destroyer : ProteusEvents {
         Proteus* proteus = nullptr;
-        void OnModuleConnected() override {}
-        bool OnParameterEditing(const Parameter&) override { return true; }
-        void OnParameterChanged(const Parameter&) override {}
-        void OnModuleDataChanged() override {}
-        void OnModuleDisconnected() override {}
         void OnWaiting() override { proteus->Window().Destroy(); }
-        void OnProgressStart(int, int, const std::string&) override {}
-        void OnProgressText(const std::string&) override {}
-        void OnProgressStep() override {}
-        void OnProgressEnd() override {}
-        void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-        void OnShortMessageSent(std::uint32_t) override {}
     } destroyer;
     destroyer.proteus = proteus.get();
     proteus->AddListener(&destroyer);

@@ -18,19 +18,9 @@ using emulator::VirtualModule;
 // The parameter numbers the views were told had changed.
 class ChangeRecorder : public ProteusEvents {
 public:
-    void OnModuleConnected() override {}
-    bool OnParameterEditing(const Parameter&) override { return true; }
     void OnParameterChanged(const Parameter& parameter) override {
         changed.push_back(parameter.number);
     }
-    void OnModuleDataChanged() override {}
-    void OnModuleDisconnected() override {}
-    void OnProgressStart(int, int, const std::string&) override {}
-    void OnProgressText(const std::string&) override {}
-    void OnProgressStep() override {}
-    void OnProgressEnd() override {}
-    void OnSysExSent(const std::uint8_t*, std::size_t) override {}
-    void OnShortMessageSent(std::uint32_t) override {}
 
     std::vector<std::int32_t> changed;
 };
