@@ -84,9 +84,16 @@ Parameter& ProteusData::FindParameter(std::int32_t number) {
             return *record;
         }
     }
-    TONARCH_LOG(kLogWarning,
-                "Failed to find parameter 0x%x in any parameter cache - please report this problem",
-                number);
+    if (number == MULTIMODE_CHANNEL_SELECT) {
+        // The channel's dependency set names it, and no table keeps it: every connection and
+        // every channel change looks it up. Expected, so no warning.
+        TONARCH_LOG(kLogTrace, "Parameter 0x%x is kept in no parameter cache", number);
+    } else {
+        TONARCH_LOG(
+            kLogWarning,
+            "Failed to find parameter 0x%x in any parameter cache - please report this problem",
+            number);
+    }
     // Handed out as a mutable record like every other; starting each miss afresh keeps one
     // caller's change from showing through the next miss.
     dummy_ = DummyParameter();

@@ -48,8 +48,9 @@ bool CheckScaleFiles(CommandContext& context, const std::string& scalePath, Scal
             context.console.Error(Format("%s: %s", *mappingPath, message));
             return false;
         }
-        if (!MappedScaleTuningBytes(scale, mapping)) {
-            context.console.Error(Format("%s: %s", *mappingPath, kUnmappedReferenceKey));
+        std::string_view problem;
+        if (!MappedScaleTuningBytes(scale, mapping, &problem)) {
+            context.console.Error(Format("%s: %s", *mappingPath, problem));
             return false;
         }
     } else if (scale.pitches.size() > static_cast<std::size_t>(kMostScalePitchesPerOctave)) {

@@ -175,9 +175,10 @@ bool TuningEditor::ImportScala(const std::filesystem::path& scalePath,
             RecordedEditor::ShowError(kMappingNeedsSingleKeys);
             return false;
         }
-        const auto mapped = MappedScaleTuningBytes(scale, mapping);
+        std::string_view problem;
+        const auto mapped = MappedScaleTuningBytes(scale, mapping, &problem);
         if (!mapped) {
-            RecordedEditor::ShowError(std::string(kUnmappedReferenceKey));
+            RecordedEditor::ShowError(std::string(problem));
             return false;
         }
         keys = *mapped;

@@ -4,8 +4,10 @@
 // - a mapping has one entry per place, keys within 0 to 127, a positive finite reference
 //   frequency and no negative degree (of an entry or of the formal octave);
 // - every byte made from them lies within 0 to 127 and no key gets 7F 7F 7F.
-// The input is read as a scale and as a mapping; when both read, the scale is laid over the keys
-// through the mapping.
+// An input with a NUL byte is a scale before it and a mapping after it, so that a scale and a
+// mapping that each read meet (an enormous period with a mapping must be refused, not reckoned
+// into infinity less infinity); an input without one is read as a scale and as a mapping. When
+// both read, the scale is laid over the keys through the mapping.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +32,12 @@ void CheckBytes(const tonarch::TuningBytes& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::size_t split = text.find('\0');
+    const std::string_view scaleText = text.substr(0, split);
+    const std::string_view mappingText =
+        split == std::string_view::npos ? text : text.substr(split + 1);
     tonarch::ScalaScale scale;
-    const bool scaleRead = tonarch::ParseScalaScale(text, scale);
+    const bool scaleRead = tonarch::ParseScalaScale(scaleText, scale);
     if (scaleRead) {
         Check(!scale.pitches.empty());
         for (const double pitch : scale.pitches) {
@@ -44,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     tonarch::KeyboardMapping mapping;
-    if (tonarch::ParseKeyboardMapping(text, mapping)) {
+    if (tonarch::ParseKeyboardMapping(mappingText, mapping)) {
         Check(mapping.entries.size() == static_cast<std::size_t>(mapping.size));
         Check(mapping.firstKey >= 0 && mapping.lastKey <= 127 && mapping.middleKey >= 0 &&
               mapping.middleKey <= 127 && mapping.referenceKey >= 0 && mapping.referenceKey <= 127);
@@ -54,12 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(!entry || *entry >= 0);
         }
         if (scaleRead) {
-            if (const auto keys = tonarch::MappedScaleTuningBytes(scale, mapping)) {
+            std::string_view problem;
+            if (const auto keys = tonarch::MappedScaleTuningBytes(scale, mapping, &problem)) {
                 for (const auto& bytes : *keys) {
                     if (bytes) {
                         CheckBytes(*bytes);
                     }
                 }
+            } else {
+                Check(!problem.empty());
             }
         }
     }

@@ -113,10 +113,17 @@ std::array<TuningBytes, kTuningKeyCount> ScaleTuningBytes(const ScalaScale& scal
 }
 
 std::optional<MappedTuning> MappedScaleTuningBytes(const ScalaScale& scale,
-                                                   const KeyboardMapping& mapping) {
+                                                   const KeyboardMapping& mapping,
+                                                   std::string_view* problem) {
+    const auto refuse = [problem](std::string_view why) -> std::optional<MappedTuning> {
+        if (problem != nullptr) {
+            *problem = why;
+        }
+        return std::nullopt;
+    };
     const auto referenceDegree = MappedDegree(scale, mapping, mapping.referenceKey);
     if (!referenceDegree || scale.pitches.empty()) {
-        return std::nullopt;
+        return refuse(kUnmappedReferenceKey);
     }
     const double referenceSemitones =
         kReferencePitchKey +
@@ -130,6 +137,11 @@ std::optional<MappedTuning> MappedScaleTuningBytes(const ScalaScale& scale,
         }
         const double semitones =
             referenceSemitones + (DegreeCents(scale, *degree) - referenceCents) / kCentsPerSemitone;
+        // Whole periods of an enormous period overflow to infinity, and infinity less infinity
+        // is no number: such a scale tunes nothing rather than something undefined.
+        if (!std::isfinite(semitones)) {
+            return refuse(kPitchesOutOfReach);
+        }
         keys[static_cast<std::size_t>(key)] = NearestBytes(semitones);
     }
     return keys;

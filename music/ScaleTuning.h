@@ -17,6 +17,8 @@ inline constexpr std::string_view kScaleTooLarge =
     "Tonarch cannot handle files with more than 12 notes in an Octave";
 inline constexpr std::string_view kUnmappedReferenceKey =
     "The reference key of the Scala keyboard mapping plays no scale degree";
+inline constexpr std::string_view kPitchesOutOfReach =
+    "The Scala scale's pitches lie too far apart for the keyboard mapping to tune the keys";
 
 // The scale degree the key (0 C to 11 B) of an octave plays in a scale of pitchCount pitches
 // (1 to 12); degree 0 is the unison. Keys never fall to a lower degree from C to B, and C and C#
@@ -32,9 +34,12 @@ std::array<TuningBytes, kTuningKeyCount> ScaleTuningBytes(const ScalaScale& scal
 // middle key, plays degree floor(o / size) x octave degree + the map's entry at o mod size (o
 // itself for a linear map), and sounds the reference key's pitch moved by the cents between the
 // two degrees; base and fraction are the nearest unit of the MIDI Tuning Standard. Keys unmapped
-// or outside the first and last keys have nothing. nullopt when the reference key is unmapped.
+// or outside the first and last keys have nothing. nullopt, with the reason in problem, when the
+// reference key is unmapped (kUnmappedReferenceKey) or a key's pitch cannot be reckoned (a scale
+// whose period is so large that whole periods of it overflow: kPitchesOutOfReach).
 using MappedTuning = std::array<std::optional<TuningBytes>, kTuningKeyCount>;
 std::optional<MappedTuning> MappedScaleTuningBytes(const ScalaScale& scale,
-                                                   const KeyboardMapping& mapping);
+                                                   const KeyboardMapping& mapping,
+                                                   std::string_view* problem = nullptr);
 
 }  // namespace tonarch

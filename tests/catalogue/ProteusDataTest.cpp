@@ -72,12 +72,18 @@ TEST(ProteusData, FindParameterAnswersSelectorsThenGroupTables) {
 
 TEST(ProteusData, UnknownNumberGivesTheDummyRecordAndAWarning) {
     ProteusData data;
-    const std::string warning =
-        "WARNING: Failed to find parameter 0x81 in any parameter cache - please report this "
-        "problem";
-    const std::size_t before = CountLogLinesWith(warning);
-    Parameter& dummy = data.FindParameter(129);  // in a dependency set, in no table
-    EXPECT_EQ(CountLogLinesWith(warning), before + 1);
+    const auto warning = [](const char* number) {
+        return std::string("WARNING: Failed to find parameter ") + number +
+               " in any parameter cache - please report this problem";
+    };
+    const std::size_t before = CountLogLinesWith(warning("0x3039"));
+    Parameter& dummy = data.FindParameter(12345);
+    EXPECT_EQ(CountLogLinesWith(warning("0x3039")), before + 1);
+    // The channel select is named by a dependency set and kept in no table: looked up on every
+    // connection by design, so it gets the dummy record without asking the user to report it.
+    const std::size_t expectedBefore = CountLogLinesWith(warning("0x81"));
+    EXPECT_EQ(data.FindParameter(MULTIMODE_CHANNEL_SELECT).name, "DUMMY_PARAMETER");
+    EXPECT_EQ(CountLogLinesWith(warning("0x81")), expectedBefore);
     EXPECT_EQ(dummy.name, "DUMMY_PARAMETER");
     EXPECT_EQ(dummy.number, 0);
     EXPECT_EQ(dummy.value, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "music/KeyboardMapping.h"
@@ -153,6 +154,20 @@ TEST(KeyboardMappings, RangeMissingEntriesAndUnmappedReference) {
 
     EXPECT_FALSE(
         MappedScaleTuningBytes(EqualTemperament(), Mapping("2\n0\n127\n60\n61\n440\n0\n0\nx\n")));
+}
+
+TEST(KeyboardMappings, AScaleWhosePeriodsOverflowIsRefusedWithItsReason) {
+    // One pitch of 1e308 cents: nine periods up to the reference key are already infinite, and
+    // a key above it would be infinity less infinity.
+    ScalaScale scale;
+    scale.pitches = {1e308};
+    std::string_view problem;
+    EXPECT_FALSE(MappedScaleTuningBytes(scale, Mapping("0\n0\n127\n60\n69\n440\n0\n"), &problem));
+    EXPECT_EQ(problem, kPitchesOutOfReach);
+
+    EXPECT_FALSE(MappedScaleTuningBytes(EqualTemperament(),
+                                        Mapping("2\n0\n127\n60\n61\n440\n0\n0\nx\n"), &problem));
+    EXPECT_EQ(problem, kUnmappedReferenceKey);
 }
 
 TEST(KeyboardMappings, RefusedTexts) {
