@@ -132,7 +132,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kHelpCom
      "       tonarch-cli sysex show FILE [--json]\n"
      "       tonarch-cli sysex listen [--count N] [--for MS]\n"
      "  send    sends the messages of FILE and prints the replies to each as hex, one a line\n"
-     "          (a reply belongs to a message until nothing came for the time-out)\n"
+     "          (a reply belongs to a message until nothing came for the time-out; real-time\n"
+     "          bytes such as active sensing and clock are no replies and are not printed)\n"
      "  show    lists the messages of FILE with offset, length and meaning, its damage,\n"
      "          title and comment\n"
      "  listen  prints every message that arrives, until Ctrl-C, N messages or MS ms\n"},

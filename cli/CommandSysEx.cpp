@@ -82,6 +82,12 @@ private:
     RawMidiPort port_;
 };
 
+// A system real-time message: one byte from F8 (clock) to FF (reset), active sensing among them.
+bool IsRealTimeMessage(const Message& message) {
+    constexpr std::uint8_t kFirstRealTime = 0xF8;
+    return message.size() == 1 && message.front() >= kFirstRealTime;
+}
+
 bool Send(RawMidiPort& port, const Message& message) {
     if (message.front() == 0xF0) {
         return port.Send(message.data(), message.size());
@@ -126,13 +132,19 @@ int SendSysExFile(CommandContext& context) {
             writer.BeginObject().Field("sent", HexText(message)).Key("replies").BeginArray();
         }
         // The replies to a message are what comes until nothing has come for the time-out.
+        // Real-time bytes are no replies: a device that sends active sensing or a clock never
+        // falls silent, and they would keep the wait going for ever.
         std::uint32_t last = clock.NowMs();
         while (TicksBetween(last, clock.NowMs()) < quiet && !session.StopRequested()) {
             traffic.Port().PumpMessages();
             context.console.DrainLog();
             while (!traffic.Empty()) {
+                const Message reply = traffic.Take();
+                if (IsRealTimeMessage(reply)) {
+                    continue;
+                }
                 last = clock.NowMs();
-                const std::string hex = HexText(traffic.Take());
+                const std::string hex = HexText(reply);
                 if (json) {
                     writer.String(hex);
                 } else {

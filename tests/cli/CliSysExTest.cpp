@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "CliFixture.h"
 #include "cli/HexText.h"
@@ -95,6 +96,37 @@ TEST_F(CliSysExTest, ListenEndsAfterItsTimeWithWhatCame) {
     const CliResult result = Run({"sysex", "listen", "--for", "50"});
     EXPECT_EQ(result.status, kCliOk) << result.err;
     EXPECT_TRUE(result.out.empty());
+}
+
+// A device that sends active sensing (every 300 ms, for a minute) never falls silent: the
+// replies still end a time-out after the last one, and the real-time bytes are not printed.
+TEST_F(CliSysExTest, SendEndsWhileADeviceKeepsSendingActiveSensing) {
+    auto backend = std::make_shared<VirtualMidiBackend>(clock);
+    auto sensing = backend->AddPair("Sensing Box");
+    devices.AddBackend(backend);
+    const Bytes reply = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x18, 0x04, 0x04, 0x00, 0x00, 0xF7};
+    sensing->SetReceiver([&](const Bytes& message) {
+        if (message.front() == 0xF0) {
+            sensing->Deliver(reply);
+        }
+    });
+    int beats = 200;
+    std::function<void()> beat = [&] {
+        sensing->Deliver({0xFE});
+        if (--beats > 0) {
+            clock.CallAfter(300, beat);
+        }
+    };
+    clock.CallAfter(300, beat);
+    const std::uint32_t start = clock.NowMs();
+
+    const CliResult result = Run({"sysex", "send", WriteFile("identity.syx", kIdentityRequest),
+                                  "--port", "Sensing Box", "--timeout", "1000"});
+
+    ASSERT_EQ(result.status, kCliOk) << result.err;
+    EXPECT_EQ(Lines(result.out), std::vector<std::string>{HexText(reply)});
+    EXPECT_LT(clock.NowMs() - start, 10000u);
+    devices.RemoveBackend(backend);
 }
 
 // A reply split over several input buffers reaches the command whole, and the messages around
