@@ -1,7 +1,8 @@
 // Fuzz driver for the readers of the configuration and user caches, on documents with any
 // elements and attribute values: whatever the document, nothing crashes, and what is read holds:
 // - every SIMM's names are read into name sets sized by its element counts, each name at most 16
-//   characters, and written out and read again as the same names;
+//   characters, and written out and read again as the same names (a hand edit that a rewrite
+//   would change, such as a byte that is not UTF-8 or a form feed, is made so as it is read);
 // - every parameter's range, default and value are 16-bit numbers, and the ranges written out
 //   read back as the same ranges.
 #include <cstddef>
@@ -14,7 +15,6 @@
 #include "catalogue/SimmData.h"
 #include "fuzz/FuzzChecks.h"
 #include "module/CacheDocument.h"
-#include "platform/TextCodec.h"
 #include "xml/XMLDocument.h"
 #include "xml/XMLEncoding.h"
 
@@ -27,29 +27,6 @@ using tonarch::fuzz::Check;
 using tonarch::fuzz::Fits16;
 
 using tonarch::fuzz::CountChars;
-
-// Names with bytes that are not UTF-8 (a hand-edited cache) are not promised to read back the same
-// after a rewrite; every other name is.
-bool IsUtf8(std::string_view text) {
-    std::size_t pos = 0;
-    char32_t ignored = 0;
-    while (pos < text.size()) {
-        if (!tonarch::NextCodePoint(text, pos, ignored)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The document's text loses the blanks at its ends, and a name cut to its length may end in one:
-// such a name reads back without it.
-std::string_view WithoutEndBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 tonarch::XMLDocument EmptyCache() {
     tonarch::XMLDocument document;
@@ -84,8 +61,7 @@ void CheckSimm(const tonarch::XMLElement& simm) {
     for (int kind = tonarch::kFirstObjectKind; kind <= tonarch::kLastObjectKind; ++kind) {
         for (std::int32_t i = 0; i < data.Names(kind)->Count(); ++i) {
             const std::string_view name = data.Names(kind)->Name(i);
-            Check(!IsUtf8(name) ||
-                  WithoutEndBlanks(again.Names(kind)->Name(i)) == WithoutEndBlanks(name));
+            Check(again.Names(kind)->Name(i) == name);
         }
     }
 }

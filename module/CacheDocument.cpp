@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "catalogue/RomIdCompanion.h"
+#include "platform/Format.h"
+#include "platform/TextCodec.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
 
@@ -23,6 +25,24 @@ constexpr std::string_view kValueAttribute = "VALUE";
 std::string_view WithoutTrailingBlanks(std::string_view text) {
     const std::size_t end = text.find_last_not_of(" \t\r\n\v\f");
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// A name as the cache holds it from now on: what a hand edit put there that the next rewrite
+// would not keep the same is made so at once (a byte that is not UTF-8 becomes U+FFFD, a control
+// character such as a form feed a blank, the name is cut to a module name's length, and the
+// blanks that cut leaves at its end go), so that reading, writing and reading again agree.
+std::string CacheName(std::string_view text) {
+    constexpr char32_t kFirstPrintable = 0x20;
+    constexpr char32_t kDelete = 0x7F;
+    std::string name;
+    name.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t c = 0;
+        NextCodePoint(text, pos, c);  // an invalid sequence leaves U+FFFD in c
+        AppendUtf8(name, c < kFirstPrintable || c == kDelete ? U' ' : c);
+    }
+    return std::string(WithoutTrailingBlanks(TruncateToChars(name, _SimmData::kNameLength)));
 }
 
 std::string PluralOf(int kind) {
@@ -132,7 +152,7 @@ bool ReadObjectNames(_SimmData& data, int kind, const XMLElement& simm) {
         }
         const XMLElement element(child);
         names->SetName(ReadCacheNumber(element, kSimmIdAttribute),
-                       WithoutTrailingBlanks(element.GetNodeText()));
+                       CacheName(element.GetNodeText()));
     }
     return true;
 }

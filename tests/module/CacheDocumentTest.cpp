@@ -213,6 +213,44 @@ TEST_F(CacheDocumentTest, NamesOutsideTheSetAreIgnoredAndLongOnesCut) {
     EXPECT_FALSE(WriteObjectNames(data, 0, root));
 }
 
+// A hand-edited name reads as the name the next rewrite keeps, so that writing and reading again
+// changes nothing.
+TEST_F(CacheDocumentTest, HandEditedNamesReadAsTheyWillBeWritten) {
+    struct Case {
+        const char* edited;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"no inde\f\f\f\f\f\f\f\f\f\f\f\fx", "no inde"},  // control characters, cut to blanks
+        {"Tab\tand\vfeed", "Tab and feed"},
+        {"Piano Cut Here  X", "Piano Cut Here"},         // the cut leaves blanks at the end
+        {"Caf\xE9 Latin-1", "Caf\xEF\xBF\xBD Latin-1"},  // a byte that is not UTF-8
+        {"Caf\xC3\xA9 au lait", "Caf\xC3\xA9 au lait"},  // UTF-8 stays as it is
+        {"\x7F"
+         "Delete",
+         " Delete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edited);
+        XMLElement simm = document.CreateElement("SIMM");
+        XMLElement presets = document.CreateElement("PRESETS");
+        XMLElement preset = document.CreateElement("PRESET");
+        preset.SetAttribute("SIMM_ID", "0");
+        preset.SetNodeText(c.edited);
+        ASSERT_TRUE(presets.AppendChild(preset));
+        ASSERT_TRUE(simm.AppendChild(presets));
+        _SimmData read(0, 1, 0, 0, 0, 0, 0, true);
+        ASSERT_TRUE(ReadObjectNames(read, kObjectPreset, simm));
+        EXPECT_EQ(read.Names(kObjectPreset)->Name(0), c.read);
+
+        XMLElement rewritten = document.CreateElement("SIMM");
+        ASSERT_TRUE(WriteObjectNames(read, kObjectPreset, rewritten));
+        _SimmData again(0, 1, 0, 0, 0, 0, 0, true);
+        ASSERT_TRUE(ReadObjectNames(again, kObjectPreset, rewritten));
+        EXPECT_EQ(again.Names(kObjectPreset)->Name(0), read.Names(kObjectPreset)->Name(0));
+    }
+}
+
 TEST_F(CacheDocumentTest, SimmCountsTakeArpsOnlyWhenAsked) {
     const XMLElement simm = Parse(
         "<SIMM SIMM_ID='9'><PRESETS><PRESET SIMM_ID='0'/></PRESETS>"
