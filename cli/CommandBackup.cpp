@@ -146,7 +146,8 @@ std::string CheckFolderOperand(const CliRequest& request) {
     }
     if (!BackupFolderOf(request.operands[0])) {
         return "'" + request.operands[0] +
-               "' names no backup: a name may not be empty, . or .., nor hold control characters";
+               "' names no backup: a name may not be empty, begin with a dot, nor hold control "
+               "characters";
     }
     if (request.only && !ParseKinds(*request.only)) {
         return "--only takes a list of setups, presets, arps, tunings, bankmap, not '" +

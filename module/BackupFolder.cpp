@@ -41,7 +41,9 @@ std::optional<std::string> CheckedBackupName(std::string_view typed) {
         return std::nullopt;
     }
     std::string name(first, last);
-    if (name == "." || name == "..") {
+    // A name beginning with a dot would be hidden, and hidden folders are where a backup is
+    // written before it is complete: the restore list never shows one (".", ".." included).
+    if (name.front() == '.') {
         return std::nullopt;
     }
     for (const char c : name) {

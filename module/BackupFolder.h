@@ -12,7 +12,8 @@ namespace tonarch {
 inline constexpr std::string_view kBackupMarkerName = "TonarchBackup.txt";
 
 // A backup's name as the user typed it, trimmed of white space at both ends; nothing when it
-// is empty, "." or "..", or holds a path separator or a control character (it names one folder
+// is empty, begins with a dot (hidden, as a backup is while it is written; "." and ".." too), or
+// holds a path separator or a control character (it names one folder
 // inside the data folder, never another place).
 std::optional<std::string> CheckedBackupName(std::string_view typed);
 
