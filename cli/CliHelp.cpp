@@ -83,7 +83,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kHelpCom
      "        the setup's name, only when it came whole and valid\n"
      "  put   sends FILE as the current setup; the module keeps its device id unless\n"
      "        --adopt-device-id takes the one the file carries. A bad file is refused.\n"
-     "  show  the setup's name, master values and each channel's preset, volume and pan\n"},
+     "  show  the setup's name, master values and each channel's preset (ROM, number and\n"
+     "        name), volume and pan; channels as the module shows them: 1 to 16, or 1A to\n"
+     "        16A and 1B to 16B on a 32-channel module\n"},
     {"arp",
      "usage: tonarch-cli arp get N FILE [--rom ROM]\n"
      "       tonarch-cli arp put N FILE\n"
@@ -175,7 +177,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kHelpCom
     {"panic",
      "usage: tonarch-cli panic\n"
      "Stops every sound of the module, as the main panel's Sounds Off does: on each of its\n"
-     "channels All Notes Off, All Sound Off and the system reset byte. Channels 17 to 32 of a\n"
+     "channels All Notes Off, All Sound Off and the system reset byte. Channels 1B to 16B of a\n"
      "32-channel module go to its B input: the built-in virtual module's own, or the B port of\n"
      "the configuration.\n"},
     {"keymap",

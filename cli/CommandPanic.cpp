@@ -90,19 +90,19 @@ int RunPanic(CommandContext& context) {
     }
     if (bOpen) {
         context.out << Format(
-            "all notes and sounds off, and reset, on channels 1 to 32 (17 to 32 on %s)\n",
+            "all notes and sounds off, and reset, on channels 1A to 16B (1B to 16B on %s)\n",
             session.OutputName(bOutput));
         return kCliOk;
     }
-    context.out << "all notes and sounds off, and reset, on channels 1 to 16\n";
+    context.out << "all notes and sounds off, and reset, on channels 1A to 16A\n";
     if (bOutput < 0) {
         // Not a failure: the module's B input is not connected to anything known here.
-        context.err << "tonarch-cli: note: no B port is configured; channels 17 to 32 are left "
+        context.err << "tonarch-cli: note: no B port is configured; channels 1B to 16B are left "
                        "as they are\n";
         return kCliOk;
     }
     context.console.ErrorWithDetail(
-        Format("the B port %s did not open; channels 17 to 32 are left as they are",
+        Format("the B port %s did not open; channels 1B to 16B are left as they are",
                session.OutputName(bOutput)));
     return kCliFailed;
 }

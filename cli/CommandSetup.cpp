@@ -1,10 +1,16 @@
 // setup get, put and show: the module's current multi setup between the module, SysEx files and
 // the screen, through the setup buffer as the editor keeps it.
+#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "catalogue/DisplayFormats.h"
+#include "catalogue/ParameterDisplay.h"
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ValueNameTables.h"
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/DumpFiles.h"
@@ -14,8 +20,42 @@
 namespace tonarch {
 namespace {
 
-constexpr std::int64_t kHighestChannel = 31;
 constexpr int kObjectPreset = 1;
+constexpr std::int32_t kChannelsPerSide = 16;
+
+// A channel as the module's display names it: "1" to "16", or on a 32-channel module "1A" to
+// "16A" and "1B" to "16B" ("3" is "3A" there). The channel's number counts from 0, the B side's
+// from 16; nothing for anything else.
+std::optional<std::int32_t> ParseChannelName(std::string_view text) {
+    std::int32_t side = 0;
+    if (!text.empty() && (text.back() == 'A' || text.back() == 'a')) {
+        text.remove_suffix(1);
+    } else if (!text.empty() && (text.back() == 'B' || text.back() == 'b')) {
+        text.remove_suffix(1);
+        side = 1;
+    }
+    if (text.empty() || text.size() > 2 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const int shown = std::stoi(std::string(text));
+    if (shown < 1 || shown > kChannelsPerSide) {
+        return std::nullopt;
+    }
+    return side * kChannelsPerSide + shown - 1;
+}
+
+// The name of a channel as the module's display shows it.
+std::string ChannelName(std::int32_t channel, bool twoSides) {
+    static const ValueNameTables kBuiltInNames;
+    return FormatValue(kBuiltInNames, twoSides ? kFormatChannelAndPort : kFormatChannel, channel);
+}
+
+// The channels a setup of channelCount channels has, named as the display names them.
+std::string ChannelRangeText(std::int32_t channelCount) {
+    const bool twoSides = channelCount > kChannelsPerSide;
+    return Format("%s to %s", ChannelName(0, twoSides), ChannelName(channelCount - 1, twoSides));
+}
 
 // The master settings the setup carries that a user checks first.
 constexpr std::int32_t kMasterValues[] = {
@@ -88,12 +128,14 @@ int ShowSetup(CommandContext& context) {
         context.console.ErrorWithDetail("the module's setup could not be read");
         return kCliFailed;
     }
+    const bool twoSides = setup.ChannelCount() > kChannelsPerSide;
     std::vector<std::int32_t> channels;
     for (std::size_t i = 1; i < request.operands.size(); ++i) {
-        const auto channel = static_cast<std::int32_t>(*ParseCliNumber(request.operands[i]));
+        const std::int32_t channel = *ParseChannelName(request.operands[i]);
         if (channel >= setup.ChannelCount()) {
-            context.console.Error(Format("the setup has channels 0 to %d, not %d",
-                                         setup.ChannelCount() - 1, channel));
+            context.console.Error(Format("the setup has channels %s, not %s",
+                                         ChannelRangeText(setup.ChannelCount()),
+                                         request.operands[i]));
             return kCliFailed;
         }
         channels.push_back(channel);
@@ -110,10 +152,18 @@ int ShowSetup(CommandContext& context) {
         Parameter record = proteus.FindParameter(number);
         record.number = number;
         if (setup.GetSetupParameter(0, record)) {
-            context.out << Format("%s (%d) = %d\n", record.name, number, record.value);
+            // The value, and what the module's display shows for it where that says more (a
+            // channel's name, a tempo with its unit).
+            const std::string shown = DisplayText(
+                proteus, DisplayOf(number, proteus.Capabilities()), record.value, record.romId);
+            context.out << Format("%s (%d) = %d", record.name, number, record.value);
+            if (!shown.empty() && shown != std::to_string(record.value)) {
+                context.out << Format(" (%s)", shown);
+            }
+            context.out << "\n";
         }
     }
-    context.out << "Channel  Preset                         Volume  Pan\n";
+    context.out << "Channel  Preset                                      Volume  Pan\n";
     for (const std::int32_t channel : channels) {
         Parameter preset = proteus.FindParameter(MULTIMODE_PRESET);
         preset.number = MULTIMODE_PRESET;
@@ -126,7 +176,8 @@ int ShowSetup(CommandContext& context) {
         setup.GetSetupParameter(channel, pan);
         const std::string name =
             proteus.LookupObjectName(kObjectPreset, preset.romId, preset.value);
-        context.out << Format("%7d  %3d %s %-20s %6d  %3d\n", channel, preset.romId,
+        const std::string rom = preset.romId == 0 ? "User" : proteus.RomName(preset.romId);
+        context.out << Format("%7s  %-16s %s %-20s %6d  %3d\n", ChannelName(channel, twoSides), rom,
                               Proteus::FormatObjectNumber(preset.value), name, volume.value,
                               pan.value);
     }
@@ -143,9 +194,10 @@ std::string CheckSetup(const CliRequest& request) {
     }
     if (verb == "show") {
         for (std::size_t i = 1; i < operands.size(); ++i) {
-            const auto channel = ParseCliNumber(operands[i]);
-            if (!channel || *channel < 0 || *channel > kHighestChannel) {
-                return "setup show takes channels 0 to 31, not '" + operands[i] + "'";
+            if (!ParseChannelName(operands[i])) {
+                return "setup show takes channels as the module shows them (1 to 16, or 1A to "
+                       "16B), not '" +
+                       operands[i] + "'";
             }
         }
         return {};

@@ -17,6 +17,7 @@ namespace tonarch {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using Bytes = std::vector<std::uint8_t>;
 
 // The module keeps its memory from one run to the next, and the messages it sent are kept.
@@ -133,7 +134,31 @@ TEST_F(CliOtherDumpsTest, ASetupOfTheOlderFirmwareCarriesItsDeviceIdAtBytes62And
     ASSERT_EQ(show.status, kCliOk) << show.err;
     EXPECT_THAT(show.out, HasSubstr("16 channels"));
     EXPECT_THAT(show.out, HasSubstr("MASTER_MIDI_ID (388) = 5"));
-    EXPECT_EQ(Run({"--virtual", "rack16", "setup", "show", "16"}).status, kCliFailed);
+    const CliResult beyond =
+        Run({"--virtual", "rack16", "--device-id", "5", "setup", "show", "1B"});
+    EXPECT_EQ(beyond.status, kCliFailed);
+    EXPECT_THAT(beyond.err, HasSubstr("the setup has channels 1 to 16, not 1B"));
+}
+
+// Channels are typed and shown as the module's display names them, never counted from 0, and a
+// preset names its ROM.
+TEST_F(CliOtherDumpsTest, SetupShowNamesChannelsAsTheModuleShowsThem) {
+    const CliResult show = Run({"setup", "show", "1", "2A", "16B"});
+    ASSERT_EQ(show.status, kCliOk) << show.err;
+    EXPECT_THAT(show.out, HasSubstr("\n     1A  "));
+    EXPECT_THAT(show.out, HasSubstr("\n     2A  "));
+    EXPECT_THAT(show.out, HasSubstr("\n    16B  "));
+    EXPECT_THAT(show.out, Not(HasSubstr("\n      0  ")));
+
+    const CliResult rack = Run({"--virtual", "rack16", "setup", "show", "16"});
+    ASSERT_EQ(rack.status, kCliOk) << rack.err;
+    EXPECT_THAT(rack.out, HasSubstr("\n     16  "));
+
+    for (const char* wrong : {"0", "17", "1C", "A", "-1", "01B5"}) {
+        const CliResult refused = Run({"setup", "show", wrong});
+        EXPECT_EQ(refused.status, kCliUsage) << wrong;
+        EXPECT_THAT(refused.err, HasSubstr("channels as the module shows them")) << wrong;
+    }
 }
 
 TEST_F(CliOtherDumpsTest, AFileThatIsNotAValidDumpOfItsKindIsRefused) {

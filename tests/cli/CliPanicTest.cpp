@@ -49,7 +49,7 @@ TEST_F(CliPanicTest, EveryChannelOfTheModuleIsSilencedOnTheInputThatServesIt) {
         {"32 channels, the B side on the virtual module's B input",
          {"panic"},
          true,
-         "channels 1 to 32 (17 to 32 on 'Tonarch Virtual Module B')"},
+         "channels 1A to 16B (1B to 16B on 'Tonarch Virtual Module B')"},
         {"16 channels", {"--virtual", "small16", "panic"}, false, "channels 1 to 16\n"},
     };
     for (const Case& one : cases) {
