@@ -15,6 +15,7 @@
 #include "cli/Commands.h"
 #include "cli/DumpFiles.h"
 #include "cli/RunCli.h"
+#include "module/SetupDumpLayout.h"
 #include "platform/Format.h"
 
 namespace tonarch {
@@ -94,6 +95,14 @@ int PutSetup(CommandContext& context) {
     DumpList dump;
     OleProps info;
     if (!ReadFileToSend(context, file, dump, info)) {
+        return kCliFailed;
+    }
+    // What is wrong with a setup file is said in words before anything is sent; the log keeps
+    // the details.
+    const SetupDumpFault fault =
+        dump.empty() ? SetupDumpFault::kEmpty : CheckSetupDump(dump.front()->Bytes()).fault;
+    if (fault != SetupDumpFault::kNone) {
+        context.console.Error(Format("cannot send %s: %s", file, SetupDumpFaultText(fault)));
         return kCliFailed;
     }
     ModuleConnection connection(context);

@@ -93,4 +93,23 @@ std::optional<std::size_t> SetupDumpDeviceIdOffset(std::span<const std::uint8_t>
                                     kSetupDeviceIdInMidi);
 }
 
+std::string_view SetupDumpFaultText(SetupDumpFault fault) {
+    switch (fault) {
+        case SetupDumpFault::kEmpty:
+            return "it holds no setup";
+        case SetupDumpFault::kShorterThanHeader:
+        case SetupDumpFault::kShorterThanCounts:
+            return "the setup is cut short: it ends before the settings its header announces";
+        case SetupDumpFault::kPrefix:
+            return "it is not a setup dump of this module family";
+        case SetupDumpFault::kShorterThanTriggers:
+            return "the setup is cut short: it ends before its beat triggers";
+        case SetupDumpFault::kShorterThanParts:
+            return "the setup is cut short: it ends before its beat parts";
+        case SetupDumpFault::kNone:
+            break;
+    }
+    return {};
+}
+
 }  // namespace tonarch

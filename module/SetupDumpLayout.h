@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace tonarch {
 
@@ -57,6 +58,10 @@ inline constexpr std::size_t kSetupDeviceIdInMidi = 4;
 
 // Checks a setup dump: F0 18 0F, any device id, 55 1C, then every section its counts announce.
 SetupDumpCheck CheckSetupDump(std::span<const std::uint8_t> dump);
+
+// What is wrong with a setup dump, in words for the user (the log keeps the details); empty for
+// kNone.
+std::string_view SetupDumpFaultText(SetupDumpFault fault);
 
 // Where a valid setup dump carries the module's MIDI device id (byte 36 + 2 x general count + 4);
 // nothing when the dump is not valid or its MIDI section does not hold the id.

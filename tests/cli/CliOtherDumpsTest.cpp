@@ -167,6 +167,7 @@ TEST_F(CliOtherDumpsTest, AFileThatIsNotAValidDumpOfItsKindIsRefused) {
     cut.resize(200);
     cut.push_back(0xF7);
     WriteBytes(Path("cut.syx"), cut);
+    WriteBytes(Path("header.syx"), {0xF0, 0x18, 0x0F, 0x00, 0x55, 0x1C, 0x00, 0xF7});
     ASSERT_EQ(Run({"bankmap", "get", Path("b.syx")}).status, kCliOk);
     Bytes shortMap = ReadBytes(Path("b.syx"));
     shortMap.erase(shortMap.end() - 3, shortMap.end() - 1);
@@ -178,7 +179,9 @@ TEST_F(CliOtherDumpsTest, AFileThatIsNotAValidDumpOfItsKindIsRefused) {
     };
     const Case cases[] = {
         {{"setup", "put", Path("cut.syx")},
-         "Downloaded setup buffer is smaller than header byte counts indicate"},
+         "cut.syx: the setup is cut short: it ends before the settings its header announces"},
+        {{"setup", "put", Path("header.syx")},
+         "header.syx: the setup is cut short: it ends before the settings its header announces"},
         {{"arp", "put", "3", Path("s.syx")}, "File is not a previously saved Proteus dump file"},
         {{"tuning", "put", "3", Path("s.syx")}, "not one bulk tuning dump"},
         {{"bankmap", "put", Path("short.syx")}, "not one bank map message"},
@@ -188,6 +191,7 @@ TEST_F(CliOtherDumpsTest, AFileThatIsNotAValidDumpOfItsKindIsRefused) {
         const CliResult result = Run(c.args);
         EXPECT_EQ(result.status, kCliFailed);
         EXPECT_THAT(result.err, HasSubstr(c.why));
+        EXPECT_THAT(result.err, Not(HasSubstr("buf_start")));
     }
 }
 
