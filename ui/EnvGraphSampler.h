@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "catalogue/Parameter.h"
-#include "controls/EnvGraphCtrl.h"
+#include "controls/kinds/EnvGraphCtrl.h"
 #include "ui/ControlHost.h"
 
 namespace tonarch {

@@ -24,13 +24,13 @@
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/ProgramVersion.h"
-#include "ui/ConfigureDeviceDialog.h"
 #include "ui/ControlDialogs.h"
 #include "ui/Gallery.h"
-#include "ui/KeyboardWidget.h"
-#include "ui/MainWindow.h"
 #include "ui/QtUserMessages.h"
 #include "ui/Style.h"
+#include "ui/configuredevice/ConfigureDeviceDialog.h"
+#include "ui/keyboard/KeyboardWidget.h"
+#include "ui/mainpanel/MainWindow.h"
 
 namespace tonarch {
 namespace {

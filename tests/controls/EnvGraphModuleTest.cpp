@@ -5,9 +5,9 @@
 #include <array>
 
 #include "catalogue/ParameterNumbers.h"
-#include "controls/EnvGraphCtrl.h"
 #include "controls/FakeListener.h"
 #include "controls/ModuleRoot.h"
+#include "controls/kinds/EnvGraphCtrl.h"
 #include "module/EmulatorProteusFixture.h"
 
 namespace tonarch {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/FakeListener.h"
-#include "controls/KeyboardEngine.h"
+#include "controls/kinds/KeyboardEngine.h"
 #include "platform/Ticker.h"
 #include "services/GlobalConfigurations.h"
 

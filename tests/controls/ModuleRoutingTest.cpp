@@ -2,11 +2,11 @@
 // grouped drags and their undo, the reload notifier.
 #include <gtest/gtest.h>
 
-#include "controls/BasicDialog.h"
 #include "controls/FakeListener.h"
 #include "controls/ModuleRoot.h"
-#include "controls/TrackerCtrl.h"
-#include "controls/ValueCtrls.h"
+#include "controls/dialogs/BasicDialog.h"
+#include "controls/kinds/TrackerCtrl.h"
+#include "controls/kinds/ValueCtrls.h"
 #include "module/EmulatorProteusFixture.h"
 
 namespace tonarch {

@@ -13,13 +13,13 @@
 #include "application/AboutBox.h"
 #include "catalogue/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
-#include "controls/PopupPlacement.h"
+#include "controls/dialogs/PopupPlacement.h"
 #include "module/EmulatorProteusFixture.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/AboutDialog.h"
-#include "ui/Frame.h"
-#include "ui/HelpWindow.h"
-#include "ui/MainMenus.h"
+#include "ui/about/AboutDialog.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/mainpanel/Frame.h"
+#include "ui/mainpanel/MainMenus.h"
 
 namespace tonarch {
 namespace {

@@ -7,13 +7,13 @@
 #include <QKeyEvent>
 
 #include "catalogue/ParameterNumbers.h"
-#include "controls/PopupSwitchCtrl.h"
-#include "controls/TrackerCtrl.h"
-#include "controls/View.h"
+#include "controls/kinds/PopupSwitchCtrl.h"
+#include "controls/kinds/TrackerCtrl.h"
 #include "module/EmulatorProteusFixture.h"
 #include "ui/ControlWidgets.h"
-#include "ui/MainPanel.h"
-#include "ui/PanelPopups.h"
+#include "ui/mainpanel/MainPanel.h"
+#include "ui/mainpanel/PanelPopups.h"
+#include "windows/mainpanel/View.h"
 
 namespace tonarch {
 namespace {

@@ -1,0 +1,314 @@
+#include "ui/mainpanel/MainPanel.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "catalogue/ParameterNumbers.h"
+#include "catalogue/SimmData.h"
+#include "controls/kinds/PopupSwitchCtrl.h"
+#include "controls/kinds/SelectCtrl.h"
+#include "module/Proteus.h"
+#include "ui/ControlWidgets.h"
+#include "ui/NameSelectionPopup.h"
+#include "ui/QtConversions.h"
+#include "ui/Style.h"
+#include "ui/keyboard/KeyboardStrip.h"
+#include "windows/mainpanel/View.h"
+
+namespace tonarch {
+
+namespace {
+
+// The display's glass and its lit characters.
+const QColor kGlass(0x1f, 0x24, 0x1c);
+const QColor kGlassEdge(0x0c, 0x0e, 0x0a);
+const QColor kLit(0xf2, 0xb6, 0x4a);
+const QColor kDim(0xa0, 0x7a, 0x38);
+
+QLabel* Heading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Style::Current().Foreground());
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel* Quiet(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Style::Current().Foreground());
+    label->setPalette(palette);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QFont Scaled(const QFont& base, qreal factor, bool bold) {
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * factor);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+PanelDisplay::PanelDisplay(View& view, QWidget* parent) : QWidget(parent), view_(view) {
+    setObjectName(QStringLiteral("display"));
+    Update();
+}
+
+QSize PanelDisplay::sizeHint() const {
+    const QFontMetrics big(Scaled(font(), 2.6, true));
+    const QFontMetrics name(Scaled(font(), 1.5, true));
+    const QFontMetrics small(font());
+    const int width = 24 + big.horizontalAdvance(QStringLiteral("16B")) + 28 +
+                      name.horizontalAdvance(QStringLiteral("WWWWWWWWWWWWWWWW")) + 20;
+    const int height = 14 + small.height() + big.height() + 14;
+    return {width, std::max(height, 16 + small.height() * 2 + name.height() + 16)};
+}
+
+void PanelDisplay::Update() {
+    const bool connected = view_.IsEnabled();
+    Proteus& module = *view_.GetProteus();
+    if (!connected) {
+        channel_ = QStringLiteral("--");
+        number_ = QStringLiteral("-:---");
+        name_ = QStringLiteral("Not connected");
+        rom_.clear();
+        update();
+        return;
+    }
+    const Parameter& channel = module.FindParameter(MULTIMODE_BASIC_CHANNEL);
+    channel_ = QString::fromStdString(view_.ChannelSlider().ValueText(channel.value));
+    const Parameter& preset = view_.ChannelPresetRecord();
+    number_ = QString::fromStdString(Proteus::FormatObjectNumber(preset.value));
+    name_ = QString::fromStdString(view_.GetObjectName(kObjectPreset, preset.romId, preset.value))
+                .trimmed();
+    rom_ = preset.romId == 0 ? QStringLiteral("User")
+                             : QString::fromStdString(module.RomName(preset.romId));
+    update();
+}
+
+void PanelDisplay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Style::Current().PaintBackground(painter, *this);
+    const QRectF glass = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    painter.setPen(QPen(kGlassEdge, 3));
+    painter.setBrush(kGlass);
+    painter.drawRoundedRect(glass, 6, 6);
+
+    const QFont small = Scaled(font(), 0.85, true);
+    const QFont big = Scaled(font(), 2.6, true);
+    const QFont name = Scaled(font(), 1.5, true);
+    const QFontMetrics smallMetrics(small);
+    const QFontMetrics bigMetrics(big);
+    const int top = 10;
+    const int left = 14;
+    const int channelWidth = std::max(bigMetrics.horizontalAdvance(QStringLiteral("16B")),
+                                      smallMetrics.horizontalAdvance(QStringLiteral("CHANNEL")));
+
+    painter.setFont(small);
+    painter.setPen(kDim);
+    painter.drawText(QRect(left, top, channelWidth, smallMetrics.height()), Qt::AlignLeft,
+                     QStringLiteral("CHANNEL"));
+    painter.setFont(big);
+    painter.setPen(kLit);
+    painter.drawText(QRect(left, top + smallMetrics.height(), channelWidth, bigMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, channel_);
+
+    // A rule between the channel and the preset, as on the module's screen.
+    const int rule = left + channelWidth + 12;
+    painter.setPen(QPen(kDim, 1));
+    painter.drawLine(rule, top + 2, rule, height() - top - 2);
+
+    const int x = rule + 14;
+    const int width = this->width() - x - 12;
+    painter.setFont(small);
+    painter.setPen(kDim);
+    painter.drawText(QRect(x, top, width, smallMetrics.height()), Qt::AlignLeft,
+                     QStringLiteral("PRESET  ") + number_);
+    const QFontMetrics nameMetrics(name);
+    painter.setFont(name);
+    painter.setPen(kLit);
+    const int nameTop = top + smallMetrics.height() + 2;
+    painter.drawText(QRect(x, nameTop, width, nameMetrics.height()), Qt::AlignLeft,
+                     nameMetrics.elidedText(name_, Qt::ElideRight, width));
+    painter.setFont(small);
+    painter.setPen(kDim);
+    painter.drawText(QRect(x, nameTop + nameMetrics.height() + 2, width, smallMetrics.height()),
+                     Qt::AlignLeft, smallMetrics.elidedText(rom_, Qt::ElideRight, width));
+}
+
+MainPanel::MainPanel(View& view, Proteus& proteus, QWidget* parent)
+    : ControlHost(view, parent),
+      view_(view),
+      display_(new PanelDisplay(view, this)),
+      keyboard_(new KeyboardStrip(view, proteus, this)),
+      inPort_(Quiet(this)),
+      outPort_(Quiet(this)),
+      progressText_(Quiet(this)),
+      progress_(new QProgressBar(this)) {
+    SetTooltipId(View::kPanelTooltip);
+    view_.AttachKeyboard(keyboard_, &keyboard_->Keyboard());
+
+    // A widget over each control the panel made, by item.
+    const auto slider = [this](int item) {
+        auto* widget = Place<TrackerWidget>(static_cast<TrackerCtrl&>(*view_.Control(item)));
+        widget->setMinimumWidth(220);
+        return widget;
+    };
+    const auto button = [this](int item, bool lamp) {
+        auto* widget = Place<ButtonWidget>(static_cast<ButtonCtrl&>(*view_.Control(item)));
+        widget->SetLamp(lamp);
+        // The lamp stands left of the text: room for both.
+        widget->setMinimumWidth(widget->sizeHint().width() + (lamp ? 20 : 8));
+        widget->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        return widget;
+    };
+    const auto menu = [this](int item) {
+        auto* widget = Place<MenuWidget>(static_cast<MenuCtrl&>(*view_.Control(item)));
+        // The longest name the menu offers fits beside its arrow.
+        int widest = 0;
+        for (const MenuCtrlItem& entry : static_cast<MenuCtrl&>(widget->Model()).Items()) {
+            widest = std::max(widest, widget->fontMetrics().horizontalAdvance(Text(entry.text)));
+        }
+        widget->setMinimumWidth(std::max(widget->sizeHint().width(), widest + 36));
+        return widget;
+    };
+
+    auto* channel = slider(panel_item::kChannel);
+    auto* volume = slider(panel_item::kVolume);
+    auto* pan = slider(panel_item::kPan);
+    auto* preset = Place<SelectWidget>(view_.PresetSelector());
+    auto* enabled = button(panel_item::kEnabled, true);
+    auto* progChange = button(panel_item::kProgChange, true);
+    auto* mix = menu(panel_item::kMix);
+    auto* arp = menu(panel_item::kArp);
+    auto* editArp = button(panel_item::kEditArp, false);
+    auto* audition = button(panel_item::kAudition, true);
+    auto* editPreset = button(panel_item::kEditPreset, false);
+    auto* master = button(panel_item::kMaster, false);
+    auto* controllers = button(panel_item::kControllers, false);
+    auto* setup = button(panel_item::kSetup, false);
+    auto* soundsOff = button(panel_item::kSoundsOff, false);
+    arp_ = arp;
+    editArp_ = editArp;
+    // The one button that must be found at once: larger, and apart from the rest.
+    soundsOff->setFixedHeight(soundsOff->sizeHint().height() * 2);
+    soundsOff->setMinimumWidth(soundsOff->sizeHint().width() + 40);
+
+    // Channel and preset: the display with the channel slider and the selector under it.
+    auto* channelBox = new QVBoxLayout;
+    channelBox->addWidget(Heading(QStringLiteral("CHANNEL AND PRESET"), this));
+    channelBox->addWidget(display_);
+    auto* underDisplay = new QHBoxLayout;
+    underDisplay->addWidget(channel, 1);
+    underDisplay->addWidget(preset, 1);
+    channelBox->addLayout(underDisplay);
+    auto* lamps = new QHBoxLayout;
+    lamps->addWidget(enabled);
+    lamps->addWidget(progChange);
+    lamps->addStretch();
+    channelBox->addLayout(lamps);
+
+    // The channel's output: level, position, where it goes and its arpeggiator.
+    auto* outputBox = new QVBoxLayout;
+    outputBox->addWidget(Heading(QStringLiteral("OUTPUT"), this));
+    outputBox->addWidget(volume);
+    outputBox->addWidget(pan);
+    auto* routing = new QHBoxLayout;
+    routing->addWidget(mix);
+    routing->addWidget(arp);
+    routing->addWidget(editArp);
+    routing->addStretch();
+    outputBox->addLayout(routing);
+    outputBox->addStretch();
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(channelBox, 3);
+    top->addSpacing(18);
+    top->addLayout(outputBox, 2);
+
+    // The editors' switches in a row, Sounds Off apart at the right.
+    auto* editors = new QHBoxLayout;
+    editors->addWidget(Heading(QStringLiteral("EDIT"), this));
+    for (QWidget* widget : {static_cast<QWidget*>(audition), static_cast<QWidget*>(editPreset),
+                            static_cast<QWidget*>(master), static_cast<QWidget*>(controllers),
+                            static_cast<QWidget*>(setup)}) {
+        editors->addWidget(widget, 0, Qt::AlignVCenter);
+    }
+    editors->addStretch(1);
+    editors->addSpacing(24);
+    editors->addWidget(soundsOff);
+
+    // Ports and progress: one quiet line.
+    progress_->setVisible(false);
+    progress_->setMaximumWidth(200);
+    progress_->setMaximumHeight(14);
+    progress_->setTextVisible(false);
+    progress_->setObjectName(QStringLiteral("1002"));
+    auto* status = new QHBoxLayout;
+    status->addWidget(inPort_);
+    status->addSpacing(16);
+    status->addWidget(outPort_);
+    status->addStretch(1);
+    // The progress label is empty until a long operation tells what it does.
+    status->addWidget(progressText_);
+    status->addWidget(progress_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 6);
+    layout->setSpacing(8);
+    layout->addLayout(top);
+    layout->addLayout(editors);
+    layout->addWidget(keyboard_, 0, Qt::AlignHCenter);
+    layout->addLayout(status);
+
+    ShowPorts();
+    ShowProgress();
+    ShowArpControls();
+}
+
+MainPanel::~MainPanel() {
+    view_.AttachKeyboard(nullptr, nullptr);
+    // The strip's tick ends and its notes are released while the module object is open.
+    delete keyboard_;
+}
+
+void MainPanel::ShowProgress() {
+    const PanelProgress& shown = view_.Progress();
+    progressText_->setText(QString::fromStdString(shown.text));
+    progress_->setVisible(shown.active);
+    if (shown.active) {
+        progress_->setRange(shown.minimum, shown.maximum);
+        progress_->setValue(shown.position);
+    }
+    // Redrawn at once: a long operation does not return to the event loop.
+    progressText_->repaint();
+    if (shown.active && (shown.position == shown.minimum || shown.position % 16 == 0 ||
+                         shown.position == shown.maximum)) {
+        progress_->repaint();
+    }
+}
+
+void MainPanel::ShowPorts() {
+    inPort_->setText(QStringLiteral("MIDI In: ") + QString::fromStdString(view_.InputPortName()));
+    outPort_->setText(QStringLiteral("MIDI Out: ") +
+                      QString::fromStdString(view_.OutputPortName()));
+}
+
+void MainPanel::ShowArpControls() {
+    arp_->setVisible(view_.ArpControlsShown());
+    editArp_->setVisible(view_.ArpControlsShown());
+}
+
+}  // namespace tonarch
