@@ -126,7 +126,7 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
         strip.NotifyControls(latch);
     }
     {
-        ConfigureKeyboardDlg logic(&window, KeyboardSettings::FromOptions());
+        ConfigureKeyboardDlg logic(&window.Presenter(), KeyboardSettings::FromOptions());
         ConfigureKeyboardWindow dialog(logic, &window);
         dialog.adjustSize();
         dialog.show();
@@ -146,7 +146,7 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
     }
 
     {
-        ControlSampler sampler(window, &window);
+        ControlSampler sampler(window.Presenter(), &window);
         sampler.adjustSize();
         sampler.show();
         writer.Picture("ControlSampler", sampler);
@@ -172,7 +172,7 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
                 proteus.ParameterEdit(record);
             }
         }
-        EnvGraphSampler graphs(window, &window);
+        EnvGraphSampler graphs(window.Presenter(), &window);
         graphs.Auxiliary().Graph().KeyPress(ControlKeyCode::kKeypadPlus, {});
         graphs.adjustSize();
         graphs.show();
@@ -192,7 +192,8 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
     {
         // The preset selection, filtered and sorted by Location, standing on a preset.
         // The panel's own popup, made at the connection.
-        auto* made = dynamic_cast<QtPanelPopup*>(window.FindPanelPopup("PresetSelection"));
+        auto* made =
+            dynamic_cast<QtPanelPopup*>(window.Presenter().FindPanelPopup("PresetSelection"));
         auto* shownPopup =
             made != nullptr ? dynamic_cast<NameSelectionPopup*>(made->Window()) : nullptr;
         if (shownPopup == nullptr) {

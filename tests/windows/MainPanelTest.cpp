@@ -22,8 +22,8 @@
 #include "protocol/ProteusRequests.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/keyboard/KeyboardPanel.h"
+#include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/mainpanel/PanelTexts.h"
-#include "windows/mainpanel/View.h"
 
 namespace tonarch {
 namespace {
@@ -56,7 +56,7 @@ public:
         ++made;
         return std::make_unique<FakePopup>(std::make_unique<Popup>(name, true, view), focused);
     }
-    View* view = nullptr;
+    MainPanelPresenter* view = nullptr;
     ObjectNameSource* source = nullptr;
     int made = 0;
     std::vector<int> kinds;
@@ -103,7 +103,7 @@ protected:
 
     // The panel as the window makes it once the module is connected.
     void MakePanel() {
-        view = std::make_unique<View>(*proteus, altPort.get(), factory);
+        view = std::make_unique<MainPanelPresenter>(*proteus, altPort.get(), factory);
         factory.view = view.get();
         view->OnWindowCreated();
         view->OnModuleConnected();
@@ -153,7 +153,7 @@ protected:
     std::unique_ptr<MidiPort> altPort;
     std::unique_ptr<ProteusNameSource> source;
     FakeFactory factory;
-    std::unique_ptr<View> view;
+    std::unique_ptr<MainPanelPresenter> view;
 };
 
 TEST_F(MainPanelTest, AConnectionSelectsTheEditBufferThenReadsTheChannelAndLeavesNoUndo) {
@@ -320,7 +320,7 @@ TEST_F(MainPanelTest, ControllerMessagesMoveVolumeAndPanOnly) {
 TEST_F(MainPanelTest, TheStatusBarShowsEachSysExSent) {
     MakePanel();
     std::vector<std::string> status;
-    ViewHooks hooks;
+    MainPanelHooks hooks;
     hooks.showStatus = [&status](const std::string& text) { status.push_back(text); };
     view->SetHooks(hooks);
     const std::int32_t target = view->VolumeSlider().Value() == 100 ? 99 : 100;
@@ -414,7 +414,7 @@ TEST_F(MainPanelTest, ChannelRangeAndTextsFollowTheBSide) {
 TEST_F(MainPanelTest, CtrlTabVisitsShownPopupsInNameOrderThenTheMainWindow) {
     MakePanel();
     int mainWindow = 0;
-    ViewHooks hooks;
+    MainPanelHooks hooks;
     hooks.focusMainWindow = [&] { ++mainWindow; };
     view->SetHooks(hooks);
     // None shown: the main window keeps it.
@@ -474,8 +474,8 @@ TEST_F(MainPanelTest, TheOwnRecordsAreRegisteredInTheirOrder) {
     for (const Parameter* record : view->OwnRecords()) {
         numbers.push_back(record->number);
     }
-    EXPECT_EQ(numbers,
-              std::vector<std::int32_t>(View::kOwnNumbers.begin(), View::kOwnNumbers.end()));
+    EXPECT_EQ(numbers, std::vector<std::int32_t>(MainPanelPresenter::kOwnNumbers.begin(),
+                                                 MainPanelPresenter::kOwnNumbers.end()));
     EXPECT_EQ(view->GetParameter(9018)->name, "SOUNDS_OFF_BUTTON");
     EXPECT_EQ(PanelControlTable().size(), 21u);
 }

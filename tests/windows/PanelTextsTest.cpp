@@ -1,5 +1,5 @@
 // The main panel's texts and rules that need no module: the status bar's SysEx line, the
-// channel's range, the display's preset name and where Ctrl+Tab goes.
+// channel's range, the display's preset name, what the display shows and where Ctrl+Tab goes.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -47,6 +47,44 @@ TEST(PanelTextsTest, TheDisplaysNameEndsAtItsTerminatorWithoutTrailingBlanks) {
     EXPECT_EQ(NameFromDisplayCharacters({0x10041, 0x42}), "AB");
     EXPECT_EQ(NameFromDisplayCharacters({0xE9}), "\xC3\xA9");
     EXPECT_EQ(NameFromDisplayCharacters({}), "");
+}
+
+TEST(PanelTextsTest, TheDisplayShowsTheChannelsPresetOrThatNoModuleIsConnected) {
+    struct Case {
+        const char* what;
+        std::optional<DisplayedPreset> preset;
+        PanelDisplayTexts shown;
+    };
+    const Case cases[] = {
+        {"no module", std::nullopt, {"--", "-:---", "Not connected", ""}},
+        {"a user preset",
+         DisplayedPreset{"1", "0:000", "Grand Piano", 0, ""},
+         {"1", "0:000", "Grand Piano", "User"}},
+        // A user preset names no memory, whatever the module object says of ROM 0.
+        {"a user preset with a ROM name",
+         DisplayedPreset{"16B", "0:127", "Pad", 0, "Composer"},
+         {"16B", "0:127", "Pad", "User"}},
+        {"a ROM preset",
+         DisplayedPreset{"3", "2:045", "Warm Strings", 3, "Composer"},
+         {"3", "2:045", "Warm Strings", "Composer"}},
+        // The names pad a name to its length; blanks inside it stay.
+        {"blanks around the name",
+         DisplayedPreset{"1", "0:001", "  Big  Bass   ", 0, ""},
+         {"1", "0:001", "Big  Bass", "User"}},
+        {"tabs, line ends and no-break spaces",
+         DisplayedPreset{"1", "0:001", "\t\xC2\xA0Lead\r\n\xC2\x85", 0, ""},
+         {"1", "0:001", "Lead", "User"}},
+        {"a name of blanks",
+         DisplayedPreset{"1", "0:001", " \xC2\xA0 ", 0, ""},
+         {"1", "0:001", "", "User"}},
+        // A name that ends in an accented letter keeps it.
+        {"a name ending in a letter after C2",
+         DisplayedPreset{"1", "0:001", "Caf\xC3\xA9 \xC2\xA9", 0, ""},
+         {"1", "0:001", "Caf\xC3\xA9 \xC2\xA9", "User"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DisplayTextsFor(c.preset), c.shown) << c.what;
+    }
 }
 
 TEST(PanelTextsTest, CtrlTabVisitsShownPopupsAfterTheFocusedOneThenTheMainWindow) {

@@ -8,17 +8,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "catalogue/ParameterNumbers.h"
-#include "catalogue/SimmData.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "module/Proteus.h"
 #include "ui/ControlWidgets.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/QtConversions.h"
 #include "ui/Style.h"
 #include "ui/keyboard/KeyboardStrip.h"
-#include "windows/mainpanel/View.h"
+#include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {
 
@@ -60,7 +57,8 @@ QFont Scaled(const QFont& base, qreal factor, bool bold) {
 
 }  // namespace
 
-PanelDisplay::PanelDisplay(View& view, QWidget* parent) : QWidget(parent), view_(view) {
+PanelDisplay::PanelDisplay(MainPanelPresenter& presenter, QWidget* parent)
+    : QWidget(parent), presenter_(presenter) {
     setObjectName(QStringLiteral("display"));
     Update();
 }
@@ -76,24 +74,11 @@ QSize PanelDisplay::sizeHint() const {
 }
 
 void PanelDisplay::Update() {
-    const bool connected = view_.IsEnabled();
-    Proteus& module = *view_.GetProteus();
-    if (!connected) {
-        channel_ = QStringLiteral("--");
-        number_ = QStringLiteral("-:---");
-        name_ = QStringLiteral("Not connected");
-        rom_.clear();
-        update();
-        return;
-    }
-    const Parameter& channel = module.FindParameter(MULTIMODE_BASIC_CHANNEL);
-    channel_ = QString::fromStdString(view_.ChannelSlider().ValueText(channel.value));
-    const Parameter& preset = view_.ChannelPresetRecord();
-    number_ = QString::fromStdString(Proteus::FormatObjectNumber(preset.value));
-    name_ = QString::fromStdString(view_.GetObjectName(kObjectPreset, preset.romId, preset.value))
-                .trimmed();
-    rom_ = preset.romId == 0 ? QStringLiteral("User")
-                             : QString::fromStdString(module.RomName(preset.romId));
+    const PanelDisplayTexts texts = presenter_.DisplayTexts();
+    channel_ = QString::fromStdString(texts.channel);
+    number_ = QString::fromStdString(texts.number);
+    name_ = QString::fromStdString(texts.name);
+    rom_ = QString::fromStdString(texts.rom);
     update();
 }
 
@@ -148,26 +133,26 @@ void PanelDisplay::paintEvent(QPaintEvent*) {
                      Qt::AlignLeft, smallMetrics.elidedText(rom_, Qt::ElideRight, width));
 }
 
-MainPanel::MainPanel(View& view, Proteus& proteus, QWidget* parent)
-    : ControlHost(view, parent),
-      view_(view),
-      display_(new PanelDisplay(view, this)),
-      keyboard_(new KeyboardStrip(view, proteus, this)),
+MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* parent)
+    : ControlHost(presenter, parent),
+      presenter_(presenter),
+      display_(new PanelDisplay(presenter, this)),
+      keyboard_(new KeyboardStrip(presenter, proteus, this)),
       inPort_(Quiet(this)),
       outPort_(Quiet(this)),
       progressText_(Quiet(this)),
       progress_(new QProgressBar(this)) {
-    SetTooltipId(View::kPanelTooltip);
-    view_.AttachKeyboard(keyboard_, &keyboard_->Keyboard());
+    SetTooltipId(MainPanelPresenter::kPanelTooltip);
+    presenter_.AttachKeyboard(keyboard_, &keyboard_->Keyboard());
 
     // A widget over each control the panel made, by item.
     const auto slider = [this](int item) {
-        auto* widget = Place<TrackerWidget>(static_cast<TrackerCtrl&>(*view_.Control(item)));
+        auto* widget = Place<TrackerWidget>(static_cast<TrackerCtrl&>(*presenter_.Control(item)));
         widget->setMinimumWidth(220);
         return widget;
     };
     const auto button = [this](int item, bool lamp) {
-        auto* widget = Place<ButtonWidget>(static_cast<ButtonCtrl&>(*view_.Control(item)));
+        auto* widget = Place<ButtonWidget>(static_cast<ButtonCtrl&>(*presenter_.Control(item)));
         widget->SetLamp(lamp);
         // The lamp stands left of the text: room for both.
         widget->setMinimumWidth(widget->sizeHint().width() + (lamp ? 20 : 8));
@@ -175,7 +160,7 @@ MainPanel::MainPanel(View& view, Proteus& proteus, QWidget* parent)
         return widget;
     };
     const auto menu = [this](int item) {
-        auto* widget = Place<MenuWidget>(static_cast<MenuCtrl&>(*view_.Control(item)));
+        auto* widget = Place<MenuWidget>(static_cast<MenuCtrl&>(*presenter_.Control(item)));
         // The longest name the menu offers fits beside its arrow.
         int widest = 0;
         for (const MenuCtrlItem& entry : static_cast<MenuCtrl&>(widget->Model()).Items()) {
@@ -188,7 +173,7 @@ MainPanel::MainPanel(View& view, Proteus& proteus, QWidget* parent)
     auto* channel = slider(panel_item::kChannel);
     auto* volume = slider(panel_item::kVolume);
     auto* pan = slider(panel_item::kPan);
-    auto* preset = Place<SelectWidget>(view_.PresetSelector());
+    auto* preset = Place<SelectWidget>(presenter_.PresetSelector());
     auto* enabled = button(panel_item::kEnabled, true);
     auto* progChange = button(panel_item::kProgChange, true);
     auto* mix = menu(panel_item::kMix);
@@ -279,13 +264,13 @@ MainPanel::MainPanel(View& view, Proteus& proteus, QWidget* parent)
 }
 
 MainPanel::~MainPanel() {
-    view_.AttachKeyboard(nullptr, nullptr);
+    presenter_.AttachKeyboard(nullptr, nullptr);
     // The strip's tick ends and its notes are released while the module object is open.
     delete keyboard_;
 }
 
 void MainPanel::ShowProgress() {
-    const PanelProgress& shown = view_.Progress();
+    const PanelProgress& shown = presenter_.Progress();
     progressText_->setText(QString::fromStdString(shown.text));
     progress_->setVisible(shown.active);
     if (shown.active) {
@@ -301,14 +286,15 @@ void MainPanel::ShowProgress() {
 }
 
 void MainPanel::ShowPorts() {
-    inPort_->setText(QStringLiteral("MIDI In: ") + QString::fromStdString(view_.InputPortName()));
+    inPort_->setText(QStringLiteral("MIDI In: ") +
+                     QString::fromStdString(presenter_.InputPortName()));
     outPort_->setText(QStringLiteral("MIDI Out: ") +
-                      QString::fromStdString(view_.OutputPortName()));
+                      QString::fromStdString(presenter_.OutputPortName()));
 }
 
 void MainPanel::ShowArpControls() {
-    arp_->setVisible(view_.ArpControlsShown());
-    editArp_->setVisible(view_.ArpControlsShown());
+    arp_->setVisible(presenter_.ArpControlsShown());
+    editArp_->setVisible(presenter_.ArpControlsShown());
 }
 
 }  // namespace tonarch

@@ -11,18 +11,18 @@ namespace tonarch {
 
 class KeyboardStrip;
 class Proteus;
-class View;
+class MainPanelPresenter;
 
 // The display of the main panel, drawn as a module's screen: the channel large at the left, the
 // preset it plays (bank:number, name, ROM) at the right.
 class PanelDisplay : public QWidget {
 public:
-    PanelDisplay(View& view, QWidget* parent);
+    PanelDisplay(MainPanelPresenter& presenter, QWidget* parent);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-    // Takes the channel and preset from the panel (names may be asked of the module, so never
-    // while painting).
+    // Takes the texts from the presenter (names may be asked of the module, so never while
+    // painting).
     void Update();
     const QString& ChannelText() const { return channel_; }
     const QString& PresetNumberText() const { return number_; }
@@ -33,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    View& view_;
+    MainPanelPresenter& presenter_;
     QString channel_;
     QString number_;
     QString name_;
@@ -44,7 +44,7 @@ private:
 // front panel, the keyboard strip along the bottom and the ports and progress in one line.
 class MainPanel : public ControlHost {
 public:
-    MainPanel(View& view, Proteus& proteus, QWidget* parent);
+    MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* parent);
     ~MainPanel() override;
 
     KeyboardStrip& Keyboard() const { return *keyboard_; }
@@ -55,7 +55,7 @@ public:
     void ShowArpControls();
 
 private:
-    View& view_;
+    MainPanelPresenter& presenter_;
     PanelDisplay* display_;
     KeyboardStrip* keyboard_;
     QLabel* inPort_;

@@ -45,19 +45,19 @@ QtWaitCursors waitCursors;
 
 MainWindow::MainWindow(Document& document, const std::string& configurationName)
     : MainWindowParts(this, document.Module()),
-      View(document.Module(), &document.Alternate(), popups),
       document_(document),
+      presenter_(document.Module(), &document.Alternate(), popups),
       panel_(nullptr) {
-    popups.SetOwner(this);
+    popups.SetOwner(&presenter_);
     SetWaitCursorHooks(&waitCursors);
     setWindowIcon(ProgramIcon());
     frame_ = std::make_unique<Frame>(*this, document.Module(), configurationName);
-    panel_ = new MainPanel(*this, document.Module(), this);
+    panel_ = new MainPanel(presenter_, document.Module(), this);
     setCentralWidget(panel_);
-    auto* log = new LoggerPopup(*this, this);
+    auto* log = new LoggerPopup(presenter_, this);
     messageLog_ = log;
-    SetLogWindow(std::make_unique<QtPanelPopup>(log));
-    SetHooks({
+    presenter_.SetLogWindow(std::make_unique<QtPanelPopup>(log));
+    presenter_.SetHooks({
         .showStatus = [this](const std::string& text) { frame_->SetStatusText(text); },
         .progressChanged = [this] { panel_->ShowProgress(); },
         .portsChanged = [this] { panel_->ShowPorts(); },
@@ -75,8 +75,15 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
                 panel_->setFocus(Qt::TabFocusReason);
             },
         .displayChanged = [this] { panel_->Display().Update(); },
+        .connectionChanged =
+            [this](bool connected) {
+                if (connected) {
+                    panel_->Display().Update();
+                }
+                ShowConnectionState();
+            },
     });
-    SetPortNamesSource([this] {
+    presenter_.SetPortNamesSource([this] {
         const auto [input, output] = document_.ModuleDevices();
         Proteus& module = document_.Module();
         return std::pair{input < 0 ? std::string() : module.GetDeviceName(true, input),
@@ -88,11 +95,11 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
     nextWindow->setContext(Qt::WindowShortcut);
     connect(nextWindow, &QShortcut::activated, this, [this] { CycleWindows(); });
     document_.SetRefreshViewsHook([this] {
-        UpdatePortLabels();
+        presenter_.UpdatePortLabels();
         ShowConnectionState();
     });
-    document_.SetChannelChoiceHook([this] { UpdateChannelRange(); });
-    OnWindowCreated();
+    document_.SetChannelChoiceHook([this] { presenter_.UpdateChannelRange(); });
+    presenter_.OnWindowCreated();
     panel_->Display().Update();
     frame_->FitToPanel();
     ShowConnectionState();
@@ -102,7 +109,7 @@ MainWindow::~MainWindow() {
     SetDialogCommandHandler(nullptr);
     document_.SetRefreshViewsHook(nullptr);
     document_.SetChannelChoiceHook(nullptr);
-    SetHooks({});
+    presenter_.SetHooks({});
     // The widgets go before the controls they draw.
     delete panel_;
     panel_ = nullptr;
@@ -127,7 +134,7 @@ void MainWindow::CycleWindows() {
     if (auto* popup = dynamic_cast<PopupWindow*>(QApplication::activeWindow())) {
         from = popup->Popup().Title();
     }
-    CycleFocus(from);
+    presenter_.CycleFocus(from);
 }
 
 bool MainWindow::OnDialogCommand(int command) {
@@ -136,10 +143,10 @@ bool MainWindow::OnDialogCommand(int command) {
             ToggleMessageLog();
             return true;
         case kUndoCommand:
-            History().Undo();
+            presenter_.History().Undo();
             return true;
         case kRedoCommand:
-            History().Redo();
+            presenter_.History().Redo();
             return true;
         case kNextWindowCommand:
             CycleWindows();
@@ -161,10 +168,10 @@ void MainWindow::BuildMenus() {
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, [this] { close(); });
     MainMenuHooks hooks;
-    hooks.history = &History();
+    hooks.history = &presenter_.History();
     hooks.toggleMessageLog = [this] { ToggleMessageLog(); };
     hooks.messageLogVisible = [this] { return messageLog_->isVisible(); };
-    hooks.controlsEnabled = [this] { return IsEnabled(); };
+    hooks.controlsEnabled = [this] { return presenter_.IsEnabled(); };
     hooks.showAbout = [this] { ShowAbout(); };
     menus_ = new MainMenus(*this, std::move(hooks));
 }
@@ -182,17 +189,6 @@ void MainWindow::ShowConnectionState() {
         return;
     }
     frame_->SetStatusText("Connected");
-}
-
-void MainWindow::OnModuleConnected() {
-    View::OnModuleConnected();
-    panel_->Display().Update();
-    ShowConnectionState();
-}
-
-void MainWindow::OnModuleDisconnected() {
-    View::OnModuleDisconnected();
-    ShowConnectionState();
 }
 
 }  // namespace tonarch

@@ -5,7 +5,7 @@
 
 #include "controls/dialogs/Popup.h"
 #include "ui/mainpanel/PanelPopups.h"
-#include "windows/mainpanel/View.h"
+#include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {
 class Frame;
@@ -25,17 +25,17 @@ struct MainWindowParts {
     QtPanelPopups popups;
 };
 
-// The main window: menu bar, status bar and the main panel. It is the root of the windows'
-// routing: every edit of a control reaches the module object here.
-class MainWindow : public QMainWindow, private MainWindowParts, public View {
+// The main window: menu bar, status bar and the main panel. Its presenter is the root of the
+// windows' routing: every edit of a control reaches the module object there.
+class MainWindow : public QMainWindow, private MainWindowParts {
 public:
     MainWindow(Document& document, const std::string& configurationName);
     ~MainWindow() override;
 
     void ShowConnectionState();
 
-    void OnModuleConnected() override;
-    void OnModuleDisconnected() override;
+    // The main panel without pixels, which the window draws and forwards input to.
+    MainPanelPresenter& Presenter() { return presenter_; }
 
     // The log window, which the panel owns.
     LoggerPopup& MessageLog() const { return *messageLog_; }
@@ -56,6 +56,9 @@ private:
     void CycleWindows();
 
     Document& document_;
+    // Made after the popups' factory it uses, and gone after every widget that draws its
+    // controls.
+    MainPanelPresenter presenter_;
     MainPanel* panel_;
     MainMenus* menus_ = nullptr;
     // Keeps the window's position when it goes: destroyed while the window still exists.

@@ -6,7 +6,7 @@
 
 #include "controls/dialogs/ItemListModel.h"
 #include "ui/DialogWindows.h"
-#include "windows/mainpanel/View.h"
+#include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {
 

@@ -34,6 +34,30 @@ struct FocusCandidate {
 std::optional<std::string> NextFocusPopup(const std::vector<FocusCandidate>& registry,
                                           const std::optional<std::string>& from);
 
+// What the panel's display shows: the channel large at the left; at the right the preset the
+// channel plays, as bank:number, its name and where it lives (the user's memory or a ROM).
+struct PanelDisplayTexts {
+    std::string channel;
+    std::string number;
+    std::string name;
+    std::string rom;
+    bool operator==(const PanelDisplayTexts&) const = default;
+};
+// The channel's preset as the presenter finds it on the module.
+struct DisplayedPreset {
+    // The channel slider's text for the basic channel.
+    std::string channel;
+    // Bank and number, as the module object writes them.
+    std::string number;
+    std::string name;
+    // 0 for the user's memory.
+    std::int32_t romId = 0;
+    std::string romName;
+};
+// Without a module: "--", "-:---", "Not connected" and no memory. With one: the preset's name
+// without the blanks around it, and "User" for the user's memory.
+PanelDisplayTexts DisplayTextsFor(const std::optional<DisplayedPreset>& preset);
+
 // The 16 characters the display shows as a preset's name: a character per value (its low 16
 // bits), ending at the first NUL, trailing blanks dropped.
 std::string NameFromDisplayCharacters(const std::vector<std::int32_t>& values);

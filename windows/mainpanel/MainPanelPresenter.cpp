@@ -1,4 +1,4 @@
-#include "windows/mainpanel/View.h"
+#include "windows/mainpanel/MainPanelPresenter.h"
 
 #include <algorithm>
 #include <tuple>
@@ -33,7 +33,8 @@ constexpr int kDisplayCharacters = 16;
 
 }  // namespace
 
-View::View(Proteus& proteus, MidiPort* altPort, PanelPopupFactory& factory)
+MainPanelPresenter::MainPanelPresenter(Proteus& proteus, MidiPort* altPort,
+                                       PanelPopupFactory& factory)
     : ModuleRoot(proteus, altPort), factory_(factory) {
     for (const std::int32_t number : kOwnNumbers) {
         Parameter& record = own_[number] = SystemParameter(number);
@@ -43,7 +44,7 @@ View::View(Proteus& proteus, MidiPort* altPort, PanelPopupFactory& factory)
     MakeControls();
 }
 
-View::~View() {
+MainPanelPresenter::~MainPanelPresenter() {
     // Nothing the module reports may reach a popup or control on its way out.
     Module().RemoveListener(this);
     for (const auto* name : kSelectionPopups) {
@@ -61,7 +62,7 @@ View::~View() {
     }
 }
 
-const DependencySet* View::DependenciesOf(PanelDependencies dependencies) const {
+const DependencySet* MainPanelPresenter::DependenciesOf(PanelDependencies dependencies) const {
     switch (dependencies) {
         case PanelDependencies::kMultimode:
             return &Module().MultimodeDependencies();
@@ -75,7 +76,7 @@ const DependencySet* View::DependenciesOf(PanelDependencies dependencies) const 
     return nullptr;
 }
 
-std::unique_ptr<ControlBase> View::MakeControl(const PanelControlRow& row) {
+std::unique_ptr<ControlBase> MainPanelPresenter::MakeControl(const PanelControlRow& row) {
     switch (row.kind) {
         case PanelClass::kTracker: {
             auto slider = std::make_unique<TrackerCtrl>(*this);
@@ -106,7 +107,7 @@ std::unique_ptr<ControlBase> View::MakeControl(const PanelControlRow& row) {
     }
 }
 
-void View::MakeControls() {
+void MainPanelPresenter::MakeControls() {
     channelPreset_ = Module().FindParameter(MULTIMODE_PRESET);
     for (const PanelControlRow& row : PanelControlTable()) {
         if (!PanelMakes(row.kind)) {
@@ -145,45 +146,45 @@ void View::MakeControls() {
     }
 }
 
-void View::AttachKeyboard(KeyboardPanel* panel, KeyBoardCtrl* keyboard) {
+void MainPanelPresenter::AttachKeyboard(KeyboardPanel* panel, KeyBoardCtrl* keyboard) {
     keyboardPanel_ = panel;
     keyboard_ = keyboard;
 }
 
-void View::OnWindowCreated() {
+void MainPanelPresenter::OnWindowCreated() {
     windowCreated_ = true;
     arpShown_ = false;
     EnableControls(false);
 }
 
-ControlBase* View::Control(int item) const {
+ControlBase* MainPanelPresenter::Control(int item) const {
     const auto found = byItem_.find(item);
     return found == byItem_.end() ? nullptr : found->second;
 }
 
-TrackerCtrl& View::ChannelSlider() const {
+TrackerCtrl& MainPanelPresenter::ChannelSlider() const {
     return static_cast<TrackerCtrl&>(*Control(panel_item::kChannel));
 }
-TrackerCtrl& View::VolumeSlider() const {
+TrackerCtrl& MainPanelPresenter::VolumeSlider() const {
     return static_cast<TrackerCtrl&>(*Control(panel_item::kVolume));
 }
-TrackerCtrl& View::PanSlider() const {
+TrackerCtrl& MainPanelPresenter::PanSlider() const {
     return static_cast<TrackerCtrl&>(*Control(panel_item::kPan));
 }
-SelectCtrl& View::PresetSelector() const {
+SelectCtrl& MainPanelPresenter::PresetSelector() const {
     return static_cast<SelectCtrl&>(*Control(panel_item::kPreset));
 }
-SwitchCtrl& View::AuditionSwitch() const {
+SwitchCtrl& MainPanelPresenter::AuditionSwitch() const {
     return static_cast<SwitchCtrl&>(*Control(panel_item::kAudition));
 }
-ButtonCtrl& View::SoundsOffButton() const {
+ButtonCtrl& MainPanelPresenter::SoundsOffButton() const {
     return static_cast<ButtonCtrl&>(*Control(panel_item::kSoundsOff));
 }
-PopupSwitchCtrl& View::PopupSwitch(int item) const {
+PopupSwitchCtrl& MainPanelPresenter::PopupSwitch(int item) const {
     return static_cast<PopupSwitchCtrl&>(*Control(item));
 }
 
-PanelPopup* View::FindPanelPopup(const std::string& name) const {
+PanelPopup* MainPanelPresenter::FindPanelPopup(const std::string& name) const {
     if (name == kLogName) {
         return log_.get();
     }
@@ -191,18 +192,34 @@ PanelPopup* View::FindPanelPopup(const std::string& name) const {
     return found == popups_.end() ? nullptr : found->second.get();
 }
 
-bool View::SetupSwitchEnabled() const {
+bool MainPanelPresenter::SetupSwitchEnabled() const {
     return Control(panel_item::kSetup)->IsEnabledSelf();
 }
 
-void View::EnableControls(bool enabled) {
+PanelDisplayTexts MainPanelPresenter::DisplayTexts() {
+    if (!IsEnabled()) {
+        return DisplayTextsFor(std::nullopt);
+    }
+    DisplayedPreset shown;
+    shown.channel =
+        ChannelSlider().ValueText(Module().FindParameter(MULTIMODE_BASIC_CHANNEL).value);
+    shown.number = Proteus::FormatObjectNumber(channelPreset_.value);
+    shown.name = GetObjectName(kObjectPreset, channelPreset_.romId, channelPreset_.value);
+    shown.romId = channelPreset_.romId;
+    if (shown.romId != 0) {
+        shown.romName = Module().RomName(shown.romId);
+    }
+    return DisplayTextsFor(shown);
+}
+
+void MainPanelPresenter::EnableControls(bool enabled) {
     for (const auto& [key, control] : Controls()) {
         control->SetEnabled(enabled);
         control->Redraw();
     }
 }
 
-void View::MakePopups() {
+void MainPanelPresenter::MakePopups() {
     for (const auto* name : kSelectionPopups) {
         if (popups_.count(name) == 0) {
             const int kind = kObjectPreset + static_cast<int>(popups_.size());
@@ -216,7 +233,7 @@ void View::MakePopups() {
     }
 }
 
-void View::UpdatePortLabels() {
+void MainPanelPresenter::UpdatePortLabels() {
     if (portNames_) {
         std::tie(inputPort_, outputPort_) = portNames_();
     }
@@ -225,7 +242,7 @@ void View::UpdatePortLabels() {
     }
 }
 
-void View::ApplyChannelRange() {
+void MainPanelPresenter::ApplyChannelRange() {
     const bool has32 = Module().HasCapability(k32ChannelsCapability);
     const bool bOpen = GetAltPort() != nullptr && GetAltPort()->IsOutputOpen();
     const ChannelRange range = ChannelRangeFor(has32, bOpen);
@@ -233,12 +250,12 @@ void View::ApplyChannelRange() {
     ChannelSlider().SetFormat(range.format);
 }
 
-void View::UpdateChannelRange() {
+void MainPanelPresenter::UpdateChannelRange() {
     ApplyChannelRange();
     ChannelSlider().Refresh();
 }
 
-void View::OnModuleConnected() {
+void MainPanelPresenter::OnModuleConnected() {
     EnableControls(true);
     if (keyboardPanel_ != nullptr) {
         keyboardPanel_->RangeRecord().minimum = KeyboardPanel::kLowestRange;
@@ -274,9 +291,12 @@ void View::OnModuleConnected() {
     if (hooks_.repaint) {
         hooks_.repaint();
     }
+    if (hooks_.connectionChanged) {
+        hooks_.connectionChanged(true);
+    }
 }
 
-void View::UpdateUndoState() {
+void MainPanelPresenter::UpdateUndoState() {
     Control(panel_item::kSetup)->SetEnabled(Module().HasCapability(kSetupDumpsCapability));
     Control(panel_item::kSetup)->Redraw();
     if (hooks_.undoStateChanged) {
@@ -284,7 +304,7 @@ void View::UpdateUndoState() {
     }
 }
 
-void View::FollowChannelPreset() {
+void MainPanelPresenter::FollowChannelPreset() {
     ControlWaitCursor wait;
     std::int32_t romId = 0;
     std::int32_t number = 0;
@@ -316,7 +336,7 @@ void View::FollowChannelPreset() {
     PresetSelector().OnParameterChanged(kept);
 }
 
-void View::OnParameterChanged(const Parameter& parameter) {
+void MainPanelPresenter::OnParameterChanged(const Parameter& parameter) {
     if (parameter.number == MULTIMODE_BASIC_CHANNEL) {
         FollowChannelPreset();
     }
@@ -326,7 +346,7 @@ void View::OnParameterChanged(const Parameter& parameter) {
     }
 }
 
-void View::OnModuleDisconnected() {
+void MainPanelPresenter::OnModuleDisconnected() {
     PresetSelector().Stop();
     for (const int item : {panel_item::kEditArp, panel_item::kControllers, panel_item::kEditPreset,
                            panel_item::kMaster, panel_item::kSetup}) {
@@ -345,15 +365,18 @@ void View::OnModuleDisconnected() {
     if (hooks_.displayChanged) {
         hooks_.displayChanged();
     }
+    if (hooks_.connectionChanged) {
+        hooks_.connectionChanged(false);
+    }
 }
 
-void View::OnWaiting() {
+void MainPanelPresenter::OnWaiting() {
     if (hooks_.repaint) {
         hooks_.repaint();
     }
 }
 
-void View::OnProgressStart(int minimum, int maximum, const std::string& text) {
+void MainPanelPresenter::OnProgressStart(int minimum, int maximum, const std::string& text) {
     if (!windowCreated_) {
         return;
     }
@@ -368,7 +391,7 @@ void View::OnProgressStart(int minimum, int maximum, const std::string& text) {
     }
 }
 
-void View::OnProgressText(const std::string& text) {
+void MainPanelPresenter::OnProgressText(const std::string& text) {
     if (!progress_.active) {
         return;
     }
@@ -378,7 +401,7 @@ void View::OnProgressText(const std::string& text) {
     }
 }
 
-void View::OnProgressStep() {
+void MainPanelPresenter::OnProgressStep() {
     // A count of steps larger than announced leaves the bar full.
     if (!progress_.active || progress_.position >= progress_.maximum) {
         return;
@@ -389,7 +412,7 @@ void View::OnProgressStep() {
     }
 }
 
-void View::OnProgressEnd() {
+void MainPanelPresenter::OnProgressEnd() {
     // Only the cursors this display raised are lowered.
     if (!progressCursors_.empty()) {
         progressCursors_.pop_back();
@@ -400,13 +423,13 @@ void View::OnProgressEnd() {
     }
 }
 
-void View::OnSysExSent(const std::uint8_t* bytes, std::size_t count) {
+void MainPanelPresenter::OnSysExSent(const std::uint8_t* bytes, std::size_t count) {
     if (hooks_.showStatus) {
         hooks_.showStatus(SysExStatusText(bytes, count));
     }
 }
 
-void View::OnShortMessageSent(std::uint32_t message) {
+void MainPanelPresenter::OnShortMessageSent(std::uint32_t message) {
     const std::uint32_t status = message & 0xFF;
     const auto data1 = static_cast<std::int32_t>((message >> 8) & 0x7F);
     const auto data2 = static_cast<std::int32_t>((message >> 16) & 0x7F);
@@ -430,11 +453,11 @@ void View::OnShortMessageSent(std::uint32_t message) {
     }
 }
 
-bool View::ParameterEdit(Parameter& parameter) {
+bool MainPanelPresenter::ParameterEdit(Parameter& parameter) {
     return ModuleRoot::ParameterEdit(parameter);
 }
 
-std::optional<bool> View::HandleOwnNumber(Parameter& parameter) {
+std::optional<bool> MainPanelPresenter::HandleOwnNumber(Parameter& parameter) {
     if (keyboardReplay_) {
         return Module().ParameterEdit(parameter);
     }
@@ -476,7 +499,7 @@ std::optional<bool> View::HandleOwnNumber(Parameter& parameter) {
     return true;
 }
 
-bool View::ReplayOnKeyboard(Parameter& entry) {
+bool MainPanelPresenter::ReplayOnKeyboard(Parameter& entry) {
     // An undo or redo of a keyboard switch: the keyboard takes the mode as from its switch, and
     // what it passes on here goes to the module object without being recorded again.
     Parameter* record = keyboardPanel_->OwnParameter(entry.number);
@@ -491,7 +514,7 @@ bool View::ReplayOnKeyboard(Parameter& entry) {
     return applied;
 }
 
-Parameter* View::OwnRecord(std::int32_t number) {
+Parameter* MainPanelPresenter::OwnRecord(std::int32_t number) {
     const auto found = own_.find(number);
     if (found == own_.end() || number == START_UNDO || number == END_UNDO) {
         return nullptr;
@@ -499,12 +522,12 @@ Parameter* View::OwnRecord(std::int32_t number) {
     return &found->second;
 }
 
-bool View::ChangeProbe() {
+bool MainPanelPresenter::ChangeProbe() {
     Parameter any = SystemParameter(ANY_PARAMETER);
     return Module().ParameterEdit(any);
 }
 
-bool View::ApplyParameter(Parameter& entry) {
+bool MainPanelPresenter::ApplyParameter(Parameter& entry) {
     Proteus::Transaction transaction(Module());
     switch (entry.number) {
         case START_UNDO:
@@ -544,7 +567,7 @@ bool View::ApplyParameter(Parameter& entry) {
     }
 }
 
-void View::SoundsOff() {
+void MainPanelPresenter::SoundsOff() {
     Parameter& audition = own_.at(AUDITION_BUTTON);
     if (audition.value == 1) {
         audition.ChangeValue(0);
@@ -557,7 +580,8 @@ void View::SoundsOff() {
     Module().DistributeParameterChanged(own_.at(9018));
 }
 
-std::optional<std::string> View::CycleFocus(const std::optional<std::string>& focusedPopup) {
+std::optional<std::string> MainPanelPresenter::CycleFocus(
+    const std::optional<std::string>& focusedPopup) {
     std::vector<FocusCandidate> registry;
     for (const auto& [name, popup] : Popups()) {
         const PanelPopup* window = FindPanelPopup(name);

@@ -14,6 +14,7 @@
 #include "controls/WaitCursor.h"
 #include "controls/dialogs/Popup.h"
 #include "windows/mainpanel/PanelControls.h"
+#include "windows/mainpanel/PanelTexts.h"
 
 namespace tonarch {
 
@@ -48,7 +49,7 @@ public:
 };
 
 // What the panel's window shows of the presenter; each hook may be empty.
-struct ViewHooks {
+struct MainPanelHooks {
     // The frame's status bar.
     std::function<void(const std::string&)> showStatus;
     // The progress label or bar changed.
@@ -65,6 +66,8 @@ struct ViewHooks {
     std::function<void()> focusMainWindow;
     // The channel or its preset may have changed: the display shows them again.
     std::function<void()> displayChanged;
+    // The module connected (true) or went (false), after the panel followed.
+    std::function<void(bool connected)> connectionChanged;
 };
 
 // The progress of a long operation as the panel shows it.
@@ -80,7 +83,7 @@ struct PanelProgress {
 // owns its controls (made from the panel's table), its own records, the popups and their
 // registry, and the undo history of the edits made on it. The window places a widget over each
 // control by item and shows what the hooks tell.
-class View : public ModuleRoot {
+class MainPanelPresenter : public ModuleRoot {
 public:
     // The own records' numbers in the order they are registered.
     static constexpr std::array<std::int32_t, 13> kOwnNumbers{
@@ -94,10 +97,10 @@ public:
                                                               "ArpEdit", "SetupInfo"};
     static constexpr const char* kLogName = "Message Log";
 
-    View(Proteus& proteus, MidiPort* altPort, PanelPopupFactory& factory);
-    ~View() override;
+    MainPanelPresenter(Proteus& proteus, MidiPort* altPort, PanelPopupFactory& factory);
+    ~MainPanelPresenter() override;
 
-    void SetHooks(ViewHooks hooks) { hooks_ = std::move(hooks); }
+    void SetHooks(MainPanelHooks hooks) { hooks_ = std::move(hooks); }
     // The device names of the module's input and output (the labels 1142 and 1140).
     void SetPortNamesSource(std::function<std::pair<std::string, std::string>()> source) {
         portNames_ = std::move(source);
@@ -134,6 +137,8 @@ public:
     // The popup the panel made under name; none before the first connection.
     PanelPopup* FindPanelPopup(const std::string& name) const;
     bool SetupSwitchEnabled() const;
+    // What the display shows now (names may be asked of the module, so never while painting).
+    PanelDisplayTexts DisplayTexts();
 
     // Ctrl+Tab: from the popup holding the focus (none: the panel or main window), the next
     // shown popup takes it, or the main window. Returns the name of the popup given the focus.
@@ -176,7 +181,7 @@ private:
     void ApplyChannelRange();
 
     PanelPopupFactory& factory_;
-    ViewHooks hooks_;
+    MainPanelHooks hooks_;
     std::function<std::pair<std::string, std::string>()> portNames_;
     std::map<std::int32_t, Parameter> own_;
     std::vector<Parameter*> ownOrder_;
