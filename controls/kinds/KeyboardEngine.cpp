@@ -25,7 +25,10 @@ constexpr int kMarkerHeight = 3;
 constexpr std::array<int, 12> kUpperLimits{7, 13, 17, 24, 30, 37, 43, 47, 54, 57, 64, 70};
 constexpr std::array<int, 13> kMarkerEdges{0, 7, 13, 17, 24, 30, 37, 43, 47, 54, 57, 64, 70};
 constexpr std::array<int, 7> kWhiteKeys{0, 2, 4, 5, 7, 9, 11};
+constexpr std::array<int, 5> kBlackKeys{1, 3, 6, 8, 10};
 constexpr int kLowerKeyWidth = 10;
+// The picture shows six octaves and C to G of a seventh.
+constexpr int kShownWhiteKeys = 6 * 7 + 5;
 
 constexpr std::uint8_t kNoteOn = 0x90;
 constexpr std::uint8_t kNoteOff = 0x80;
@@ -101,11 +104,33 @@ std::optional<KeyHit> KeyboardEngine::HitTest(int x, int y, int baseOctave) {
     return hit;
 }
 
-MarkerRect KeyboardEngine::MarkerOf(int key, int baseOctave) {
+PictureRect KeyboardEngine::MarkerOf(int key, int baseOctave) {
     const int octaveLeft = kLeftMargin + (key / 12 - baseOctave) * kOctaveWidth;
     const auto pitchClass = static_cast<std::size_t>(key % 12);
     return {octaveLeft + kMarkerEdges[pitchClass], 0, octaveLeft + kMarkerEdges[pitchClass + 1],
             kMarkerHeight};
+}
+
+KeyboardPicture KeyboardEngine::Picture() {
+    KeyboardPicture picture;
+    // The hit test's bottom rows are the last ones inside a key.
+    picture.keys = {kLeftMargin, kTop, kLeftMargin + kShownWhiteKeys * kLowerKeyWidth, kBottom + 1};
+    for (int white = 0; white < kShownWhiteKeys; ++white) {
+        const int left = kLeftMargin + white * kLowerKeyWidth;
+        picture.whiteKeys.push_back({left, kTop, left + kLowerKeyWidth, kBottom + 1});
+    }
+    for (int octave = 0; octave <= kShownWhiteKeys / 7; ++octave) {
+        for (const int pitchClass : kBlackKeys) {
+            const auto index = static_cast<std::size_t>(pitchClass);
+            const int octaveLeft = kLeftMargin + octave * kOctaveWidth;
+            const PictureRect key{octaveLeft + kMarkerEdges[index], kTop,
+                                  octaveLeft + kMarkerEdges[index + 1], kLastUpperRow + 1};
+            if (key.right <= picture.keys.right) {
+                picture.blackKeys.push_back(key);
+            }
+        }
+    }
+    return picture;
 }
 
 int KeyboardEngine::DiatonicKey(int key) {

@@ -43,11 +43,22 @@ struct KeyHit {
     int velocity = 0;
 };
 
-struct MarkerRect {
+// A rectangle of the keyboard's picture, in its pixels: right and bottom are outside it.
+struct PictureRect {
     int left = 0;
     int top = 0;
     int right = 0;
     int bottom = 0;
+    bool operator==(const PictureRect&) const = default;
+};
+
+// The keys as the picture shows them, from the geometry the hit test plays by: the white keys
+// side by side (six octaves and C to G of a seventh) and the black keys over their upper rows.
+struct KeyboardPicture {
+    // Where the white keys lie, all of them.
+    PictureRect keys;
+    std::vector<PictureRect> whiteKeys;
+    std::vector<PictureRect> blackKeys;
 };
 
 // The process-wide hotkey state: the computer has one keyboard. User-interface thread only.
@@ -92,7 +103,8 @@ public:
 
     // Where a point of the picture plays, with the range's first C at key baseOctave × 12.
     static std::optional<KeyHit> HitTest(int x, int y, int baseOctave);
-    static MarkerRect MarkerOf(int key, int baseOctave);
+    static PictureRect MarkerOf(int key, int baseOctave);
+    static KeyboardPicture Picture();
     // With the diatonic shift, black keys sound one semitone lower.
     static int DiatonicKey(int key);
     // Milliseconds between ticks, 24 to the quarter note; the speed is kept within 30..180.

@@ -7,25 +7,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <array>
 
 #include "ui/Style.h"
 
 namespace tonarch {
 
 namespace {
-
-constexpr int kLeft = 4;
-constexpr int kOctave = 70;
-constexpr int kTop = 3;
-constexpr int kBottom = 69;
-constexpr int kBlackBottom = 50;
-constexpr int kWhiteWidth = 10;
-// Six octaves and C to G of a seventh.
-constexpr int kWhiteKeys = 6 * 7 + 5;
-// The black keys of an octave, as the hit table places them.
-constexpr std::array<std::pair<int, int>, 5> kBlackKeys{
-    {{7, 13}, {17, 24}, {37, 43}, {47, 54}, {57, 64}}};
 
 int KeyCode(const QKeyEvent& event) {
     switch (event.key()) {
@@ -47,7 +34,7 @@ int KeyCode(const QKeyEvent& event) {
 }  // namespace
 
 KeyboardWidget::KeyboardWidget(KeyBoardCtrl& model, QWidget* parent)
-    : ControlWidget(model, parent), keyboard_(model) {
+    : ControlWidget(model, parent), keyboard_(model), picture_(KeyboardEngine::Picture()) {
     setFixedSize(KeyBoardCtrl::kWidth, KeyBoardCtrl::kHeight);
     setFocusPolicy(Qt::ClickFocus);
     keyboard_.Engine().SetMarkersHook([this] { update(); });
@@ -66,25 +53,24 @@ void KeyboardWidget::PostMarkerRepaint() {
         Qt::QueuedConnection);
 }
 
+QRectF KeyboardWidget::Rect(const PictureRect& rect) {
+    return {static_cast<qreal>(rect.left), static_cast<qreal>(rect.top),
+            static_cast<qreal>(rect.right - rect.left), static_cast<qreal>(rect.bottom - rect.top)};
+}
+
 void KeyboardWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(48, 48, 48));
-    const QRectF keys(kLeft, kTop, kWhiteKeys * kWhiteWidth, kBottom - kTop);
+    const QRectF keys = Rect(picture_.keys);
     painter.fillRect(keys, Qt::white);
     painter.setPen(QPen(QColor(90, 90, 90), 1));
-    for (int white = 1; white < kWhiteKeys; ++white) {
-        const double x = kLeft + white * kWhiteWidth;
-        painter.drawLine(QPointF(x, kTop), QPointF(x, kBottom));
+    // A line between each white key and the one before it.
+    for (std::size_t white = 1; white < picture_.whiteKeys.size(); ++white) {
+        const PictureRect& key = picture_.whiteKeys[white];
+        painter.drawLine(QPointF(key.left, key.top), QPointF(key.left, key.bottom));
     }
-    const int octaves = kWhiteKeys / 7 + 1;
-    for (int octave = 0; octave < octaves; ++octave) {
-        for (const auto& [left, right] : kBlackKeys) {
-            const int x = kLeft + octave * kOctave + left;
-            if (x + (right - left) > kLeft + kWhiteKeys * kWhiteWidth) {
-                continue;
-            }
-            painter.fillRect(QRectF(x, kTop, right - left, kBlackBottom - kTop), Qt::black);
-        }
+    for (const PictureRect& key : picture_.blackKeys) {
+        painter.fillRect(Rect(key), Qt::black);
     }
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
@@ -93,7 +79,7 @@ void KeyboardWidget::paintEvent(QPaintEvent*) {
     const int base = keyboard_.Engine().BaseOctave();
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     for (const int key : keyboard_.Engine().SoundingKeys()) {
-        const MarkerRect marker = KeyboardEngine::MarkerOf(key, base);
+        const PictureRect marker = KeyboardEngine::MarkerOf(key, base);
         if (marker.right <= 0 || marker.left >= width()) {
             continue;
         }

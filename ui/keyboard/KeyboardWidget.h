@@ -33,7 +33,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    static QRectF Rect(const PictureRect& rect);
+
     KeyBoardCtrl& keyboard_;
+    // The keys' places, which the engine's hit test plays by.
+    KeyboardPicture picture_;
 };
 
 // The process's hotkeys: Ctrl+Shift+C, D, S, X and Z, seen before any window. Auto-repeated

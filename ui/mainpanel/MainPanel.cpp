@@ -147,12 +147,12 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
 
     // A widget over each control the panel made, by item.
     const auto slider = [this](int item) {
-        auto* widget = Place<TrackerWidget>(static_cast<TrackerCtrl&>(*presenter_.Control(item)));
+        auto* widget = Place<TrackerWidget>(presenter_.Tracker(item));
         widget->setMinimumWidth(220);
         return widget;
     };
     const auto button = [this](int item, bool lamp) {
-        auto* widget = Place<ButtonWidget>(static_cast<ButtonCtrl&>(*presenter_.Control(item)));
+        auto* widget = Place<ButtonWidget>(presenter_.Button(item));
         widget->SetLamp(lamp);
         // The lamp stands left of the text: room for both.
         widget->setMinimumWidth(widget->sizeHint().width() + (lamp ? 20 : 8));
@@ -160,10 +160,11 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
         return widget;
     };
     const auto menu = [this](int item) {
-        auto* widget = Place<MenuWidget>(static_cast<MenuCtrl&>(*presenter_.Control(item)));
+        MenuCtrl& model = presenter_.Menu(item);
+        auto* widget = Place<MenuWidget>(model);
         // The longest name the menu offers fits beside its arrow.
         int widest = 0;
-        for (const MenuCtrlItem& entry : static_cast<MenuCtrl&>(widget->Model()).Items()) {
+        for (const MenuCtrlItem& entry : model.Items()) {
             widest = std::max(widest, widget->fontMetrics().horizontalAdvance(Text(entry.text)));
         }
         widget->setMinimumWidth(std::max(widget->sizeHint().width(), widest + 36));

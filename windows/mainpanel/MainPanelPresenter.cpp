@@ -76,15 +76,26 @@ const DependencySet* MainPanelPresenter::DependenciesOf(PanelDependencies depend
     return nullptr;
 }
 
-std::unique_ptr<ControlBase> MainPanelPresenter::MakeControl(const PanelControlRow& row) {
+std::unique_ptr<ControlBase> MainPanelPresenter::MakeControl(const PanelControlRow& row,
+                                                             PanelControl& kinds) {
+    // A switch of any kind is also a button.
+    const auto toggle = [&kinds](auto made) {
+        kinds.toggle = made.get();
+        kinds.button = made.get();
+        return made;
+    };
     switch (row.kind) {
         case PanelClass::kTracker: {
             auto slider = std::make_unique<TrackerCtrl>(*this);
             slider->Setup(row.tooltip, {.ticks = true, .tickLength = 4});
+            kinds.tracker = slider.get();
             return slider;
         }
-        case PanelClass::kButton:
-            return std::make_unique<ButtonCtrl>(*this);
+        case PanelClass::kButton: {
+            auto button = std::make_unique<ButtonCtrl>(*this);
+            kinds.button = button.get();
+            return button;
+        }
         case PanelClass::kMixMenu:
         case PanelClass::kArpMenu: {
             auto menu = std::make_unique<MenuCtrl>(*this);
@@ -92,16 +103,23 @@ std::unique_ptr<ControlBase> MainPanelPresenter::MakeControl(const PanelControlR
                                            ? ValueNameList::MIX_OUTPUT
                                            : ValueNameList::MULTIMODE_ARP_NAME;
             menu->Setup(MenuCtrl::kPlain, &Module().ValueNames(list), row.tooltip);
+            kinds.menu = menu.get();
             return menu;
         }
-        case PanelClass::kPopupSwitch:
-            return std::make_unique<PopupSwitchCtrl>(*this, std::string(row.popup));
+        case PanelClass::kPopupSwitch: {
+            auto popupSwitch = std::make_unique<PopupSwitchCtrl>(*this, std::string(row.popup));
+            kinds.popupSwitch = popupSwitch.get();
+            return toggle(std::move(popupSwitch));
+        }
         case PanelClass::kLitButton:
-            return std::make_unique<LitButtonCtrl>(*this);
-        case PanelClass::kSelect:
-            return std::make_unique<SelectCtrl>(*this);
+            return toggle(std::make_unique<LitButtonCtrl>(*this));
+        case PanelClass::kSelect: {
+            auto selector = std::make_unique<SelectCtrl>(*this);
+            kinds.selector = selector.get();
+            return selector;
+        }
         case PanelClass::kSwitch:
-            return std::make_unique<SwitchCtrl>(*this);
+            return toggle(std::make_unique<SwitchCtrl>(*this));
         default:
             return nullptr;
     }
@@ -113,7 +131,9 @@ void MainPanelPresenter::MakeControls() {
         if (!PanelMakes(row.kind)) {
             continue;
         }
-        std::unique_ptr<ControlBase> control = MakeControl(row);
+        PanelControl kinds;
+        std::unique_ptr<ControlBase> control = MakeControl(row, kinds);
+        kinds.control = control.get();
         if (row.record != 0) {
             Parameter* record = nullptr;
             if (row.record == MULTIMODE_PRESET) {
@@ -132,16 +152,16 @@ void MainPanelPresenter::MakeControls() {
         }
         control->SetCaption(std::string(row.caption));
         if (row.kind == PanelClass::kSelect) {
-            static_cast<SelectCtrl&>(*control).Setup(
-                kObjectPreset, false, true, std::string(row.popup),
-                StringText(kPresetSelectionCaption), row.tooltip, std::string(row.caption));
+            kinds.selector->Setup(kObjectPreset, false, true, std::string(row.popup),
+                                  StringText(kPresetSelectionCaption), row.tooltip,
+                                  std::string(row.caption));
         } else if (row.kind != PanelClass::kTracker && row.kind != PanelClass::kMixMenu &&
                    row.kind != PanelClass::kArpMenu) {
             control->Register(row.tooltip);
         }
         RegisterControl(*control);
         made_.emplace_back(&row, control.get());
-        byItem_[row.item] = control.get();
+        byItem_[row.item] = kinds;
         controls_.push_back(std::move(control));
     }
 }
@@ -159,29 +179,29 @@ void MainPanelPresenter::OnWindowCreated() {
 
 ControlBase* MainPanelPresenter::Control(int item) const {
     const auto found = byItem_.find(item);
-    return found == byItem_.end() ? nullptr : found->second;
+    return found == byItem_.end() ? nullptr : found->second.control;
 }
 
 TrackerCtrl& MainPanelPresenter::ChannelSlider() const {
-    return static_cast<TrackerCtrl&>(*Control(panel_item::kChannel));
+    return Tracker(panel_item::kChannel);
 }
 TrackerCtrl& MainPanelPresenter::VolumeSlider() const {
-    return static_cast<TrackerCtrl&>(*Control(panel_item::kVolume));
+    return Tracker(panel_item::kVolume);
 }
 TrackerCtrl& MainPanelPresenter::PanSlider() const {
-    return static_cast<TrackerCtrl&>(*Control(panel_item::kPan));
+    return Tracker(panel_item::kPan);
 }
 SelectCtrl& MainPanelPresenter::PresetSelector() const {
-    return static_cast<SelectCtrl&>(*Control(panel_item::kPreset));
+    return *Made(panel_item::kPreset).selector;
 }
 SwitchCtrl& MainPanelPresenter::AuditionSwitch() const {
-    return static_cast<SwitchCtrl&>(*Control(panel_item::kAudition));
+    return *Made(panel_item::kAudition).toggle;
 }
 ButtonCtrl& MainPanelPresenter::SoundsOffButton() const {
-    return static_cast<ButtonCtrl&>(*Control(panel_item::kSoundsOff));
+    return Button(panel_item::kSoundsOff);
 }
 PopupSwitchCtrl& MainPanelPresenter::PopupSwitch(int item) const {
-    return static_cast<PopupSwitchCtrl&>(*Control(item));
+    return *Made(item).popupSwitch;
 }
 
 PanelPopup* MainPanelPresenter::FindPanelPopup(const std::string& name) const {

@@ -70,6 +70,20 @@ struct MainPanelHooks {
     std::function<void(bool connected)> connectionChanged;
 };
 
+// A control the panel made, with what kind it is: each pointer is set for the kinds the control
+// is, so that a window places its widget over the right kind without asking.
+struct PanelControl {
+    ControlBase* control = nullptr;
+    TrackerCtrl* tracker = nullptr;
+    // Buttons and every kind of switch.
+    ButtonCtrl* button = nullptr;
+    // Switches, lit buttons and popup switches.
+    SwitchCtrl* toggle = nullptr;
+    PopupSwitchCtrl* popupSwitch = nullptr;
+    MenuCtrl* menu = nullptr;
+    SelectCtrl* selector = nullptr;
+};
+
 // The progress of a long operation as the panel shows it.
 struct PanelProgress {
     bool active = false;
@@ -115,6 +129,10 @@ public:
 
     // Controls by item; none for an item the keyboard strip makes.
     ControlBase* Control(int item) const;
+    // The control of an item of that kind (a button: any button or switch).
+    TrackerCtrl& Tracker(int item) const { return *Made(item).tracker; }
+    ButtonCtrl& Button(int item) const { return *Made(item).button; }
+    MenuCtrl& Menu(int item) const { return *Made(item).menu; }
     const std::vector<std::pair<const PanelControlRow*, ControlBase*>>& ControlsInOrder() const {
         return made_;
     }
@@ -170,7 +188,8 @@ protected:
 
 private:
     void MakeControls();
-    std::unique_ptr<ControlBase> MakeControl(const PanelControlRow& row);
+    std::unique_ptr<ControlBase> MakeControl(const PanelControlRow& row, PanelControl& kinds);
+    const PanelControl& Made(int item) const { return byItem_.at(item); }
     const DependencySet* DependenciesOf(PanelDependencies dependencies) const;
     void EnableControls(bool enabled);
     void MakePopups();
@@ -189,7 +208,7 @@ private:
     Parameter channelPreset_;
     std::vector<std::unique_ptr<ControlBase>> controls_;
     std::vector<std::pair<const PanelControlRow*, ControlBase*>> made_;
-    std::map<int, ControlBase*> byItem_;
+    std::map<int, PanelControl> byItem_;
     KeyboardPanel* keyboardPanel_ = nullptr;
     KeyBoardCtrl* keyboard_ = nullptr;
     std::map<std::string, std::unique_ptr<PanelPopup>> popups_;
