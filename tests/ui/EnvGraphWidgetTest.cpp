@@ -8,8 +8,8 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
+#include "gallery/EnvGraphSampler.h"
 #include "module/EmulatorProteusFixture.h"
-#include "ui/EnvGraphSampler.h"
 #include "ui/EnvGraphWidget.h"
 #include "ui/Style.h"
 

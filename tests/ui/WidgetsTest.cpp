@@ -10,8 +10,8 @@
 #include "catalogue/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/SystemParameters.h"
+#include "gallery/ControlSampler.h"
 #include "module/EmulatorProteusFixture.h"
-#include "ui/ControlSampler.h"
 #include "ui/ControlWidgets.h"
 #include "ui/Style.h"
 

@@ -1,4 +1,4 @@
-#include "ui/ControlSampler.h"
+#include "gallery/ControlSampler.h"
 
 #include <QGridLayout>
 

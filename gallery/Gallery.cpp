@@ -1,4 +1,4 @@
-#include "ui/Gallery.h"
+#include "gallery/Gallery.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,9 +12,9 @@
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
 #include "document/Document.h"
+#include "gallery/ControlSampler.h"
+#include "gallery/EnvGraphSampler.h"
 #include "services/Logger.h"
-#include "ui/ControlSampler.h"
-#include "ui/EnvGraphSampler.h"
 #include "ui/EnvGraphWidget.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/about/AboutDialog.h"

@@ -1,4 +1,4 @@
-#include "ui/EnvGraphSampler.h"
+#include "gallery/EnvGraphSampler.h"
 
 #include <QGridLayout>
 
