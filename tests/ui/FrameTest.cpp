@@ -12,9 +12,8 @@
 
 #include "application/AboutBox.h"
 #include "catalogue/ParameterNumbers.h"
-#include "controls/ModuleRoot.h"
+#include "controls/ConnectedRootFixture.h"
 #include "controls/dialogs/PopupPlacement.h"
-#include "module/EmulatorProteusFixture.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/help/HelpWindow.h"
@@ -24,25 +23,21 @@
 namespace tonarch {
 namespace {
 
-class FrameTest : public EmulatorProteusTest {
+class FrameTest : public ConnectedRootTest {
 protected:
     void SetUp() override {
-        EmulatorProteusTest::SetUp();
-        ConnectArpModuleWithoutCache();
+        ConnectedRootTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        root = std::make_unique<ModuleRoot>(*proteus);
         window = std::make_unique<QMainWindow>();
         window->setCentralWidget(new QLabel(QStringLiteral("The panel"), window.get()));
     }
     void TearDown() override {
         window.reset();
-        root.reset();
-        EmulatorProteusTest::TearDown();
+        ConnectedRootTest::TearDown();
     }
 
     std::string Title() const { return window->windowTitle().toStdString(); }
 
-    std::unique_ptr<ModuleRoot> root;
     std::unique_ptr<QMainWindow> window;
 };
 

@@ -11,6 +11,7 @@
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/KeyBoardCtrl.h"
+#include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/ModuleTickOutput.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
@@ -468,16 +469,49 @@ TEST_F(MainPanelTest, UndoOfAKeyboardSwitchGivesTheKeyboardItsModeBack) {
     view->AttachKeyboard(nullptr, nullptr);
 }
 
-TEST_F(MainPanelTest, TheOwnRecordsAreRegisteredInTheirOrder) {
+// Every control of the table is of its row's kind, as the window places its widget, and bound to
+// its row's record; when the module object reports a change of that record, whether the
+// module's or one of the panel's own buttons, the control takes the new value, except a push
+// button (Sounds Off), which holds no state.
+TEST_F(MainPanelTest, EveryControlOfTheTableTakesItsRecordsChange) {
     MakePanel();
-    std::vector<std::int32_t> numbers;
-    for (const Parameter* record : view->OwnRecords()) {
-        numbers.push_back(record->number);
+    ASSERT_FALSE(view->ControlsInOrder().empty());
+    for (const auto& [row, control] : view->ControlsInOrder()) {
+        SCOPED_TRACE(std::string(row->caption));
+        EXPECT_EQ(view->Control(row->item), control);
+        switch (row->kind) {
+            case PanelClass::kTracker:
+                EXPECT_EQ(&view->Tracker(row->item), control);
+                break;
+            case PanelClass::kMixMenu:
+            case PanelClass::kArpMenu:
+                EXPECT_EQ(&view->Menu(row->item), control);
+                break;
+            case PanelClass::kSelect:
+                EXPECT_EQ(&view->PresetSelector(), control);
+                break;
+            default:
+                EXPECT_EQ(&view->Button(row->item), control);
+                break;
+        }
+        Parameter* record = control->Own();
+        if (row->record == 0) {
+            EXPECT_EQ(record, nullptr);
+            continue;
+        }
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->number, row->record);
+        const std::int32_t before = record->value;
+        Parameter changed = *record;
+        changed.previousValue = changed.value;
+        changed.value = changed.value == 0 ? 1 : 0;
+        view->OnParameterChanged(changed);
+        EXPECT_EQ(record->value, row->kind == PanelClass::kButton ? before : changed.value);
+        if (row->kind == PanelClass::kTracker) {
+            EXPECT_EQ(view->Tracker(row->item).Value(), changed.value);
+        }
     }
-    EXPECT_EQ(numbers, std::vector<std::int32_t>(MainPanelPresenter::kOwnNumbers.begin(),
-                                                 MainPanelPresenter::kOwnNumbers.end()));
     EXPECT_EQ(view->GetParameter(9018)->name, "SOUNDS_OFF_BUTTON");
-    EXPECT_EQ(PanelControlTable().size(), 21u);
 }
 
 }  // namespace
