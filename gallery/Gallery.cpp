@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdio>
@@ -18,7 +19,6 @@
 #include "ui/EnvGraphWidget.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/about/AboutDialog.h"
-#include "ui/configuredevice/ConfigureDeviceDialog.h"
 #include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/keyboard/KeyboardStrip.h"
@@ -93,8 +93,8 @@ std::string PictureFault(const QImage& picture) {
     return "gave a picture of one colour";
 }
 
-int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceDialog,
-                 const std::string& folder, const std::string& suffix) {
+int WriteGallery(Document& document, MainWindow& window, const std::string& folder,
+                 const std::string& suffix) {
     Writer writer(folder, suffix);
     if (!QDir().mkpath(QString::fromStdString(folder))) {
         writer.Fail("gallery", "folder " + folder + " cannot be made");
@@ -133,14 +133,17 @@ int WriteGallery(Document& document, MainWindow& window, QtDeviceDialog& deviceD
         writer.Picture("ConfigureKeyboard", dialog);
     }
 
+    // The dialog is modal: once its own event loop runs it is pictured and cancelled.
     bool shown = false;
-    deviceDialog.SetShownHook([&](QDialog& dialog) {
-        shown = true;
-        dialog.adjustSize();
-        writer.Picture("ConfigureDevice", dialog);
+    QTimer::singleShot(0, &window, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->adjustSize();
+            writer.Picture("ConfigureDevice", *dialog);
+            dialog->reject();
+        }
     });
     document.ConfigureDevice();
-    deviceDialog.SetShownHook(nullptr);
     if (!shown) {
         writer.Fail("ConfigureDevice", "was not shown");
     }

@@ -59,9 +59,9 @@ void Watch(EditorRun& run) {
     if (!gallery.empty()) {
         WhenConnected(
             run,
-            [&document = run.document, &window = run.window, &dialog = run.deviceDialog, gallery,
+            [&document = run.document, &window = run.window, gallery,
              suffix = Environment("TONARCH_GALLERY_SUFFIX")] {
-                return WriteGallery(document, window, dialog, gallery, suffix);
+                return WriteGallery(document, window, gallery, suffix);
             },
             [] { std::fprintf(stderr, "gallery: the module did not connect\n"); });
     } else if (SmokeTest()) {

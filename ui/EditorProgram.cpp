@@ -116,7 +116,7 @@ int RunEditor(int argc, char** argv, const EditorStarted& started) {
             QTimer::singleShot(0, &window, [&document] { document.NewDocument(); });
 
             if (started) {
-                EditorRun run{application, document, window, dialog};
+                EditorRun run{application, document, window};
                 started(run);
             }
             status = application.exec();

@@ -8,7 +8,6 @@ namespace tonarch {
 
 class Document;
 class MainWindow;
-class QtDeviceDialog;
 
 // What the editor hands a program built on it once the main window is shown and the first
 // connection is asked for, before the event loop starts.
@@ -16,7 +15,6 @@ struct EditorRun {
     QApplication& application;
     Document& document;
     MainWindow& window;
-    QtDeviceDialog& deviceDialog;
 };
 using EditorStarted = std::function<void(EditorRun&)>;
 

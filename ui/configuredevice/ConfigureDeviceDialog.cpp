@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QSpacerItem>
 #include <QString>
-#include <QTimer>
 #include <algorithm>
 
 #include "platform/UserMessages.h"
@@ -138,12 +137,6 @@ private:
 bool QtDeviceDialog::Run(DeviceSettings& settings, const std::vector<std::string>& inputs,
                          const std::vector<std::string>& outputs) {
     DeviceDialogWindow dialog(parent_, settings, inputs, outputs);
-    if (shownHook_) {
-        QTimer::singleShot(0, &dialog, [this, &dialog] {
-            shownHook_(dialog);
-            dialog.reject();
-        });
-    }
     return dialog.exec() == QDialog::Accepted;
 }
 
