@@ -10,7 +10,6 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
-#include "application/AboutBox.h"
 #include "catalogue/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
 #include "controls/dialogs/PopupPlacement.h"
@@ -19,6 +18,7 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
+#include "windows/about/AboutBox.h"
 
 namespace tonarch {
 namespace {

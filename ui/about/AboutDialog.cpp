@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "application/AboutBox.h"
 #include "module/Proteus.h"
 #include "ui/QtConversions.h"
+#include "windows/about/AboutBox.h"
 
 // Outside any namespace, as Qt's macro asks.
 static void InitialiseProgramIcons() {

@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "application/HelpPages.h"
 #include "services/Logger.h"
+#include "windows/help/HelpPages.h"
 
 namespace tonarch {
 

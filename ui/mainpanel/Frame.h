@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <string>
 
-#include "application/FrameStatus.h"
 #include "module/ProteusEvents.h"
+#include "windows/mainpanel/FrameStatus.h"
 
 class QLabel;
 class QMainWindow;

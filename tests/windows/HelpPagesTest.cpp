@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "application/HelpPages.h"
 #include "platform/UserMessages.h"
 #include "support/ScratchFolder.h"
+#include "windows/help/HelpPages.h"
 
 namespace tonarch {
 namespace {

@@ -1,4 +1,4 @@
-#include "application/HelpPages.h"
+#include "windows/help/HelpPages.h"
 
 #include <system_error>
 

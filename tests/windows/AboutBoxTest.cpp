@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "application/AboutBox.h"
+#include "windows/about/AboutBox.h"
 
 namespace tonarch {
 namespace {

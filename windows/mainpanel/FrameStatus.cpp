@@ -1,4 +1,4 @@
-#include "application/FrameStatus.h"
+#include "windows/mainpanel/FrameStatus.h"
 
 #include <utility>
 

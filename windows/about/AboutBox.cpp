@@ -1,4 +1,4 @@
-#include "application/AboutBox.h"
+#include "windows/about/AboutBox.h"
 
 #include <array>
 #include <charconv>

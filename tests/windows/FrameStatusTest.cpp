@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "application/FrameStatus.h"
 #include "platform/ManualClock.h"
+#include "windows/mainpanel/FrameStatus.h"
 
 namespace tonarch {
 namespace {
