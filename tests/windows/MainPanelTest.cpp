@@ -332,6 +332,21 @@ TEST_F(MainPanelTest, TheStatusBarShowsEachSysExSent) {
               status.end());
 }
 
+TEST_F(MainPanelTest, ThePortLabelsNameTheDevicesTheSourceGivesAndTellTheWindow) {
+    MakePanel();
+    int shown = 0;
+    MainPanelHooks hooks;
+    hooks.portsChanged = [&shown] { ++shown; };
+    view->SetHooks(hooks);
+    EXPECT_EQ(view->InputPortLabel(), "MIDI In: ");
+    view->SetPortNamesSource([] { return std::pair<std::string, std::string>{"In 1", ""}; });
+    view->UpdatePortLabels();
+    EXPECT_EQ(view->InputPortLabel(), "MIDI In: In 1");
+    // A port without a device is named by nothing.
+    EXPECT_EQ(view->OutputPortLabel(), "MIDI Out: ");
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(MainPanelTest, TheChannelsPresetComesFromTheDisplayOrTheSetupAlike) {
     for (std::size_t i = 0; i < proteus->Simms().count; ++i) {
         StackedProgress progress(*proteus, false, 0, 0, "names");

@@ -287,10 +287,8 @@ void MainPanel::ShowProgress() {
 }
 
 void MainPanel::ShowPorts() {
-    inPort_->setText(QStringLiteral("MIDI In: ") +
-                     QString::fromStdString(presenter_.InputPortName()));
-    outPort_->setText(QStringLiteral("MIDI Out: ") +
-                      QString::fromStdString(presenter_.OutputPortName()));
+    inPort_->setText(QString::fromStdString(presenter_.InputPortLabel()));
+    outPort_->setText(QString::fromStdString(presenter_.OutputPortLabel()));
 }
 
 void MainPanel::ShowArpControls() {

@@ -147,8 +147,9 @@ public:
     Parameter& ChannelPresetRecord() { return channelPreset_; }
 
     bool ArpControlsShown() const { return arpShown_; }
-    const std::string& InputPortName() const { return inputPort_; }
-    const std::string& OutputPortName() const { return outputPort_; }
+    // The labels 1142 and 1140: the devices of the module's input and output.
+    std::string InputPortLabel() const { return "MIDI In: " + inputPort_; }
+    std::string OutputPortLabel() const { return "MIDI Out: " + outputPort_; }
     const PanelProgress& Progress() const { return progress_; }
     // The wait cursors the progress display holds now.
     std::size_t ProgressCursors() const { return progressCursors_.size(); }
