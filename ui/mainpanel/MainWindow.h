@@ -56,8 +56,8 @@ private:
     void CycleWindows();
 
     Document& document_;
-    // Made after the popups' factory it uses, and gone after every widget that draws its
-    // controls.
+    // Made after the popups' factory it uses; it outlives the panel's widgets, which the
+    // destructor deletes first, and deletes its popup windows itself.
     MainPanelPresenter presenter_;
     MainPanel* panel_;
     MainMenus* menus_ = nullptr;
