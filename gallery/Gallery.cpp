@@ -112,18 +112,19 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
     {
         // The strip with latch on and a note held.
         KeyboardStrip& strip = window.Keyboard();
-        Parameter& latch = strip.Latch();
+        KeyboardPanel& switches = strip.Panel();
+        Parameter& latch = switches.Latch();
         latch.previousValue = latch.value;
         latch.value = 1;
-        strip.ParameterEdit(latch);
-        strip.NotifyControls(latch);
+        switches.ParameterEdit(latch);
+        switches.NotifyControls(latch);
         strip.Keyboard().Engine().KeyEvent(true, 64, 100);
         Settle();
         writer.Picture("Keyboard", static_cast<QWidget&>(strip));
         latch.previousValue = latch.value;
         latch.value = 0;
-        strip.ParameterEdit(latch);
-        strip.NotifyControls(latch);
+        switches.ParameterEdit(latch);
+        switches.NotifyControls(latch);
     }
     {
         ConfigureKeyboardDlg logic(&window.Presenter(), KeyboardSettings::FromOptions());

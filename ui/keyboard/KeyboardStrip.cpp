@@ -28,12 +28,11 @@ KeyboardParts::KeyboardParts(ControlListener& owner, Proteus& proteus)
                   QMetaObject::invokeMethod(target, "update", Qt::QueuedConnection);
               }
           })),
-      keyboard(std::make_unique<KeyBoardCtrl>(owner, ticker, *tickOutput, ShiftHeldNow())) {}
+      keyboard(std::make_unique<KeyBoardCtrl>(owner, ticker, *tickOutput, ShiftHeldNow())),
+      panel(owner, keyboard->Engine()) {}
 
 KeyboardStrip::KeyboardStrip(ControlListener& owner, Proteus& proteus, QWidget* parent)
-    : KeyboardParts(owner, proteus),
-      KeyboardPanel(owner, keyboard->Engine()),
-      ControlHost(static_cast<KeyboardPanel&>(*this), parent) {
+    : KeyboardParts(owner, proteus), ControlHost(panel, parent) {
     keyboard->Register(KeyBoardCtrl::kTooltip);
     picture_ = new KeyboardWidget(*keyboard, this);
     picture = picture_;
@@ -51,24 +50,24 @@ KeyboardStrip::KeyboardStrip(ControlListener& owner, Proteus& proteus, QWidget* 
         view->setFixedSize(26, 22);
         return view;
     };
-    auto* latch = addSwitch(Latch(), "L", kLatchTooltip);
-    auto* repeat = addSwitch(Repeat(), "R", kRepeatTooltip);
-    auto* chord = addSwitch(Chord(), "C", kChordTooltip);
+    auto* latch = addSwitch(panel.Latch(), "L", kLatchTooltip);
+    auto* repeat = addSwitch(panel.Repeat(), "R", kRepeatTooltip);
+    auto* chord = addSwitch(panel.Chord(), "C", kChordTooltip);
     auto* clear = Add<ButtonWidget, ButtonCtrl>([&](ButtonCtrl& model) {
-        model.BindOne(nullptr, 0, Clear());
+        model.BindOne(nullptr, 0, panel.Clear());
         model.Register(kClearTooltip);
     });
     clear->SetCaption(QStringLiteral("X"));
     clear->setFixedSize(26, 22);
-    lowLabel_ = AddLabel(QString::fromStdString(LowLabel()));
+    lowLabel_ = AddLabel(QString::fromStdString(panel.LowLabel()));
     auto* range = Add<SpinWidget, SpinButtonCtrl>([&](SpinButtonCtrl& model) {
-        model.BindOne(nullptr, 0, RangeRecord());
+        model.BindOne(nullptr, 0, panel.RangeRecord());
         model.Register(kRangeTooltip);
     });
-    highLabel_ = AddLabel(QString::fromStdString(HighLabel()));
-    SetLabelsHook([this] {
-        lowLabel_->SetCaption(QString::fromStdString(LowLabel()));
-        highLabel_->SetCaption(QString::fromStdString(HighLabel()));
+    highLabel_ = AddLabel(QString::fromStdString(panel.HighLabel()));
+    panel.SetLabelsHook([this] {
+        lowLabel_->SetCaption(QString::fromStdString(panel.LowLabel()));
+        highLabel_->SetCaption(QString::fromStdString(panel.HighLabel()));
     });
 
     auto* switches = new QHBoxLayout;
@@ -86,8 +85,8 @@ KeyboardStrip::KeyboardStrip(ControlListener& owner, Proteus& proteus, QWidget* 
     layout->addWidget(picture_);
     layout->addLayout(switches);
     layout->addStretch();
-    RestoreAtStart();
-    SetRange(kStartRange);
+    panel.RestoreAtStart();
+    panel.SetRange(KeyboardPanel::kStartRange);
     keyboard->Refresh();
 }
 

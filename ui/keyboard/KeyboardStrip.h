@@ -14,7 +14,8 @@ namespace tonarch {
 class KeyboardWidget;
 class Proteus;
 
-// The keyboard control with its ticker and tick path, made before the panel that drives it.
+// The keyboard control with its ticker and tick path, and the switches' presenter, made before
+// the widgets that draw them.
 struct KeyboardParts {
     KeyboardParts(ControlListener& owner, Proteus& proteus);
 
@@ -23,17 +24,20 @@ struct KeyboardParts {
     std::atomic<QWidget*> picture{nullptr};
     std::unique_ptr<ModuleTickOutput> tickOutput;
     std::unique_ptr<KeyBoardCtrl> keyboard;
+    KeyboardPanel panel;
 };
 
 // The keyboard strip of the main window: the picture, the latch, repeat, chord and clear
 // switches and the range with the names of its ends. It plays the module on the basic channel;
 // its tick runs on a thread of its own.
-class KeyboardStrip : private KeyboardParts, public KeyboardPanel, public ControlHost {
+class KeyboardStrip : private KeyboardParts, public ControlHost {
 public:
     KeyboardStrip(ControlListener& owner, Proteus& proteus, QWidget* parent);
     ~KeyboardStrip() override;
 
     KeyBoardCtrl& Keyboard() { return *keyboard; }
+    // The switches and range without pixels, which the strip draws and forwards input to.
+    KeyboardPanel& Panel() { return panel; }
     KeyboardWidget& Picture() { return *picture_; }
 
 private:

@@ -143,7 +143,7 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
       progressText_(Quiet(this)),
       progress_(new QProgressBar(this)) {
     SetTooltipId(MainPanelPresenter::kPanelTooltip);
-    presenter_.AttachKeyboard(keyboard_, &keyboard_->Keyboard());
+    presenter_.AttachKeyboard(&keyboard_->Panel(), &keyboard_->Keyboard());
 
     // A widget over each control the panel made, by item.
     const auto slider = [this](int item) {
