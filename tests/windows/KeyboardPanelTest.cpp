@@ -1,12 +1,16 @@
-// The switches and range beside the keyboard: latch and repeat exclude each other, clear ends
-// the note, the options bring the switches back, the range renames its ends.
+// The switches and range beside the keyboard: the main panel's table names their records, latch
+// and repeat exclude each other, clear ends the note, the options bring the switches back, the
+// range renames its ends.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "controls/FakeListener.h"
 #include "controls/kinds/KeyboardEngine.h"
 #include "platform/Ticker.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/keyboard/KeyboardPanel.h"
+#include "windows/mainpanel/PanelControls.h"
 
 namespace tonarch {
 namespace {
@@ -40,6 +44,20 @@ protected:
     KeyboardEngine engine{owner, ticker, tickOutput};
     KeyboardPanel panel{owner, engine};
 };
+
+// The strip makes its switches from the table's rows, each on the panel's record of its number.
+TEST_F(KeyboardPanelTest, EverySwitchTheTableListsIsARecordOfThePanel) {
+    std::vector<std::int32_t> numbers;
+    for (const PanelControlRow& row : PanelControlTable()) {
+        if (row.kind == PanelClass::kKeyboardSwitch || row.kind == PanelClass::kKeyboardButton) {
+            const Parameter* record = panel.OwnParameter(row.record);
+            ASSERT_NE(record, nullptr) << row.caption;
+            numbers.push_back(record->number);
+        }
+    }
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{panel.Latch().number, panel.Repeat().number,
+                                                  panel.Chord().number, panel.Clear().number}));
+}
 
 TEST_F(KeyboardPanelTest, LatchAndRepeatTurnEachOtherOffAndAreStored) {
     EXPECT_TRUE(Flip(panel.Repeat(), 1));

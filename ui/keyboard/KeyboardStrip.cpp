@@ -2,21 +2,23 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "ui/ControlWidgets.h"
 #include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
 #include "ui/keyboard/KeyboardWidget.h"
+#include "windows/mainpanel/PanelControls.h"
 
 namespace tonarch {
 
 namespace {
-constexpr int kLatchTooltip = 20421;
-constexpr int kRepeatTooltip = 20422;
-constexpr int kChordTooltip = 20423;
-constexpr int kClearTooltip = 20424;
-constexpr int kRangeTooltip = 20412;
+
+QString RowCaption(const PanelControlRow& row) {
+    return QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size()));
+}
+
 }  // namespace
 
 KeyboardParts::KeyboardParts(ControlListener& owner, Proteus& proteus)
@@ -41,28 +43,35 @@ KeyboardStrip::KeyboardStrip(ControlListener& owner, Proteus& proteus, QWidget* 
     });
     owner.RegisterControl(*keyboard);
 
-    const auto addSwitch = [this](Parameter& record, const char* caption, int tooltip) {
-        auto* view = Add<ButtonWidget, SwitchCtrl>([&](SwitchCtrl& model) {
-            model.BindOne(nullptr, 0, record);
-            model.Register(tooltip);
-        });
-        view->SetCaption(QString::fromLatin1(caption));
-        view->setFixedSize(26, 22);
-        return view;
-    };
-    auto* latch = addSwitch(panel.Latch(), "L", kLatchTooltip);
-    auto* repeat = addSwitch(panel.Repeat(), "R", kRepeatTooltip);
-    auto* chord = addSwitch(panel.Chord(), "C", kChordTooltip);
-    auto* clear = Add<ButtonWidget, ButtonCtrl>([&](ButtonCtrl& model) {
-        model.BindOne(nullptr, 0, panel.Clear());
-        model.Register(kClearTooltip);
-    });
-    clear->SetCaption(QStringLiteral("X"));
-    clear->setFixedSize(26, 22);
+    // The switches, the clear button and the range as the main panel's table lists them, each
+    // on the presenter's record of its number.
+    std::vector<QWidget*> buttons;
+    int rangeTooltip = 0;
+    for (const PanelControlRow& row : PanelControlTable()) {
+        ButtonWidget* button = nullptr;
+        if (row.kind == PanelClass::kKeyboardSwitch) {
+            button = Add<ButtonWidget, SwitchCtrl>([&](SwitchCtrl& model) {
+                model.BindOne(nullptr, 0, *panel.OwnParameter(row.record));
+                model.Register(row.tooltip);
+            });
+        } else if (row.kind == PanelClass::kKeyboardButton) {
+            button = Add<ButtonWidget, ButtonCtrl>([&](ButtonCtrl& model) {
+                model.BindOne(nullptr, 0, *panel.OwnParameter(row.record));
+                model.Register(row.tooltip);
+            });
+        } else if (row.kind == PanelClass::kKeyboardRange) {
+            rangeTooltip = row.tooltip;
+        }
+        if (button != nullptr) {
+            button->SetCaption(RowCaption(row));
+            button->setFixedSize(26, 22);
+            buttons.push_back(button);
+        }
+    }
     lowLabel_ = AddLabel(QString::fromStdString(panel.LowLabel()));
     auto* range = Add<SpinWidget, SpinButtonCtrl>([&](SpinButtonCtrl& model) {
         model.BindOne(nullptr, 0, panel.RangeRecord());
-        model.Register(kRangeTooltip);
+        model.Register(rangeTooltip);
     });
     highLabel_ = AddLabel(QString::fromStdString(panel.HighLabel()));
     panel.SetLabelsHook([this] {
@@ -71,8 +80,7 @@ KeyboardStrip::KeyboardStrip(ControlListener& owner, Proteus& proteus, QWidget* 
     });
 
     auto* switches = new QHBoxLayout;
-    for (QWidget* widget : {static_cast<QWidget*>(latch), static_cast<QWidget*>(repeat),
-                            static_cast<QWidget*>(chord), static_cast<QWidget*>(clear)}) {
+    for (QWidget* widget : buttons) {
         switches->addWidget(widget);
     }
     switches->addSpacing(16);
