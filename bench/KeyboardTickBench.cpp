@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "controls/ControlListener.h"
-#include "controls/KeyboardEngine.h"
+#include "controls/kinds/KeyboardEngine.h"
 #include "platform/SettingsStore.h"
 #include "platform/Ticker.h"
 #include "services/GlobalConfigurations.h"

@@ -6,9 +6,9 @@
 
 #include "cli/Commands.h"
 #include "cli/RunCli.h"
-#include "controls/KeyboardEngine.h"
 #include "controls/ModuleRoot.h"
-#include "controls/ModuleTickOutput.h"
+#include "controls/kinds/KeyboardEngine.h"
+#include "controls/kinds/ModuleTickOutput.h"
 #include "music/KeyNames.h"
 #include "platform/Format.h"
 #include "platform/Ticker.h"

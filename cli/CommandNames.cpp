@@ -7,7 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
-#include "controls/ItemListModel.h"
+#include "controls/dialogs/ItemListModel.h"
 #include "module/StackedProgress.h"
 #include "platform/Format.h"
 

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Pictures of every window of the editor, offscreen and connected to its built-in virtual
 # module, at the scales 1 and 2: build/gallery/NAME.png and NAME@2x.png. Fails when a window
-# cannot be built, shown or connected, or when a picture is empty or of one colour.
-#   usage: scripts/gallery.sh [PATH-TO-TONARCH [FOLDER]]
+# cannot be built, shown or connected, or when a picture is empty or of one colour. The pictures
+# are taken by tonarch-gallery, the editor watched from outside (gallery/).
+#   usage: scripts/gallery.sh [PATH-TO-TONARCH-GALLERY [FOLDER]]
 # Without a program, the debug build's is built first.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 program="${1:-}"
 folder="${2:-$repo/build/gallery}"
 if [ -z "$program" ]; then
-  (cd "$repo" && cmake --preset debug >/dev/null && cmake --build --preset debug --target tonarch)
-  program="$repo/build/debug/ui/tonarch"
+  (cd "$repo" && cmake --preset debug >/dev/null &&
+    cmake --build --preset debug --target tonarch-gallery)
+  program="$repo/build/debug/gallery/tonarch-gallery"
 fi
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tonarch-gallery.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT

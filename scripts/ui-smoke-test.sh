@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the editor offscreen with settings, documents and runtime files of its own, against the
-# built-in virtual module, and succeeds when it connects and quits cleanly.
-#   usage: scripts/ui-smoke-test.sh PATH-TO-TONARCH
+# built-in virtual module, and succeeds when it connects and quits cleanly. tonarch-gallery is
+# the editor as it ships, watched from outside until it connects (gallery/).
+#   usage: scripts/ui-smoke-test.sh PATH-TO-TONARCH-GALLERY
 set -euo pipefail
 program="$1"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tonarch-smoke.XXXXXX")"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "controls/ControlTexts.h"
-#include "controls/ModalDialog.h"
+#include "controls/dialogs/ModalDialog.h"
 #include "services/StringTable.h"
 #include "ui/ControlHost.h"
 #include "ui/ControlWidgets.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls/ButtonCtrls.h"
 #include "controls/ControlBase.h"
-#include "controls/MenuCtrl.h"
+#include "controls/kinds/ButtonCtrls.h"
+#include "controls/kinds/MenuCtrl.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 
 #include "controls/ControlTexts.h"
 #include "controls/Tooltips.h"
-#include "controls/ValueCtrls.h"
+#include "controls/kinds/ValueCtrls.h"
 #include "ui/ControlWidgets.h"
 #include "ui/Style.h"
 

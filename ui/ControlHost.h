@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "controls/BasicDialog.h"
-#include "controls/DialogRelay.h"
+#include "controls/dialogs/BasicDialog.h"
+#include "controls/dialogs/DialogRelay.h"
 #include "ui/ControlWidget.h"
 
 namespace tonarch {

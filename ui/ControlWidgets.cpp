@@ -109,8 +109,9 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
         const bool on = toggle != nullptr && toggle->IsOn();
         const QRect lamp(6 + (pressed ? 1 : 0), height() / 2 - 3 + (pressed ? 1 : 0), 6, 6);
         painter.fillRect(lamp, on ? QColor(255, 196, 64) : QColor(70, 60, 50));
-        DrawFrame(painter, lamp.adjusted(-1, -1, 1, 1), SchemeColour(0x463222),
-                  SchemeColour(0xD9D8D7));
+        // Set in the button as the slider's thumb is in its track.
+        DrawFrame(painter, lamp.adjusted(-1, -1, 1, 1), SchemeColour(kThumbShadow),
+                  SchemeColour(kThumbLight));
     }
 }
 

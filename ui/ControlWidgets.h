@@ -3,10 +3,10 @@
 #include <QIcon>
 #include <memory>
 
-#include "controls/ButtonCtrls.h"
-#include "controls/MenuCtrl.h"
-#include "controls/TrackerCtrl.h"
-#include "controls/ValueCtrls.h"
+#include "controls/kinds/ButtonCtrls.h"
+#include "controls/kinds/MenuCtrl.h"
+#include "controls/kinds/TrackerCtrl.h"
+#include "controls/kinds/ValueCtrls.h"
 #include "ui/ControlWidget.h"
 
 class QComboBox;

@@ -10,11 +10,11 @@
 
 #include "controls/ContextMenu.h"
 #include "controls/ControlTexts.h"
-#include "controls/DialogAccelerators.h"
+#include "controls/dialogs/DialogAccelerators.h"
 #include "services/Logger.h"
 #include "ui/ControlHost.h"
 #include "ui/ControlWidget.h"
-#include "ui/HelpWindow.h"
+#include "ui/help/HelpWindow.h"
 
 namespace tonarch {
 

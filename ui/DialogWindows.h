@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "controls/BasicDialog.h"
-#include "controls/ModalDialog.h"
-#include "controls/Popup.h"
+#include "controls/dialogs/BasicDialog.h"
+#include "controls/dialogs/ModalDialog.h"
+#include "controls/dialogs/Popup.h"
 
 namespace tonarch {
 

@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "controls/EnvGraphCtrl.h"
+#include "controls/kinds/EnvGraphCtrl.h"
 #include "ui/ControlWidget.h"
 
 namespace tonarch {

@@ -4,8 +4,8 @@
 #include <QTableView>
 #include <memory>
 
-#include "controls/NameSelection.h"
-#include "controls/SelectCtrl.h"
+#include "controls/dialogs/NameSelection.h"
+#include "controls/kinds/SelectCtrl.h"
 #include "ui/ControlWidget.h"
 #include "ui/DialogWindows.h"
 

@@ -20,7 +20,7 @@ namespace tonarch {
 
 namespace {
 
-Style* current = nullptr;
+Style* currentStyle = nullptr;
 int waitDepth = 0;
 
 // The drawn picture's size in device-independent pixels.
@@ -79,21 +79,21 @@ Style::Style(GlobalResources* resources) : resources_(resources) {
     colours_ =
         resources_ != nullptr ? resources_->Colours() : ReadColourScheme(GetConfigurations());
     LoadPicture();
-    current = this;
+    currentStyle = this;
 }
 
 Style::~Style() {
-    if (current == this) {
-        current = nullptr;
+    if (currentStyle == this) {
+        currentStyle = nullptr;
     }
 }
 
 Style& Style::Current() {
-    if (current == nullptr) {
+    if (currentStyle == nullptr) {
         static Style fallback(nullptr);
-        current = &fallback;
+        currentStyle = &fallback;
     }
-    return *current;
+    return *currentStyle;
 }
 
 void Style::LoadPicture() {

@@ -4,7 +4,7 @@
 
 #include "CliFixture.h"
 #include "cli/CliSession.h"
-#include "controls/KeyboardEngine.h"
+#include "controls/kinds/KeyboardEngine.h"
 #include "emulator/VirtualModule.h"
 #include "emulator/VirtualModulePort.h"
 

@@ -3,9 +3,9 @@
 
 #include <functional>
 
-#include "controls/BasicDialog.h"
-#include "controls/ButtonCtrls.h"
 #include "controls/FakeListener.h"
+#include "controls/dialogs/BasicDialog.h"
+#include "controls/kinds/ButtonCtrls.h"
 #include "module/CapturedLog.h"
 
 namespace tonarch {

@@ -2,11 +2,11 @@
 // the context menus and the tooltips.
 #include <gtest/gtest.h>
 
-#include "controls/ButtonCtrls.h"
 #include "controls/ControlBase.h"
 #include "controls/FakeListener.h"
 #include "controls/Tooltips.h"
-#include "controls/TrackerCtrl.h"
+#include "controls/kinds/ButtonCtrls.h"
+#include "controls/kinds/TrackerCtrl.h"
 #include "module/CapturedLog.h"
 #include "services/GlobalConfigurations.h"
 

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "catalogue/ParameterNumbers.h"
-#include "controls/EnvGraphCtrl.h"
 #include "controls/FakeListener.h"
+#include "controls/kinds/EnvGraphCtrl.h"
 
 namespace tonarch {
 namespace {

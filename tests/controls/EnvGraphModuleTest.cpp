@@ -5,10 +5,9 @@
 #include <array>
 
 #include "catalogue/ParameterNumbers.h"
-#include "controls/EnvGraphCtrl.h"
+#include "controls/ConnectedRootFixture.h"
 #include "controls/FakeListener.h"
-#include "controls/ModuleRoot.h"
-#include "module/EmulatorProteusFixture.h"
+#include "controls/kinds/EnvGraphCtrl.h"
 
 namespace tonarch {
 namespace {
@@ -19,13 +18,11 @@ constexpr std::array<std::int32_t, EnvGraphCtrl::kRecords> kFilterEnvelope{
     LAYER_FENV_RLS1_RATE, LAYER_FENV_RLS2_RATE, LAYER_FENV_ATK1_LVL,  LAYER_FENV_ATK2_LVL,
     LAYER_FENV_DCY1_LVL,  LAYER_FENV_DCY2_LVL,  LAYER_FENV_RLS1_LVL,  LAYER_FENV_RLS2_LVL};
 
-class EnvGraphModuleTest : public EmulatorProteusTest {
+class EnvGraphModuleTest : public ConnectedRootTest {
 protected:
     void SetUp() override {
-        EmulatorProteusTest::SetUp();
-        ConnectArpModuleWithoutCache();
+        ConnectedRootTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        root = std::make_unique<ModuleRoot>(*proteus);
         // A shape of its own, so that every corner lies apart.
         const std::array<std::int32_t, EnvGraphCtrl::kRecords> shape{5,  10, 15, 20,  25,  30,
                                                                      90, 60, 30, -30, -60, 0};
@@ -49,15 +46,9 @@ protected:
     }
     void TearDown() override {
         graph.reset();
-        root.reset();
-        EmulatorProteusTest::TearDown();
+        ConnectedRootTest::TearDown();
     }
 
-    std::optional<int> Stored(std::int32_t number) {
-        Settle();
-        return port->WithModule(
-            0, [number](emulator::VirtualModule& module) { return module.Model().Read(number); });
-    }
     std::vector<std::optional<int>> StoredEnvelope() {
         std::vector<std::optional<int>> values;
         for (const std::int32_t number : kFilterEnvelope) {
@@ -89,7 +80,6 @@ protected:
         return graph->GetPicture(false).line.at(static_cast<std::size_t>(stage) + 1);
     }
 
-    std::unique_ptr<ModuleRoot> root;
     std::array<Parameter, EnvGraphCtrl::kRecords> records;
     FixedMeasure measure;
     std::unique_ptr<EnvGraphCtrl> graph;

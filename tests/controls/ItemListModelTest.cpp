@@ -7,9 +7,9 @@
 
 #include "catalogue/SimmData.h"
 #include "controls/FakeListener.h"
-#include "controls/ItemListModel.h"
-#include "controls/NameSelection.h"
-#include "controls/SelectCtrl.h"
+#include "controls/dialogs/ItemListModel.h"
+#include "controls/dialogs/NameSelection.h"
+#include "controls/kinds/SelectCtrl.h"
 
 namespace tonarch {
 namespace {

@@ -1,9 +1,11 @@
-// The on-screen keyboard without pixels: where clicks play, chords, latch and repeat on a
-// hand-driven ticker, the clock bytes, the hotkeys.
+// The on-screen keyboard without pixels: where clicks play and the keys are drawn, chords, latch
+// and repeat on a hand-driven ticker, the clock bytes, the hotkeys.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "controls/FakeListener.h"
-#include "controls/KeyboardEngine.h"
+#include "controls/kinds/KeyboardEngine.h"
 #include "platform/Ticker.h"
 #include "services/GlobalConfigurations.h"
 
@@ -106,12 +108,50 @@ TEST(KeyboardGeometry, PointsPlayTheKeysAndVelocitiesOfThePicture) {
     }
 }
 
+// The picture draws the keys where the hit test plays them: every pixel of a drawn key plays that
+// key, white keys below the black ones, and nothing outside the picture's keys is drawn.
+TEST(KeyboardGeometry, ThePicturesKeysAreWhereTheHitTestPlaysThem) {
+    const KeyboardPicture picture = KeyboardEngine::Picture();
+    EXPECT_EQ(picture.keys, (PictureRect{4, 3, 4 + 47 * 10, 69}));
+    ASSERT_EQ(picture.whiteKeys.size(), 47u);
+    // Five black keys an octave for six octaves, then C#, D# and F# before the last G.
+    ASSERT_EQ(picture.blackKeys.size(), 6u * 5 + 3);
+    constexpr int kBase = 2;
+    const auto played = [](int x, int y) {
+        const auto hit = KeyboardEngine::HitTest(x, y, kBase);
+        return hit.has_value() ? hit->key : -1;
+    };
+    const std::array<int, 7> whitePitches{0, 2, 4, 5, 7, 9, 11};
+    for (std::size_t i = 0; i < picture.whiteKeys.size(); ++i) {
+        const PictureRect& key = picture.whiteKeys[i];
+        const int expected = 12 * (kBase + static_cast<int>(i / 7)) + whitePitches[i % 7];
+        // The white key's lower rows, below every black key.
+        for (int x = key.left; x < key.right; ++x) {
+            for (const int y : {picture.blackKeys.front().bottom, key.bottom - 1}) {
+                EXPECT_EQ(played(x, y), expected) << "white key " << i << " at " << x << "," << y;
+            }
+        }
+        EXPECT_LE(key.right, picture.keys.right);
+    }
+    const std::array<int, 5> blackPitches{1, 3, 6, 8, 10};
+    for (std::size_t i = 0; i < picture.blackKeys.size(); ++i) {
+        const PictureRect& key = picture.blackKeys[i];
+        const int expected = 12 * (kBase + static_cast<int>(i / 5)) + blackPitches[i % 5];
+        for (int x = key.left; x < key.right; ++x) {
+            for (const int y : {key.top, key.bottom - 1}) {
+                EXPECT_EQ(played(x, y), expected) << "black key " << i << " at " << x << "," << y;
+            }
+        }
+        EXPECT_LE(key.right, picture.keys.right);
+    }
+}
+
 TEST(KeyboardGeometry, MarkersSitAboveTheirKeysAndTheTickPeriodFollowsTheSpeed) {
-    const MarkerRect c = KeyboardEngine::MarkerOf(24, 2);
+    const PictureRect c = KeyboardEngine::MarkerOf(24, 2);
     EXPECT_EQ(c.left, 4);
     EXPECT_EQ(c.right, 11);
     EXPECT_EQ(c.bottom, 3);
-    const MarkerRect b = KeyboardEngine::MarkerOf(35, 2);
+    const PictureRect b = KeyboardEngine::MarkerOf(35, 2);
     EXPECT_EQ(b.left, 4 + 64);
     EXPECT_EQ(b.right, 4 + 70);
     for (const auto& [speed, period] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{

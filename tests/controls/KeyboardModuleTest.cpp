@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "catalogue/ParameterNumbers.h"
-#include "controls/KeyBoardCtrl.h"
 #include "controls/ModuleRoot.h"
-#include "controls/ModuleTickOutput.h"
+#include "controls/kinds/KeyBoardCtrl.h"
+#include "controls/kinds/ModuleTickOutput.h"
 #include "module/EmulatorProteusFixture.h"
 #include "platform/Ticker.h"
 #include "services/GlobalConfigurations.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/FakeListener.h"
-#include "controls/MenuCtrl.h"
+#include "controls/kinds/MenuCtrl.h"
 
 namespace tonarch {
 namespace {

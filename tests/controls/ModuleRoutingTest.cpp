@@ -2,35 +2,17 @@
 // grouped drags and their undo, the reload notifier.
 #include <gtest/gtest.h>
 
-#include "controls/BasicDialog.h"
+#include "controls/ConnectedRootFixture.h"
 #include "controls/FakeListener.h"
-#include "controls/ModuleRoot.h"
-#include "controls/TrackerCtrl.h"
-#include "controls/ValueCtrls.h"
-#include "module/EmulatorProteusFixture.h"
+#include "controls/dialogs/BasicDialog.h"
+#include "controls/kinds/TrackerCtrl.h"
+#include "controls/kinds/ValueCtrls.h"
 
 namespace tonarch {
 namespace {
 
-class ModuleRoutingTest : public EmulatorProteusTest {
+class ModuleRoutingTest : public ConnectedRootTest {
 protected:
-    void SetUp() override {
-        EmulatorProteusTest::SetUp();
-        ConnectArpModuleWithoutCache();
-        ASSERT_FALSE(HasFatalFailure());
-        root = std::make_unique<ModuleRoot>(*proteus);
-    }
-    void TearDown() override {
-        root.reset();
-        EmulatorProteusTest::TearDown();
-    }
-
-    std::optional<int> Stored(std::int32_t number) {
-        Settle();
-        return port->WithModule(
-            0, [number](emulator::VirtualModule& module) { return module.Model().Read(number); });
-    }
-
     // A record of the module's, as a window keeps its copy.
     Parameter Copy(std::int32_t number) {
         Parameter record = proteus->FindParameter(number);
@@ -38,7 +20,6 @@ protected:
         return record;
     }
 
-    std::unique_ptr<ModuleRoot> root;
     FixedMeasure measure;
 };
 

@@ -7,8 +7,8 @@
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
 #include "controls/ModuleRoot.h"
-#include "controls/NameSelection.h"
-#include "controls/SelectCtrl.h"
+#include "controls/dialogs/NameSelection.h"
+#include "controls/kinds/SelectCtrl.h"
 #include "module/EmulatorProteusFixture.h"
 #include "module/StackedProgress.h"
 

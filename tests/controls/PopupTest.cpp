@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "controls/FakeListener.h"
-#include "controls/ModalDialog.h"
-#include "controls/Popup.h"
-#include "controls/PopupSwitchCtrl.h"
+#include "controls/dialogs/ModalDialog.h"
+#include "controls/dialogs/Popup.h"
+#include "controls/kinds/PopupSwitchCtrl.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/FakeListener.h"
-#include "controls/TrackerCtrl.h"
+#include "controls/kinds/TrackerCtrl.h"
 
 namespace tonarch {
 namespace {

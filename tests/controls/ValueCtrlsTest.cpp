@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/FakeListener.h"
-#include "controls/ValueCtrls.h"
+#include "controls/kinds/ValueCtrls.h"
 
 namespace tonarch {
 namespace {

@@ -7,22 +7,19 @@
 #include <QMouseEvent>
 
 #include "catalogue/ParameterNumbers.h"
-#include "controls/ModuleRoot.h"
-#include "module/EmulatorProteusFixture.h"
-#include "ui/EnvGraphSampler.h"
+#include "controls/ConnectedRootFixture.h"
+#include "gallery/EnvGraphSampler.h"
 #include "ui/EnvGraphWidget.h"
 #include "ui/Style.h"
 
 namespace tonarch {
 namespace {
 
-class EnvGraphWidgetTest : public EmulatorProteusTest {
+class EnvGraphWidgetTest : public ConnectedRootTest {
 protected:
     void SetUp() override {
-        EmulatorProteusTest::SetUp();
-        ConnectArpModuleWithoutCache();
+        ConnectedRootTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        root = std::make_unique<ModuleRoot>(*proteus);
         port->WithModule(0, [](emulator::VirtualModule& module) {
             const auto numbers = EnvelopeNumbers(LAYER_VENV_ATK1_RATE);
             const int shape[] = {30, 60, 90, 110, 100, 120, 100, 82, 64, 50, 18, 0};
@@ -31,10 +28,6 @@ protected:
             }
             return true;
         });
-    }
-    void TearDown() override {
-        root.reset();
-        EmulatorProteusTest::TearDown();
     }
 
     // A graph over the first count records of the volume envelope in a shown window.
@@ -67,8 +60,6 @@ protected:
                           Qt::NoModifier);
         QApplication::sendEvent(&widget, &event);
     }
-
-    std::unique_ptr<ModuleRoot> root;
 };
 
 TEST_F(EnvGraphWidgetTest, TheKeypadZoomsAndEscapeCancelsADragWhenItComesUp) {

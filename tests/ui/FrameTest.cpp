@@ -10,39 +10,34 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
-#include "application/AboutBox.h"
 #include "catalogue/ParameterNumbers.h"
-#include "controls/ModuleRoot.h"
-#include "controls/PopupPlacement.h"
-#include "module/EmulatorProteusFixture.h"
+#include "controls/ConnectedRootFixture.h"
+#include "controls/dialogs/PopupPlacement.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/AboutDialog.h"
-#include "ui/Frame.h"
-#include "ui/HelpWindow.h"
-#include "ui/MainMenus.h"
+#include "ui/about/AboutDialog.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/mainpanel/Frame.h"
+#include "ui/mainpanel/MainMenus.h"
+#include "windows/about/AboutBox.h"
 
 namespace tonarch {
 namespace {
 
-class FrameTest : public EmulatorProteusTest {
+class FrameTest : public ConnectedRootTest {
 protected:
     void SetUp() override {
-        EmulatorProteusTest::SetUp();
-        ConnectArpModuleWithoutCache();
+        ConnectedRootTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        root = std::make_unique<ModuleRoot>(*proteus);
         window = std::make_unique<QMainWindow>();
         window->setCentralWidget(new QLabel(QStringLiteral("The panel"), window.get()));
     }
     void TearDown() override {
         window.reset();
-        root.reset();
-        EmulatorProteusTest::TearDown();
+        ConnectedRootTest::TearDown();
     }
 
     std::string Title() const { return window->windowTitle().toStdString(); }
 
-    std::unique_ptr<ModuleRoot> root;
     std::unique_ptr<QMainWindow> window;
 };
 

@@ -7,13 +7,13 @@
 #include <QKeyEvent>
 
 #include "catalogue/ParameterNumbers.h"
-#include "controls/PopupSwitchCtrl.h"
-#include "controls/TrackerCtrl.h"
-#include "controls/View.h"
+#include "controls/kinds/PopupSwitchCtrl.h"
+#include "controls/kinds/TrackerCtrl.h"
 #include "module/EmulatorProteusFixture.h"
 #include "ui/ControlWidgets.h"
-#include "ui/MainPanel.h"
-#include "ui/PanelPopups.h"
+#include "ui/mainpanel/MainPanel.h"
+#include "ui/mainpanel/PanelPopups.h"
+#include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -25,7 +25,7 @@ protected:
         ConnectArpModuleWithoutCache();
         ASSERT_FALSE(HasFatalFailure());
         popups = std::make_unique<QtPanelPopups>(&window, *proteus);
-        view = std::make_unique<View>(*proteus, nullptr, *popups);
+        view = std::make_unique<MainPanelPresenter>(*proteus, nullptr, *popups);
         popups->SetOwner(view.get());
         panel = std::make_unique<MainPanel>(*view, *proteus, &window);
         view->SetHooks({.showStatus = {},
@@ -35,7 +35,8 @@ protected:
                         .layoutChanged = [this] { panel->ShowArpControls(); },
                         .repaint = {},
                         .focusMainWindow = {},
-                        .displayChanged = [this] { panel->Display().Update(); }});
+                        .displayChanged = [this] { panel->Display().Update(); },
+                        .connectionChanged = {}});
         view->OnWindowCreated();
         view->OnModuleConnected();
         Settle();
@@ -61,7 +62,7 @@ protected:
 
     QWidget window;
     std::unique_ptr<QtPanelPopups> popups;
-    std::unique_ptr<View> view;
+    std::unique_ptr<MainPanelPresenter> view;
     std::unique_ptr<MainPanel> panel;
 };
 

@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include "gallery/Gallery.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/Gallery.h"
 #include "ui/Style.h"
 
 namespace tonarch {

@@ -8,42 +8,22 @@
 #include <set>
 
 #include "catalogue/ParameterNumbers.h"
-#include "controls/ModuleRoot.h"
+#include "controls/ConnectedRootFixture.h"
 #include "controls/SystemParameters.h"
-#include "module/EmulatorProteusFixture.h"
-#include "ui/ControlSampler.h"
+#include "gallery/ControlSampler.h"
 #include "ui/ControlWidgets.h"
 #include "ui/Style.h"
 
 namespace tonarch {
 namespace {
 
-class WidgetsTest : public EmulatorProteusTest {
+class WidgetsTest : public ConnectedRootTest {
 protected:
-    void SetUp() override {
-        EmulatorProteusTest::SetUp();
-        ConnectArpModuleWithoutCache();
-        ASSERT_FALSE(HasFatalFailure());
-        root = std::make_unique<ModuleRoot>(*proteus);
-    }
-    void TearDown() override {
-        root.reset();
-        EmulatorProteusTest::TearDown();
-    }
-
-    std::optional<int> Stored(std::int32_t number) {
-        Settle();
-        return port->WithModule(
-            0, [number](emulator::VirtualModule& module) { return module.Model().Read(number); });
-    }
-
     static void Mouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton,
                           buttons, Qt::NoModifier);
         QApplication::sendEvent(&widget, &event);
     }
-
-    std::unique_ptr<ModuleRoot> root;
 };
 
 TEST_F(WidgetsTest, ASliderDraggedByTheMouseLeavesItsValueOnTheModule) {

@@ -1,0 +1,234 @@
+#include "gallery/Gallery.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <cstdio>
+
+#include "catalogue/ParameterNumbers.h"
+#include "catalogue/SimmData.h"
+#include "document/Document.h"
+#include "gallery/ControlSampler.h"
+#include "gallery/EnvGraphSampler.h"
+#include "services/Logger.h"
+#include "ui/EnvGraphWidget.h"
+#include "ui/NameSelectionPopup.h"
+#include "ui/about/AboutDialog.h"
+#include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/keyboard/KeyboardStrip.h"
+#include "ui/logwindow/LoggerPopup.h"
+#include "ui/mainpanel/MainWindow.h"
+
+namespace tonarch {
+
+namespace {
+
+// Lets the window system lay out and paint what was just shown.
+void Settle() {
+    for (int round = 0; round < 5; ++round) {
+        QApplication::processEvents();
+    }
+}
+
+class Writer {
+public:
+    Writer(std::string folder, std::string suffix)
+        : folder_(std::move(folder)), suffix_(std::move(suffix)) {}
+
+    void Picture(const std::string& name, QWidget& window) {
+        if (!window.isVisible()) {
+            Fail(name, "was not shown");
+            return;
+        }
+        Settle();
+        const QImage picture = window.grab().toImage();
+        const std::string fault = PictureFault(picture);
+        if (!fault.empty()) {
+            Fail(name, fault);
+            return;
+        }
+        const QString path = QDir(QString::fromStdString(folder_))
+                                 .filePath(QString::fromStdString(name + suffix_ + ".png"));
+        if (!picture.save(path)) {
+            Fail(name, "could not be written to " + path.toStdString());
+            return;
+        }
+        std::printf("gallery: %s\n", path.toLocal8Bit().constData());
+    }
+
+    void Fail(const std::string& name, const std::string& why) {
+        std::fprintf(stderr, "gallery: %s %s\n", name.c_str(), why.c_str());
+        failed_ = true;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    std::string folder_;
+    std::string suffix_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+std::string PictureFault(const QImage& picture) {
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
+        return "gave an empty picture";
+    }
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = pixels.pixel(0, 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (line[x] != first) {
+                return {};
+            }
+        }
+    }
+    return "gave a picture of one colour";
+}
+
+int WriteGallery(Document& document, MainWindow& window, const std::string& folder,
+                 const std::string& suffix) {
+    Writer writer(folder, suffix);
+    if (!QDir().mkpath(QString::fromStdString(folder))) {
+        writer.Fail("gallery", "folder " + folder + " cannot be made");
+        return 1;
+    }
+    if (!document.Module().IsInitialised()) {
+        writer.Fail("MainWindow", "is not connected to the module");
+        return 1;
+    }
+
+    window.adjustSize();
+    window.show();
+    writer.Picture("MainWindow", window);
+
+    {
+        // The strip with latch on and a note held.
+        KeyboardStrip& strip = window.Keyboard();
+        KeyboardPanel& switches = strip.Panel();
+        Parameter& latch = switches.Latch();
+        latch.previousValue = latch.value;
+        latch.value = 1;
+        switches.ParameterEdit(latch);
+        switches.NotifyControls(latch);
+        strip.Keyboard().Engine().KeyEvent(true, 64, 100);
+        Settle();
+        writer.Picture("Keyboard", static_cast<QWidget&>(strip));
+        latch.previousValue = latch.value;
+        latch.value = 0;
+        switches.ParameterEdit(latch);
+        switches.NotifyControls(latch);
+    }
+    {
+        ConfigureKeyboardDlg logic(&window.Presenter(), KeyboardSettings::FromOptions());
+        ConfigureKeyboardWindow dialog(logic, &window);
+        dialog.adjustSize();
+        dialog.show();
+        writer.Picture("ConfigureKeyboard", dialog);
+    }
+
+    // The dialog is modal: once its own event loop runs it is pictured and cancelled.
+    bool shown = false;
+    QTimer::singleShot(0, &window, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->adjustSize();
+            writer.Picture("ConfigureDevice", *dialog);
+            dialog->reject();
+        }
+    });
+    document.ConfigureDevice();
+    if (!shown) {
+        writer.Fail("ConfigureDevice", "was not shown");
+    }
+
+    {
+        ControlSampler sampler(window.Presenter(), &window);
+        sampler.adjustSize();
+        sampler.show();
+        writer.Picture("ControlSampler", sampler);
+    }
+    {
+        // The layer's three envelopes, shaped on the module first; the auxiliary one zoomed in.
+        struct Shape {
+            std::int32_t first;
+            std::array<std::int32_t, EnvGraphCtrl::kRecords> values;
+        };
+        const Shape shapes[] = {
+            {LAYER_VENV_ATK1_RATE, {30, 60, 90, 110, 100, 120, 100, 82, 64, 50, 18, 0}},
+            {LAYER_FENV_ATK1_RATE, {40, 40, 70, 80, 60, 90, 90, 40, 62, -20, -60, 0}},
+            {LAYER_AENV_ATK1_RATE, {20, 35, 50, 30, 45, 60, 100, -40, 70, 10, -80, 0}},
+        };
+        Proteus& proteus = document.Module();
+        for (const Shape& shape : shapes) {
+            const auto numbers = EnvelopeNumbers(shape.first);
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                Parameter record = proteus.FindParameter(numbers[i]);
+                proteus.ParameterRequestWithMinMax(record);
+                record.ChangeValue(shape.values[i]);
+                proteus.ParameterEdit(record);
+            }
+        }
+        EnvGraphSampler graphs(window.Presenter(), &window);
+        graphs.Auxiliary().Graph().KeyPress(ControlKeyCode::kKeypadPlus, {});
+        graphs.adjustSize();
+        graphs.show();
+        writer.Picture("EnvelopeGraph", graphs);
+    }
+    {
+        AboutDialog about(&document.Module(), &window);
+        about.show();
+        writer.Picture("About", about);
+    }
+    if (HelpWindow* help = ShowHelp("MainView.htm", &window)) {
+        writer.Picture("Help", *help);
+        help->close();
+    } else {
+        writer.Fail("Help", "found no page");
+    }
+    {
+        // The preset selection, filtered and sorted by Location, standing on a preset.
+        // The panel's own popup, made at the connection.
+        auto* made =
+            dynamic_cast<QtPanelPopup*>(window.Presenter().FindPanelPopup("PresetSelection"));
+        auto* shownPopup =
+            made != nullptr ? dynamic_cast<NameSelectionPopup*>(made->Window()) : nullptr;
+        if (shownPopup == nullptr) {
+            writer.Fail("PresetSelection", "was not made by the main panel");
+            return 1;
+        }
+        NameSelectionPopup& popup = *shownPopup;
+        struct Holder : PopupListener {
+            bool OnPopupClosing() override { return true; }
+        } holder;
+        popup.Selection().Open(&holder, "Select Preset");
+        popup.FilterField().setText(QStringLiteral("pad"));
+        popup.Selection().SortBy(kColumnLocation);
+        const auto& rows = popup.Selection().List().Rows();
+        if (rows.size() > 2) {
+            popup.Selection().SetSelection(ItemListModel::SimmOf(rows[2]),
+                                           ItemListModel::NumberOf(rows[2]));
+        }
+        writer.Picture("PresetSelection", popup);
+        popup.Selection().Close();
+    }
+
+    {
+        LoggerPopup& log = window.MessageLog();
+        TONARCH_LOG(kLogInfo, "Gallery: the message log shows every line logged");
+        TONARCH_LOG(kLogWarning, "Timeout waiting for response to %s", "Parameter Request");
+        window.ToggleMessageLog();
+        writer.Picture("MessageLog", log);
+        window.ToggleMessageLog();
+    }
+    return writer.Failed() ? 1 : 0;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,136 @@
+#include "ui/EditorProgram.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "application/ApplicationStartup.h"
+#include "controls/ControlTexts.h"
+#include "document/Document.h"
+#include "emulator/BuiltInVirtualModule.h"
+#include "emulator/ModuleProfile.h"
+#include "midi/MidiDevices.h"
+#include "midi/RtMidiBackend.h"
+#include "platform/Folders.h"
+#include "platform/SettingsStore.h"
+#include "resources/GlobalResources.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
+#include "ui/ControlDialogs.h"
+#include "ui/QtUserMessages.h"
+#include "ui/Style.h"
+#include "ui/configuredevice/ConfigureDeviceDialog.h"
+#include "ui/keyboard/KeyboardWidget.h"
+#include "ui/mainpanel/MainWindow.h"
+
+namespace tonarch {
+namespace {
+
+// Everything after the program's name, as the configuration name.
+std::string CommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (!line.empty()) {
+            line += ' ';
+        }
+        line += argv[i];
+    }
+    return line;
+}
+
+// The ports' mailboxes are drained by the Qt event loop: a post from a MIDI thread asks the loop
+// to dispatch on the window's thread.
+void DrainWithQt(HiddenWindow& window, QObject& context) {
+    window.SetWakeHook([&window, &context] {
+        QMetaObject::invokeMethod(
+            &context, [&window] { window.DispatchPending(); }, Qt::QueuedConnection);
+    });
+    window.DispatchPending();
+}
+
+}  // namespace
+
+int RunEditor(int argc, char** argv, const EditorStarted& started) {
+    QApplication application(argc, argv);
+    // Qt takes the system's locale; the program's own number formatting stays in the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Tonarch"));
+    // The keyboard's hotkeys work in every window of the program.
+    KeyboardHotkeyFilter hotkeys;
+    application.installEventFilter(&hotkeys);
+
+    QtUserMessages userMessages;
+    SetUserMessages(&userMessages);
+    GlobalConfigurations& options = GetConfigurations();
+    GlobalResources resources(options, GetSettingsStore());
+    std::string lockRefusal;
+    const std::filesystem::path lockFolder = RuntimeFolder(&lockRefusal);
+    if (!lockRefusal.empty()) {
+        std::fprintf(stderr, "tonarch: %s\n", lockRefusal.c_str());
+    }
+    ApplicationStartup startup(options, GetSettingsStore(), &resources, lockFolder);
+    switch (startup.Start(CommandLine(argc, argv))) {
+        case ApplicationStartup::Outcome::kRun:
+            if (!lockRefusal.empty()) {
+                TONARCH_LOG(kLogWarning, "%s", lockRefusal);  // in this run's log file
+            }
+            break;
+        case ApplicationStartup::Outcome::kAlreadyRunning:
+            SetUserMessages(nullptr);
+            return 1;
+        case ApplicationStartup::Outcome::kFailed:
+            std::fprintf(stderr, "tonarch: %s\n", startup.Failure().c_str());
+            SetUserMessages(nullptr);
+            return 1;
+    }
+
+    // The built-in virtual module is always there, first in the device lists, so that the
+    // editor works without hardware; the system's MIDI devices follow it.
+    const std::uint8_t deviceId = Proteus::StoredDeviceId(options);
+    MidiDevices& devices = GetMidiDevices();
+    auto virtualModule = std::make_unique<emulator::BuiltInVirtualModule>(
+        devices, emulator::ArpModuleProfile(), deviceId);
+    devices.AddBackend(std::make_shared<RtMidiBackend>(MidiApiFromEnvironment(MidiApi::Alsa)));
+
+    SetControlResources(&resources);
+    Style style(&resources);
+    ControlDialogs controlDialogs;
+    QtDeviceDialog dialog;
+    int status = 0;
+    {
+        Document document(devices, SystemClock(), &dialog);
+        // The virtual module's B input is the second output of its backend.
+        document.SetFallbackPorts(0, 0, 1);
+        document.Module().SetNamesDocument(&resources);
+        {
+            MainWindow window(document, startup.ConfigurationName());
+            dialog.SetParent(&window);
+            userMessages.SetFallbackOwner(&window);
+            window.show();
+            DrainWithQt(document.Module().Window(), window);
+            DrainWithQt(document.Alternate().Window(), window);
+            QTimer::singleShot(0, &window, [&document] { document.NewDocument(); });
+
+            if (started) {
+                EditorRun run{application, document, window};
+                started(run);
+            }
+            status = application.exec();
+            document.Module().Window().SetWakeHook(nullptr);
+            document.Alternate().Window().SetWakeHook(nullptr);
+            userMessages.SetFallbackOwner(nullptr);
+            dialog.SetParent(nullptr);
+        }
+    }
+    virtualModule.reset();
+    SetControlResources(nullptr);
+    startup.Exit();
+    SetUserMessages(nullptr);
+    return status;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,190 @@
+#include "ui/mainpanel/MainMenus.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDesktopServices>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QUrl>
+
+#include "editors/UndoRedo.h"
+#include "platform/Format.h"
+#include "resources/DataFiles.h"
+#include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
+#include "services/StringTable.h"
+#include "ui/help/HelpWindow.h"
+
+#ifndef TONARCH_WEB_SITE
+#define TONARCH_WEB_SITE ""
+#endif
+
+namespace tonarch {
+
+namespace {
+
+constexpr int kUndoWord = 303;
+constexpr int kRedoWord = 304;
+
+QAction* AddItem(QMenu* menu, const char* text, const QKeySequence& keys = {}) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    if (!keys.isEmpty()) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    return action;
+}
+
+}  // namespace
+
+std::string HistoryItemText(int wordId, const std::string& description) {
+    const std::string word = StringText(wordId);
+    if (description.empty()) {
+        return "&" + word;
+    }
+    return Format("%s %s", word, description);
+}
+
+std::string WebSiteAddress() {
+    const QUrl address(QStringLiteral(TONARCH_WEB_SITE));
+    // Only a web page is opened, never a file or a program.
+    if (!address.isValid() || (address.scheme() != QStringLiteral("https") &&
+                               address.scheme() != QStringLiteral("http"))) {
+        return {};
+    }
+    return address.toString().toStdString();
+}
+
+MainMenus::MainMenus(QMainWindow& window, MainMenuHooks hooks)
+    : QObject(&window), window_(window), hooks_(std::move(hooks)) {
+    BuildEditMenu();
+    BuildViewMenu();
+    BuildHelpMenu();
+}
+
+void MainMenus::BuildEditMenu() {
+    edit_ = window_.menuBar()->addMenu(QStringLiteral("&Edit"));
+    undo_ = AddItem(edit_, "&Undo", QKeySequence(QStringLiteral("Ctrl+Z")));
+    redo_ = AddItem(edit_, "&Redo", QKeySequence(QStringLiteral("Ctrl+Y")));
+    connect(undo_, &QAction::triggered, this, [this] { Undo(); });
+    connect(redo_, &QAction::triggered, this, [this] { Redo(); });
+    connect(edit_, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
+    // Closed, the items stay live so that their keys work; the history decides.
+    connect(edit_, &QMenu::aboutToHide, this, [this] {
+        undo_->setEnabled(true);
+        redo_->setEnabled(true);
+    });
+}
+
+void MainMenus::BuildViewMenu() {
+    view_ = window_.menuBar()->addMenu(QStringLiteral("&View"));
+    messageLog_ = AddItem(view_, "&Message Log", QKeySequence(QStringLiteral("Ctrl+M")));
+    messageLog_->setCheckable(true);
+    connect(messageLog_, &QAction::triggered, this, [this] {
+        if (hooks_.toggleMessageLog) {
+            hooks_.toggleMessageLog();
+        }
+        UpdateViewMenu();
+    });
+    tooltipMenu_ = view_->addMenu(QStringLiteral("Tooltips"));
+    auto* group = new QActionGroup(this);
+    const char* names[] = {"No Tooltips", "Short Tooltips", "Long Tooltips"};
+    for (int mode = 0; mode < 3; ++mode) {
+        QAction* action = AddItem(tooltipMenu_, names[mode]);
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, mode] { SetTooltipMode(mode); });
+        tooltips_[static_cast<std::size_t>(mode)] = action;
+    }
+    // Checked while the window is visible, however it was shown or hidden.
+    connect(view_, &QMenu::aboutToShow, this, [this] { UpdateViewMenu(); });
+}
+
+void MainMenus::BuildHelpMenu() {
+    QMenu* help = window_.menuBar()->addMenu(QStringLiteral("&Help"));
+    connect(AddItem(help, "&Help Topics"), &QAction::triggered, this, [this] { ShowHelpTopics(); });
+    help->addSeparator();
+    connect(AddItem(help, "View ReadMe File"), &QAction::triggered, this, [this] { ViewReadMe(); });
+    webSite_ = AddItem(help, "Tonarch Web Site...");
+    webSite_->setVisible(!WebSiteAddress().empty());
+    connect(webSite_, &QAction::triggered, this, [this] { OpenWebSite(); });
+    help->addSeparator();
+    about_ = AddItem(help, "&About Tonarch...", QKeySequence(QStringLiteral("Shift+F1")));
+    connect(about_, &QAction::triggered, this, [this] {
+        if (hooks_.showAbout) {
+            hooks_.showAbout();
+        }
+    });
+    // F1 on the main window is the panel's page.
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), &window_);
+    key->setContext(Qt::WindowShortcut);
+    connect(key, &QShortcut::activated, this, [this] { ShowHelp("MainView.htm", &window_); });
+}
+
+void MainMenus::UpdateEditMenu() {
+    UndoRedo* history = hooks_.history;
+    const bool canUndo = history != nullptr && history->CanUndo();
+    const bool canRedo = history != nullptr && history->CanRedo();
+    undo_->setEnabled(canUndo);
+    redo_->setEnabled(canRedo);
+    undo_->setText(QString::fromStdString(
+        HistoryItemText(kUndoWord, canUndo ? history->UndoDescription() : std::string())));
+    redo_->setText(QString::fromStdString(
+        HistoryItemText(kRedoWord, canRedo ? history->RedoDescription() : std::string())));
+}
+
+void MainMenus::UpdateViewMenu() {
+    messageLog_->setChecked(hooks_.messageLogVisible && hooks_.messageLogVisible());
+    const std::uint32_t mode = GetConfigurations().GetNumber(ConfigOption::EnableTooltips);
+    for (std::size_t i = 0; i < tooltips_.size(); ++i) {
+        tooltips_[i]->setChecked(i == mode);
+    }
+    tooltipMenu_->setEnabled(!hooks_.controlsEnabled || hooks_.controlsEnabled());
+}
+
+void MainMenus::Undo() {
+    if (hooks_.history != nullptr && hooks_.history->CanUndo()) {
+        hooks_.history->Undo();
+    }
+}
+
+void MainMenus::Redo() {
+    if (hooks_.history != nullptr && hooks_.history->CanRedo()) {
+        hooks_.history->Redo();
+    }
+}
+
+void MainMenus::SetTooltipMode(int mode) {
+    if (mode < 0 || mode > 2) {
+        return;
+    }
+    GetConfigurations().SetNumber(ConfigOption::EnableTooltips, static_cast<std::uint32_t>(mode));
+    UpdateViewMenu();
+}
+
+void MainMenus::ShowHelpTopics() {
+    ShowHelp("index.htm", &window_);
+}
+
+void MainMenus::ViewReadMe() {
+    const std::filesystem::path readMe = FindDataFile("ReadMe.txt", false);
+    if (readMe.empty()) {
+        TONARCH_LOG(kLogWarning, "%s", "ReadMe.txt was not found");
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(readMe.string())))) {
+        TONARCH_LOG(kLogWarning, "No program opened %s", readMe.string());
+    }
+}
+
+void MainMenus::OpenWebSite() {
+    const std::string address = WebSiteAddress();
+    if (!address.empty() && !QDesktopServices::openUrl(QUrl(QString::fromStdString(address)))) {
+        TONARCH_LOG(kLogWarning, "No browser opened %s", address);
+    }
+}
+
+}  // namespace tonarch

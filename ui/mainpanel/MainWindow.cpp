@@ -1,0 +1,194 @@
+#include "ui/mainpanel/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <vector>
+
+#include "controls/WaitCursor.h"
+#include "controls/dialogs/DialogAccelerators.h"
+#include "document/Document.h"
+#include "platform/Format.h"
+#include "ui/DialogWindows.h"
+#include "ui/Style.h"
+#include "ui/about/AboutDialog.h"
+#include "ui/keyboard/KeyboardStrip.h"
+#include "ui/logwindow/LoggerPopup.h"
+#include "ui/mainpanel/Frame.h"
+#include "ui/mainpanel/MainMenus.h"
+#include "ui/mainpanel/MainPanel.h"
+
+namespace tonarch {
+
+namespace {
+
+// The controls' long steps show the wait cursor, counted with the window's own.
+class QtWaitCursors : public WaitCursorHooks {
+public:
+    void Begin() override { held_.push_back(std::make_unique<StackWaitCursor>()); }
+    void End() override {
+        if (!held_.empty()) {
+            held_.pop_back();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<StackWaitCursor>> held_;
+};
+
+QtWaitCursors waitCursors;
+
+}  // namespace
+
+MainWindow::MainWindow(Document& document, const std::string& configurationName)
+    : MainWindowParts(this, document.Module()),
+      document_(document),
+      presenter_(document.Module(), &document.Alternate(), popups),
+      panel_(nullptr) {
+    popups.SetOwner(&presenter_);
+    SetWaitCursorHooks(&waitCursors);
+    setWindowIcon(ProgramIcon());
+    frame_ = std::make_unique<Frame>(*this, document.Module(), configurationName);
+    panel_ = new MainPanel(presenter_, document.Module(), this);
+    setCentralWidget(panel_);
+    auto* log = new LoggerPopup(presenter_, this);
+    messageLog_ = log;
+    presenter_.SetLogWindow(std::make_unique<QtPanelPopup>(log));
+    presenter_.SetHooks({
+        .showStatus = [this](const std::string& text) { frame_->SetStatusText(text); },
+        .progressChanged = [this] { panel_->ShowProgress(); },
+        .portsChanged = [this] { panel_->ShowPorts(); },
+        .undoStateChanged =
+            [this] {
+                if (menus_ != nullptr) {
+                    menus_->UpdateEditMenu();
+                }
+            },
+        .layoutChanged = [this] { panel_->ShowArpControls(); },
+        .repaint = [this] { repaint(); },
+        .focusMainWindow =
+            [this] {
+                activateWindow();
+                panel_->setFocus(Qt::TabFocusReason);
+            },
+        .displayChanged = [this] { panel_->Display().Update(); },
+        .connectionChanged =
+            [this](bool connected) {
+                if (connected) {
+                    panel_->Display().Update();
+                }
+                ShowConnectionState();
+            },
+    });
+    presenter_.SetPortNamesSource([this] {
+        const auto [input, output] = document_.ModuleDevices();
+        Proteus& module = document_.Module();
+        return std::pair{input < 0 ? std::string() : module.GetDeviceName(true, input),
+                         output < 0 ? std::string() : module.GetDeviceName(false, output)};
+    });
+    BuildMenus();
+    SetDialogCommandHandler([this](int command) { return OnDialogCommand(command); });
+    auto* nextWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    nextWindow->setContext(Qt::WindowShortcut);
+    connect(nextWindow, &QShortcut::activated, this, [this] { CycleWindows(); });
+    document_.SetRefreshViewsHook([this] {
+        presenter_.UpdatePortLabels();
+        ShowConnectionState();
+    });
+    document_.SetChannelChoiceHook([this] { presenter_.UpdateChannelRange(); });
+    presenter_.OnWindowCreated();
+    panel_->Display().Update();
+    frame_->FitToPanel();
+    ShowConnectionState();
+}
+
+MainWindow::~MainWindow() {
+    SetDialogCommandHandler(nullptr);
+    document_.SetRefreshViewsHook(nullptr);
+    document_.SetChannelChoiceHook(nullptr);
+    presenter_.SetHooks({});
+    // The widgets go before the controls they draw.
+    delete panel_;
+    panel_ = nullptr;
+    SetWaitCursorHooks(nullptr);
+    frame_.reset();
+}
+
+KeyboardStrip& MainWindow::Keyboard() {
+    return panel_->Keyboard();
+}
+
+void MainWindow::ToggleMessageLog() {
+    if (messageLog_->Popup().Requester() != nullptr) {
+        messageLog_->Popup().Close();
+    } else {
+        messageLog_->Popup().Open(&logHolder_, {});
+    }
+}
+
+void MainWindow::CycleWindows() {
+    std::optional<std::string> from;
+    if (auto* popup = dynamic_cast<PopupWindow*>(QApplication::activeWindow())) {
+        from = popup->Popup().Title();
+    }
+    presenter_.CycleFocus(from);
+}
+
+bool MainWindow::OnDialogCommand(int command) {
+    switch (command) {
+        case kMessageLogCommand:
+            ToggleMessageLog();
+            return true;
+        case kUndoCommand:
+            presenter_.History().Undo();
+            return true;
+        case kRedoCommand:
+            presenter_.History().Redo();
+            return true;
+        case kNextWindowCommand:
+            CycleWindows();
+            return true;
+        case kAboutCommand:
+            ShowAbout();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MainWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* configure = file->addAction(QStringLiteral("Confi&gure MIDI..."));
+    configure->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    connect(configure, &QAction::triggered, this, [this] { document_.ConfigureMidiCommand(); });
+    file->addSeparator();
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    connect(exit, &QAction::triggered, this, [this] { close(); });
+    MainMenuHooks hooks;
+    hooks.history = &presenter_.History();
+    hooks.toggleMessageLog = [this] { ToggleMessageLog(); };
+    hooks.messageLogVisible = [this] { return messageLog_->isVisible(); };
+    hooks.controlsEnabled = [this] { return presenter_.IsEnabled(); };
+    hooks.showAbout = [this] { ShowAbout(); };
+    menus_ = new MainMenus(*this, std::move(hooks));
+}
+
+void MainWindow::ShowAbout() {
+    AboutDialog about(&document_.Module(), this);
+    about.exec();
+}
+
+void MainWindow::ShowConnectionState() {
+    Proteus& module = document_.Module();
+    if (!module.IsInitialised()) {
+        frame_->SetStatusText(module.IsModuleConnected() ? "Connecting to the module..."
+                                                         : "Not connected");
+        return;
+    }
+    frame_->SetStatusText("Connected");
+}
+
+}  // namespace tonarch

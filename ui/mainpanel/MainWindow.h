@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "controls/dialogs/Popup.h"
+#include "ui/mainpanel/PanelPopups.h"
+#include "windows/mainpanel/MainPanelPresenter.h"
+
+namespace tonarch {
+class Frame;
+class LoggerPopup;
+class MainMenus;
+class KeyboardStrip;
+class MainPanel;
+}  // namespace tonarch
+
+namespace tonarch {
+
+class Document;
+
+// Made before the panel that uses them: the factory of the panel's popup windows.
+struct MainWindowParts {
+    MainWindowParts(QWidget* window, Proteus& proteus) : popups(window, proteus) {}
+    QtPanelPopups popups;
+};
+
+// The main window: menu bar, status bar and the main panel. Its presenter is the root of the
+// windows' routing: every edit of a control reaches the module object there.
+class MainWindow : public QMainWindow, private MainWindowParts {
+public:
+    MainWindow(Document& document, const std::string& configurationName);
+    ~MainWindow() override;
+
+    void ShowConnectionState();
+
+    // The main panel without pixels, which the window draws and forwards input to.
+    MainPanelPresenter& Presenter() { return presenter_; }
+
+    // The log window, which the panel owns.
+    LoggerPopup& MessageLog() const { return *messageLog_; }
+    // View > Message Log: shows or hides it.
+    void ToggleMessageLog();
+    KeyboardStrip& Keyboard();
+    MainPanel& Panel() const { return *panel_; }
+    Frame& MainFrame() const { return *frame_; }
+    MainMenus& Menus() const { return *menus_; }
+    // The About box over this window, modal.
+    void ShowAbout();
+
+private:
+    void BuildMenus();
+    // The commands every dialog passes on here.
+    bool OnDialogCommand(int command);
+    // Ctrl+Tab from whichever window of ours has the focus.
+    void CycleWindows();
+
+    Document& document_;
+    // Made after the popups' factory it uses; it outlives the panel's widgets, which the
+    // destructor deletes first, and deletes its popup windows itself.
+    MainPanelPresenter presenter_;
+    MainPanel* panel_;
+    MainMenus* menus_ = nullptr;
+    // Keeps the window's position when it goes: destroyed while the window still exists.
+    std::unique_ptr<Frame> frame_;
+    // The View command holds the log window while it is shown; closing it always may.
+    struct LogHolder : PopupListener {
+        bool OnPopupClosing() override { return true; }
+    } logHolder_;
+    LoggerPopup* messageLog_ = nullptr;
+};
+
+}  // namespace tonarch

@@ -1,0 +1,86 @@
+#include "ui/mainpanel/PanelPopups.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "module/Proteus.h"
+#include "ui/ControlHost.h"
+#include "ui/NameSelectionPopup.h"
+#include "ui/Style.h"
+
+namespace tonarch {
+
+namespace {
+
+// What each editor's window says until the editor is there.
+QString EditorTitle(const std::string& name) {
+    if (name == "Master") {
+        return QStringLiteral("Master Settings Editor");
+    }
+    if (name == "Edit") {
+        return QStringLiteral("Preset Editor");
+    }
+    if (name == "Controllers") {
+        return QStringLiteral("MIDI Controllers");
+    }
+    if (name == "ArpEdit") {
+        return QStringLiteral("Arp Editor");
+    }
+    if (name == "SetupInfo") {
+        return QStringLiteral("Setup Info Editor");
+    }
+    return QString::fromStdString(name);
+}
+
+}  // namespace
+
+EditorPlaceholder::EditorPlaceholder(const std::string& name, ControlListener& owner,
+                                     QWidget* parent)
+    : PopupWindow(std::make_unique<tonarch::Popup>(name, true, &owner), parent) {
+    const QString title = EditorTitle(name);
+    setWindowTitle(title);
+    auto* text = new QLabel(
+        QStringLiteral("The %1 is coming in a later version.\nUntil then this window only opens "
+                       "and closes with its switch on the main panel.")
+            .arg(title),
+        &Host());
+    text->setWordWrap(true);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, Style::Current().Foreground());
+    text->setPalette(palette);
+    auto* layout = new QVBoxLayout(&Host());
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(text);
+    resize(360, 120);
+    Initialise();
+}
+
+QtPanelPopup::~QtPanelPopup() {
+    delete window_.data();
+}
+
+void QtPanelPopup::TakeFocus() {
+    if (window_ == nullptr) {
+        return;
+    }
+    window_->raise();
+    window_->activateWindow();
+    window_->setFocus(Qt::TabFocusReason);
+}
+
+QtPanelPopups::QtPanelPopups(QWidget* parent, Proteus& proteus)
+    : parent_(parent), source_(proteus) {}
+
+std::unique_ptr<PanelPopup> QtPanelPopups::MakeSelectionPopup(const std::string& name, int kind) {
+    auto* window = new NameSelectionPopup(name, kind, *owner_, source_, parent_);
+    window->hide();
+    return std::make_unique<QtPanelPopup>(window);
+}
+
+std::unique_ptr<PanelPopup> QtPanelPopups::MakeEditorPopup(const std::string& name) {
+    auto* window = new EditorPlaceholder(name, *owner_, parent_);
+    window->hide();
+    return std::make_unique<QtPanelPopup>(window);
+}
+
+}  // namespace tonarch

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tonarch {
+
+// The status bar's line for a SysEx message handed to the driver: "SysEx: " and each byte as
+// "%02X ", at most the first 80 bytes.
+inline constexpr std::size_t kShownSysExBytes = 80;
+std::string SysExStatusText(const std::uint8_t* bytes, std::size_t count);
+
+// The basic channel's range and texts: 32 channels ("1A" to "16B") only when the module has a B
+// side and the port that reaches it is open for output; otherwise 16 ("1" to "16").
+struct ChannelRange {
+    std::int32_t maximum = 15;
+    int format = 18;
+    bool operator==(const ChannelRange&) const = default;
+};
+ChannelRange ChannelRangeFor(bool moduleHas32Channels, bool bOutputOpen);
+// The channel slider's texts follow the module alone.
+int ChannelFormatFor(bool moduleHas32Channels);
+
+// One popup of the registry as Ctrl+Tab sees it, in registry order.
+struct FocusCandidate {
+    std::string name;
+    bool shown = false;
+};
+// Where Ctrl+Tab takes the focus: from the panel or the main window (from empty) the first shown
+// popup; from a popup the first shown one after it in registry order. None: the main window.
+std::optional<std::string> NextFocusPopup(const std::vector<FocusCandidate>& registry,
+                                          const std::optional<std::string>& from);
+
+// What the panel's display shows: the channel large at the left; at the right the preset the
+// channel plays, as bank:number, its name and where it lives (the user's memory or a ROM).
+struct PanelDisplayTexts {
+    std::string channel;
+    std::string number;
+    std::string name;
+    std::string rom;
+    bool operator==(const PanelDisplayTexts&) const = default;
+};
+// The channel's preset as the presenter finds it on the module.
+struct DisplayedPreset {
+    // The channel slider's text for the basic channel.
+    std::string channel;
+    // Bank and number, as the module object writes them.
+    std::string number;
+    std::string name;
+    // 0 for the user's memory.
+    std::int32_t romId = 0;
+    std::string romName;
+};
+// Without a module: "--", "-:---", "Not connected" and no memory. With one: the preset's name
+// without the blanks around it, and "User" for the user's memory.
+PanelDisplayTexts DisplayTextsFor(const std::optional<DisplayedPreset>& preset);
+
+// The 16 characters the display shows as a preset's name: a character per value (its low 16
+// bits), ending at the first NUL, trailing blanks dropped.
+std::string NameFromDisplayCharacters(const std::vector<std::int32_t>& values);
+
+}  // namespace tonarch
