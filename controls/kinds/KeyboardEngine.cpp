@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ShortMidiRecord.h"
 #include "controls/ControlListener.h"
 #include "midi/MidiMessageBytes.h"
 #include "platform/Ticker.h"
@@ -254,9 +255,7 @@ void KeyboardEngine::SendOneNote(bool on, int key, int velocity, std::int32_t ch
 void KeyboardEngine::Flush(const Out& out) {
     bool notes = false;
     for (const Outgoing& item : out) {
-        Parameter record("SHORT_MIDI_MSG", SHORT_MIDI_MSG,
-                         static_cast<std::int32_t>(item.message & 0xFFFF), 0, 0, item.channel,
-                         false, static_cast<std::int32_t>(item.message >> 16));
+        Parameter record = ShortMidiRecord({item.channel, item.message});
         listener_.ParameterEdit(record);
         notes = notes || (item.message & 0xF0) < 0xF0;
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "catalogue/ShortMidiRecord.h"
 #include "controls/FakeListener.h"
 #include "controls/kinds/KeyboardEngine.h"
 #include "platform/Ticker.h"
@@ -58,9 +59,8 @@ protected:
         explicit ShortListener(std::vector<Sent>& out) : out_(out) {}
         bool ParameterEdit(Parameter& parameter) override {
             if (parameter.number == SHORT_MIDI_MSG) {
-                out_.push_back({parameter.defaultValue,
-                                static_cast<std::uint32_t>(parameter.value & 0xFFFF) |
-                                    (static_cast<std::uint32_t>(parameter.romId) << 16)});
+                const ChannelMessage carried = ShortMidiRecordMessage(parameter);
+                out_.push_back({carried.channel, carried.message});
             }
             return FakeListener::ParameterEdit(parameter);
         }
