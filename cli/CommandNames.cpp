@@ -71,7 +71,7 @@ bool RefreshNames(CommandContext& context, ModuleConnection& connection, const S
     context.console.ClearDetail();
     bool read = false;
     {
-        StackedProgress progress(proteus, true, 0, count, "%s %s", proteus.RomName(row.id),
+        StackedProgress progress(proteus.Link(), true, 0, count, "%s %s", proteus.RomName(row.id),
                                  ObjectKindPlural(kind));
         read = proteus.DownloadNames(progress, *found->second, kind, row.id, count);
     }

@@ -14,7 +14,8 @@
 
 namespace tonarch {
 
-class Proteus;
+class ModuleLink;
+class ProteusData;
 
 // What a layer's general section says about the layer's instrument and key range.
 struct LayerData {
@@ -34,13 +35,13 @@ struct RiffData {
 
 // Preset dumps between the editor and the module: whole presets with their handshakes in both
 // directions, single sections, and the small operations built on sections (layer data, riff
-// data, muting a layer). Owned by the module object, which lends it its port and its waits.
+// data, muting a layer), over the module link (module/ModuleLink.h).
 class DumpTransfers {
 public:
     // Asked which layer a section goes to when none was given; nothing means the user cancelled.
     using ChooseLayer = std::function<std::optional<int>()>;
 
-    explicit DumpTransfers(Proteus& proteus);
+    DumpTransfers(ModuleLink& link, ProteusData& data);
 
     bool DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                         bool showProgress, DumpList& dump);
@@ -93,7 +94,8 @@ private:
     bool IsChannelPreset(std::int32_t simmId, std::int32_t preset);
     bool ReadLayerGeneral(int layer, std::vector<std::uint8_t>& section);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
     ChooseLayer chooseLayer_;
     std::array<std::int32_t, 4> muteMemory_{};
     // Set while a download or upload runs: only then are unmatched messages kept.

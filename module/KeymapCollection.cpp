@@ -204,7 +204,8 @@ bool Keymaps::CollectKeymapData(bool saveBeats, bool onlyUniqueUserPresets,
     for (std::size_t i = 0; i < table.count; ++i) {
         total += table.rows[i].presets;
     }
-    StackedProgress progress(proteus_, true, 0, total, "%s", StringText(kTextCollectingKeymaps));
+    StackedProgress progress(proteus_.Link(), true, 0, total, "%s",
+                             StringText(kTextCollectingKeymaps));
     SharedMaps shared;
     if (!PrepareSharedMaps(saveBeats, shared)) {
         return false;

@@ -21,7 +21,7 @@ bool ModuleCaches::BuildConfigurationCache() {
     const std::uint64_t retriesBefore = proteus_.RetryCount();
     RequestWindow::Run run(proteus_.ReadWindow());
     StackedProgress progress(
-        proteus_, true, 0,
+        proteus_.Link(), true, 0,
         TotalObjectCount(proteus_.Simms()) + static_cast<int>(proteus_.AllParameters().Size()),
         "%s", StringText(kTextLoadingNames));
     for (std::size_t i = 0; i < proteus_.Simms().count; ++i) {

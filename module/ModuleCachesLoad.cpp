@@ -80,8 +80,9 @@ ModuleCaches::CacheReadResult ModuleCaches::ReadConfigurationCache(
     if (!ReadCachedSimms(simms)) {
         return CacheReadResult::kFailed;
     }
-    StackedProgress progress(proteus_, true, 0, static_cast<int>(proteus_.AllParameters().Size()),
-                             "%s", StringText(kTextMinMaxSettings));
+    StackedProgress progress(proteus_.Link(), true, 0,
+                             static_cast<int>(proteus_.AllParameters().Size()), "%s",
+                             StringText(kTextMinMaxSettings));
     // A parameter the file lacks is asked of the module; one the module lacks too keeps its
     // catalogue range, and the others still load.
     Proteus::SuppressWarningMessages quiet(proteus_);

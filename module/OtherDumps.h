@@ -12,7 +12,8 @@
 
 namespace tonarch {
 
-class Proteus;
+class ModuleLink;
+class ProteusData;
 
 // One step of an arp pattern: a key offset (or one of the reserved values -49 to -52), a
 // velocity, a duration code and a repeat count.
@@ -40,11 +41,10 @@ using BankMapValues = std::array<std::int32_t, 256>;
 
 // The dumps that are one message each (the multi setup, an arp pattern, a tuning table, the bank
 // map), the edit buffer's arp pattern read through parameters, and the messages that restore the
-// effects and controllers of a channel's preset. Owned by the module object, which lends it its
-// port, its waits and its parameters.
+// effects and controllers of a channel's preset, over the module link (module/ModuleLink.h).
 class OtherDumps {
 public:
-    explicit OtherDumps(Proteus& proteus);
+    OtherDumps(ModuleLink& link, ProteusData& data);
 
     bool DownloadSetup(DumpList& dump);
     bool UploadSetup(const DumpList& dump, bool keepDeviceId);
@@ -81,7 +81,8 @@ private:
     bool Taken(const char* action);
     bool Send(std::span<const std::uint8_t> message);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
 };
 
 // The bank map a 519-byte bank map message carries; nothing for any other message.

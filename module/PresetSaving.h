@@ -7,15 +7,16 @@
 
 namespace tonarch {
 
-class Proteus;
+class DumpTransfers;
+class ModuleLink;
+class ProteusData;
 
 // Storing the module's edit buffer into a user preset: read as a handshaken dump and written
 // back addressed to the user preset, or, on a module without preset dumps, built from the
-// values of the parameters read one by one. Owned by the module object, which lends it its port,
-// its waits and its dump transfers.
+// values of the parameters read one by one; over the module link and its dump transfers.
 class PresetSaving {
 public:
-    explicit PresetSaving(Proteus& proteus);
+    PresetSaving(ModuleLink& link, ProteusData& data, DumpTransfers& dumps);
 
     // The edit buffer as a dump: the ten counts of its header and its data bytes, all of them.
     // False when the download fails, its first message is no header, or the data falls short
@@ -38,7 +39,9 @@ private:
     // The user preset's name in the names the system keeps, from the saved data.
     void RememberName(std::int32_t destination, const std::vector<std::uint8_t>& data);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
+    DumpTransfers& dumps_;
 };
 
 }  // namespace tonarch

@@ -23,6 +23,7 @@
 #include "module/ModuleCaches.h"
 #include "module/ModuleCommands.h"
 #include "module/ModuleIdentification.h"
+#include "module/ModuleLink.h"
 #include "module/OtherDumps.h"
 #include "module/PresetDocuments.h"
 #include "module/PresetLoadListener.h"
@@ -45,9 +46,11 @@ class GlobalConfigurations;
 
 // The module attached to the main port pair: requests and their replies (through its request
 // engine), the module's error replies, transactions over changes, and the listeners that hear
-// about it all. Its own members of the same names serve the parts' hosts (RomNameHost).
+// about it all. Its own members of the same names serve the parts' hosts (ModuleLink,
+// RomNameHost).
 class Proteus : public MidiPort,
                 public ProteusData,
+                private ModuleLink,
                 private RequestHost,
                 private RomNameHost,
                 private EditPacingHost {
@@ -98,7 +101,7 @@ public:
     ~Proteus() override;
 
     // Connected and both devices reported open: only then does a request go out.
-    bool IsUsable() const;
+    bool IsUsable() const override;
 
     // How the module's ports are opened and the module is talked to.
     struct PortSettings {
@@ -132,13 +135,13 @@ public:
     bool DetermineCapabilities();
     [[nodiscard]] bool EnumerateDevices(std::vector<EnumeratedDevice>& devices, bool& duplicates);
     // A device id outside 0..126 is refused.
-    bool SetDeviceId(int id);
+    bool SetDeviceId(int id) override;
     // The highest device id a module answers to; 127 addresses every module.
-    static constexpr std::uint32_t kHighestDeviceId = 126;
+    static constexpr std::uint32_t kHighestDeviceId = tonarch::kHighestDeviceId;
     // The option DeviceId as a module's device id. A stored value outside 0..126 (a hand-edited
     // settings file) is reported once and replaced by the option's default, never wrapped.
     static std::uint8_t StoredDeviceId(GlobalConfigurations& options);
-    std::uint32_t Capabilities() const { return identification_.Capabilities(); }
+    std::uint32_t Capabilities() const override { return identification_.Capabilities(); }
     // Whether the first connection under a configuration says that it reads the module's ROMs
     // (off for the built-in virtual module, which is read in a moment).
     void SetAnnounceCacheBuild(bool announce) { caches_.SetAnnounceCacheBuild(announce); }
@@ -148,14 +151,14 @@ public:
     bool IsInitialised() const { return initialised_; }
 
     // One parameter's value from the module, with no cache and no record.
-    [[nodiscard]] bool LowLevelParameterRequest(std::int32_t number, std::int32_t& value);
+    [[nodiscard]] bool LowLevelParameterRequest(std::int32_t number, std::int32_t& value) override;
 
     // Parameter access. Each takes the record it reads or changes.
     bool LowLevelParameterEdit(Parameter& parameter);
     bool LowLevelParameterRequest(Parameter& parameter);
     bool LowLevelParameterMinMaxRequest(Parameter& parameter);
-    bool ParameterEdit(Parameter& parameter);
-    bool ParameterRequest(Parameter& parameter);
+    bool ParameterEdit(Parameter& parameter) override;
+    bool ParameterRequest(Parameter& parameter) override;
     bool ParameterRequestWithMinMax(Parameter& parameter);
     bool ParameterRequestWithMinMaxNoCache(Parameter& parameter);
     void DistributeParameterChanged(Parameter& parameter);
@@ -230,9 +233,6 @@ public:
     bool SendSingleNoteTuningChanges(int program, std::span<const TuningChange> changes);
     // The preset a channel (-1: the basic channel) plays, with its riff.
     bool GetBeatData(std::int32_t channel, BeatPreset& preset);
-    // Whole-preset dumps leave a real unit deaf to edits until it is told again which channel
-    // and preset they address: the next edit is preceded by that reselection.
-    void NoteWholePresetDump() { moduleCommands_.NoteWholePresetDump(); }
     // An object's name from the module: false when the request fails.
     [[nodiscard]] bool LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
                                            std::string& name);
@@ -337,7 +337,9 @@ public:
     std::string SupportInformation() { return backup_.SupportInformation(); }
     // The module's error replies that came while no wait was in progress (an upload or a copy
     // waits for nothing), oldest first; taking them empties the list.
-    std::vector<ErrorReply> TakeUnclaimedErrors() { return requests_.TakeUnclaimedErrors(); }
+    std::vector<ErrorReply> TakeUnclaimedErrors() override {
+        return requests_.TakeUnclaimedErrors();
+    }
     // Saving the edit buffer into user preset destination (0 to the user preset count - 1):
     // the edit buffer's dump sent back for it, or on a module without preset dumps a dump built
     // from the parameter values (AltSaveEditBuffer). Nothing is sent unless the whole edit
@@ -358,7 +360,7 @@ public:
     bool WaitForResponse(int command, std::span<const std::uint8_t> request,
                          std::span<const std::uint8_t> pattern, bool& ok,
                          std::span<std::uint8_t> response = {}, bool longWait = false,
-                         std::size_t* copied = nullptr);
+                         std::size_t* copied = nullptr) override;
 
     // Matches one message against the waits in progress; returns how many bytes it took.
     std::size_t CheckResponse(std::span<const std::uint8_t> bytes);
@@ -368,10 +370,14 @@ public:
         RequestEngine::TraceMessage(label, bytes);
     }
 
+    // What the parts use of this object (module/ModuleLink.h); also for an operation outside
+    // the module layer that reports its progress to the listeners (StackedProgress).
+    ModuleLink& Link() { return *this; }
+
     void AddListener(ProteusEvents* listener);
     void RemoveListener(ProteusEvents* listener);
 
-    std::uint8_t DeviceId() const { return deviceId_; }
+    std::uint8_t DeviceId() const override { return deviceId_; }
     void SetDelays(std::uint32_t write, std::uint32_t sysEx) {
         writeDelay_ = write;
         requests_.SetSysExDelay(sysEx);
@@ -382,7 +388,7 @@ public:
     int RequestRetries() const { return requests_.Retries(); }
     // Requests sent again since this object was made; 0 on a link that loses nothing.
     std::uint64_t RetryCount() const { return requests_.RetryCount(); }
-    int ReadTries() const { return requests_.ReadTries(); }
+    int ReadTries() const override { return requests_.ReadTries(); }
     // Reads sent ahead of their replies in long runs of reads (module/RequestWindow.h); its
     // depth and spacing are the options ReadWindowDepth and ReadWindowSpacing, read when the
     // ports are opened.
@@ -396,13 +402,13 @@ public:
     // The requests RetrieveParameters sends for a group, in order, while the window is planned.
     std::vector<RequestEngine::Read> PlannedParameterReads(const ParameterTable& group);
     RequestEngine::Read RangeRead(std::int32_t number) const;
-    void NoteReadRetry(std::span<const std::uint8_t> request, int nextTry, int tries) {
+    void NoteReadRetry(std::span<const std::uint8_t> request, int nextTry, int tries) override {
         requests_.NoteRetry(request, nextTry, tries);
     }
     // The option that runs the system without a module: requests that fail count as success.
-    bool TestUI() const;
-    bool WarningsSuppressed() const { return requests_.WarningsSuppressed(); }
-    void MarkChangesPending() { requests_.MarkChangesPending(); }
+    bool TestUI() const override;
+    bool WarningsSuppressed() const override { return requests_.WarningsSuppressed(); }
+    void MarkChangesPending() override { requests_.MarkChangesPending(); }
     std::size_t PendingWaits() const { return requests_.PendingWaits(); }
     // The pacing of live edits (module/EditPacing.h): on unless switched off, with the least gap
     // between edits from the option EditGap, read when the ports are opened.
@@ -452,7 +458,7 @@ protected:
     virtual void UpdateBeatDataCache();
     virtual void DistributeBasicChannel();
     // The preset of a channel, as the setup buffer holds it.
-    bool SetupBufferChannelPreset(Parameter& parameter);
+    bool SetupBufferChannelPreset(Parameter& parameter) override;
     void SetupBufferParameterChanged(const Parameter& parameter);
     // The preset of any channel as the setup buffer holds it.
     virtual bool SetupBufferPresetOfChannel(std::int32_t channel, Parameter& preset);
@@ -472,28 +478,23 @@ protected:
     virtual bool ReadDisplayBankScope(std::string& scope);
 
 private:
-    friend class Transaction;
-    friend class DumpTransfers;
-    friend class OtherDumps;
     friend class SetupBuffer;
     friend class ModuleIdentification;
     friend class ModuleCommands;
-    friend class ModuleBackup;
-    friend class AutoRestoreSetupAndPreset;
-    friend class WarmStart;
 
     using RequestResult = RequestEngine::Result;
     // Sends a read and waits for the reply starting with pattern, sending it again when the
     // reply does not come; on kAnswered, reply holds the pattern and the bytes after it, as the
     // module sent them (shortestRest of them at least, when readable says so).
-    RequestResult Request(const RequestEngine::Read& read, std::vector<std::uint8_t>& reply);
+    RequestResult Request(const RequestEngine::Read& read,
+                          std::vector<std::uint8_t>& reply) override;
     // The reads behind ParameterRequest, ParameterMinMaxRequest and the name request.
     RequestEngine::Read ValueRead(std::int32_t number) const;
     RequestEngine::Read NameRead(int kind, std::int32_t number, std::int32_t romId) const;
     RequestResult Request(int command, const std::optional<std::vector<std::uint8_t>>& request,
                           const std::vector<std::uint8_t>& pattern, std::size_t shortestRest,
                           const std::function<bool(std::span<const std::uint8_t>)>& readable,
-                          std::vector<std::uint8_t>& reply, bool longWait = false);
+                          std::vector<std::uint8_t>& reply, bool longWait = false) override;
     // An object's name from the module, and how the request ended.
     RequestResult RequestObjectName(int kind, std::int32_t romId, std::int32_t number,
                                     std::string& name);
@@ -517,6 +518,21 @@ private:
     void PlanObjectNames(int kind, std::int32_t romId, std::int32_t count) override;
     void MakeTestUserNames();
     bool IsControllerWithout16Controllers(std::int32_t number) const;
+
+    // ModuleLink
+    bool SendToModule(std::span<const std::uint8_t> message) override {
+        return Send(message.data(), message.size());
+    }
+    void OpenTransaction() override { requests_.OpenTransaction(); }
+    void CloseTransaction() override { requests_.CloseTransaction(); }
+    void SetWarningsSuppressed(bool suppressed) override {
+        requests_.SetWarningsSuppressed(suppressed);
+    }
+    void TellListeners(const std::function<void(ProteusEvents&)>& call) override {
+        ForEachListener(call);
+    }
+    Clock& LinkClock() override { return GetClock(); }
+    void NoteWholePresetDump() override { moduleCommands_.NoteWholePresetDump(); }
 
     // RequestHost
     bool SendRequest(std::span<const std::uint8_t> bytes) override;
@@ -553,17 +569,17 @@ private:
     std::int32_t currentLayer_ = 0;
     MidiPort* alternatePort_ = nullptr;
     BeatData beats_;
-    DumpTransfers dumpTransfers_{*this};
+    DumpTransfers dumpTransfers_{*this, *this};
     ModuleCommands moduleCommands_{*this};
     Keymaps keymaps_{*this};
     std::vector<AssignableController> assignableControllers_{AssignableControllerTable().begin(),
                                                              AssignableControllerTable().end()};
-    OtherDumps otherDumps_{*this};
+    OtherDumps otherDumps_{*this, *this};
     SetupBuffer setupBuffer_{*this};
-    ModuleBackup backup_{*this};
-    PresetSaving presetSaving_{*this};
-    PresetDocuments presetDocuments_{*this};
-    WarmStart warmStart_{*this};
+    ModuleBackup backup_{*this, *this, Devices(), {dumpTransfers_, otherDumps_, moduleCommands_}};
+    PresetSaving presetSaving_{*this, *this, dumpTransfers_};
+    PresetDocuments presetDocuments_{*this, *this};
+    WarmStart warmStart_{*this, *this, setupBuffer_, dumpTransfers_};
     EditPacing pacing_{*this, GetClock(), Window(), RegisterWindowMessage("TonarchEditPacing")};
     // Set while ParameterEdit sends the edit a control asked for: that one is paced.
     bool liveEdit_ = false;

@@ -2,6 +2,7 @@
 // names and mappings they go through, and the search of a preset by its name.
 #include <map>
 
+#include "module/ObjectNumbers.h"
 #include "module/Proteus.h"
 #include "platform/Format.h"
 #include "resources/GlobalResources.h"
@@ -83,7 +84,7 @@ std::string Proteus::MappedObjectName(int kind, std::int32_t romId, std::int32_t
 }
 
 std::string Proteus::FormatObjectNumber(std::int32_t number) {
-    return Format("%d:%03d", number / 128, number % 128);
+    return tonarch::FormatObjectNumber(number);
 }
 
 bool Proteus::DownloadNames(StackedProgress& progress, _SimmData& data, int kind,

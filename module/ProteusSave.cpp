@@ -17,12 +17,12 @@ bool Proteus::AltSaveEditBuffer(std::int32_t destination) {
 }
 
 bool Proteus::SavePresetDocument(const std::filesystem::path& path, const OleProps& properties) {
-    return presetDocuments_.Save(path, properties);
+    return presetDocuments_.SavePresetDocument(path, properties);
 }
 
 bool Proteus::LoadPresetDocument(PresetLoadListener* listener, const std::filesystem::path& path,
                                  OleProps& properties) {
-    return presetDocuments_.Load(listener, path, properties);
+    return presetDocuments_.LoadPresetDocument(listener, path, properties);
 }
 
 }  // namespace tonarch

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(proteus->IsInitialised());
         // The names the configuration cache holds in the program.
         for (std::size_t i = 0; i < proteus->Simms().count; ++i) {
-            StackedProgress progress(*proteus, false, 0, 0, "names");
+            StackedProgress progress(proteus->Link(), false, 0, 0, "names");
             ASSERT_TRUE(proteus->LoadRomNames(progress, proteus->Simms().rows[i].id));
         }
         panel = std::make_unique<Panel>(*proteus);
