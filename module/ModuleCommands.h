@@ -9,7 +9,8 @@
 
 namespace tonarch {
 
-class Proteus;
+class ModuleLink;
+class ProteusData;
 
 // The preset a channel plays, and the riff that preset's beats play.
 struct BeatPreset {
@@ -24,15 +25,14 @@ struct BeatPreset {
 // The commands that make the module act: copies inside the module, randomising the edit buffer,
 // front-panel buttons, the audition phrase, reading the display and bringing it back to its
 // normal screen, single-note tuning changes. Most are one message without a reply; the module
-// needs WriteDelay after some before it takes the next SysEx. Owned by the module object, which
-// lends it its port and its waits.
+// needs WriteDelay after some before it takes the next SysEx. Over the module link.
 //
 // It also keeps two habits of real units in mind for the module object: whether the module
 // echoes button messages (some never do), and whether a whole-preset dump went by since the last
 // edit (after one a unit ignores edits until it is told again what they address).
 class ModuleCommands {
 public:
-    explicit ModuleCommands(Proteus& proteus) : proteus_(proteus) {}
+    ModuleCommands(ModuleLink& link, ProteusData& data) : link_(link), data_(data) {}
     ModuleCommands(const ModuleCommands&) = delete;
     ModuleCommands& operator=(const ModuleCommands&) = delete;
 
@@ -77,7 +77,8 @@ private:
     bool FindModuleAgain();
     bool IsNormalScreen(const std::string& text) const;
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
     Echo echo_ = Echo::kUnknown;
     bool reselectionDue_ = false;
 };

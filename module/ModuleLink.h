@@ -40,6 +40,9 @@ public:
     // A device id outside 0..126 is refused.
     virtual bool SetDeviceId(int id) = 0;
     virtual std::uint32_t Capabilities() const = 0;
+    // The modules on the port, by a broadcast identity request.
+    [[nodiscard]] virtual bool EnumerateDevices(
+        std::vector<RequestEngine::EnumeratedDevice>& devices, bool& duplicates) = 0;
     bool HasCapability(std::uint32_t flag) const { return (Capabilities() & flag) != 0; }
 
     // Sends a read and waits for its reply, sending it again when the reply does not come.
@@ -62,6 +65,8 @@ public:
     virtual void SetWarningsSuppressed(bool suppressed) = 0;
     // How long a reply may take.
     virtual std::uint32_t ResponseTimeout() const = 0;
+    // What the module needs after an edit before the next message goes out.
+    virtual std::uint32_t WriteDelay() const = 0;
 
     // Hands one complete message to the output; false when it did not go out.
     virtual bool SendToModule(std::span<const std::uint8_t> message) = 0;
@@ -83,6 +88,8 @@ public:
                                                         std::int32_t& value) = 0;
     // The basic channel's preset as the setup buffer holds it.
     virtual bool SetupBufferChannelPreset(Parameter& parameter) = 0;
+    // The layer the layer parameters address (a beat part's index on the beat channel).
+    virtual std::int32_t CurrentLayer() const = 0;
     // A setup's name kept with the configuration's settings.
     virtual void StoreSetupName(std::int32_t index, const std::string& name) = 0;
 

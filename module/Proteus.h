@@ -133,7 +133,8 @@ public:
     // The module's ROMs followed by the user bank (id 0, the user preset count).
     [[nodiscard]] bool GetHardwareConfiguration(std::vector<SimmEntry>& rows);
     bool DetermineCapabilities();
-    [[nodiscard]] bool EnumerateDevices(std::vector<EnumeratedDevice>& devices, bool& duplicates);
+    [[nodiscard]] bool EnumerateDevices(std::vector<EnumeratedDevice>& devices,
+                                        bool& duplicates) override;
     // A device id outside 0..126 is refused.
     bool SetDeviceId(int id) override;
     // The highest device id a module answers to; 127 addresses every module.
@@ -193,7 +194,7 @@ public:
     // The port that reaches channels 16-31 of a 32-channel module; none until the document
     // gives one.
     void SetAlternatePort(MidiPort* port) { alternatePort_ = port; }
-    std::int32_t CurrentLayer() const { return currentLayer_; }
+    std::int32_t CurrentLayer() const override { return currentLayer_; }
 
     // Beat settings kept for the 24 beat parts, and the beat trigger channel and offset.
     struct BeatData {
@@ -478,9 +479,7 @@ protected:
     virtual bool ReadDisplayBankScope(std::string& scope);
 
 private:
-    friend class SetupBuffer;
     friend class ModuleIdentification;
-    friend class ModuleCommands;
 
     using RequestResult = RequestEngine::Result;
     // Sends a read and waits for the reply starting with pattern, sending it again when the
@@ -532,6 +531,7 @@ private:
         ForEachListener(call);
     }
     Clock& LinkClock() override { return GetClock(); }
+    std::uint32_t WriteDelay() const override { return writeDelay_; }
     void NoteWholePresetDump() override { moduleCommands_.NoteWholePresetDump(); }
 
     // RequestHost
@@ -570,12 +570,12 @@ private:
     MidiPort* alternatePort_ = nullptr;
     BeatData beats_;
     DumpTransfers dumpTransfers_{*this, *this};
-    ModuleCommands moduleCommands_{*this};
+    ModuleCommands moduleCommands_{*this, *this};
     Keymaps keymaps_{*this};
     std::vector<AssignableController> assignableControllers_{AssignableControllerTable().begin(),
                                                              AssignableControllerTable().end()};
     OtherDumps otherDumps_{*this, *this};
-    SetupBuffer setupBuffer_{*this};
+    SetupBuffer setupBuffer_{*this, *this, otherDumps_, moduleCommands_};
     ModuleBackup backup_{*this, *this, Devices(), {dumpTransfers_, otherDumps_, moduleCommands_}};
     PresetSaving presetSaving_{*this, *this, dumpTransfers_};
     PresetDocuments presetDocuments_{*this, *this};
