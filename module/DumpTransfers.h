@@ -43,12 +43,16 @@ public:
 
     DumpTransfers(ModuleLink& link, ProteusData& data);
 
+    // A whole preset (sub-codes 0x02 handshaken, 0x04 unacknowledged) or one section (0x10-0x14,
+    // 0x20-0x25 with a layer) of preset of SIMM simmId (-1 of SIMM 0: the edit buffer); failures
+    // are shown to the user.
     bool DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                         bool showProgress, DumpList& dump);
     bool DownloadWholePreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                              bool showProgress, DumpList& dump);
     bool DownloadShortPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                              DumpList& dump);
+    // Sends a dump; with rewrite, for user preset preset (and layer; -1 asks the user).
     bool UploadPreset(bool rewrite, std::int32_t preset, int layer, const DumpList& dump,
                       bool quiet);
     bool UploadShortPreset(std::span<const std::uint8_t> message);
@@ -58,6 +62,7 @@ public:
     bool MuteLayer(int layer, bool mute);
     void UnmuteAllLayers();
 
+    // The user interface's "Choose Layer" question.
     void SetChooseLayer(ChooseLayer choose) { chooseLayer_ = std::move(choose); }
     // The instrument a muted layer had, 0 when the layer is not muted.
     std::int32_t MutedInstrument(int layer) const;

@@ -73,7 +73,7 @@ bool ModuleBackup::Stop(const std::string& where, const char* why) {
     return false;
 }
 
-bool ModuleBackup::Run(const fs::path& folder, bool isBackup, BackupKinds wanted) {
+bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKinds wanted) {
     stoppedAt_.clear();
     stopReason_.clear();
     isBackup_ = isBackup;

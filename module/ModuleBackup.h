@@ -42,7 +42,11 @@ public:
     ModuleBackup(ModuleLink& link, ProteusData& data, MidiDevices& devices, Parts parts)
         : link_(link), data_(data), devices_(devices), parts_(parts) {}
 
-    bool Run(const std::filesystem::path& folder, bool isBackup, BackupKinds kinds);
+    // Backs up the module's user memory into folder, or restores it from there: the kinds asked
+    // for whose capability the module has. A backup is complete only with its marker
+    // "TonarchBackup.txt"; the module's current setup and edit preset are put back however it
+    // ends. False, logged, on the first step that fails (StoppedAt and StopReason say which).
+    bool BackupModule(const std::filesystem::path& folder, bool isBackup, BackupKinds kinds);
     // The module, its ROMs, the program's options and the MIDI devices, as one text.
     std::string SupportInformation();
     // Where the last run stopped ("Preset 37", "the marker") and why ("its download failed");

@@ -36,16 +36,23 @@ public:
     ModuleCommands(const ModuleCommands&) = delete;
     ModuleCommands& operator=(const ModuleCommands&) = delete;
 
+    // Copies of a preset or a part of it into a user preset: the long form takes the layer
+    // parts (0x25-0x2A) with their layers, the short form the preset parts (0x20-0x24).
     bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
                     int sourceLayer, std::int32_t destinationPreset, int destinationLayer);
     bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
                     std::int32_t destinationPreset);
     bool CopyArp(std::int32_t destinationArp, std::int32_t sourceArp, std::int32_t sourceSimmId);
+    // Destination -1 loads the source into the current setup, and finds the module again when
+    // that setup moved it to another device id.
     bool CopySetup(std::int32_t source, std::int32_t destination);
     bool RandomiseEditBuffer();
     bool ClickButton(int button);
     bool PlayAudition();
+    // count characters of a display row from column, the terminator included (so count - 1 at
+    // most are read).
     bool ScreenDump(std::string& text, int count, int row, int column);
+    // Brings the display back to its normal screen (the channel or the bank).
     bool CheckMode();
     bool SendSingleNoteTuningChanges(int program, std::span<const TuningChange> changes);
 

@@ -63,6 +63,10 @@ public:
     virtual std::vector<ErrorReply> TakeUnclaimedErrors() = 0;
     virtual bool WarningsSuppressed() const = 0;
     virtual void SetWarningsSuppressed(bool suppressed) = 0;
+    // Logs the text of a failed request: sending and no answer as warnings, an error reply at
+    // errorLevel; nothing while warnings are suppressed.
+    void LogRequestFailure(Result result, const char* sendFailure, const char* noResponse,
+                           const char* errorReceived, int errorLevel = -1) const;
     // How long a reply may take.
     virtual std::uint32_t ResponseTimeout() const = 0;
     // What the module needs after an edit before the next message goes out.

@@ -46,7 +46,10 @@ class OtherDumps {
 public:
     OtherDumps(ModuleLink& link, ProteusData& data);
 
+    // Failures are shown to the user (the bank map's are logged).
     bool DownloadSetup(DumpList& dump);
+    // Sends a valid setup dump; keepDeviceId writes the current device id into it, else the
+    // module object adopts the dump's once it was sent.
     bool UploadSetup(const DumpList& dump, bool keepDeviceId);
     bool DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump);
     bool UploadArp(std::int32_t destination, const DumpList& dump);
@@ -57,7 +60,9 @@ public:
     bool UploadBankMap(const DumpList& dump);
     bool GetBankMap(BankMapValues& values);
     bool SetBankMap(const BankMapValues& values);
+    // The edit buffer's arp pattern through its parameters.
     bool ReadArpData(ArpPattern& pattern);
+    // The messages that restore the effects and controllers of the FX channel's preset.
     bool BuildFxBankDump(DumpList& dump);
 
     // The texts a failed download shows: on the send, when no reply came, on an error reply.

@@ -22,6 +22,10 @@ public:
     // False when the download fails, its first message is no header, or the data falls short
     // of what the header announces.
     bool DumpPreset(PresetDumpCounts& counts, std::vector<std::uint8_t>& data);
+    // Saving the edit buffer into user preset destination (0 to the user preset count - 1): the
+    // edit buffer's dump sent back for it, or on a module without preset dumps a dump built from
+    // the parameter values (AltSaveEditBuffer). Nothing is sent unless the whole edit buffer
+    // was read.
     bool SaveEditBuffer(std::int32_t destination);
     bool AltSaveEditBuffer(std::int32_t destination);
 

@@ -51,6 +51,7 @@ class GlobalConfigurations;
 class Proteus : public MidiPort,
                 public ProteusData,
                 private ModuleLink,
+                private IdentificationHost,
                 private RequestHost,
                 private RomNameHost,
                 private EditPacingHost {
@@ -212,26 +213,9 @@ public:
     };
     const BeatData& Beats() const { return beats_; }
 
-    // Module commands (module/ModuleCommands.h). Copies of a preset or a part of it into a user
-    // preset: the long form takes the layer parts (0x25-0x2A) with their layers, the short form
-    // the preset parts (0x20-0x24).
-    bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
-                    int sourceLayer, std::int32_t destinationPreset, int destinationLayer);
-    bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
-                    std::int32_t destinationPreset);
-    bool CopyArp(std::int32_t destinationArp, std::int32_t sourceArp, std::int32_t sourceSimmId);
-    // Destination -1 loads the source into the current setup, and finds the module again when
-    // that setup moved it to another device id.
-    bool CopySetup(std::int32_t source, std::int32_t destination);
-    bool RandomiseEditBuffer();
-    bool ClickButton(int button);
-    bool PlayAudition();
-    // count characters of a display row from column, the terminator included (so count - 1 at
-    // most are read).
-    bool ScreenDump(std::string& text, int count, int row, int column);
-    // Brings the display back to its normal screen (the channel or the bank).
-    bool CheckMode();
-    bool SendSingleNoteTuningChanges(int program, std::span<const TuningChange> changes);
+    // The commands that make the module act: copies, buttons, the display (module/
+    // ModuleCommands.h).
+    ModuleCommands& Commands() { return moduleCommands_; }
     // The preset a channel (-1: the basic channel) plays, with its riff.
     bool GetBeatData(std::int32_t channel, BeatPreset& preset);
     // An object's name from the module: false when the request fails.
@@ -243,116 +227,38 @@ public:
     [[nodiscard]] bool GetArpName(std::int32_t romId, std::int32_t number, std::string& name);
 
     // Object counts of a ROM (remembered in the settings once learnt) and the probe behind them.
-    std::int32_t CountRomObjects(int kind, std::int32_t romId);
+    std::int32_t CountRomObjects(int kind, std::int32_t romId) override;
     bool ObjectExists(int kind, std::int32_t romId, std::int32_t index);
 
-    // Preset dumps. A whole preset (sub-codes 0x02 handshaken, 0x04 unacknowledged) or one
-    // section (0x10-0x14, 0x20-0x25 with a layer) of preset of SIMM simmId (-1 of SIMM 0: the
-    // edit buffer); failures are shown to the user.
-    bool DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
-                        bool showProgress, DumpList& dump);
-    bool _DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
-                         bool showProgress, DumpList& dump);
-    bool DownloadShortPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
-                             DumpList& dump);
-    // Sends a dump; with rewrite, for user preset preset (and layer; -1 asks the user).
-    bool UploadPreset(bool rewrite, std::int32_t preset, int layer, const DumpList& dump,
-                      bool quiet);
-    bool UploadShortPreset(std::span<const std::uint8_t> message);
-    bool SendHandshake(Handshake code, int packet = 0);
-    bool DownloadLayerData(std::int32_t simmId, std::int32_t preset, int layer, LayerData& data);
-    bool DownloadRiffData(std::int32_t simmId, std::int32_t preset, RiffData& riff);
-    bool MuteLayer(int layer, bool mute);
-    void UnmuteAllLayers();
-    // The user interface's "Choose Layer" question.
-    void SetChooseLayer(DumpTransfers::ChooseLayer choose);
+    // Preset dumps: whole presets and sections, in both directions (module/DumpTransfers.h).
     DumpTransfers& Dumps() { return dumpTransfers_; }
     // Keymaps (module/Keymaps.h): what each key of every preset plays, with the layer data
-    // kept in the keymap cache between runs.
-    bool CreateDiatonicKeymap(KeyMapData& map);
-    bool CreateBeatKeymap(KeyMapData& map);
-    bool OpenKeymapCache();
-    bool GetPresetData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
-                       XMLElement& element, bool create);
-    bool GetLayerCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
-                           int layer, LayerData& data);
-    bool SetLayerCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
-                           int layer, const LayerData& data);
-    bool GetRiffCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
-                          RiffData& riff);
-    bool SetRiffCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
-                          const RiffData& riff);
-    bool CollectKeymapData(bool saveBeats, bool onlyUniqueUserPresets,
-                           const std::set<std::string>& names, PresetKeymaps& out);
+    // kept in the keymap cache between runs, and the instrument definition file they are for.
     Keymaps& KeymapCollection() { return keymaps_; }
 
     // The assignable controllers, filled from their constant table at construction.
     std::span<const AssignableController> AssignableControllers() const {
         return assignableControllers_;
     }
-    // The names of every ROM preset (the user bank's not counted): a user preset named exactly
-    // like one of them is left out of an instrument definition that wants unique names.
-    std::set<std::string> InstrumentNamesToSkip() const;
-    // Writes an instrument definition file for the Sonar sequencer (module/
-    // InstrumentDefinitionExport.h). False when the keymaps cannot be collected (no file is
-    // written) or the file cannot be written (shown to the user; a file already there stays as
-    // it was).
-    bool SaveInstrumentDefinition(const std::filesystem::path& path, const std::string& deviceName,
-                                  bool onlyUniqueUserPresets, bool includeNoCategory,
-                                  bool includeKeymaps, bool includeBeats);
-
-    // SysEx files of dumps, with their title and comment (module/SysExFile.h).
-    static bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& info);
-    static bool WriteSysExFile(const std::filesystem::path& path, const DumpList& dump,
-                               const OleProps& info);
 
     // The single-message dumps (module/OtherDumps.h): the multi setup, arp patterns, tuning
-    // tables and the bank map. Failures are shown to the user (the bank map's are logged).
-    bool DownloadSetup(DumpList& dump);
-    // Sends a valid setup dump; keepDeviceId writes the current device id into it, else the
-    // module object adopts the dump's once it was sent.
-    bool UploadSetup(const DumpList& dump, bool keepDeviceId);
-    bool DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump);
-    bool UploadArp(std::int32_t destination, const DumpList& dump);
-    bool DownloadArpPattern(std::int32_t simmId, std::int32_t arp, ArpPattern& pattern);
-    bool DownloadTuning(int program, DumpList& dump);
-    bool UploadTuning(int program, const DumpList& dump);
-    bool DownloadBankMap(DumpList& dump);
-    bool UploadBankMap(const DumpList& dump);
-    bool GetBankMap(BankMapValues& values);
-    bool SetBankMap(const BankMapValues& values);
-    // The edit buffer's arp pattern through its parameters.
-    bool ReadArpData(ArpPattern& pattern);
-    // The messages that restore the effects and controllers of the FX channel's preset.
-    bool BuildFxBankDump(DumpList& dump);
+    // tables and the bank map.
+    tonarch::OtherDumps& OtherDumps() { return otherDumps_; }
     // The module's current multi setup, kept as its dump.
     SetupBuffer& Setup() { return setupBuffer_; }
-    // Backs up the module's user memory into folder, or restores it from there: the kinds whose
-    // flag is set and whose capability the module has. A backup is complete only with its
-    // marker "TonarchBackup.txt"; the module's current setup and edit preset are put back however
-    // it ends. False, logged, on the first step that fails (Backup() says which).
-    bool BackupModule(const std::filesystem::path& folder, bool isBackup, bool setups, bool presets,
-                      bool arps, bool tunings, bool bankMap);
+    // Backup and restore of the module's user memory, and the support information (module/
+    // ModuleBackup.h).
+    ModuleBackup& Backup() { return backup_; }
     const ModuleBackup& Backup() const { return backup_; }
-    // The module, its ROMs, the options and the MIDI devices, for whoever helps the user.
-    std::string SupportInformation() { return backup_.SupportInformation(); }
     // The module's error replies that came while no wait was in progress (an upload or a copy
     // waits for nothing), oldest first; taking them empties the list.
     std::vector<ErrorReply> TakeUnclaimedErrors() override {
         return requests_.TakeUnclaimedErrors();
     }
-    // Saving the edit buffer into user preset destination (0 to the user preset count - 1):
-    // the edit buffer's dump sent back for it, or on a module without preset dumps a dump built
-    // from the parameter values (AltSaveEditBuffer). Nothing is sent unless the whole edit
-    // buffer was read.
-    bool DumpPreset(PresetDumpCounts& counts, std::vector<std::uint8_t>& data);
-    bool SaveEditBuffer(std::int32_t destination);
-    bool AltSaveEditBuffer(std::int32_t destination);
-    // Preset documents (module/PresetDocuments.h): the edit buffer's values to and from XML,
-    // with the description as the comment of properties.
-    bool SavePresetDocument(const std::filesystem::path& path, const OleProps& properties);
-    bool LoadPresetDocument(PresetLoadListener* listener, const std::filesystem::path& path,
-                            OleProps& properties);
+    // Saving the edit buffer into a user preset (module/PresetSaving.h).
+    tonarch::PresetSaving& PresetSaving() { return presetSaving_; }
+    // Preset documents: the edit buffer's values to and from XML (module/PresetDocuments.h).
+    tonarch::PresetDocuments& PresetDocuments() { return presetDocuments_; }
 
     // Waits for the reply to a request already sent: true when a reply or an error reply for
     // command came (ok tells which), false on time-out or when the port's window went away. The
@@ -417,8 +323,8 @@ public:
     bool IsModuleConnected() const { return moduleConnected_; }
 
     // Enumeration of the modules on the port by a broadcast identity request.
-    void BeginEnumeration() { requests_.BeginEnumeration(); }
-    std::vector<EnumeratedDevice> EndEnumeration() { return requests_.EndEnumeration(); }
+    void BeginEnumeration() override { requests_.BeginEnumeration(); }
+    std::vector<EnumeratedDevice> EndEnumeration() override { return requests_.EndEnumeration(); }
 
     // MidiEvents
     void OnConnect() override;
@@ -479,8 +385,6 @@ protected:
     virtual bool ReadDisplayBankScope(std::string& scope);
 
 private:
-    friend class ModuleIdentification;
-
     using RequestResult = RequestEngine::Result;
     // Sends a read and waits for the reply starting with pattern, sending it again when the
     // reply does not come; on kAnswered, reply holds the pattern and the bytes after it, as the
@@ -500,13 +404,9 @@ private:
     RequestResult RequestArpName(std::int32_t romId, std::int32_t number, std::string& name);
     RequestResult RequestNameReply(int kind, std::int32_t number, std::int32_t romId,
                                    std::string& name);
-    // Logs the text of a failed request: sending and no answer as warnings, an error reply at
-    // errorLevel; nothing while warnings are suppressed.
-    void LogRequestFailure(RequestResult result, const char* sendFailure, const char* noResponse,
-                           const char* errorReceived, int errorLevel = -1);
 
     bool RunConnectSequence();
-    std::uint32_t ProbeCapabilities();
+    std::uint32_t ProbeCapabilities() override;
     bool SendOnChannel(std::int32_t channel, std::uint32_t message);
     void SelectOnBasicChannel(std::int32_t bank, std::int32_t preset);
     void KeepBeatValue(const Parameter& parameter);
@@ -562,7 +462,7 @@ private:
     std::optional<int> retriesGiven_;
     bool initialised_ = false;
     bool skipScreenDump_ = false;
-    ModuleIdentification identification_{*this};
+    ModuleIdentification identification_{*this, *this, *this};
     RomObjectCounts romObjectCounts_;
     RomNames romNames_{*this, *this};
     ModuleCaches caches_{*this};
@@ -571,14 +471,14 @@ private:
     BeatData beats_;
     DumpTransfers dumpTransfers_{*this, *this};
     ModuleCommands moduleCommands_{*this, *this};
-    Keymaps keymaps_{*this};
+    Keymaps keymaps_{*this, *this, dumpTransfers_};
     std::vector<AssignableController> assignableControllers_{AssignableControllerTable().begin(),
                                                              AssignableControllerTable().end()};
-    OtherDumps otherDumps_{*this, *this};
+    tonarch::OtherDumps otherDumps_{*this, *this};
     SetupBuffer setupBuffer_{*this, *this, otherDumps_, moduleCommands_};
     ModuleBackup backup_{*this, *this, Devices(), {dumpTransfers_, otherDumps_, moduleCommands_}};
-    PresetSaving presetSaving_{*this, *this, dumpTransfers_};
-    PresetDocuments presetDocuments_{*this, *this};
+    tonarch::PresetSaving presetSaving_{*this, *this, dumpTransfers_};
+    tonarch::PresetDocuments presetDocuments_{*this, *this};
     WarmStart warmStart_{*this, *this, setupBuffer_, dumpTransfers_};
     EditPacing pacing_{*this, GetClock(), Window(), RegisterWindowMessage("TonarchEditPacing")};
     // Set while ParameterEdit sends the edit a control asked for: that one is paced.

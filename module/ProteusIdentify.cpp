@@ -93,7 +93,7 @@ std::uint32_t Proteus::ProbeCapabilities() {
     // Channels and setup dumps: a setup dump tells how many channels the module has.
     if (testUI) {
         flags = 0x0211;
-    } else if (DownloadSetup(dump) && dump.size() == 1) {
+    } else if (otherDumps_.DownloadSetup(dump) && dump.size() == 1) {
         flags = SetupDumpChannels(dump.front()->Bytes()) == 32 ? 0x0211 : 0x0201;
     } else {
         flags = IsSixteenChannelMember(Hardware().member) ? 0x0001 : 0x0011;
@@ -106,18 +106,19 @@ std::uint32_t Proteus::ProbeCapabilities() {
         flags |= kCapability16Controllers;
     }
     dump.clear();
-    if (testUI || (DownloadTuning(12, dump) && dump.size() == 1)) {
+    if (testUI || (otherDumps_.DownloadTuning(12, dump) && dump.size() == 1)) {
         flags |= kCapabilityTuningDumps;
     }
     dump.clear();
-    if (testUI || (DownloadBankMap(dump) && dump.size() == 1)) {
+    if (testUI || (otherDumps_.DownloadBankMap(dump) && dump.size() == 1)) {
         flags |= kCapabilityBankMapDumps;
     }
     constexpr std::int32_t kEditBuffer = -1;
     dump.clear();
-    if (testUI || DownloadPreset(0x02, 0, kEditBuffer, -1, false, dump)) {
+    if (testUI || dumpTransfers_.DownloadPreset(0x02, 0, kEditBuffer, -1, false, dump)) {
         dump.clear();
-        if (testUI || (DownloadPreset(0x22, 0, kEditBuffer, 0, false, dump) && dump.size() == 1)) {
+        if (testUI || (dumpTransfers_.DownloadPreset(0x22, 0, kEditBuffer, 0, false, dump) &&
+                       dump.size() == 1)) {
             flags |= kCapabilityPresetDumps | kCapabilitySectionDumps;
         } else {
             flags |= kCapabilityPresetDumps;
