@@ -26,7 +26,7 @@ bool ModuleCaches::BuildConfigurationCache() {
         "%s", StringText(kTextLoadingNames));
     for (std::size_t i = 0; i < proteus_.Simms().count; ++i) {
         const std::int32_t id = proteus_.Simms().rows[i].id;
-        if (id != 0 && !proteus_.LoadRomNames(progress, id)) {
+        if (id != 0 && !proteus_.RomNames().LoadRomNames(progress, id)) {
             TONARCH_LOG(kLogWarning, "Failed to read the names of ROM %d", id);
             return false;
         }
@@ -71,7 +71,7 @@ bool ModuleCaches::BuildConfigurationCache() {
     }
     // The ROMs in the order the module reports them now.
     std::vector<SimmEntry> rows;
-    if (!proteus_.GetHardwareConfiguration(rows)) {
+    if (!proteus_.Identification().GetHardwareConfiguration(rows)) {
         TONARCH_LOG(kLogWarning, "No ROM list for the configuration file");
         return false;
     }

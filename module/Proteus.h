@@ -129,13 +129,9 @@ public:
     // the devices go, and tells no one.
     bool ClosePort() override;
 
-    bool IdentifyModule();
-    [[nodiscard]] bool GetDeviceDetails(DeviceDetails& details);
-    // The module's ROMs followed by the user bank (id 0, the user preset count).
-    [[nodiscard]] bool GetHardwareConfiguration(std::vector<SimmEntry>& rows);
-    bool DetermineCapabilities();
-    [[nodiscard]] bool EnumerateDevices(std::vector<EnumeratedDevice>& devices,
-                                        bool& duplicates) override;
+    // Identification: the device enquiry, the hardware configuration, the capabilities and the
+    // enumeration of the modules on the port (module/ModuleIdentification.h).
+    ModuleIdentification& Identification() { return identification_; }
     // A device id outside 0..126 is refused.
     bool SetDeviceId(int id) override;
     // The highest device id a module answers to; 127 addresses every module.
@@ -144,9 +140,6 @@ public:
     // settings file) is reported once and replaced by the option's default, never wrapped.
     static std::uint8_t StoredDeviceId(GlobalConfigurations& options);
     std::uint32_t Capabilities() const override { return identification_.Capabilities(); }
-    // Whether the first connection under a configuration says that it reads the module's ROMs
-    // (off for the built-in virtual module, which is read in a moment).
-    void SetAnnounceCacheBuild(bool announce) { caches_.SetAnnounceCacheBuild(announce); }
     bool HasCapability(std::uint32_t flag) const {
         return (identification_.Capabilities() & flag) != 0;
     }
@@ -173,19 +166,10 @@ public:
     // Selects a preset on the basic channel by bank select and program change.
     bool SelectPreset(std::int32_t bank, std::int32_t preset);
     bool RetrieveParameters(StackedProgress& progress, ParameterTable& group);
-    // The names of one ROM (or of the user bank) from the module.
-    bool LoadRomNames(StackedProgress& progress, std::int32_t romId);
-    bool DownloadNames(StackedProgress& progress, _SimmData& data, int kind, std::int32_t romId,
-                       std::int32_t count);
-    // Asks the module for the names of every ROM and the range of every parameter and writes
-    // them to the configuration cache; true when the file was written. A parameter whose range
-    // the module does not give is left out of the file, so that the next connection asks again.
-    bool BuildConfigurationCache();
-    // The user bank's names from the user cache; true only when the file held the names of this
-    // user bank (id 0 with its object counts), so that anything else is asked of the module.
-    bool LoadUserCache();
-    // Writes the user bank's names to the user cache; true when the file was written.
-    bool SaveUserCache();
+    // The names of a ROM (or of the user bank) asked of the module (module/RomNames.h).
+    tonarch::RomNames& RomNames() { return romNames_; }
+    // The configuration and user caches (module/ModuleCaches.h).
+    ModuleCaches& Caches() { return caches_; }
     // The first preset named exactly name, searched where the display says the module is.
     [[nodiscard]] bool FindPreset(const std::string& name, std::int32_t& romId,
                                   std::int32_t& preset);
@@ -300,9 +284,8 @@ public:
     // depth and spacing are the options ReadWindowDepth and ReadWindowSpacing, read when the
     // ports are opened.
     RequestWindow& ReadWindow() { return window_; }
-    // Whether a connection takes the values the setup and edit-buffer dumps hold from those two
-    // dumps (module/WarmStart.h), when the module sends both; on unless switched off here.
-    void UseDumpsAtConnection(bool use) { warmStart_.SetEnabled(use); }
+    // The values a connection takes from the setup and edit-buffer dumps (module/WarmStart.h).
+    tonarch::WarmStart& WarmStart() { return warmStart_; }
     // Whether ParameterRequestWithMinMaxNoCache asks the module (no fixed range, a parameter the
     // module has).
     bool AsksModuleForRange(const Parameter& parameter) const;
@@ -431,6 +414,10 @@ private:
         ForEachListener(call);
     }
     Clock& LinkClock() override { return GetClock(); }
+    [[nodiscard]] bool EnumerateDevices(std::vector<EnumeratedDevice>& devices,
+                                        bool& duplicates) override {
+        return identification_.EnumerateDevices(devices, duplicates);
+    }
     std::uint32_t WriteDelay() const override { return writeDelay_; }
     void NoteWholePresetDump() override { moduleCommands_.NoteWholePresetDump(); }
 
@@ -464,7 +451,7 @@ private:
     bool skipScreenDump_ = false;
     ModuleIdentification identification_{*this, *this, *this};
     RomObjectCounts romObjectCounts_;
-    RomNames romNames_{*this, *this};
+    tonarch::RomNames romNames_{*this, *this};
     ModuleCaches caches_{*this};
     std::int32_t currentLayer_ = 0;
     MidiPort* alternatePort_ = nullptr;
@@ -479,7 +466,7 @@ private:
     ModuleBackup backup_{*this, *this, Devices(), {dumpTransfers_, otherDumps_, moduleCommands_}};
     tonarch::PresetSaving presetSaving_{*this, *this, dumpTransfers_};
     tonarch::PresetDocuments presetDocuments_{*this, *this};
-    WarmStart warmStart_{*this, *this, setupBuffer_, dumpTransfers_};
+    tonarch::WarmStart warmStart_{*this, *this, setupBuffer_, dumpTransfers_};
     EditPacing pacing_{*this, GetClock(), Window(), RegisterWindowMessage("TonarchEditPacing")};
     // Set while ParameterEdit sends the edit a control asked for: that one is paced.
     bool liveEdit_ = false;

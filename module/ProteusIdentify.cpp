@@ -1,5 +1,5 @@
-// The module's device id, identification through the module object's part that does it
-// (ModuleIdentification), and the probe of the module's capabilities.
+// The module's device id and the probe of the module's capabilities (identification itself is
+// the part ModuleIdentification's).
 #include <algorithm>
 
 #include "catalogue/ParameterNumbers.h"
@@ -64,26 +64,6 @@ bool Proteus::SetDeviceId(int id) {
     FindParameter(MASTER_MIDI_ID).value = id;
     GetConfigurations().SetNumber(ConfigOption::DeviceId, static_cast<std::uint32_t>(id));
     return true;
-}
-
-bool Proteus::GetDeviceDetails(DeviceDetails& details) {
-    return identification_.GetDeviceDetails(details);
-}
-
-bool Proteus::GetHardwareConfiguration(std::vector<SimmEntry>& rows) {
-    return identification_.GetHardwareConfiguration(rows);
-}
-
-bool Proteus::IdentifyModule() {
-    return identification_.IdentifyModule();
-}
-
-bool Proteus::DetermineCapabilities() {
-    return identification_.DetermineCapabilities();
-}
-
-bool Proteus::EnumerateDevices(std::vector<EnumeratedDevice>& devices, bool& duplicates) {
-    return identification_.EnumerateDevices(devices, duplicates);
 }
 
 std::uint32_t Proteus::ProbeCapabilities() {

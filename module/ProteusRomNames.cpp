@@ -87,15 +87,6 @@ std::string Proteus::FormatObjectNumber(std::int32_t number) {
     return tonarch::FormatObjectNumber(number);
 }
 
-bool Proteus::DownloadNames(StackedProgress& progress, _SimmData& data, int kind,
-                            std::int32_t romId, std::int32_t count) {
-    return romNames_.DownloadNames(progress, data, kind, romId, count);
-}
-
-bool Proteus::LoadRomNames(StackedProgress& progress, std::int32_t romId) {
-    return romNames_.LoadRomNames(progress, romId);
-}
-
 bool Proteus::FindPreset(const std::string& name, std::int32_t& romId, std::int32_t& preset) {
     TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::FindPreset", name);
     romId = 0;

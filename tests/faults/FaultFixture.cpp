@@ -322,7 +322,7 @@ std::vector<Operation> MakeOperations() {
          .presetDumps = true});
     add({.name = "ConfigurationCacheBuild",
          .prepare = [](FaultRun& run) { std::filesystem::remove(run.CachePath()); },
-         .run = [](FaultRun& run) { return run.Module().BuildConfigurationCache(); },
+         .run = [](FaultRun& run) { return run.Module().Caches().BuildConfigurationCache(); },
          .result = [](FaultRun& run) { return FileOrNothing(run.CachePath()); },
          .failure = ToldByTheCaller,
          .keepsWhatCame = true});
