@@ -52,6 +52,7 @@ class Proteus : public MidiPort,
                 public ProteusData,
                 private ModuleLink,
                 private IdentificationHost,
+                private CacheHost,
                 private RequestHost,
                 private RomNameHost,
                 private EditPacingHost {
@@ -155,7 +156,7 @@ public:
     bool ParameterEdit(Parameter& parameter) override;
     bool ParameterRequest(Parameter& parameter) override;
     bool ParameterRequestWithMinMax(Parameter& parameter);
-    bool ParameterRequestWithMinMaxNoCache(Parameter& parameter);
+    bool ParameterRequestWithMinMaxNoCache(Parameter& parameter) override;
     void DistributeParameterChanged(Parameter& parameter);
     // A short message (status, data 1, data 2 packed) on the basic channel.
     bool SendShortMessage(std::uint32_t message);
@@ -278,20 +279,20 @@ public:
     void SetRequestRetries(std::optional<int> retries);
     int RequestRetries() const { return requests_.Retries(); }
     // Requests sent again since this object was made; 0 on a link that loses nothing.
-    std::uint64_t RetryCount() const { return requests_.RetryCount(); }
+    std::uint64_t RetryCount() const override { return requests_.RetryCount(); }
     int ReadTries() const override { return requests_.ReadTries(); }
     // Reads sent ahead of their replies in long runs of reads (module/RequestWindow.h); its
     // depth and spacing are the options ReadWindowDepth and ReadWindowSpacing, read when the
     // ports are opened.
-    RequestWindow& ReadWindow() { return window_; }
+    RequestWindow& ReadWindow() override { return window_; }
     // The values a connection takes from the setup and edit-buffer dumps (module/WarmStart.h).
     tonarch::WarmStart& WarmStart() { return warmStart_; }
     // Whether ParameterRequestWithMinMaxNoCache asks the module (no fixed range, a parameter the
     // module has).
-    bool AsksModuleForRange(const Parameter& parameter) const;
+    bool AsksModuleForRange(const Parameter& parameter) const override;
     // The requests RetrieveParameters sends for a group, in order, while the window is planned.
     std::vector<RequestEngine::Read> PlannedParameterReads(const ParameterTable& group);
-    RequestEngine::Read RangeRead(std::int32_t number) const;
+    RequestEngine::Read RangeRead(std::int32_t number) const override;
     void NoteReadRetry(std::span<const std::uint8_t> request, int nextTry, int tries) override {
         requests_.NoteRetry(request, nextTry, tries);
     }
@@ -304,10 +305,6 @@ public:
     // between edits from the option EditGap, read when the ports are opened.
     EditPacing& Pacing() { return pacing_; }
     bool IsModuleConnected() const { return moduleConnected_; }
-
-    // Enumeration of the modules on the port by a broadcast identity request.
-    void BeginEnumeration() override { requests_.BeginEnumeration(); }
-    std::vector<EnumeratedDevice> EndEnumeration() override { return requests_.EndEnumeration(); }
 
     // MidiEvents
     void OnConnect() override;
@@ -421,6 +418,11 @@ private:
     std::uint32_t WriteDelay() const override { return writeDelay_; }
     void NoteWholePresetDump() override { moduleCommands_.NoteWholePresetDump(); }
 
+    // IdentificationHost: the enumeration of the modules on the port by a broadcast identity
+    // request.
+    void BeginEnumeration() override { requests_.BeginEnumeration(); }
+    std::vector<EnumeratedDevice> EndEnumeration() override { return requests_.EndEnumeration(); }
+
     // RequestHost
     bool SendRequest(std::span<const std::uint8_t> bytes) override;
     bool PumpRequestMessages() override { return PumpMessages(); }
@@ -452,7 +454,7 @@ private:
     ModuleIdentification identification_{*this, *this, *this};
     RomObjectCounts romObjectCounts_;
     tonarch::RomNames romNames_{*this, *this};
-    ModuleCaches caches_{*this};
+    ModuleCaches caches_{*this, *this, *this, romNames_, identification_};
     std::int32_t currentLayer_ = 0;
     MidiPort* alternatePort_ = nullptr;
     BeatData beats_;
