@@ -103,7 +103,7 @@ public:
              std::map<std::string, Figures>& figures) {
         rig_.Port().Traffic().Clear();
         checkpoints_.Start();
-        const bool done = proteus_->BackupModule(folder, isBackup, true, true, true, true, true);
+        const bool done = proteus_->Backup().BackupModule(folder, isBackup, BackupKinds{});
         rig_.Settle(*proteus_);
         checkpoints_.Note("end");
         const auto& marks = checkpoints_.marks;

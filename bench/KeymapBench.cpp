@@ -50,8 +50,8 @@ public:
         const double cpuStart = bench::CpuSeconds();
         const std::uint32_t start = rig_.Clock().NowMs();
         PresetKeymaps keymaps;
-        figures.collected =
-            proteus_->CollectKeymapData(true, true, proteus_->InstrumentNamesToSkip(), keymaps);
+        figures.collected = proteus_->KeymapCollection().CollectKeymapData(
+            true, true, proteus_->KeymapCollection().InstrumentNamesToSkip(), keymaps);
         figures.protocolSeconds = TicksBetween(start, rig_.Clock().NowMs()) / 1000.0;
         figures.cpuSeconds = bench::CpuSeconds() - cpuStart;
         figures.presetsFromModule = proteus_->KeymapCollection().LastCollection().presetsFromModule;

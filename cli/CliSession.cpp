@@ -231,7 +231,7 @@ bool CliSession::Connect(Proteus& proteus, const CliPorts& ports, CliProgress& p
         restoreAfterRun_ = true;
     }
     // The program draws its own progress instead of the editor's notice of a first connection.
-    proteus.SetAnnounceCacheBuild(false);
+    proteus.Caches().SetAnnounceCacheBuild(false);
     if (options_.retries) {
         proteus.SetRequestRetries(static_cast<int>(*options_.retries));
     }

@@ -117,8 +117,7 @@ int Run(CommandContext& context, bool isBackup) {
     bool done = false;
     {
         NoToQuestions answers(context.console);
-        done = proteus.BackupModule(folder, isBackup, kinds.setups, kinds.presets, kinds.arps,
-                                    kinds.tunings, kinds.bankMap);
+        done = proteus.Backup().BackupModule(folder, isBackup, kinds);
     }
     connection.Progress().Clear();
     if (!done) {

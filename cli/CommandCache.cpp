@@ -170,7 +170,7 @@ int Build(CommandContext& context) {
     }
     if (existed) {
         context.console.ClearDetail();
-        const bool built = connection.Module().BuildConfigurationCache();
+        const bool built = connection.Module().Caches().BuildConfigurationCache();
         connection.Progress().Clear();
         if (!built) {
             context.console.ErrorWithDetail("cannot build the configuration cache");

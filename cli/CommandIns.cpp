@@ -32,9 +32,9 @@ int Export(CommandContext& context) {
     }
     const std::string device =
         request.device ? *request.device : proteus.MemberName(proteus.Hardware().member);
-    const bool written =
-        proteus.SaveInstrumentDefinition(file, device, !request.allUserPresets,
-                                         request.includeNoCategory, request.keymaps, request.beats);
+    const bool written = proteus.KeymapCollection().SaveInstrumentDefinition(
+        file, device, !request.allUserPresets, request.includeNoCategory, request.keymaps,
+        request.beats);
     connection.Progress().Clear();
     if (!written) {
         context.console.ErrorWithDetail(Format("cannot write %s", file));

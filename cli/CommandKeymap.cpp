@@ -76,8 +76,9 @@ int Collect(CommandContext& context) {
     proteus.KeymapCollection().SetRereadLayers(request.refresh);
     PresetKeymaps keymaps;
     const bool unique = !request.allUserPresets;
-    const bool collected = proteus.CollectKeymapData(
-        request.beats, unique, unique ? proteus.InstrumentNamesToSkip() : std::set<std::string>(),
+    const bool collected = proteus.KeymapCollection().CollectKeymapData(
+        request.beats, unique,
+        unique ? proteus.KeymapCollection().InstrumentNamesToSkip() : std::set<std::string>(),
         keymaps);
     connection.Progress().Clear();
     const Keymaps::Statistics& figures = proteus.KeymapCollection().LastCollection();

@@ -96,10 +96,11 @@ int CopyPreset(CommandContext& context, Proteus& proteus) {
     bool copied = false;
     std::string layers;
     if (part >= kFirstLayerPartCode) {
-        copied = proteus.CopyPreset(part, source, rom, sourceLayer, destination, destinationLayer);
+        copied = proteus.Commands().CopyPreset(part, source, rom, sourceLayer, destination,
+                                               destinationLayer);
         layers = Format(" (%s to %s)", LayerText(sourceLayer), LayerText(destinationLayer));
     } else {
-        copied = proteus.CopyPreset(part, source, rom, destination);
+        copied = proteus.Commands().CopyPreset(part, source, rom, destination);
     }
     if (!copied) {
         return Failed(context, Format("cannot copy %s of preset %s of ROM %d", partText,
@@ -121,7 +122,7 @@ int CopyArp(CommandContext& context, Proteus& proteus) {
         context.console.Error("the module has no arpeggiator");
         return kCliFailed;
     }
-    if (!proteus.CopyArp(destination, source, rom)) {
+    if (!proteus.Commands().CopyArp(destination, source, rom)) {
         return Failed(context, Format("cannot copy arp %d of ROM %d", source, rom));
     }
     context.out << Format("arp %d of ROM %d \"%s\" copied to user arp %d\n", source, rom,
@@ -135,7 +136,7 @@ int CopySetup(CommandContext& context, Proteus& proteus) {
     const std::int32_t destination =
         *ParseDestination(request.operands[2], "current", kCurrentSetup);
     const std::uint8_t before = proteus.DeviceId();
-    if (!proteus.CopySetup(source, destination)) {
+    if (!proteus.Commands().CopySetup(source, destination)) {
         return Failed(context, Format("cannot copy setup %d", source));
     }
     context.out << Format("setup %d copied to %s\n", source,
@@ -162,7 +163,8 @@ int ShowScreen(CommandContext& context, Proteus& proteus) {
     }
     std::array<std::string, kDisplayRows> rows;
     for (int row = 0; row < kDisplayRows; ++row) {
-        if (!proteus.ScreenDump(rows[static_cast<std::size_t>(row)], kRowCount, row, 0)) {
+        if (!proteus.Commands().ScreenDump(rows[static_cast<std::size_t>(row)], kRowCount, row,
+                                           0)) {
             return Failed(context, "cannot read the display");
         }
     }
@@ -247,7 +249,7 @@ std::string CheckNoOperands(const CliRequest& request) {
 
 int RunRandomise(CommandContext& context) {
     return WithModule(context, [](CommandContext& inner, Proteus& proteus) {
-        if (!proteus.RandomiseEditBuffer()) {
+        if (!proteus.Commands().RandomiseEditBuffer()) {
             return Failed(inner, "cannot randomise the edit buffer");
         }
         inner.out << "edit buffer randomised\n";
@@ -258,7 +260,7 @@ int RunRandomise(CommandContext& context) {
 int RunAudition(CommandContext& context) {
     return WithModule(context, [](CommandContext& inner, Proteus& proteus) {
         // The module's audition button toggles: a second press stops the phrase.
-        if (!proteus.PlayAudition()) {
+        if (!proteus.Commands().PlayAudition()) {
             return Failed(inner, "cannot press the audition button");
         }
         inner.out << "audition button pressed\n";
@@ -280,7 +282,7 @@ std::string CheckButton(const CliRequest& request) {
 int RunButton(CommandContext& context) {
     return WithModule(context, [](CommandContext& inner, Proteus& proteus) {
         const auto button = static_cast<int>(*ParseCliNumber(inner.request.operands[0]));
-        if (!proteus.ClickButton(button)) {
+        if (!proteus.Commands().ClickButton(button)) {
             return Failed(inner, Format("cannot press button %d", button));
         }
         inner.out << Format("button %d pressed and released\n", button);

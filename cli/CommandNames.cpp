@@ -71,9 +71,9 @@ bool RefreshNames(CommandContext& context, ModuleConnection& connection, const S
     context.console.ClearDetail();
     bool read = false;
     {
-        StackedProgress progress(proteus, true, 0, count, "%s %s", proteus.RomName(row.id),
+        StackedProgress progress(proteus.Link(), true, 0, count, "%s %s", proteus.RomName(row.id),
                                  ObjectKindPlural(kind));
-        read = proteus.DownloadNames(progress, *found->second, kind, row.id, count);
+        read = proteus.RomNames().DownloadNames(progress, *found->second, kind, row.id, count);
     }
     if (!read) {
         connection.Progress().Clear();
@@ -84,7 +84,7 @@ bool RefreshNames(CommandContext& context, ModuleConnection& connection, const S
     // The user bank's names are whole again: keep them for the next connection, as the editor
     // does after reading them.
     if (row.id == kUserBank) {
-        proteus.SaveUserCache();
+        proteus.Caches().SaveUserCache();
     }
     return true;
 }

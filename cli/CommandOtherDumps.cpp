@@ -68,7 +68,7 @@ int GetArp(CommandContext& context) {
         return kCliFailed;
     }
     DumpList dump;
-    if (!connection.Module().DownloadArp(rom, arp, dump) || dump.size() != 1) {
+    if (!connection.Module().OtherDumps().DownloadArp(rom, arp, dump) || dump.size() != 1) {
         context.console.ErrorWithDetail(Format("cannot download arp %d of ROM %d", arp, rom));
         return kCliFailed;
     }
@@ -78,9 +78,10 @@ int GetArp(CommandContext& context) {
 
 int PutArp(CommandContext& context) {
     const std::int32_t arp = Number(context.request.operands[1]);
-    return SendFile(
-        context, context.request.operands[2], Format("user arp %d", arp),
-        [arp](Proteus& module, const DumpList& dump) { return module.UploadArp(arp, dump); });
+    return SendFile(context, context.request.operands[2], Format("user arp %d", arp),
+                    [arp](Proteus& module, const DumpList& dump) {
+                        return module.OtherDumps().UploadArp(arp, dump);
+                    });
 }
 
 int GetTuning(CommandContext& context) {
@@ -90,7 +91,7 @@ int GetTuning(CommandContext& context) {
         return kCliFailed;
     }
     DumpList dump;
-    if (!connection.Module().DownloadTuning(program, dump) || dump.size() != 1) {
+    if (!connection.Module().OtherDumps().DownloadTuning(program, dump) || dump.size() != 1) {
         context.console.ErrorWithDetail(Format("cannot download user tuning %d", program));
         return kCliFailed;
     }
@@ -103,7 +104,7 @@ int PutTuning(CommandContext& context) {
     const std::int32_t program = Number(context.request.operands[1]);
     return SendFile(context, context.request.operands[2], Format("user tuning %d", program),
                     [program](Proteus& module, const DumpList& dump) {
-                        return module.UploadTuning(program, dump);
+                        return module.OtherDumps().UploadTuning(program, dump);
                     });
 }
 
@@ -113,7 +114,7 @@ int GetBankMap(CommandContext& context) {
         return kCliFailed;
     }
     DumpList dump;
-    if (!connection.Module().DownloadBankMap(dump) || dump.size() != 1 ||
+    if (!connection.Module().OtherDumps().DownloadBankMap(dump) || dump.size() != 1 ||
         !DecodeBankMapValues(dump.front()->Bytes())) {
         context.console.ErrorWithDetail("cannot download the bank map");
         return kCliFailed;
@@ -122,9 +123,10 @@ int GetBankMap(CommandContext& context) {
 }
 
 int PutBankMap(CommandContext& context) {
-    return SendFile(
-        context, context.request.operands[1], "the bank map",
-        [](Proteus& module, const DumpList& dump) { return module.UploadBankMap(dump); });
+    return SendFile(context, context.request.operands[1], "the bank map",
+                    [](Proteus& module, const DumpList& dump) {
+                        return module.OtherDumps().UploadBankMap(dump);
+                    });
 }
 
 int ShowBankMap(CommandContext& context) {
@@ -133,7 +135,7 @@ int ShowBankMap(CommandContext& context) {
         return kCliFailed;
     }
     BankMapValues values{};
-    if (!connection.Module().GetBankMap(values)) {
+    if (!connection.Module().OtherDumps().GetBankMap(values)) {
         context.console.ErrorWithDetail("cannot read the bank map");
         return kCliFailed;
     }

@@ -105,8 +105,8 @@ int Get(CommandContext& context) {
     }
     Proteus& proteus = connection.Module();
     DumpList dump;
-    if (!proteus.DownloadPreset(subCode, rom, preset, layer, context.environment.showProgress,
-                                dump)) {
+    if (!proteus.Dumps().DownloadPreset(subCode, rom, preset, layer,
+                                        context.environment.showProgress, dump)) {
         context.console.ErrorWithDetail(
             Format("cannot download preset %s of ROM %d", PresetText(preset), rom));
         return kCliFailed;
@@ -148,8 +148,8 @@ int Put(CommandContext& context) {
     const bool rewrite = request.to.has_value();
     const std::int32_t preset = rewrite ? *ParsePresetWord(*request.to) : kEditBuffer;
     // Without a UI nobody chooses a layer: a section for a layer needs --layer.
-    proteus.SetChooseLayer([] { return std::optional<int>(); });
-    if (!proteus.UploadPreset(rewrite, preset, request.layer.value_or(-1), dump, false)) {
+    proteus.Dumps().SetChooseLayer([] { return std::optional<int>(); });
+    if (!proteus.Dumps().UploadPreset(rewrite, preset, request.layer.value_or(-1), dump, false)) {
         context.console.ErrorWithDetail(Format("cannot send %s", file));
         return kCliFailed;
     }

@@ -44,8 +44,8 @@ int SaveEdit(CommandContext& context) {
         return kCliFailed;
     }
     Proteus& proteus = connection.Module();
-    const bool saved = request.fromValues ? proteus.AltSaveEditBuffer(destination)
-                                          : proteus.SaveEditBuffer(destination);
+    const bool saved = request.fromValues ? proteus.PresetSaving().AltSaveEditBuffer(destination)
+                                          : proteus.PresetSaving().SaveEditBuffer(destination);
     if (!saved) {
         context.console.ErrorWithDetail(
             Format("cannot save the edit buffer to user preset %s", where));
@@ -64,7 +64,7 @@ int SaveDocument(CommandContext& context) {
         return kCliFailed;
     }
     const OleProps properties{request.title.value_or(""), request.description.value_or("")};
-    if (!connection.Module().SavePresetDocument(file, properties)) {
+    if (!connection.Module().PresetDocuments().SavePresetDocument(file, properties)) {
         context.console.ErrorWithDetail(Format("cannot save the edit buffer to %s", file));
         return kCliFailed;
     }
@@ -80,7 +80,8 @@ int LoadDocument(CommandContext& context) {
     }
     EditingListener listener(connection.Module());
     OleProps properties;
-    const bool loaded = connection.Module().LoadPresetDocument(&listener, file, properties);
+    const bool loaded =
+        connection.Module().PresetDocuments().LoadPresetDocument(&listener, file, properties);
     if (!loaded || listener.Failed() > 0) {
         context.console.ErrorWithDetail(
             Format("cannot load %s into the edit buffer (%d values sent, %d not sent)", file,

@@ -116,7 +116,7 @@ int ShowTuning(CommandContext& context) {
         if (!connection.Open()) {
             return kCliFailed;
         }
-        if (!connection.Module().DownloadTuning(*number, dump)) {
+        if (!connection.Module().OtherDumps().DownloadTuning(*number, dump)) {
             context.console.ErrorWithDetail(Format("cannot download user tuning %d", *number));
             return kCliFailed;
         }

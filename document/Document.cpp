@@ -76,7 +76,7 @@ bool Document::NewDocument() {
             if (settings.bPort == -1) {
                 settings.bPort = fallbackB_;
             }
-            proteus_.SetAnnounceCacheBuild(false);
+            proteus_.Caches().SetAnnounceCacheBuild(false);
         } else {
             ConfigureDevice();
             settings = DeviceSettings::FromOptions(options);

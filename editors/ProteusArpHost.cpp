@@ -21,7 +21,7 @@ bool ProteusArpHost::IsConnected() const {
 }
 
 bool ProteusArpHost::ReadArpData(ArpPattern& pattern) {
-    return proteus_.ReadArpData(pattern);
+    return proteus_.OtherDumps().ReadArpData(pattern);
 }
 
 bool ProteusArpHost::ParameterEdit(Parameter& parameter) {
@@ -38,7 +38,7 @@ Parameter ProteusArpHost::FindParameter(std::int32_t number) {
 
 bool ProteusArpHost::CopyArp(std::int32_t destination, std::int32_t source,
                              std::int32_t sourceRomId) {
-    return proteus_.CopyArp(destination, source, sourceRomId);
+    return proteus_.Commands().CopyArp(destination, source, sourceRomId);
 }
 
 std::shared_ptr<void> ProteusArpHost::OpenTransaction() {

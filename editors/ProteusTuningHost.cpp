@@ -20,11 +20,11 @@ std::uint8_t ProteusTuningHost::DeviceId() const {
 }
 
 bool ProteusTuningHost::DownloadTuning(int program, DumpList& dump) {
-    return proteus_.DownloadTuning(program, dump);
+    return proteus_.OtherDumps().DownloadTuning(program, dump);
 }
 
 bool ProteusTuningHost::UploadTuning(int program, const DumpList& dump) {
-    return proteus_.UploadTuning(program, dump);
+    return proteus_.OtherDumps().UploadTuning(program, dump);
 }
 
 bool ProteusTuningHost::SendSingleNoteTuningChanges(int program,
@@ -35,7 +35,7 @@ bool ProteusTuningHost::SendSingleNoteTuningChanges(int program,
         const TuningBytes bytes = LimitTuningBytes(change.bytes);
         messageChanges.push_back({change.key, bytes.base, bytes.coarse, bytes.fine});
     }
-    return proteus_.SendSingleNoteTuningChanges(program, messageChanges);
+    return proteus_.Commands().SendSingleNoteTuningChanges(program, messageChanges);
 }
 
 bool ProteusTuningHost::ParameterEdit(Parameter& parameter) {

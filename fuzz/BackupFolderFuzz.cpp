@@ -255,7 +255,7 @@ const Backup& WholeBackup(tonarch::fuzz::VirtualModuleRig& rig) {
     static const Backup backup = [&rig] {
         Backup made;
         made.folder = rig.FreshFolder().parent_path() / "whole";
-        Check(rig.Module().BackupModule(made.folder, true, true, true, true, true, true));
+        Check(rig.Module().Backup().BackupModule(made.folder, true, tonarch::BackupKinds{}));
         made.memory = Snapshot(rig);
         return made;
     }();
@@ -286,7 +286,8 @@ void WholeRestore(const fs::path& inputFolder, std::uint8_t answers) {
     const Memory before = Snapshot(*rig);
     InputAnswers shown(answers);
     tonarch::SetUserMessages(&shown);
-    const bool restored = rig->Module().BackupModule(folder, false, true, true, true, true, true);
+    const bool restored =
+        rig->Module().Backup().BackupModule(folder, false, tonarch::BackupKinds{});
     rig->RestoreMessages();
     const Memory after = Snapshot(*rig);
     if (!restored) {

@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string root = document.GetDocumentElement().GetNodeName();
     if (root == tonarch::kCacheRootElement) {
         write(tonarch::UserCachePath());
-        (void)proteus.LoadUserCache();
+        (void)proteus.Caches().LoadUserCache();
         Check(CountsOf(proteus) == installed);
         CheckNames(proteus);
     }

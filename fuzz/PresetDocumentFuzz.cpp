@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rig->Port().Traffic().Clear();
     SendingListener listener(proteus);
     tonarch::OleProps properties;
-    const bool loaded = proteus.LoadPresetDocument(&listener, path, properties);
+    const bool loaded = proteus.PresetDocuments().LoadPresetDocument(&listener, path, properties);
 
     std::vector<int> layers;
     CheckEdits(*rig, layers);
@@ -113,11 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(std::set<int>(layers.begin(), layers.end() - 1).size() == kLayers);
 
     const auto saved = folder / "saved.xml";
-    Check(proteus.SavePresetDocument(saved, properties));
+    Check(proteus.PresetDocuments().SavePresetDocument(saved, properties));
     rig->Port().Traffic().Clear();
     SendingListener again(proteus);
     tonarch::OleProps reloaded;
-    Check(proteus.LoadPresetDocument(&again, saved, reloaded));
+    Check(proteus.PresetDocuments().LoadPresetDocument(&again, saved, reloaded));
     Check(again.told == 0);
     Check(reloaded.comment == properties.comment);
     return 0;

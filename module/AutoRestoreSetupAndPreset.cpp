@@ -1,7 +1,8 @@
 #include "module/AutoRestoreSetupAndPreset.h"
 
+#include "module/DumpTransfers.h"
 #include "module/ObjectNumbers.h"
-#include "module/Proteus.h"
+#include "module/OtherDumps.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -10,7 +11,8 @@ constexpr int kHandshakenPreset = 0x02;
 constexpr int kWholePreset = -1;
 }  // namespace
 
-AutoRestoreSetupAndPreset::AutoRestoreSetupAndPreset(Proteus& proteus) : proteus_(proteus) {}
+AutoRestoreSetupAndPreset::AutoRestoreSetupAndPreset(DumpTransfers& dumps, OtherDumps& otherDumps)
+    : dumps_(dumps), otherDumps_(otherDumps) {}
 
 AutoRestoreSetupAndPreset::~AutoRestoreSetupAndPreset() {
     PutBack();
@@ -19,9 +21,9 @@ AutoRestoreSetupAndPreset::~AutoRestoreSetupAndPreset() {
 bool AutoRestoreSetupAndPreset::Take(bool withSetup) {
     setup_.clear();
     preset_.clear();
-    taken_ =
-        proteus_._DownloadPreset(kHandshakenPreset, 0, kEditBuffer, kWholePreset, false, preset_) &&
-        (!withSetup || proteus_.DownloadSetup(setup_));
+    taken_ = dumps_.DownloadWholePreset(kHandshakenPreset, 0, kEditBuffer, kWholePreset, false,
+                                        preset_) &&
+             (!withSetup || otherDumps_.DownloadSetup(setup_));
     return taken_;
 }
 
@@ -31,12 +33,11 @@ bool AutoRestoreSetupAndPreset::PutBack() {
     }
     taken_ = false;
     bool sent = true;
-    if (!setup_.empty() && !proteus_.UploadSetup(setup_, true)) {
+    if (!setup_.empty() && !otherDumps_.UploadSetup(setup_, true)) {
         TONARCH_LOG(kLogWarning, "%s", "Failed to put the current setup back");
         sent = false;
     }
-    if (!preset_.empty() &&
-        !proteus_.UploadPreset(true, kEditBuffer, kWholePreset, preset_, true)) {
+    if (!preset_.empty() && !dumps_.UploadPreset(true, kEditBuffer, kWholePreset, preset_, true)) {
         TONARCH_LOG(kLogWarning, "%s", "Failed to put the edit preset back");
         sent = false;
     }

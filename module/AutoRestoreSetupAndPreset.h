@@ -4,14 +4,15 @@
 
 namespace tonarch {
 
-class Proteus;
+class DumpTransfers;
+class OtherDumps;
 
 // Keeps the module's edit preset and, when setups take part, its current setup, and sends them
 // back when the operation around it ends, however it ends: a backup or restore leaves the module
 // playing what it played before.
 class AutoRestoreSetupAndPreset {
 public:
-    explicit AutoRestoreSetupAndPreset(Proteus& proteus);
+    AutoRestoreSetupAndPreset(DumpTransfers& dumps, OtherDumps& otherDumps);
     // Sends the copies back unless PutBack already did.
     virtual ~AutoRestoreSetupAndPreset();
     AutoRestoreSetupAndPreset(const AutoRestoreSetupAndPreset&) = delete;
@@ -27,7 +28,8 @@ public:
     bool PutBack();
 
 private:
-    Proteus& proteus_;
+    DumpTransfers& dumps_;
+    OtherDumps& otherDumps_;
     DumpList setup_;
     DumpList preset_;
     bool taken_ = false;

@@ -1,8 +1,9 @@
 // The small operations built on single-section dumps: layer data for keymaps, riff data for
 // beats, and muting a layer.
+#include "catalogue/ProteusData.h"
 #include "module/DumpTransfers.h"
+#include "module/ModuleLink.h"
 #include "module/ObjectNumbers.h"
-#include "module/Proteus.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/SysExFields.h"
 #include "services/Logger.h"
@@ -33,12 +34,12 @@ bool DumpTransfers::DownloadLayerData(std::int32_t simmId, std::int32_t preset, 
                                       LayerData& data) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, ...)", "Proteus::DownloadLayerData", simmId, preset,
                 layer);
-    if (!proteus_.HasCapability(Proteus::kCapabilitySectionDumps)) {
+    if (!link_.HasCapability(kCapabilitySectionDumps)) {
         return false;
     }
-    TONARCH_LOG(4, "Downloading Layer Data %s(%d)", proteus_.LookupObjectName(1, simmId, preset),
+    TONARCH_LOG(4, "Downloading Layer Data %s(%d)", data_.LookupObjectName(1, simmId, preset),
                 layer);
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     DumpList dump;
@@ -62,7 +63,7 @@ bool DumpTransfers::DownloadLayerData(std::int32_t simmId, std::int32_t preset, 
 
 bool DumpTransfers::DownloadRiffData(std::int32_t simmId, std::int32_t preset, RiffData& riff) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::DownloadRiffData", simmId, preset);
-    TONARCH_LOG(4, "Downloading Riff Data %s", proteus_.LookupObjectName(1, simmId, preset));
+    TONARCH_LOG(4, "Downloading Riff Data %s", data_.LookupObjectName(1, simmId, preset));
     DumpList dump;
     if (!DownloadPreset(kPresetCommon, simmId, preset, -1, false, dump)) {
         return false;
@@ -78,7 +79,7 @@ bool DumpTransfers::DownloadRiffData(std::int32_t simmId, std::int32_t preset, R
     }
     riff.number = fields.Value14(kRiffNumber);
     riff.romId = fields.Value14(kRiffRomId);
-    riff.name = proteus_.LookupObjectName(kRiffKind, riff.romId, riff.number);
+    riff.name = data_.LookupObjectName(kRiffKind, riff.romId, riff.number);
     return true;
 }
 

@@ -4,8 +4,11 @@
 #include <algorithm>
 
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
+#include "module/ModuleLink.h"
 #include "module/ModuleTexts.h"
-#include "module/Proteus.h"
+#include "module/ObjectNumbers.h"
+#include "module/StackedProgress.h"
 #include "module/UploadConfirmation.h"
 #include "platform/UserMessages.h"
 #include "protocol/PresetDumpCodec.h"
@@ -54,7 +57,7 @@ void WriteValue14(std::vector<std::uint8_t>& message, std::size_t at, int value)
 
 }  // namespace
 
-DumpTransfers::DumpTransfers(Proteus& proteus) : proteus_(proteus) {}
+DumpTransfers::DumpTransfers(ModuleLink& link, ProteusData& data) : link_(link), data_(data) {}
 
 std::int32_t DumpTransfers::MutedInstrument(int layer) const {
     if (layer < 0 || static_cast<std::size_t>(layer) >= muteMemory_.size()) {
@@ -64,8 +67,7 @@ std::int32_t DumpTransfers::MutedInstrument(int layer) const {
 }
 
 bool DumpTransfers::TakeUnmatched(std::span<const std::uint8_t> message) {
-    if (!transferring_ || !IsModuleMessage(message) ||
-        message[kDeviceIdAt] != proteus_.DeviceId()) {
+    if (!transferring_ || !IsModuleMessage(message) || message[kDeviceIdAt] != link_.DeviceId()) {
         return false;
     }
     const std::uint8_t command = message[kCommandAt];
@@ -93,12 +95,12 @@ DumpTransfers::Next DumpTransfers::NextMessage(std::span<const std::uint8_t> tra
         early_.pop_front();
         return Next::kMessage;
     }
-    const SysExBytes pattern = ModuleHeaderPrefix(proteus_.DeviceId());
+    const SysExBytes pattern = ModuleHeaderPrefix(link_.DeviceId());
     std::vector<std::uint8_t> rest(kReplyCapacity);
     bool ok = false;
     std::size_t copied = 0;
-    if (!proteus_.WaitForResponse(WaitCommand::kPresetDump, trace, pattern, ok, rest, longWait,
-                                  &copied)) {
+    if (!link_.WaitForResponse(WaitCommand::kPresetDump, trace, pattern, ok, rest, longWait,
+                               &copied)) {
         return Next::kNoReply;
     }
     if (!ok) {
@@ -111,7 +113,7 @@ DumpTransfers::Next DumpTransfers::NextMessage(std::span<const std::uint8_t> tra
 }
 
 bool DumpTransfers::Fail(const char* action, const std::string& reason, bool show) {
-    if (show && !proteus_.WarningsSuppressed()) {
+    if (show && !link_.WarningsSuppressed()) {
         ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, kTextFailedTo,
                     action, reason);
     } else {
@@ -126,8 +128,8 @@ bool DumpTransfers::Cancel() {
 
 bool DumpTransfers::SendHandshake(Handshake code, int packet) {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::SendHandshake");
-    const auto message = BuildHandshake(proteus_.DeviceId(), code, packet);
-    if (!message || !proteus_.Send(message->data(), message->size())) {
+    const auto message = BuildHandshake(link_.DeviceId(), code, packet);
+    if (!message || !link_.SendToModule(*message)) {
         TONARCH_LOG(kLogWarning, "Failed to send handshake request %d", static_cast<int>(code));
         return false;
     }
@@ -135,8 +137,8 @@ bool DumpTransfers::SendHandshake(Handshake code, int packet) {
 }
 
 bool DumpTransfers::IsChannelPreset(std::int32_t simmId, std::int32_t preset) {
-    Parameter current = proteus_.FindParameter(MULTIMODE_PRESET);
-    if (!proteus_.SetupBufferChannelPreset(current)) {
+    Parameter current = data_.FindParameter(MULTIMODE_PRESET);
+    if (!link_.SetupBufferChannelPreset(current)) {
         return false;
     }
     return current.value == preset && current.romId == simmId;
@@ -147,17 +149,15 @@ bool DumpTransfers::DownloadPreset(int subCode, std::int32_t simmId, std::int32_
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, %d, )", "Proteus::DownloadPreset", subCode, simmId,
                 preset, layer);
     TONARCH_LOG(4, "Downloading Preset/Layer (sub-request 0x%x) %s %s (%d)", subCode,
-                proteus_.RomName(simmId), Proteus::FormatObjectNumber(preset), layer);
+                data_.RomName(simmId), FormatObjectNumber(preset), layer);
     const bool result =
         IsWholePresetRequest(subCode)
             ? DownloadWholePreset(subCode, simmId, preset, layer, showProgress, dump)
             : DownloadShortPreset(subCode, simmId, preset, layer, dump);
-    constexpr std::int32_t kEditBuffer = -1;
     constexpr int kLayerFilter = 0x22;
     // Dumping another preset than the channel's leaves the module's edit buffer unsettled; a
     // section of the edit buffer, read and dropped, settles it again.
-    if ((simmId != 0 || preset != kEditBuffer) &&
-        proteus_.HasCapability(Proteus::kCapabilitySectionDumps) &&
+    if ((simmId != 0 || preset != kEditBuffer) && link_.HasCapability(kCapabilitySectionDumps) &&
         !IsChannelPreset(simmId, preset)) {
         DumpList discarded;
         ShortDownload(kLayerFilter, 0, kEditBuffer, 0, discarded, false);
@@ -167,22 +167,22 @@ bool DumpTransfers::DownloadPreset(int subCode, std::int32_t simmId, std::int32_
 
 bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::int32_t preset,
                                         int layer, bool showProgress, DumpList& dump) {
-    if (!proteus_.HasCapability(Proteus::kCapabilityPresetDumps)) {
+    if (!link_.HasCapability(kCapabilityPresetDumps)) {
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, )", "Proteus::_DownloadPreset", subCode, simmId, preset);
-    StackedProgress progress(proteus_, showProgress, 0, 10, "%s %d:%d",
-                             StringText(kTextDumpingPreset), simmId, preset);
-    if (!proteus_.IsUsable()) {
+    StackedProgress progress(link_, showProgress, 0, 10, "%s %d:%d", StringText(kTextDumpingPreset),
+                             simmId, preset);
+    if (!link_.IsUsable()) {
         return false;
     }
     const char* action = "dump preset";
-    const auto request = BuildPresetDumpRequest(proteus_.DeviceId(),
-                                                PresetDumpRequest{subCode, preset, layer, simmId});
-    if (!request || !proteus_.Send(request->data(), request->size())) {
+    const auto request =
+        BuildPresetDumpRequest(link_.DeviceId(), PresetDumpRequest{subCode, preset, layer, simmId});
+    if (!request || !link_.SendToModule(*request)) {
         return Fail(action, "failed to send initial dump request");
     }
-    proteus_.NoteWholePresetDump();
+    link_.NoteWholePresetDump();
     const bool handshaken = subCode == PresetDumpSubCode::kHandshakenData;
     const int headerCode = handshaken ? PresetDumpSubCode::kHandshakenHeader
                                       : PresetDumpSubCode::kUnacknowledgedHeader;
@@ -207,7 +207,7 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
     std::vector<std::uint8_t> trace = *request;
     std::vector<std::uint8_t> message;
     std::vector<std::uint8_t> headerMessage;
-    const int tries = proteus_.ReadTries();
+    const int tries = link_.ReadTries();
     int attempt = 1;
     for (;;) {
         // The module spaces the blocks of an unacknowledged dump by its packet delay (up to a
@@ -218,9 +218,9 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
             // again only reads; the CANCEL first ends a transfer the module may have begun.
             if (!header && refusals == 0 && attempt < tries) {
                 ++attempt;
-                proteus_.NoteReadRetry(*request, attempt, tries);
+                link_.NoteReadRetry(*request, attempt, tries);
                 Cancel();
-                if (!proteus_.Send(request->data(), request->size())) {
+                if (!link_.SendToModule(*request)) {
                     return Fail(action, "failed to send initial dump request");
                 }
                 trace = *request;
@@ -264,7 +264,7 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
         }
         if (!accepted) {
             // The NAK names the packet expected, so the module sends that one again.
-            const auto nak = BuildHandshake(proteus_.DeviceId(), Handshake::kNak, expectedPacket);
+            const auto nak = BuildHandshake(link_.DeviceId(), Handshake::kNak, expectedPacket);
             SendHandshake(Handshake::kNak, expectedPacket);
             if (++refusals >= kMostRefusals) {
                 return failAndCancel("invalid dump response");
@@ -280,8 +280,8 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
         dataBytes += static_cast<std::uint32_t>(carried);
         if (handshaken) {
             SendHandshake(Handshake::kAck, expectedPacket);
-            trace = BuildHandshake(proteus_.DeviceId(), Handshake::kAck, expectedPacket)
-                        .value_or(trace);
+            trace =
+                BuildHandshake(link_.DeviceId(), Handshake::kAck, expectedPacket).value_or(trace);
         }
         dump.push_back(MakeByteBlock(message));
         progress.Step();
@@ -300,7 +300,7 @@ bool DumpTransfers::DownloadShortPreset(int subCode, std::int32_t simmId, std::i
 
 bool DumpTransfers::ShortDownload(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                                   DumpList& dump, bool show) {
-    if (!proteus_.HasCapability(Proteus::kCapabilitySectionDumps) || !proteus_.IsUsable()) {
+    if (!link_.HasCapability(kCapabilitySectionDumps) || !link_.IsUsable()) {
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, )", "Proteus::DownloadShortPreset", subCode, simmId,
@@ -309,9 +309,9 @@ bool DumpTransfers::ShortDownload(int subCode, std::int32_t simmId, std::int32_t
                         subCode <= PresetDumpSubCode::kLastPresetSection) ||
                        (subCode >= PresetDumpSubCode::kFirstLayerSection &&
                         subCode <= PresetDumpSubCode::kLastLayerSection);
-    const auto request = BuildPresetDumpRequest(proteus_.DeviceId(),
-                                                PresetDumpRequest{subCode, preset, layer, simmId});
-    const SysExBytes pattern = PresetSectionReplyPrefix(proteus_.DeviceId(), known ? subCode : 0);
+    const auto request =
+        BuildPresetDumpRequest(link_.DeviceId(), PresetDumpRequest{subCode, preset, layer, simmId});
+    const SysExBytes pattern = PresetSectionReplyPrefix(link_.DeviceId(), known ? subCode : 0);
     std::vector<std::uint8_t> reply;
     // Sections differ in length: the reply may take the whole reply buffer, and one cut short (no
     // closing byte) counts as lost.
@@ -319,15 +319,14 @@ bool DumpTransfers::ShortDownload(int subCode, std::int32_t simmId, std::int32_t
     const auto whole = [](std::span<const std::uint8_t> message) {
         return !message.empty() && message.back() == SysExByte::kEnd;
     };
-    switch (
-        proteus_.Request(WaitCommand::kPresetDump, request, pattern, longestRest, whole, reply)) {
-        case Proteus::RequestResult::kSendFailed:
+    switch (link_.Request(WaitCommand::kPresetDump, request, pattern, longestRest, whole, reply)) {
+        case ModuleLink::Result::kSendFailed:
             return Fail("dump preset", "failed to send initial short dump request", show);
-        case Proteus::RequestResult::kNoResponse:
+        case ModuleLink::Result::kNoResponse:
             return Fail("dump preset", "failed to get short dump request response", show);
-        case Proteus::RequestResult::kErrorReceived:
+        case ModuleLink::Result::kErrorReceived:
             return Fail("reading sysex data", "Failed to recive the incoming dump", show);
-        case Proteus::RequestResult::kAnswered:
+        case ModuleLink::Result::kAnswered:
             break;
     }
     dump.push_back(MakeByteBlock(reply));
@@ -337,9 +336,9 @@ bool DumpTransfers::ShortDownload(int subCode, std::int32_t simmId, std::int32_t
 bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, const DumpList& dump,
                                  bool quiet) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::UploadPreset", preset, layer);
-    TONARCH_LOG(4, "Uploading Preset/Layer %s %s (%d)", proteus_.RomName(0),
-                Proteus::FormatObjectNumber(preset), layer);
-    if (!proteus_.IsUsable() || dump.empty()) {
+    TONARCH_LOG(4, "Uploading Preset/Layer %s %s (%d)", data_.RomName(0),
+                FormatObjectNumber(preset), layer);
+    if (!link_.IsUsable() || dump.empty()) {
         return false;
     }
     // The caller's dump stays as it is: the copies are rewritten and re-stamped.
@@ -389,7 +388,7 @@ bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, c
         // A section is answered with nothing: a read after it brings an error reply about it.
         std::string reason;
         return UploadShortPreset(first) &&
-               (ModuleTookUpload(proteus_, reason) || Fail("upload preset", reason));
+               (ModuleTookUpload(link_, reason) || Fail("upload preset", reason));
     }
     return UploadWholePreset(messages, quiet);
 }
@@ -422,7 +421,7 @@ bool DumpTransfers::UploadWholePreset(std::vector<std::vector<std::uint8_t>>& me
                 return Fail(action, StringText(kTextBadDumpBlock));
             }
         }
-        message[kDeviceIdAt] = proteus_.DeviceId();
+        message[kDeviceIdAt] = link_.DeviceId();
     }
     transferring_ = true;
     early_.clear();
@@ -434,7 +433,7 @@ bool DumpTransfers::UploadWholePreset(std::vector<std::vector<std::uint8_t>>& me
         }
     } end{*this};
     std::string reason;
-    proteus_.NoteWholePresetDump();
+    link_.NoteWholePresetDump();
     for (std::size_t i = 0; i < messages.size(); ++i) {
         if (!SendAndAwait(messages[i], i == 0, reason)) {
             // The module leaves the transfer and keeps its preset as it was.
@@ -448,7 +447,7 @@ bool DumpTransfers::UploadWholePreset(std::vector<std::vector<std::uint8_t>>& me
     }
     TONARCH_LOG(5, "Sent EOF");
     if (!quiet) {
-        proteus_.MarkChangesPending();
+        link_.MarkChangesPending();
     }
     return true;
 }
@@ -462,7 +461,7 @@ bool DumpTransfers::SendAndAwait(std::vector<std::uint8_t>& message, bool header
     std::vector<std::uint8_t> reply;
     for (;;) {
         if (send) {
-            if (!proteus_.Send(message.data(), message.size())) {
+            if (!link_.SendToModule(message)) {
                 reason = "failed to send block";
                 return false;
             }
@@ -511,7 +510,7 @@ bool DumpTransfers::SendAndAwait(std::vector<std::uint8_t>& message, bool header
 
 bool DumpTransfers::UploadShortPreset(std::span<const std::uint8_t> message) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::UploadShortPreset", 0, 0);
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     if (!PresetDumpSubCodeOf(message)) {
@@ -519,12 +518,12 @@ bool DumpTransfers::UploadShortPreset(std::span<const std::uint8_t> message) {
         return false;
     }
     std::vector<std::uint8_t> bytes(message.begin(), message.end());
-    bytes[kDeviceIdAt] = proteus_.DeviceId();
-    if (!proteus_.Send(bytes.data(), bytes.size())) {
+    bytes[kDeviceIdAt] = link_.DeviceId();
+    if (!link_.SendToModule(bytes)) {
         TONARCH_LOG(kLogWarning, "Failed to send upload Preset");
         return false;
     }
-    proteus_.MarkChangesPending();
+    link_.MarkChangesPending();
     return true;
 }
 

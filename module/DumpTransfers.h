@@ -14,7 +14,8 @@
 
 namespace tonarch {
 
-class Proteus;
+class ModuleLink;
+class ProteusData;
 
 // What a layer's general section says about the layer's instrument and key range.
 struct LayerData {
@@ -34,20 +35,24 @@ struct RiffData {
 
 // Preset dumps between the editor and the module: whole presets with their handshakes in both
 // directions, single sections, and the small operations built on sections (layer data, riff
-// data, muting a layer). Owned by the module object, which lends it its port and its waits.
+// data, muting a layer), over the module link (module/ModuleLink.h).
 class DumpTransfers {
 public:
     // Asked which layer a section goes to when none was given; nothing means the user cancelled.
     using ChooseLayer = std::function<std::optional<int>()>;
 
-    explicit DumpTransfers(Proteus& proteus);
+    DumpTransfers(ModuleLink& link, ProteusData& data);
 
+    // A whole preset (sub-codes 0x02 handshaken, 0x04 unacknowledged) or one section (0x10-0x14,
+    // 0x20-0x25 with a layer) of preset of SIMM simmId (-1 of SIMM 0: the edit buffer); failures
+    // are shown to the user.
     bool DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                         bool showProgress, DumpList& dump);
     bool DownloadWholePreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                              bool showProgress, DumpList& dump);
     bool DownloadShortPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                              DumpList& dump);
+    // Sends a dump; with rewrite, for user preset preset (and layer; -1 asks the user).
     bool UploadPreset(bool rewrite, std::int32_t preset, int layer, const DumpList& dump,
                       bool quiet);
     bool UploadShortPreset(std::span<const std::uint8_t> message);
@@ -57,6 +62,7 @@ public:
     bool MuteLayer(int layer, bool mute);
     void UnmuteAllLayers();
 
+    // The user interface's "Choose Layer" question.
     void SetChooseLayer(ChooseLayer choose) { chooseLayer_ = std::move(choose); }
     // The instrument a muted layer had, 0 when the layer is not muted.
     std::int32_t MutedInstrument(int layer) const;
@@ -93,7 +99,8 @@ private:
     bool IsChannelPreset(std::int32_t simmId, std::int32_t preset);
     bool ReadLayerGeneral(int layer, std::vector<std::uint8_t>& section);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
     ChooseLayer chooseLayer_;
     std::array<std::int32_t, 4> muteMemory_{};
     // Set while a download or upload runs: only then are unmatched messages kept.

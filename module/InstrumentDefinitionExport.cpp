@@ -5,8 +5,10 @@
 
 #include "catalogue/AssignableControllers.h"
 #include "catalogue/ModuleCapabilities.h"
+#include "catalogue/ProteusData.h"
+#include "module/Keymaps.h"
+#include "module/ModuleLink.h"
 #include "module/ModuleTexts.h"
-#include "module/Proteus.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "services/StringTable.h"
@@ -41,10 +43,15 @@ constexpr StandardController kStandardControllers[] = {
 
 }  // namespace
 
-InstrumentDefinitionExport::InstrumentDefinitionExport(Proteus& proteus,
+InstrumentDefinitionExport::InstrumentDefinitionExport(ModuleLink& link, ProteusData& data,
+                                                       Keymaps& keymaps,
                                                        InstrumentDefinitionOptions options,
                                                        std::set<std::string> namesToSkip)
-    : proteus_(proteus), options_(std::move(options)), namesToSkip_(std::move(namesToSkip)) {}
+    : link_(link),
+      data_(data),
+      keymaps_(keymaps),
+      options_(std::move(options)),
+      namesToSkip_(std::move(namesToSkip)) {}
 
 const InstrumentDefinitionText& InstrumentDefinitionExport::Build(const PresetKeymaps& keymaps) {
     WritePatchNames();
@@ -62,10 +69,10 @@ void InstrumentDefinitionExport::WritePatchNames() {
     text_.EmptyLine();
     text_.Line(std::string_view(".Patch Names"));
     text_.EmptyLine();
-    for (const auto& [romId, data] : proteus_.SimmMapping()) {
+    for (const auto& [romId, data] : data_.SimmMapping()) {
         const _SimmData::SimmNameSet* presets = data->Names(kObjectPreset);
         const std::int32_t count = presets == nullptr ? 0 : presets->Count();
-        std::string label = proteus_.RomName(romId);
+        std::string label = data_.RomName(romId);
         if (label.empty()) {
             label = StringText(kTextUnknownRom);
         }
@@ -108,11 +115,11 @@ void InstrumentDefinitionExport::WriteControllerNames() {
     }
     // The names this configuration gives the controllers, by their letters.
     std::map<std::string, std::string> mapped;
-    if (GlobalResources* resources = proteus_.NamesDocument()) {
+    if (GlobalResources* resources = data_.NamesDocument()) {
         resources->GetControllerNames(GetConfigurations().ConfigurationName(), mapped);
     }
-    const bool sixteen = proteus_.HasCapability(kCapability16Controllers);
-    for (const AssignableController& controller : proteus_.AssignableControllers()) {
+    const bool sixteen = link_.HasCapability(kCapability16Controllers);
+    for (const AssignableController& controller : AssignableControllerTable()) {
         if (controller.needs16 != 0 && !sixteen) {
             continue;
         }
@@ -120,7 +127,7 @@ void InstrumentDefinitionExport::WriteControllerNames() {
         const std::string name =
             found != mapped.end() ? found->second : std::string(controller.defaultName);
         // The number the module was last seen to use; the module is not asked.
-        const std::int32_t number = proteus_.FindParameter(controller.parameter).value;
+        const std::int32_t number = data_.FindParameter(controller.parameter).value;
         lines.emplace(number, Format("%s: %s", controller.label, name));
     }
     for (const auto& [number, line] : lines) {
@@ -132,14 +139,14 @@ void InstrumentDefinitionExport::WriteControllerNames() {
 std::string InstrumentDefinitionExport::PresetSectionName(std::int32_t romId,
                                                           std::int32_t preset) const {
     std::string presetText = std::to_string(preset);
-    const auto& simms = proteus_.SimmMapping();
+    const auto& simms = data_.SimmMapping();
     if (const auto found = simms.find(romId); found != simms.end()) {
         const _SimmData::SimmNameSet* presets = found->second->Names(kObjectPreset);
         presetText = presets == nullptr ? std::string() : presets->Name(preset);
     }
     // The device name stays as typed, as in every other place of the file.
     return Format("%s %s", options_.deviceName,
-                  WithoutSectionCharacters(Format("%s %s", proteus_.RomName(romId), presetText)));
+                  WithoutSectionCharacters(Format("%s %s", data_.RomName(romId), presetText)));
 }
 
 void InstrumentDefinitionExport::WriteKeyLines(const KeyMapData& map) {
@@ -160,7 +167,7 @@ void InstrumentDefinitionExport::WriteNoteNames(const PresetKeymaps& keymaps) {
     }
     // Written whatever the module answers: the keys read before a failure are listed.
     KeyMapData beats;
-    proteus_.CreateBeatKeymap(beats);
+    keymaps_.CreateBeatKeymap(beats);
     text_.Line("[%s Beats Triggers]", options_.deviceName);
     WriteKeyLines(beats);
     text_.EmptyLine();
@@ -184,7 +191,7 @@ void InstrumentDefinitionExport::WriteInstrumentDefinition(const PresetKeymaps& 
                 "Key[%d,%d]=%s", data->RomId() * kPresetsPerBank + data->Preset() / kPresetsPerBank,
                 data->Preset() % kPresetsPerBank, PresetSectionName(data->RomId(), data->Preset()));
         }
-        if (proteus_.HasCapability(kCapabilityArps)) {
+        if (link_.HasCapability(kCapabilityArps)) {
             text_.Line("Key[1536,*]=%s Beats Triggers", device);
         }
     }

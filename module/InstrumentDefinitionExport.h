@@ -10,7 +10,9 @@
 
 namespace tonarch {
 
-class Proteus;
+class Keymaps;
+class ModuleLink;
+class ProteusData;
 
 // What the user chose for one instrument definition file.
 struct InstrumentDefinitionOptions {
@@ -28,11 +30,12 @@ struct InstrumentDefinitionOptions {
 
 // The text of one instrument definition file for the module object's module: the patch names
 // bank by bank, the controller names, the note names and the instrument definition that ties
-// them together. Lives for one export; reads names and values the module object holds, and asks
+// them together. Lives for one export; reads names and values the module's records hold, and asks
 // the module only for the beat trigger keys of the note names.
 class InstrumentDefinitionExport {
 public:
-    InstrumentDefinitionExport(Proteus& proteus, InstrumentDefinitionOptions options,
+    InstrumentDefinitionExport(ModuleLink& link, ProteusData& data, Keymaps& keymaps,
+                               InstrumentDefinitionOptions options,
                                std::set<std::string> namesToSkip);
 
     // keymaps: the collected keymaps, with includeKeymaps.
@@ -47,7 +50,9 @@ private:
     // The section of a preset's note names: the device name, the ROM's name and the preset's.
     std::string PresetSectionName(std::int32_t romId, std::int32_t preset) const;
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
+    Keymaps& keymaps_;
     const InstrumentDefinitionOptions options_;
     const std::set<std::string> namesToSkip_;
     InstrumentDefinitionText text_;

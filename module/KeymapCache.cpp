@@ -3,9 +3,9 @@
 #include <string>
 #include <system_error>
 
+#include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
 #include "module/Keymaps.h"
-#include "module/Proteus.h"
 #include "resources/DataFiles.h"
 #include "services/Logger.h"
 #include "xml/XMLChildElements.h"
@@ -147,7 +147,7 @@ bool Keymaps::GetPresetData(XMLDocument& document, std::int32_t romId, std::int3
         if (simm.IsEmpty()) {
             return false;
         }
-        simm.SetAttribute("NAME", proteus_.RomName(romId));
+        simm.SetAttribute("NAME", data_.RomName(romId));
     }
     element = FindChildElementById(simm, kPreset, presetText);
     if (element.IsEmpty()) {
@@ -157,7 +157,7 @@ bool Keymaps::GetPresetData(XMLDocument& document, std::int32_t romId, std::int3
         if (element.IsEmpty()) {
             return false;
         }
-        element.SetAttribute("NAME", proteus_.LookupObjectName(kObjectPreset, romId, preset));
+        element.SetAttribute("NAME", data_.LookupObjectName(kObjectPreset, romId, preset));
     }
     return true;
 }
@@ -215,7 +215,7 @@ bool Keymaps::GetRiffCacheData(XMLDocument& document, std::int32_t romId, std::i
     riff.romId = *riffRomId;
     riff.number = *number;
     // The name the ROM's names give the riff now, not the one written when it was read.
-    riff.name = proteus_.LookupObjectName(kObjectRiff, riff.romId, riff.number);
+    riff.name = data_.LookupObjectName(kObjectRiff, riff.romId, riff.number);
     return true;
 }
 

@@ -6,10 +6,12 @@
 
 #include "catalogue/DisplayFormats.h"
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
 #include "module/Keymaps.h"
+#include "module/ModuleLink.h"
 #include "module/ModuleTexts.h"
 #include "module/ObjectNumbers.h"
-#include "module/Proteus.h"
+#include "module/StackedProgress.h"
 #include "music/KeyNames.h"
 #include "resources/GlobalResources.h"
 #include "services/Logger.h"
@@ -62,11 +64,11 @@ bool Keymaps::CreateDiatonicKeymap(KeyMapData& map) {
 
 bool Keymaps::CreateBeatKeymap(KeyMapData& map) {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::CreateBeatKeymap");
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
-    Parameter& offset = proteus_.FindParameter(BEATS_TRIGGER_OFFSET);
-    if (!proteus_.ParameterRequest(offset)) {
+    Parameter& offset = data_.FindParameter(BEATS_TRIGGER_OFFSET);
+    if (!link_.ParameterRequest(offset)) {
         return false;
     }
     map.kind = KeyMapData::kBeats;
@@ -74,12 +76,12 @@ bool Keymaps::CreateBeatKeymap(KeyMapData& map) {
     map.keyLow = kLowestKey;
     map.keyHigh = kHighestKey;
 
-    Parameter& select = proteus_.FindParameter(BEAT_LAYER_SELECT);
+    Parameter& select = data_.FindParameter(BEAT_LAYER_SELECT);
     const std::int32_t remembered = select.value;
     const auto selectBeatPart = [this, &select](std::int32_t part) {
         select.previousValue = select.value;
         select.value = part;
-        return proteus_.ParameterEdit(select);
+        return link_.ParameterEdit(select);
     };
     // The module is never left on another beat part than the one the editors show, also when a
     // request fails half way.
@@ -89,11 +91,11 @@ bool Keymaps::CreateBeatKeymap(KeyMapData& map) {
             return false;
         }
         // A copy: the kept record goes on showing the selected part's key.
-        Parameter key = proteus_.FindParameter(BEAT_TRIGGER_KEY);
-        if (!proteus_.ParameterRequest(key)) {
+        Parameter key = data_.FindParameter(BEAT_TRIGGER_KEY);
+        if (!link_.ParameterRequest(key)) {
             return false;
         }
-        map.AddKey(key.value, key.value, proteus_.FormatValue(kFormatBeatTrigger, part));
+        map.AddKey(key.value, key.value, data_.FormatValue(kFormatBeatTrigger, part));
     }
     putBack.Disarm();
     return selectBeatPart(remembered);
@@ -112,7 +114,7 @@ bool Keymaps::ReadLayer(std::int32_t romId, std::int32_t preset, int layer, Laye
     if (!reread_ && cache_.Exists() && GetLayerCacheData(cache_, romId, preset, layer, data)) {
         return true;
     }
-    if (!proteus_.DownloadLayerData(romId, preset, layer, data)) {
+    if (!dumps_.DownloadLayerData(romId, preset, layer, data)) {
         return false;
     }
     ++statistics_.layersRead;
@@ -127,7 +129,7 @@ bool Keymaps::ReadRiff(std::int32_t romId, std::int32_t preset, RiffData& riff, 
     if (!reread_ && cache_.Exists() && GetRiffCacheData(cache_, romId, preset, riff)) {
         return true;
     }
-    if (!proteus_.DownloadRiffData(romId, preset, riff)) {
+    if (!dumps_.DownloadRiffData(romId, preset, riff)) {
         return false;
     }
     ++statistics_.riffsRead;
@@ -144,7 +146,7 @@ bool Keymaps::PresetKeymap(const SharedMaps& shared, std::int32_t romId, std::in
     std::array<KeyMapData, kLayersPerPreset + 1> maps;
     int mask = 0;
     bool fromModule = false;
-    GlobalResources* resources = proteus_.NamesDocument();
+    GlobalResources* resources = data_.NamesDocument();
     for (int layer = 0; layer < kLayersPerPreset; ++layer) {
         LayerData data;
         if (!ReadLayer(romId, preset, layer, data, fromModule)) {
@@ -191,7 +193,7 @@ bool Keymaps::CollectKeymapData(bool saveBeats, bool onlyUniqueUserPresets,
     TONARCH_LOG(kLogCalls, "%s(%s, %s)", "Proteus::CollectKeymapData",
                 saveBeats ? "Saving Beats" : "Not Saving Beats",
                 onlyUniqueUserPresets ? "Only Unique User Presets" : "All User Presets");
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     TONARCH_LOG(kLogProgress, "Collecting keymap data");
@@ -199,12 +201,12 @@ bool Keymaps::CollectKeymapData(bool saveBeats, bool onlyUniqueUserPresets,
     OpenKeymapCache();
     // What was read is kept, also when a later read fails.
     OnScopeExit save([this] { SaveCacheIfChanged(); });
-    const SimmTable& table = proteus_.Simms();
+    const SimmTable& table = data_.Simms();
     int total = 0;
     for (std::size_t i = 0; i < table.count; ++i) {
         total += table.rows[i].presets;
     }
-    StackedProgress progress(proteus_, true, 0, total, "%s", StringText(kTextCollectingKeymaps));
+    StackedProgress progress(link_, true, 0, total, "%s", StringText(kTextCollectingKeymaps));
     SharedMaps shared;
     if (!PrepareSharedMaps(saveBeats, shared)) {
         return false;
@@ -213,7 +215,7 @@ bool Keymaps::CollectKeymapData(bool saveBeats, bool onlyUniqueUserPresets,
         const SimmEntry& row = table.rows[i];
         for (std::int32_t preset = 0; preset < row.presets; ++preset) {
             if (onlyUniqueUserPresets && row.id == kUserBank &&
-                names.contains(proteus_.LookupObjectName(kObjectPreset, row.id, preset))) {
+                names.contains(data_.LookupObjectName(kObjectPreset, row.id, preset))) {
                 progress.Step();
                 continue;
             }
@@ -239,7 +241,7 @@ bool Keymaps::CollectPresetKeymap(std::int32_t romId, std::int32_t preset, bool 
                                   KeyMapData& merged, bool& hasKeymap) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %s)", "Proteus::CollectPresetKeymap", romId, preset,
                 saveBeats ? "Saving Beats" : "Not Saving Beats");
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     statistics_ = Statistics();

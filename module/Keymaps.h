@@ -13,15 +13,17 @@
 
 namespace tonarch {
 
-class Proteus;
+class ModuleLink;
+class ProteusData;
 
 // What each key of every preset plays, for the instrument definition export: the keymaps of
 // the ROM instruments from the keymap resource document, each layer's instrument, key range and
 // transposition from the module, and the beat parts' trigger keys. Reading four layers of every
 // preset takes long, so the layer data are kept in the keymap cache ("KeymapCache.xml" in the
 // data folder) between runs. The cache keeps what it read, also after a user preset was edited
-// on the module: reading again (SetRereadLayers) brings it up to date. The module object owns it
-// and asks its module through it.
+// on the module: reading again (SetRereadLayers) brings it up to date. It asks the module over
+// the module link and its dump transfers; it also writes the instrument definition file the
+// keymaps are for.
 class Keymaps {
 public:
     static constexpr std::string_view kCacheFileName = "KeymapCache.xml";
@@ -37,7 +39,8 @@ public:
         int keymaps = 0;  // presets that got a keymap
     };
 
-    explicit Keymaps(Proteus& proteus) : proteus_(proteus) {}
+    Keymaps(ModuleLink& link, ProteusData& data, DumpTransfers& dumps)
+        : link_(link), data_(data), dumps_(dumps) {}
 
     // Kind 0 and one range a key, named with its note name ("C3" for 60).
     bool CreateDiatonicKeymap(KeyMapData& map);
@@ -78,6 +81,17 @@ public:
     bool CollectPresetKeymap(std::int32_t romId, std::int32_t preset, bool saveBeats,
                              KeyMapData& merged, bool& hasKeymap);
 
+    // The names of every ROM preset (the user bank's not counted): a user preset named exactly
+    // like one of them is left out of an instrument definition that wants unique names.
+    std::set<std::string> InstrumentNamesToSkip() const;
+    // Writes an instrument definition file for the Sonar sequencer (module/
+    // InstrumentDefinitionExport.h). False when the keymaps cannot be collected (no file is
+    // written) or the file cannot be written (shown to the user; a file already there stays as
+    // it was).
+    bool SaveInstrumentDefinition(const std::filesystem::path& path, const std::string& deviceName,
+                                  bool onlyUniqueUserPresets, bool includeNoCategory,
+                                  bool includeKeymaps, bool includeBeats);
+
     // Whether the next collections read every layer and riff from the module, even when the
     // cache has them, and keep what they read.
     void SetRereadLayers(bool reread) { reread_ = reread; }
@@ -109,7 +123,9 @@ private:
                                  std::string_view id, const char* createFailure,
                                  const char* appendFailure);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
+    DumpTransfers& dumps_;
     XMLDocument cache_;
     bool cacheChanged_ = false;
     bool reread_ = false;

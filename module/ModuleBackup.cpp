@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
 #include "module/AutoRestoreSetupAndPreset.h"
 #include "module/BackupFolder.h"
-#include "module/Proteus.h"
+#include "module/ModuleLink.h"
+#include "module/StackedProgress.h"
 #include "platform/Format.h"
 #include "services/Logger.h"
 
@@ -51,11 +53,11 @@ int ModuleBackup::Object::NameKind() const {
 }
 
 BackupKinds ModuleBackup::Supported(BackupKinds kinds) const {
-    kinds.setups = kinds.setups && proteus_.HasCapability(kCapabilitySetupDumps);
-    kinds.presets = kinds.presets && proteus_.HasCapability(kCapabilityPresetDumps);
-    kinds.arps = kinds.arps && proteus_.HasCapability(kCapabilityArps);
-    kinds.tunings = kinds.tunings && proteus_.HasCapability(kCapabilityTuningDumps);
-    kinds.bankMap = kinds.bankMap && proteus_.HasCapability(kCapabilityBankMapDumps);
+    kinds.setups = kinds.setups && link_.HasCapability(kCapabilitySetupDumps);
+    kinds.presets = kinds.presets && link_.HasCapability(kCapabilityPresetDumps);
+    kinds.arps = kinds.arps && link_.HasCapability(kCapabilityArps);
+    kinds.tunings = kinds.tunings && link_.HasCapability(kCapabilityTuningDumps);
+    kinds.bankMap = kinds.bankMap && link_.HasCapability(kCapabilityBankMapDumps);
     return kinds;
 }
 
@@ -71,11 +73,11 @@ bool ModuleBackup::Stop(const std::string& where, const char* why) {
     return false;
 }
 
-bool ModuleBackup::Run(const fs::path& folder, bool isBackup, BackupKinds wanted) {
+bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKinds wanted) {
     stoppedAt_.clear();
     stopReason_.clear();
     isBackup_ = isBackup;
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         stoppedAt_ = "the start";
         stopReason_ = "the module is not connected";
         return false;
@@ -87,7 +89,7 @@ bool ModuleBackup::Run(const fs::path& folder, bool isBackup, BackupKinds wanted
     TONARCH_LOG(4, "%s %s", isBackup ? "Backing up module to " : "Restoring module from ",
                 folder.string());
     BackupKinds kinds = Supported(wanted);
-    const SimmEntry* user = UserBank(proteus_.Simms());
+    const SimmEntry* user = UserBank(data_.Simms());
     if (user != nullptr && user->arps <= 0) {
         kinds.arps = false;
     }
@@ -115,14 +117,14 @@ bool ModuleBackup::Run(const fs::path& folder, bool isBackup, BackupKinds wanted
         const int total = (kinds.setups ? kSetupCount : 0) + (kinds.presets ? user->presets : 0) +
                           (kinds.arps ? user->arps : 0) + (kinds.tunings ? kTuningCount : 0) +
                           (kinds.bankMap ? 1 : 0);
-        StackedProgress progress(proteus_, true, 0, total, "%s",
+        StackedProgress progress(link_, true, 0, total, "%s",
                                  isBackup ? "Backing Up Module" : "Restoring Backup");
-        AutoRestoreSetupAndPreset guard(proteus_);
-        if (!guard.Take(kinds.setups) && !proteus_.TestUI()) {
+        AutoRestoreSetupAndPreset guard(parts_.dumps, parts_.otherDumps);
+        if (!guard.Take(kinds.setups) && !link_.TestUI()) {
             return Stop("the start", "the edit preset or current setup could not be read");
         }
         // Error replies from before the restore are none of its business.
-        proteus_.TakeUnclaimedErrors();
+        link_.TakeUnclaimedErrors();
         const bool done = RunKinds(work, isBackup, kinds, progress, *user);
         const bool putBack = guard.PutBack();
         if (!done) {

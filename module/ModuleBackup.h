@@ -9,7 +9,12 @@
 
 namespace tonarch {
 
-class Proteus;
+class DumpTransfers;
+class MidiDevices;
+class ModuleCommands;
+class ModuleLink;
+class OtherDumps;
+class ProteusData;
 class StackedProgress;
 struct SimmEntry;
 
@@ -24,13 +29,24 @@ struct BackupKinds {
 };
 
 // Backup and restore of the module's whole user memory as a folder of SysEx files with a text
-// that marks the folder as a backup. Owned by the module object, whose dumps, copies and names
-// it drives.
+// that marks the folder as a backup: it drives the dumps, the setup copies and the names of the
+// module over the module link.
 class ModuleBackup {
 public:
-    explicit ModuleBackup(Proteus& proteus) : proteus_(proteus) {}
+    // The parts it drives, and the MIDI devices the support information names.
+    struct Parts {
+        DumpTransfers& dumps;
+        OtherDumps& otherDumps;
+        ModuleCommands& commands;
+    };
+    ModuleBackup(ModuleLink& link, ProteusData& data, MidiDevices& devices, Parts parts)
+        : link_(link), data_(data), devices_(devices), parts_(parts) {}
 
-    bool Run(const std::filesystem::path& folder, bool isBackup, BackupKinds kinds);
+    // Backs up the module's user memory into folder, or restores it from there: the kinds asked
+    // for whose capability the module has. A backup is complete only with its marker
+    // "TonarchBackup.txt"; the module's current setup and edit preset are put back however it
+    // ends. False, logged, on the first step that fails (StoppedAt and StopReason say which).
+    bool BackupModule(const std::filesystem::path& folder, bool isBackup, BackupKinds kinds);
     // The module, its ROMs, the program's options and the MIDI devices, as one text.
     std::string SupportInformation();
     // Where the last run stopped ("Preset 37", "the marker") and why ("its download failed");
@@ -68,7 +84,10 @@ private:
     void RefreshName(const Object& object, const DumpList& dump, const OleProps& info);
     bool Stop(const std::string& where, const char* why);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
+    MidiDevices& devices_;
+    Parts parts_;
     bool isBackup_ = true;
     std::string stoppedAt_;
     std::string stopReason_;

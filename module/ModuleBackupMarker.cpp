@@ -1,9 +1,10 @@
 // The support information and the text file that marks a folder as a complete backup.
 #include <ctime>
 
+#include "catalogue/ProteusData.h"
+#include "midi/MidiDevices.h"
 #include "module/BackupFolder.h"
 #include "module/ModuleBackup.h"
-#include "module/Proteus.h"
 #include "module/SupportInformation.h"
 #include "platform/AtomicFile.h"
 #include "services/GlobalConfigurations.h"
@@ -13,19 +14,19 @@ namespace tonarch {
 
 std::string ModuleBackup::SupportInformation() {
     SupportFacts facts;
-    facts.moduleName = proteus_.MemberName(proteus_.Hardware().member);
-    facts.revision = proteus_.Hardware().revision;
-    const SimmTable& simms = proteus_.Simms();
+    facts.moduleName = data_.MemberName(data_.Hardware().member);
+    facts.revision = data_.Hardware().revision;
+    const SimmTable& simms = data_.Simms();
     for (std::size_t i = 0; i < simms.count; ++i) {
         facts.simms.push_back(simms.rows[i]);
-        facts.romNames.push_back(proteus_.RomName(simms.rows[i].id));
+        facts.romNames.push_back(data_.RomName(simms.rows[i].id));
     }
     facts.configurationValues = GetConfigurations().DescribeValues();
     // The MIDI systems name their devices and tell nothing more.
-    for (const std::string& name : proteus_.Devices().OutputNames()) {
+    for (const std::string& name : devices_.OutputNames()) {
         facts.outputs.push_back({.name = name});
     }
-    for (const std::string& name : proteus_.Devices().InputNames()) {
+    for (const std::string& name : devices_.InputNames()) {
         facts.inputs.push_back({.name = name});
     }
     return SupportInformationText(facts);

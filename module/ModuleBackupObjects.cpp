@@ -3,10 +3,15 @@
 #include <string_view>
 
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
 #include "module/BackupFolder.h"
+#include "module/DumpTransfers.h"
 #include "module/ModuleBackup.h"
+#include "module/ModuleCommands.h"
+#include "module/ModuleLink.h"
 #include "module/ObjectNumbers.h"
-#include "module/Proteus.h"
+#include "module/OtherDumps.h"
+#include "module/SysExFile.h"
 #include "platform/TextCodec.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusReplies.h"
@@ -73,7 +78,7 @@ std::optional<std::string> ArpNameInDump(const DumpList& dump) {
 }  // namespace
 
 std::string ModuleBackup::Description(const Object& object) {
-    GlobalResources* resources = proteus_.NamesDocument();
+    GlobalResources* resources = data_.NamesDocument();
     if (resources == nullptr || object.NameKind() == 0) {
         return {};
     }
@@ -81,7 +86,7 @@ std::string ModuleBackup::Description(const Object& object) {
 }
 
 void ModuleBackup::StoreDescription(const Object& object, const std::string& comment) {
-    GlobalResources* resources = proteus_.NamesDocument();
+    GlobalResources* resources = data_.NamesDocument();
     const std::string trimmed = Trimmed(comment);
     // An empty comment leaves the description the user has.
     if (resources != nullptr && object.NameKind() != 0 && !trimmed.empty()) {
@@ -93,8 +98,8 @@ bool ModuleBackup::Download(const Object& object, DumpList& dump, std::string& n
     name.clear();
     switch (object.type) {
         case Type::kSetup: {
-            if (!proteus_.CopySetup(object.number, kCurrentSetup) ||
-                !proteus_.DownloadSetup(dump)) {
+            if (!parts_.commands.CopySetup(object.number, kCurrentSetup) ||
+                !parts_.otherDumps.DownloadSetup(dump)) {
                 return false;
             }
             // The dump carries the name the sixteen name parameters would give, at no cost.
@@ -104,40 +109,40 @@ bool ModuleBackup::Download(const Object& object, DumpList& dump, std::string& n
                 for (std::int32_t number = MULTI_NAME_CHAR0; number <= MULTI_NAME_CHAR15;
                      ++number) {
                     std::int32_t value = 0;
-                    if (!proteus_.LowLevelParameterRequest(number, value)) {
+                    if (!link_.LowLevelParameterRequest(number, value)) {
                         return false;
                     }
                     name += static_cast<char>(value & 0x7F);
                 }
                 name = Trimmed(Cp1252ToUtf8(name));
             }
-            proteus_.StoreSetupName(object.number, name);
+            link_.StoreSetupName(object.number, name);
             return true;
         }
         case Type::kPreset:
             // The edit buffer the module leaves unsettled is put back at the end.
-            if (!proteus_._DownloadPreset(kBackupHandshakenPreset, 0, object.number,
-                                          kBackupWholePreset, false, dump)) {
+            if (!parts_.dumps.DownloadWholePreset(kBackupHandshakenPreset, 0, object.number,
+                                                  kBackupWholePreset, false, dump)) {
                 return false;
             }
-            name = Trimmed(proteus_.LookupObjectName(object.NameKind(), 0, object.number));
+            name = Trimmed(data_.LookupObjectName(object.NameKind(), 0, object.number));
             if (name.empty()) {
                 name = PresetNameInDump(dump).value_or(std::string());
             }
             return true;
         case Type::kArp:
-            if (!proteus_.DownloadArp(0, object.number, dump)) {
+            if (!parts_.otherDumps.DownloadArp(0, object.number, dump)) {
                 return false;
             }
-            name = Trimmed(proteus_.LookupObjectName(object.NameKind(), 0, object.number));
+            name = Trimmed(data_.LookupObjectName(object.NameKind(), 0, object.number));
             if (name.empty()) {
                 name = ArpNameInDump(dump).value_or(std::string());
             }
             return true;
         case Type::kTuning:
-            return proteus_.DownloadTuning(object.number, dump);
+            return parts_.otherDumps.DownloadTuning(object.number, dump);
         case Type::kBankMap:
-            return proteus_.DownloadBankMap(dump);
+            return parts_.otherDumps.DownloadBankMap(dump);
     }
     return false;
 }
@@ -146,15 +151,15 @@ bool ModuleBackup::Upload(const Object& object, const DumpList& dump) {
     switch (object.type) {
         case Type::kSetup:
             // Sent before (the module keeps its device id whatever the backup's setup says).
-            return proteus_.CopySetup(kCurrentSetup, object.number);
+            return parts_.commands.CopySetup(kCurrentSetup, object.number);
         case Type::kPreset:
-            return proteus_.UploadPreset(true, object.number, kBackupWholePreset, dump, true);
+            return parts_.dumps.UploadPreset(true, object.number, kBackupWholePreset, dump, true);
         case Type::kArp:
-            return proteus_.UploadArp(object.number, dump);
+            return parts_.otherDumps.UploadArp(object.number, dump);
         case Type::kTuning:
-            return proteus_.UploadTuning(object.number, dump);
+            return parts_.otherDumps.UploadTuning(object.number, dump);
         case Type::kBankMap:
-            return proteus_.UploadBankMap(dump);
+            return parts_.otherDumps.UploadBankMap(dump);
     }
     return false;
 }
@@ -166,7 +171,7 @@ bool ModuleBackup::BackUp(const Object& object, const fs::path& folder) {
         return Stop(object.label, "its download failed");
     }
     const OleProps info{name, Description(object)};
-    if (!proteus_.WriteSysExFile(folder / object.file, dump, info)) {
+    if (!WriteSysExFile(folder / object.file, dump, info)) {
         return Stop(object.label, "its file cannot be written");
     }
     return true;
@@ -179,14 +184,14 @@ bool ModuleBackup::Restore(const Object& object, const fs::path& folder) {
     }
     DumpList dump;
     OleProps info;
-    if (!proteus_.ReadSysExFile(*file, dump, info) || dump.empty()) {
+    if (!ReadSysExFile(*file, dump, info) || dump.empty()) {
         return Stop(object.label, "its file cannot be read");
     }
     if (object.type == Type::kSetup) {
         // A setup goes through the current setup, which is then copied into the stored one: the
         // copy waits until the module took the upload, or a refused upload would store the
         // setup restored before it under this one's number.
-        if (!proteus_.UploadSetup(dump, true)) {
+        if (!parts_.otherDumps.UploadSetup(dump, true)) {
             return Stop(object.label, "it could not be sent");
         }
         if (!RoundTrip()) {
@@ -230,19 +235,19 @@ void ModuleBackup::RefreshName(const Object& object, const DumpList& dump, const
     // A file that lost its attributes still names the object in its dump.
     const std::string title = Trimmed(info.title);
     const std::string name = !title.empty() ? title : inDump.value_or(std::string());
-    proteus_.SetUserObjectName(object.NameKind(), object.number, name);
+    data_.SetUserObjectName(object.NameKind(), object.number, name);
     if (object.type == Type::kSetup) {
-        proteus_.StoreSetupName(object.number, name);
+        link_.StoreSetupName(object.number, name);
     }
 }
 
 bool ModuleBackup::RoundTrip() {
     std::int32_t value = 0;
-    return proteus_.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value) || proteus_.TestUI();
+    return link_.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value) || link_.TestUI();
 }
 
 bool ModuleBackup::NoErrorReplies(const std::string& label) {
-    const std::vector<ErrorReply> errors = proteus_.TakeUnclaimedErrors();
+    const std::vector<ErrorReply> errors = link_.TakeUnclaimedErrors();
     for (const ErrorReply& error : errors) {
         TONARCH_LOG(kLogWarning, "Error received for cmd %d (sub:%d)", error.command,
                     error.subCode);

@@ -3,19 +3,41 @@
 #include <filesystem>
 
 #include "catalogue/SimmData.h"
+#include "module/RequestEngine.h"
 
 namespace tonarch {
 
-class Proteus;
+class ModuleIdentification;
+class ModuleLink;
+class ProteusData;
+class RequestWindow;
+class RomNames;
 class XMLElement;
+struct Parameter;
+
+// What the caches need of the module object beyond the link: the ranges of the parameters asked
+// without the cache, in a window of reads planned ahead, and the count of reads sent again.
+class CacheHost {
+public:
+    virtual ~CacheHost() = default;
+    // Whether the range of parameter is asked of the module (no fixed range, a parameter the
+    // module has), and the read that asks it.
+    virtual bool AsksModuleForRange(const Parameter& parameter) const = 0;
+    virtual RequestEngine::Read RangeRead(std::int32_t number) const = 0;
+    virtual bool ParameterRequestWithMinMaxNoCache(Parameter& parameter) = 0;
+    virtual RequestWindow& ReadWindow() = 0;
+    virtual std::uint64_t RetryCount() const = 0;
+};
 
 // The module object's caches: the configuration cache (the names of the ROMs and the ranges of
 // the parameters, kept between connections under the configuration's name) and the user cache
-// (the user bank's names, when the option CacheUserBanks is on). The module object owns it and
-// asks its module through it.
+// (the user bank's names, when the option CacheUserBanks is on). The module object owns it; it
+// asks the module over the module link, through the ROM names and identification parts.
 class ModuleCaches {
 public:
-    explicit ModuleCaches(Proteus& proteus) : proteus_(proteus) {}
+    ModuleCaches(ModuleLink& link, ProteusData& data, CacheHost& host, RomNames& names,
+                 ModuleIdentification& identification)
+        : link_(link), data_(data), host_(host), names_(names), identification_(identification) {}
 
     // The names of the ROMs and the ranges of the parameters, in memory for this connection:
     // from the configuration cache, which is built first when there is none, when it cannot be
@@ -50,7 +72,11 @@ private:
     // bank) with its id. Without a module (TestUI) one is made from the element's counts.
     _SimmData* CachedSimmData(const SimmEntry& counts, bool isRom);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
+    CacheHost& host_;
+    RomNames& names_;
+    ModuleIdentification& identification_;
     bool announceCacheBuild_ = true;
     // The user bank's names were read whole during this connection (from the module or the user
     // cache): only then may the disconnection write them to the user cache.

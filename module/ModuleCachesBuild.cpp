@@ -3,12 +3,17 @@
 #include <set>
 #include <vector>
 
+#include "catalogue/ProteusData.h"
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
 #include "module/CacheWriting.h"
 #include "module/ModuleCaches.h"
+#include "module/ModuleIdentification.h"
+#include "module/ModuleLink.h"
 #include "module/ModuleTexts.h"
-#include "module/Proteus.h"
+#include "module/RequestWindow.h"
+#include "module/RomNames.h"
+#include "module/StackedProgress.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
@@ -18,15 +23,15 @@ namespace tonarch {
 
 bool ModuleCaches::BuildConfigurationCache() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::BuildConfigurationCache");
-    const std::uint64_t retriesBefore = proteus_.RetryCount();
-    RequestWindow::Run run(proteus_.ReadWindow());
+    const std::uint64_t retriesBefore = host_.RetryCount();
+    RequestWindow::Run run(host_.ReadWindow());
     StackedProgress progress(
-        proteus_, true, 0,
-        TotalObjectCount(proteus_.Simms()) + static_cast<int>(proteus_.AllParameters().Size()),
-        "%s", StringText(kTextLoadingNames));
-    for (std::size_t i = 0; i < proteus_.Simms().count; ++i) {
-        const std::int32_t id = proteus_.Simms().rows[i].id;
-        if (id != 0 && !proteus_.LoadRomNames(progress, id)) {
+        link_, true, 0,
+        TotalObjectCount(data_.Simms()) + static_cast<int>(data_.AllParameters().Size()), "%s",
+        StringText(kTextLoadingNames));
+    for (std::size_t i = 0; i < data_.Simms().count; ++i) {
+        const std::int32_t id = data_.Simms().rows[i].id;
+        if (id != 0 && !names_.LoadRomNames(progress, id)) {
             TONARCH_LOG(kLogWarning, "Failed to read the names of ROM %d", id);
             return false;
         }
@@ -36,23 +41,23 @@ bool ModuleCaches::BuildConfigurationCache() {
     // 0..0 for good: the next connection asks for it again.
     std::set<std::int32_t> rangeless;
     {
-        Proteus::SuppressWarningMessages quiet(proteus_);
+        QuietRequests quiet(link_);
         std::vector<RequestEngine::Read> reads;
-        for (const auto& [number, record] : proteus_.AllParameters()) {
-            if (proteus_.AsksModuleForRange(record)) {
-                reads.push_back(proteus_.RangeRead(number));
+        for (const auto& [number, record] : data_.AllParameters()) {
+            if (host_.AsksModuleForRange(record)) {
+                reads.push_back(host_.RangeRead(number));
             }
         }
-        proteus_.ReadWindow().Plan(std::move(reads));
-        for (auto& [number, record] : proteus_.AllParameters()) {
-            if (!proteus_.ParameterRequestWithMinMaxNoCache(record)) {
+        host_.ReadWindow().Plan(std::move(reads));
+        for (auto& [number, record] : data_.AllParameters()) {
+            if (!host_.ParameterRequestWithMinMaxNoCache(record)) {
                 TONARCH_LOG(kLogInfo, "No range for parameter %s", record.name);
                 rangeless.insert(number);
             }
             progress.Step();
         }
     }
-    if (!proteus_.TestUI() && !proteus_.IsUsable()) {
+    if (!link_.TestUI() && !link_.IsUsable()) {
         TONARCH_LOG(kLogWarning, "The module went away while the configuration file was built");
         return false;
     }
@@ -71,14 +76,14 @@ bool ModuleCaches::BuildConfigurationCache() {
     }
     // The ROMs in the order the module reports them now.
     std::vector<SimmEntry> rows;
-    if (!proteus_.GetHardwareConfiguration(rows)) {
+    if (!identification_.GetHardwareConfiguration(rows)) {
         TONARCH_LOG(kLogWarning, "No ROM list for the configuration file");
         return false;
     }
-    const bool arps = proteus_.HasCapability(kCapabilityArps);
+    const bool arps = link_.HasCapability(kCapabilityArps);
     for (const SimmEntry& row : rows) {
-        const auto found = proteus_.SimmMapping().find(row.id);
-        if (row.id == 0 || found == proteus_.SimmMapping().end()) {
+        const auto found = data_.SimmMapping().find(row.id);
+        if (row.id == 0 || found == data_.SimmMapping().end()) {
             continue;
         }
         XMLElement simm;
@@ -96,7 +101,7 @@ bool ModuleCaches::BuildConfigurationCache() {
     const auto ranged = [&rangeless](const Parameter& record) {
         return rangeless.count(record.number) == 0;
     };
-    if (!WriteParameters(proteus_.AllParameters(), parameters, ParameterForm::kRanges, ranged)) {
+    if (!WriteParameters(data_.AllParameters(), parameters, ParameterForm::kRanges, ranged)) {
         return ReportCacheWriteFailure(document, CacheWriteStep::kConvertParameters);
     }
     if (!root.AppendChild(parameters)) {
@@ -106,10 +111,10 @@ bool ModuleCaches::BuildConfigurationCache() {
         return ReportCacheWriteFailure(document, CacheWriteStep::kSaveDocument);
     }
     GetConfigurations().SetNumber(ConfigOption::ROMHash,
-                                  static_cast<std::uint32_t>(proteus_.RomHash()));
+                                  static_cast<std::uint32_t>(data_.RomHash()));
     // A link that loses replies shows here first: every one cost a time-out.
     TONARCH_LOG(kLogInfo, "Configuration cache built; %u requests sent again after a lost reply",
-                static_cast<std::uint32_t>(proteus_.RetryCount() - retriesBefore));
+                static_cast<std::uint32_t>(host_.RetryCount() - retriesBefore));
     return true;
 }
 

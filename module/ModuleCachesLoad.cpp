@@ -2,11 +2,16 @@
 // file, which is built from the module first when it is missing, damaged or out of date.
 #include <vector>
 
+#include "catalogue/ProteusData.h"
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
 #include "module/ModuleCaches.h"
+#include "module/ModuleIdentification.h"
+#include "module/ModuleLink.h"
 #include "module/ModuleTexts.h"
-#include "module/Proteus.h"
+#include "module/RequestWindow.h"
+#include "module/RomNames.h"
+#include "module/StackedProgress.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
@@ -19,7 +24,7 @@ namespace tonarch {
 
 bool ModuleCaches::LoadConfigurationCache() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::LoadConfigurationCache");
-    const bool testUI = proteus_.TestUI();
+    const bool testUI = link_.TestUI();
     const std::filesystem::path path = LocateConfigurationCache();
     if (!CacheFileExists(path)) {
         if (testUI) {
@@ -34,7 +39,7 @@ bool ModuleCaches::LoadConfigurationCache() {
         if (!BuildConfigurationCache()) {
             return false;
         }
-    } else if (!testUI && static_cast<std::uint32_t>(proteus_.RomHash()) !=
+    } else if (!testUI && static_cast<std::uint32_t>(data_.RomHash()) !=
                               GetConfigurations().GetNumber(ConfigOption::ROMHash)) {
         // Without a module there are no ROMs to compare: the file alone says which there are, and
         // a rebuild would only overwrite it with empty names.
@@ -80,22 +85,22 @@ ModuleCaches::CacheReadResult ModuleCaches::ReadConfigurationCache(
     if (!ReadCachedSimms(simms)) {
         return CacheReadResult::kFailed;
     }
-    StackedProgress progress(proteus_, true, 0, static_cast<int>(proteus_.AllParameters().Size()),
-                             "%s", StringText(kTextMinMaxSettings));
+    StackedProgress progress(link_, true, 0, static_cast<int>(data_.AllParameters().Size()), "%s",
+                             StringText(kTextMinMaxSettings));
     // A parameter the file lacks is asked of the module; one the module lacks too keeps its
     // catalogue range, and the others still load.
-    Proteus::SuppressWarningMessages quiet(proteus_);
+    QuietRequests quiet(link_);
     const ParameterReadHooks hooks{
         .missing =
             [this](Parameter& record) {
-                if (!proteus_.ParameterRequestWithMinMaxNoCache(record)) {
+                if (!host_.ParameterRequestWithMinMaxNoCache(record)) {
                     TONARCH_LOG(kLogInfo, "No range for parameter %s", record.name);
                 }
             },
         .loaded = nullptr,
         .step = [&progress] { progress.Step(); },
     };
-    if (!ReadParameters(proteus_.AllParameters(), parameters, ParameterForm::kRanges, hooks)) {
+    if (!ReadParameters(data_.AllParameters(), parameters, ParameterForm::kRanges, hooks)) {
         document.ReportError("Failed to convert PARAMETERS in configuration document", kLogWarning);
         return CacheReadResult::kFailed;
     }
@@ -109,7 +114,7 @@ bool ModuleCaches::ReadCachedSimms(const XMLElement& simms) {
         document.ReportError("Failed to get SIMMS children of configuration document", kLogWarning);
         return false;
     }
-    const bool arps = proteus_.HasCapability(kCapabilityArps);
+    const bool arps = link_.HasCapability(kCapabilityArps);
     for (const XMLElement& simm : elements) {
         const SimmEntry counts = ReadSimmCounts(simm, arps);
         // The user bank's names change as the user works: they have a file of their own.
@@ -132,17 +137,17 @@ bool ModuleCaches::ReadCachedSimms(const XMLElement& simms) {
 }
 
 _SimmData* ModuleCaches::CachedSimmData(const SimmEntry& counts, bool isRom) {
-    const auto found = proteus_.SimmMapping().find(counts.id);
-    if (found != proteus_.SimmMapping().end()) {
+    const auto found = data_.SimmMapping().find(counts.id);
+    if (found != data_.SimmMapping().end()) {
         return found->second.get();
     }
-    if (!proteus_.TestUI()) {
+    if (!link_.TestUI()) {
         return nullptr;
     }
     TPtr<_SimmData> data(new _SimmData(counts.id, counts.presets, counts.instruments, counts.arps,
                                        counts.setups, counts.demos, counts.riffs, isRom));
-    proteus_.SimmMapping()[counts.id] = data;
-    SimmTable& table = proteus_.Simms();
+    data_.SimmMapping()[counts.id] = data;
+    SimmTable& table = data_.Simms();
     bool listed = false;
     for (std::size_t i = 0; i < table.count; ++i) {
         listed = listed || table.rows[i].id == counts.id;

@@ -1,10 +1,15 @@
 // The user cache: the user bank's names kept between connections, read instead of asking the
 // module when the option CacheUserBanks is on.
+#include "catalogue/ProteusData.h"
 #include "module/CacheDocument.h"
 #include "module/CacheFiles.h"
 #include "module/CacheWriting.h"
 #include "module/ModuleCaches.h"
-#include "module/Proteus.h"
+#include "module/ModuleIdentification.h"
+#include "module/ModuleLink.h"
+#include "module/RequestWindow.h"
+#include "module/RomNames.h"
+#include "module/StackedProgress.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "xml/XMLChildElements.h"
@@ -48,7 +53,7 @@ bool ModuleCaches::LoadUserCache() {
     // Only the names of this user bank count as read: anything else (another kind of file, or
     // one written for a module with other counts) is asked of the module instead.
     const XMLElement simm = FindChildElement(root, kSimmElement);
-    const SimmEntry counts = ReadSimmCounts(simm, proteus_.HasCapability(kCapabilityArps));
+    const SimmEntry counts = ReadSimmCounts(simm, link_.HasCapability(kCapabilityArps));
     _SimmData* data = nullptr;
     if (root.GetNodeName() == kCacheRootElement && simm.IsElement() && counts.id == kUserBank) {
         data = CachedSimmData(counts, false);
@@ -80,8 +85,8 @@ bool ModuleCaches::SaveUserCache() {
         TONARCH_LOG(kLogInfo, "No data folder: the user names are not cached");
         return false;
     }
-    const auto user = proteus_.SimmMapping().find(kUserBank);
-    if (user == proteus_.SimmMapping().end()) {
+    const auto user = data_.SimmMapping().find(kUserBank);
+    if (user == data_.SimmMapping().end()) {
         return false;
     }
     XMLDocument document;
@@ -90,8 +95,8 @@ bool ModuleCaches::SaveUserCache() {
         return false;
     }
     XMLElement simm;
-    if (!MakeSimmElement(document, kUserBank, *user->second,
-                         proteus_.HasCapability(kCapabilityArps), simm)) {
+    if (!MakeSimmElement(document, kUserBank, *user->second, link_.HasCapability(kCapabilityArps),
+                         simm)) {
         return false;
     }
     if (!root.AppendChild(simm)) {

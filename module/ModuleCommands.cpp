@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
+#include "module/ModuleLink.h"
 #include "module/ObjectNumbers.h"
-#include "module/Proteus.h"
 #include "music/KeyNames.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusRequests.h"
@@ -46,7 +47,7 @@ void ShowRecoveryFailure(int text) {
 }  // namespace
 
 bool ModuleCommands::SendBytes(const std::optional<SysExBytes>& message) {
-    return message && proteus_.Send(message->data(), message->size());
+    return message && link_.SendToModule(*message);
 }
 
 bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
@@ -54,19 +55,19 @@ bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int
                                 int destinationLayer) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, %d, %d, %d)", "Proteus::CopyPreset", subCode,
                 sourcePreset, sourceSimmId, sourceLayer, destinationPreset, destinationLayer);
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     TONARCH_LOG(4, "Copy Preset (sub-request %d) - %s(%d) to User %s(%d)", subCode,
-                proteus_.LookupObjectName(kObjectPreset, sourceSimmId, sourcePreset), sourceLayer,
-                Proteus::FormatObjectNumber(destinationPreset), destinationLayer);
+                data_.LookupObjectName(kObjectPreset, sourceSimmId, sourcePreset), sourceLayer,
+                FormatObjectNumber(destinationPreset), destinationLayer);
     if (subCode <= ProteusCommand::kCopyPresetLink) {
         return CopyPreset(subCode, sourcePreset, sourceSimmId, destinationPreset);
     }
     const std::optional<SysExBytes> message =
         FitsCommandByte(subCode)
             ? BuildLayerCopy(
-                  proteus_.DeviceId(),
+                  link_.DeviceId(),
                   LayerCopy{static_cast<std::uint8_t>(subCode), sourcePreset, sourceLayer,
                             destinationPreset, destinationLayer, sourceSimmId})
             : std::nullopt;
@@ -74,7 +75,7 @@ bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int
         TONARCH_LOG(kLogWarning, "Failed to send Copy Preset Layer Request");
         return false;
     }
-    proteus_.MarkChangesPending();
+    link_.MarkChangesPending();
     return true;
 }
 
@@ -82,12 +83,12 @@ bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int
                                 std::int32_t destinationPreset) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, %d)", "Proteus::CopyPreset", subCode, sourcePreset,
                 sourceSimmId, destinationPreset);
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     const std::optional<SysExBytes> message =
         FitsCommandByte(subCode)
-            ? BuildPresetCopy(proteus_.DeviceId(),
+            ? BuildPresetCopy(link_.DeviceId(),
                               PresetCopy{static_cast<std::uint8_t>(subCode), sourcePreset,
                                          destinationPreset, sourceSimmId})
             : std::nullopt;
@@ -97,7 +98,7 @@ bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int
     }
     // The module writes a whole user preset for a while and drops SysEx meanwhile.
     if (destinationPreset != kEditBuffer) {
-        proteus_.GetClock().SleepMs(proteus_.writeDelay_);
+        link_.LinkClock().SleepMs(link_.WriteDelay());
     }
     return true;
 }
@@ -106,58 +107,58 @@ bool ModuleCommands::CopyArp(std::int32_t destinationArp, std::int32_t sourceArp
                              std::int32_t sourceSimmId) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::CopyArp", destinationArp, sourceArp,
                 sourceSimmId);
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     TONARCH_LOG(4, "Copy Arp %s to User %d",
-                proteus_.LookupObjectName(kObjectArp, sourceSimmId, sourceArp), destinationArp);
+                data_.LookupObjectName(kObjectArp, sourceSimmId, sourceArp), destinationArp);
     if (!SendBytes(
-            BuildArpCopy(proteus_.DeviceId(), ArpCopy{sourceArp, destinationArp, sourceSimmId}))) {
+            BuildArpCopy(link_.DeviceId(), ArpCopy{sourceArp, destinationArp, sourceSimmId}))) {
         TONARCH_LOG(kLogWarning, "Failed to send Copy Arp Request");
         return false;
     }
-    proteus_.GetClock().SleepMs(proteus_.writeDelay_);
-    proteus_.MarkChangesPending();
+    link_.LinkClock().SleepMs(link_.WriteDelay());
+    link_.MarkChangesPending();
     return true;
 }
 
 bool ModuleCommands::CopySetup(std::int32_t source, std::int32_t destination) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::CopySetup", source, destination);
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     TONARCH_LOG(4, "Copy Setup %d to %d", source, destination);
-    if (!SendBytes(BuildSetupCopy(proteus_.DeviceId(), SetupCopy{source, destination}))) {
+    if (!SendBytes(BuildSetupCopy(link_.DeviceId(), SetupCopy{source, destination}))) {
         TONARCH_LOG(kLogWarning, "Failed to send Copy Preset Layer Request");
         return false;
     }
     if (destination != -1) {
-        proteus_.MarkChangesPending();
+        link_.MarkChangesPending();
         return true;
     }
     // The module now runs the copied setup, whose MIDI device id may differ from the one in
     // force: a module that still answers at its id kept it.
     bool answered = false;
     {
-        Proteus::SuppressWarningMessages quiet(proteus_);
-        Parameter deviceId = proteus_.FindParameter(MASTER_MIDI_ID);
-        answered = proteus_.ParameterRequest(deviceId);
+        QuietRequests quiet(link_);
+        Parameter deviceId = data_.FindParameter(MASTER_MIDI_ID);
+        answered = link_.ParameterRequest(deviceId);
     }
     if (answered) {
-        proteus_.MarkChangesPending();
+        link_.MarkChangesPending();
         return true;
     }
     if (!FindModuleAgain()) {
         return false;
     }
-    proteus_.MarkChangesPending();
+    link_.MarkChangesPending();
     return true;
 }
 
 bool ModuleCommands::FindModuleAgain() {
-    std::vector<Proteus::EnumeratedDevice> devices;
+    std::vector<RequestEngine::EnumeratedDevice> devices;
     bool duplicates = false;
-    if (!proteus_.EnumerateDevices(devices, duplicates)) {
+    if (!link_.EnumerateDevices(devices, duplicates)) {
         ShowRecoveryFailure(kTextCannotEnumerate);
         return false;
     }
@@ -167,12 +168,12 @@ bool ModuleCommands::FindModuleAgain() {
     }
     // This module is the one of the same member and firmware with exactly its ROMs.
     std::vector<std::int32_t> ownSimms;
-    const SimmTable& simms = proteus_.Simms();
+    const SimmTable& simms = data_.Simms();
     for (std::size_t i = 0; i < simms.count; ++i) {
         ownSimms.push_back(simms.rows[i].id);
     }
     std::sort(ownSimms.begin(), ownSimms.end());
-    const HardwareConfig& own = proteus_.Hardware();
+    const HardwareConfig& own = data_.Hardware();
     std::vector<int> candidates;
     for (const auto& device : devices) {
         std::vector<std::int32_t> deviceSimms = device.simmIds;
@@ -188,28 +189,28 @@ bool ModuleCommands::FindModuleAgain() {
     }
     TONARCH_LOG(kLogInfo, "The module moved to device id %d with the setup it loaded",
                 candidates.front());
-    return proteus_.SetDeviceId(candidates.front());
+    return link_.SetDeviceId(candidates.front());
 }
 
 bool ModuleCommands::RandomiseEditBuffer() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::RandomiseEditBuffer");
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     TONARCH_LOG(4, "Randomising Edit Buffer");
-    if (!SendBytes(BuildRandomise(proteus_.DeviceId()))) {
+    if (!SendBytes(BuildRandomise(link_.DeviceId()))) {
         TONARCH_LOG(kLogWarning, "Failed to send Randomise Edit Buffer");
         return false;
     }
-    proteus_.GetClock().SleepMs(proteus_.writeDelay_);
-    proteus_.MarkChangesPending();
+    link_.LinkClock().SleepMs(link_.WriteDelay());
+    link_.MarkChangesPending();
     return true;
 }
 
 bool ModuleCommands::SendSingleNoteTuningChanges(int program,
                                                  std::span<const TuningChange> changes) {
     TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::SendSingleNoteTuningChanges", program);
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     for (const TuningChange& change : changes) {
@@ -221,12 +222,12 @@ bool ModuleCommands::SendSingleNoteTuningChanges(int program,
     // The message counts its changes in one data byte: a longer list goes in several.
     for (std::size_t first = 0; first < changes.size(); first += kMostTuningChangesPerMessage) {
         const std::size_t count = std::min(kMostTuningChangesPerMessage, changes.size() - first);
-        if (!SendBytes(BuildSingleNoteTuningChange(proteus_.DeviceId(), program,
+        if (!SendBytes(BuildSingleNoteTuningChange(link_.DeviceId(), program,
                                                    changes.subspan(first, count)))) {
             TONARCH_LOG(kLogWarning, "Failed to send Tuning changes");
             return false;
         }
-        proteus_.MarkChangesPending();
+        link_.MarkChangesPending();
     }
     return true;
 }
@@ -236,18 +237,18 @@ bool ModuleCommands::ReselectIfDue() {
         return true;
     }
     const ParameterPair pairs[] = {
-        {MULTIMODE_CHANNEL_SELECT, proteus_.FindParameter(MULTIMODE_BASIC_CHANNEL).value},
+        {MULTIMODE_CHANNEL_SELECT, data_.FindParameter(MULTIMODE_BASIC_CHANNEL).value},
         {kChannelPresetRomId, 0},
         {PRESET_SELECT, kEditBuffer},
     };
-    if (!SendBytes(BuildParameterEdits(proteus_.DeviceId(), pairs))) {
+    if (!SendBytes(BuildParameterEdits(link_.DeviceId(), pairs))) {
         TONARCH_LOG(kLogWarning, "Failed to send the channel and edit buffer after a preset dump");
         return false;
     }
     reselectionDue_ = false;
     TONARCH_LOG(kLogCalls, "Selected the basic channel and the edit buffer after a preset dump");
     // Units drop an edit that follows another too closely.
-    proteus_.GetClock().SleepMs(kEditSpacingMs);
+    link_.LinkClock().SleepMs(kEditSpacingMs);
     return true;
 }
 

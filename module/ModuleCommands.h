@@ -9,7 +9,8 @@
 
 namespace tonarch {
 
-class Proteus;
+class ModuleLink;
+class ProteusData;
 
 // The preset a channel plays, and the riff that preset's beats play.
 struct BeatPreset {
@@ -24,28 +25,34 @@ struct BeatPreset {
 // The commands that make the module act: copies inside the module, randomising the edit buffer,
 // front-panel buttons, the audition phrase, reading the display and bringing it back to its
 // normal screen, single-note tuning changes. Most are one message without a reply; the module
-// needs WriteDelay after some before it takes the next SysEx. Owned by the module object, which
-// lends it its port and its waits.
+// needs WriteDelay after some before it takes the next SysEx. Over the module link.
 //
 // It also keeps two habits of real units in mind for the module object: whether the module
 // echoes button messages (some never do), and whether a whole-preset dump went by since the last
 // edit (after one a unit ignores edits until it is told again what they address).
 class ModuleCommands {
 public:
-    explicit ModuleCommands(Proteus& proteus) : proteus_(proteus) {}
+    ModuleCommands(ModuleLink& link, ProteusData& data) : link_(link), data_(data) {}
     ModuleCommands(const ModuleCommands&) = delete;
     ModuleCommands& operator=(const ModuleCommands&) = delete;
 
+    // Copies of a preset or a part of it into a user preset: the long form takes the layer
+    // parts (0x25-0x2A) with their layers, the short form the preset parts (0x20-0x24).
     bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
                     int sourceLayer, std::int32_t destinationPreset, int destinationLayer);
     bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
                     std::int32_t destinationPreset);
     bool CopyArp(std::int32_t destinationArp, std::int32_t sourceArp, std::int32_t sourceSimmId);
+    // Destination -1 loads the source into the current setup, and finds the module again when
+    // that setup moved it to another device id.
     bool CopySetup(std::int32_t source, std::int32_t destination);
     bool RandomiseEditBuffer();
     bool ClickButton(int button);
     bool PlayAudition();
+    // count characters of a display row from column, the terminator included (so count - 1 at
+    // most are read).
     bool ScreenDump(std::string& text, int count, int row, int column);
+    // Brings the display back to its normal screen (the channel or the bank).
     bool CheckMode();
     bool SendSingleNoteTuningChanges(int program, std::span<const TuningChange> changes);
 
@@ -77,7 +84,8 @@ private:
     bool FindModuleAgain();
     bool IsNormalScreen(const std::string& text) const;
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
     Echo echo_ = Echo::kUnknown;
     bool reselectionDue_ = false;
 };

@@ -4,8 +4,9 @@
 #include <cctype>
 #include <vector>
 
+#include "catalogue/ProteusData.h"
 #include "module/ModuleCommands.h"
-#include "module/Proteus.h"
+#include "module/ModuleLink.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"
 #include "services/Logger.h"
@@ -74,7 +75,7 @@ bool IsLetter(char c) {
 }  // namespace
 
 ModuleCommands::ButtonSent ModuleCommands::SendButton(int button, bool pressed) {
-    const auto message = BuildButton(proteus_.DeviceId(), ButtonEvent{button, pressed});
+    const auto message = BuildButton(link_.DeviceId(), ButtonEvent{button, pressed});
     if (!SendBytes(message)) {
         TONARCH_LOG(kLogWarning,
                     pressed ? "Failed to send Button Down %d" : "Failed to send Button Up %d",
@@ -86,7 +87,7 @@ ModuleCommands::ButtonSent ModuleCommands::SendButton(int button, bool pressed) 
     }
     // The module answers with the same bytes.
     bool ok = false;
-    if (proteus_.WaitForResponse(WaitCommand::kRemoteButton, *message, *message, ok) && ok) {
+    if (link_.WaitForResponse(WaitCommand::kRemoteButton, *message, *message, ok) && ok) {
         echo_ = Echo::kEchoes;
         return ButtonSent::kDone;
     }
@@ -105,7 +106,7 @@ ModuleCommands::ButtonSent ModuleCommands::SendButton(int button, bool pressed) 
 
 bool ModuleCommands::ClickButton(int button) {
     TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::ClickButton", button);
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     TONARCH_LOG(4, "Clicking Button %d", button);
@@ -121,16 +122,16 @@ bool ModuleCommands::ClickButton(int button) {
 
 bool ModuleCommands::PlayAudition() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::PlayAudition");
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
-    if (!SendBytes(BuildOpenSession(proteus_.DeviceId()))) {
+    if (!SendBytes(BuildOpenSession(link_.DeviceId()))) {
         TONARCH_LOG(kLogWarning, "Failed to send Open Session");
         return false;
     }
     // The session is closed on every way out once it is open.
     const bool clicked = ClickButton(kAuditionButton);
-    if (!SendBytes(BuildCloseSession(proteus_.DeviceId()))) {
+    if (!SendBytes(BuildCloseSession(link_.DeviceId()))) {
         TONARCH_LOG(kLogWarning, "Failed to send Close Session");
     }
     return clicked;
@@ -138,7 +139,7 @@ bool ModuleCommands::PlayAudition() {
 
 bool ModuleCommands::ScreenDump(std::string& text, int count, int row, int column) {
     TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::ScreenDump", count, row, column);
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     text.clear();
@@ -148,28 +149,28 @@ bool ModuleCommands::ScreenDump(std::string& text, int count, int row, int colum
                     row, column);
         return false;
     }
-    const std::uint8_t id = proteus_.DeviceId();
+    const std::uint8_t id = link_.DeviceId();
     std::vector<std::uint8_t> reply;
     const auto result =
-        proteus_.Request(WaitCommand::kScreenDump, BuildScreenDumpRequest(id),
-                         ScreenDumpReplyPrefix(id), kShortestScreenRest, Readable, reply);
+        link_.Request(WaitCommand::kScreenDump, BuildScreenDumpRequest(id),
+                      ScreenDumpReplyPrefix(id), kShortestScreenRest, Readable, reply);
     switch (result) {
-        case Proteus::RequestResult::kSendFailed:
+        case ModuleLink::Result::kSendFailed:
             TONARCH_LOG(kLogWarning,
                         "Failed to send Screen Dump command - character count %d, row %d, col %d",
                         count, row, column);
             return false;
-        case Proteus::RequestResult::kNoResponse:
+        case ModuleLink::Result::kNoResponse:
             TONARCH_LOG(kLogWarning,
                         "No response to Screen Dump command - character count %d, row %d, col %d",
                         count, row, column);
             return false;
-        case Proteus::RequestResult::kErrorReceived:
+        case ModuleLink::Result::kErrorReceived:
             TONARCH_LOG(kLogInfo,
                         "Error received for ScreenDump - character count %d, row %d, col %d", count,
                         row, column);
             return false;
-        case Proteus::RequestResult::kAnswered:
+        case ModuleLink::Result::kAnswered:
             break;
     }
     // The body runs from after the prefix to before the closing byte, or to the end of what
@@ -191,19 +192,18 @@ bool ModuleCommands::IsNormalScreen(const std::string& text) const {
         return false;
     }
     // A 32-channel module names the side after the channel.
-    return !proteus_.HasCapability(Proteus::kCapability32Channels) ||
-           (text.size() > 3 && IsLetter(text[3]));
+    return !link_.HasCapability(kCapability32Channels) || (text.size() > 3 && IsLetter(text[3]));
 }
 
 bool ModuleCommands::CheckMode() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::CheckMode");
-    if (!proteus_.HasCapability(Proteus::kCapabilityLcd)) {
+    if (!link_.HasCapability(kCapabilityLcd)) {
         return true;
     }
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
-    if (!SendBytes(BuildOpenSession(proteus_.DeviceId()))) {
+    if (!SendBytes(BuildOpenSession(link_.DeviceId()))) {
         TONARCH_LOG(kLogWarning, "Failed to send Open Session (Mode Check)");
         return false;
     }
@@ -222,7 +222,7 @@ bool ModuleCommands::CheckMode() {
         }
     }
     // The session is closed on every way out once it is open.
-    if (!SendBytes(BuildCloseSession(proteus_.DeviceId()))) {
+    if (!SendBytes(BuildCloseSession(link_.DeviceId()))) {
         TONARCH_LOG(kLogWarning, "Failed to send Close Session (Mode Check)");
     }
     if (failed) {

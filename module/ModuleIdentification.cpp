@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
+#include "catalogue/ProteusData.h"
+#include "module/ModuleLink.h"
 #include "module/ModuleTexts.h"
-#include "module/Proteus.h"
 #include "module/StackedProgress.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusProtocol.h"
@@ -48,19 +49,19 @@ constexpr std::uint32_t kEveryCapabilityButKnown = 0x1FF0;
 bool ModuleIdentification::GetDeviceDetails(ModuleDeviceDetails& details) {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::GetDeviceDetails");
     details = ModuleDeviceDetails();
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     std::vector<std::uint8_t> reply;
-    const auto result = proteus_.Request(
-        WaitCommand::kIdentity, BuildIdentityRequest(proteus_.deviceId_),
-        IdentityReplyPrefix(proteus_.deviceId_), kIdentityReplyRest,
+    const auto result = link_.Request(
+        WaitCommand::kIdentity, BuildIdentityRequest(link_.DeviceId()),
+        IdentityReplyPrefix(link_.DeviceId()), kIdentityReplyRest,
         [](std::span<const std::uint8_t> bytes) { return DecodeIdentityReply(bytes).has_value(); },
         reply);
-    if (result != Proteus::RequestResult::kAnswered) {
-        proteus_.LogRequestFailure(result, "Failed to send Device Enquiry",
-                                   "No response to send Device Enquiry",
-                                   "Error received for Device Enquiry");
+    if (result != ModuleLink::Result::kAnswered) {
+        link_.LogRequestFailure(result, "Failed to send Device Enquiry",
+                                "No response to send Device Enquiry",
+                                "Error received for Device Enquiry");
         return false;
     }
     const auto identity = DecodeIdentityReply(reply);
@@ -80,15 +81,15 @@ bool ModuleIdentification::ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_
                                        const char* noResponse, const char* errorReceived) {
     rows.clear();
     std::vector<std::uint8_t> reply;
-    const auto result = proteus_.Request(
+    const auto result = link_.Request(
         WaitCommand::kHardwareConfig, BuildHardwareConfigRequest(device),
         ModuleCommandPrefix(device, ProteusCommand::kHardwareConfigReply), capacity,
         [](std::span<const std::uint8_t> bytes) {
             return DecodeHardwareConfigReply(bytes).has_value();
         },
         reply);
-    if (result != Proteus::RequestResult::kAnswered) {
-        proteus_.LogRequestFailure(result, sendFailure, noResponse, errorReceived);
+    if (result != ModuleLink::Result::kAnswered) {
+        link_.LogRequestFailure(result, sendFailure, noResponse, errorReceived);
         return false;
     }
     // The reply is the module's word on its own memory: only records that arrived whole count.
@@ -116,10 +117,10 @@ bool ModuleIdentification::ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_
 bool ModuleIdentification::GetHardwareConfiguration(std::vector<SimmEntry>& rows) {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::GetHardwareConfiguration");
     rows.clear();
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
-    if (!ReadRomRows(rows, proteus_.deviceId_, kHardwareReplyCapacity,
+    if (!ReadRomRows(rows, link_.DeviceId(), kHardwareReplyCapacity,
                      "Failed to send Hardware Configuration Request",
                      "No response to Hardware Configuration Request",
                      "Error received for Hardware Configuration Enquiry")) {
@@ -137,18 +138,18 @@ bool ModuleIdentification::GetHardwareConfiguration(std::vector<SimmEntry>& rows
 }
 
 bool ModuleIdentification::IdentifyModule() {
-    StackedProgress progress(proteus_, true, 0, 7, "%s", StringText(kTextCheckingHardware));
-    const bool testUI = proteus_.TestUI();
-    if (!testUI && !proteus_.IsUsable()) {
+    StackedProgress progress(link_, true, 0, 7, "%s", StringText(kTextCheckingHardware));
+    const bool testUI = link_.TestUI();
+    if (!testUI && !link_.IsUsable()) {
         return false;
     }
-    TONARCH_LOG(kLogModuleFacts, "SendDeviceInquiry to %d", proteus_.deviceId_);
+    TONARCH_LOG(kLogModuleFacts, "SendDeviceInquiry to %d", link_.DeviceId());
     ModuleDeviceDetails details{kDefaultManufacturer, kModuleFamilyCode, kDefaultMember, ""};
     ModuleDeviceDetails answered;
     if (GetDeviceDetails(answered)) {
         details = answered;
     } else if (!testUI) {
-        proteus_.ClosePort();
+        host_.ClosePort();
         ShowMessage(nullptr, kMessageBoxIconExclamation, true, kTextDeviceNotResponding);
         return false;
     }
@@ -158,14 +159,14 @@ bool ModuleIdentification::IdentifyModule() {
         details = ModuleDeviceDetails{kDefaultManufacturer, kModuleFamilyCode, kDefaultMember,
                                       kDefaultRevision};
     } else if (!accepted) {
-        proteus_.ClosePort();
+        host_.ClosePort();
         ShowMessage(nullptr, kMessageBoxIconExclamation, true, kTextNotAProteus);
         return false;
     }
     // The probe decides some capabilities by the family member: it must see this module's.
-    proteus_.Hardware().Set(details.manufacturer, details.family, details.member, details.revision);
+    data_.Hardware().Set(details.manufacturer, details.family, details.member, details.revision);
     if (!DetermineCapabilities() && !testUI) {
-        proteus_.ClosePort();
+        host_.ClosePort();
         return false;
     }
     progress.SetText("%s", StringText(kTextSettingUpDetails));
@@ -176,27 +177,27 @@ bool ModuleIdentification::IdentifyModule() {
         details.member = simulate;
         details.revision = SimulatedRevision(simulate);
     }
-    proteus_.Hardware().Set(details.manufacturer, details.family, details.member, details.revision);
+    data_.Hardware().Set(details.manufacturer, details.family, details.member, details.revision);
     TONARCH_LOG(kLogModuleFacts,
                 "Device - Manufacturer %d, Family %d, Family Number %d, Revision %s, Device %s",
-                details.manufacturer, details.family, details.member, proteus_.Hardware().revision,
-                proteus_.MemberName(details.member));
+                details.manufacturer, details.family, details.member, data_.Hardware().revision,
+                data_.MemberName(details.member));
 
     std::vector<SimmEntry> rows;
     if (!GetHardwareConfiguration(rows)) {
         return testUI;
     }
-    const bool hasArps = proteus_.HasCapability(kCapabilityArps);
+    const bool hasArps = link_.HasCapability(kCapabilityArps);
     for (SimmEntry& row : rows) {
-        progress.SetText("%s %s", StringText(kTextGetting), proteus_.RomName(row.id));
+        progress.SetText("%s %s", StringText(kTextGetting), data_.RomName(row.id));
         progress.Step();
-        row.arps = hasArps ? proteus_.CountRomObjects(kObjectArp, row.id) : 0;
-        row.setups = proteus_.CountRomObjects(kObjectSetup, row.id);
-        row.demos = proteus_.CountRomObjects(kObjectDemo, row.id);
-        row.riffs = row.id != 0 ? proteus_.CountRomObjects(kObjectRiff, row.id) : 0;
+        row.arps = hasArps ? host_.CountRomObjects(kObjectArp, row.id) : 0;
+        row.setups = host_.CountRomObjects(kObjectSetup, row.id);
+        row.demos = host_.CountRomObjects(kObjectDemo, row.id);
+        row.riffs = row.id != 0 ? host_.CountRomObjects(kObjectRiff, row.id) : 0;
         row.isRom = row.id != 0;
     }
-    proteus_.StoreSimmTable(rows);
+    data_.StoreSimmTable(rows);
     return true;
 }
 
@@ -206,11 +207,11 @@ bool ModuleIdentification::DetermineCapabilities() {
         capabilities_ = stored;
         return true;
     }
-    StackedProgress progress(proteus_, true, 0, 7, "%s", StringText(kTextCheckingDevice));
-    Proteus::SuppressWarningMessages quiet(proteus_);
+    StackedProgress progress(link_, true, 0, 7, "%s", StringText(kTextCheckingDevice));
+    QuietRequests quiet(link_);
     // No request is refused for lack of a capability while the module is asked what it has.
     capabilities_ = kEveryCapabilityButKnown;
-    const std::uint32_t flags = proteus_.ProbeCapabilities();
+    const std::uint32_t flags = host_.ProbeCapabilities();
     GetConfigurations().SetNumber(ConfigOption::Capabilities, flags);
     capabilities_ = flags;
     return true;
@@ -220,21 +221,21 @@ bool ModuleIdentification::EnumerateDevices(std::vector<RequestEngine::Enumerate
                                             bool& duplicates) {
     devices.clear();
     duplicates = false;
-    proteus_.BeginEnumeration();
+    host_.BeginEnumeration();
     const auto request = BuildIdentityRequest(0x7F);
-    if (!request || !proteus_.Send(request->data(), request->size())) {
-        proteus_.EndEnumeration();
+    if (!request || !link_.SendToModule(*request)) {
+        host_.EndEnumeration();
         TONARCH_LOG(kLogWarning, "Failed to send Broadcast Device Enquiry");
         return false;
     }
-    Clock& clock = proteus_.GetClock();
+    Clock& clock = link_.LinkClock();
     const std::uint32_t start = clock.NowMs();
-    while (TicksBetween(start, clock.NowMs()) < proteus_.ConnectTimeout()) {
-        if (!proteus_.PumpMessages()) {
+    while (TicksBetween(start, clock.NowMs()) < link_.ResponseTimeout()) {
+        if (!host_.PumpRequestMessages()) {
             break;
         }
     }
-    devices = proteus_.EndEnumeration();
+    devices = host_.EndEnumeration();
     std::stable_sort(
         devices.begin(), devices.end(),
         [](const RequestEngine::EnumeratedDevice& a, const RequestEngine::EnumeratedDevice& b) {

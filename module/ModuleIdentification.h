@@ -9,7 +9,8 @@
 
 namespace tonarch {
 
-class Proteus;
+class ModuleLink;
+class ProteusData;
 
 // What the identity reply says.
 struct ModuleDeviceDetails {
@@ -19,13 +20,28 @@ struct ModuleDeviceDetails {
     std::string revision;
 };
 
+// What identification needs of the module object beyond the link: closing the ports of a
+// module that is not one of the family, the capability probe, the object counts of a ROM, and
+// the enumeration of the modules on the port.
+class IdentificationHost {
+public:
+    virtual ~IdentificationHost() = default;
+    virtual bool ClosePort() = 0;
+    virtual std::uint32_t ProbeCapabilities() = 0;
+    virtual std::int32_t CountRomObjects(int kind, std::int32_t romId) = 0;
+    virtual void BeginEnumeration() = 0;
+    virtual std::vector<RequestEngine::EnumeratedDevice> EndEnumeration() = 0;
+    // One round of the port's own messages; false when the port's window went away.
+    virtual bool PumpRequestMessages() = 0;
+};
+
 // Identification of the module the module object talks to: the device enquiry, the family
 // check, the capabilities (the probe itself is the module object's), the hardware configuration
-// with its ROM list, and the enumeration of modules on one port. The module object owns it and
-// asks its module through it.
+// with its ROM list, and the enumeration of modules on one port, over the module link.
 class ModuleIdentification {
 public:
-    explicit ModuleIdentification(Proteus& proteus) : proteus_(proteus) {}
+    ModuleIdentification(ModuleLink& link, ProteusData& data, IdentificationHost& host)
+        : link_(link), data_(data), host_(host) {}
 
     bool IdentifyModule();
     [[nodiscard]] bool GetDeviceDetails(ModuleDeviceDetails& details);
@@ -43,7 +59,9 @@ private:
                                    std::size_t capacity, const char* sendFailure,
                                    const char* noResponse, const char* errorReceived);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
+    IdentificationHost& host_;
     std::uint32_t capabilities_ = 0;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "platform/Format.h"
 
 namespace tonarch {
 
@@ -10,5 +13,10 @@ inline constexpr std::int32_t kEditBuffer = -1;
 inline constexpr std::int32_t kCurrentSetup = -1;
 // The layers of one preset.
 inline constexpr int kLayersPerPreset = 4;
+
+// "bank:place" of an object number, for example 130 is "1:002".
+inline std::string FormatObjectNumber(std::int32_t number) {
+    return Format("%d:%03d", number / 128, number % 128);
+}
 
 }  // namespace tonarch

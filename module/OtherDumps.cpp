@@ -2,8 +2,10 @@
 // and the bank map.
 #include "module/OtherDumps.h"
 
+#include "catalogue/ProteusData.h"
+#include "module/ModuleLink.h"
 #include "module/ModuleTexts.h"
-#include "module/Proteus.h"
+#include "module/ObjectNumbers.h"
 #include "module/SetupDumpLayout.h"
 #include "module/UploadConfirmation.h"
 #include "platform/Format.h"
@@ -67,11 +69,11 @@ std::vector<std::uint8_t> Copy(const TPtr<_ByteBlock>& block) {
 
 }  // namespace
 
-OtherDumps::OtherDumps(Proteus& proteus) : proteus_(proteus) {}
+OtherDumps::OtherDumps(ModuleLink& link, ProteusData& data) : link_(link), data_(data) {}
 
 bool OtherDumps::Fail(const char* action, const char* reason) {
     // While the capability probe asks, failures are expected: they are logged only.
-    if (!proteus_.WarningsSuppressed()) {
+    if (!link_.WarningsSuppressed()) {
         ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, kTextFailedTo,
                     action, reason);
     } else {
@@ -82,11 +84,11 @@ bool OtherDumps::Fail(const char* action, const char* reason) {
 
 bool OtherDumps::Taken(const char* action) {
     std::string reason;
-    return ModuleTookUpload(proteus_, reason) || Fail(action, reason.c_str());
+    return ModuleTookUpload(link_, reason) || Fail(action, reason.c_str());
 }
 
 bool OtherDumps::Send(std::span<const std::uint8_t> message) {
-    return proteus_.Send(message.data(), message.size());
+    return link_.SendToModule(message);
 }
 
 bool OtherDumps::Download(int command, const std::optional<std::vector<std::uint8_t>>& request,
@@ -101,14 +103,14 @@ bool OtherDumps::Download(int command, const std::optional<std::vector<std::uint
         return !message.empty() && message.back() == SysExByte::kEnd && (!check || check(message));
     };
     std::vector<std::uint8_t> reply;
-    switch (proteus_.Request(command, request, pattern, longestRest, whole, reply)) {
-        case Proteus::RequestResult::kSendFailed:
+    switch (link_.Request(command, request, pattern, longestRest, whole, reply)) {
+        case ModuleLink::Result::kSendFailed:
             return Fail(texts.sendAction, texts.sendReason);
-        case Proteus::RequestResult::kNoResponse:
+        case ModuleLink::Result::kNoResponse:
             return Fail(texts.noReplyAction, texts.noReplyReason);
-        case Proteus::RequestResult::kErrorReceived:
+        case ModuleLink::Result::kErrorReceived:
             return Fail(texts.errorAction, texts.errorReason);
-        case Proteus::RequestResult::kAnswered:
+        case ModuleLink::Result::kAnswered:
             break;
     }
     dump.push_back(MakeByteBlock(reply));
@@ -116,31 +118,31 @@ bool OtherDumps::Download(int command, const std::optional<std::vector<std::uint
 }
 
 bool OtherDumps::DownloadSetup(DumpList& dump) {
-    if (!proteus_.HasCapability(Proteus::kCapabilitySetupDumps)) {
+    if (!link_.HasCapability(kCapabilitySetupDumps)) {
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::DownloadSetup");
     TONARCH_LOG(kLogSteps, "%s", "Downloading Setup");
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     static constexpr FailureTexts kTexts{
         "dump setup",         "failed to send initial dump request",
         "dump preset",        "failed to get dump request response",
         "reading sysex data", "Failed to recive the incoming dump"};
-    const std::uint8_t id = proteus_.DeviceId();
+    const std::uint8_t id = link_.DeviceId();
     // The whole command prefix: an error reply or any other module message is not the dump.
     return Download(WaitCommand::kSetupDump, BuildSetupDumpRequest(id),
                     ModuleCommandPrefix(id, ProteusCommand::kSetupDump), kTexts, dump);
 }
 
 bool OtherDumps::UploadSetup(const DumpList& dump, bool keepDeviceId) {
-    if (!proteus_.HasCapability(Proteus::kCapabilitySetupDumps)) {
+    if (!link_.HasCapability(kCapabilitySetupDumps)) {
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::UploadSetup", keepDeviceId);
     TONARCH_LOG(kLogSteps, "%s", "Uploading Setup");
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     if (dump.size() != 1 || !dump.front() ||
@@ -155,14 +157,14 @@ bool OtherDumps::UploadSetup(const DumpList& dump, bool keepDeviceId) {
         TONARCH_LOG(kLogWarning, "%s", "The setup to send is not a valid setup dump");
         return false;
     }
-    const int current = proteus_.DeviceId();
+    const int current = link_.DeviceId();
     message[kDumpDeviceIdAt] = static_cast<std::uint8_t>(current);
     int carried = current;
     if (keepDeviceId) {
         PutValue14(message, *idAt, current);
     } else {
         carried = DecodeValue14(message[*idAt], message[*idAt + 1]);
-        if (carried < 0 || static_cast<std::uint32_t>(carried) > Proteus::kHighestDeviceId) {
+        if (carried < 0 || static_cast<std::uint32_t>(carried) > kHighestDeviceId) {
             TONARCH_LOG(kLogWarning, "The setup carries device id %d, which no module answers to",
                         carried);
             return false;
@@ -173,39 +175,38 @@ bool OtherDumps::UploadSetup(const DumpList& dump, bool keepDeviceId) {
     }
     // The module answers to the setup's device id from now on; adopted only once it was sent.
     if (carried != current) {
-        proteus_.SetDeviceId(carried);
-        proteus_.GetClock().SleepMs(proteus_.ConnectTimeout());
+        link_.SetDeviceId(carried);
+        link_.LinkClock().SleepMs(link_.ResponseTimeout());
     }
-    proteus_.MarkChangesPending();
+    link_.MarkChangesPending();
     return true;
 }
 
 bool OtherDumps::DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump) {
-    if (!proteus_.HasCapability(Proteus::kCapabilityArps)) {
+    if (!link_.HasCapability(kCapabilityArps)) {
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s(%d, %d, )", "Proteus::DownloadArp", simmId, arp);
-    TONARCH_LOG(kLogSteps, "Downloading Arp %s %s", proteus_.RomName(simmId),
-                Proteus::FormatObjectNumber(arp));
-    if (!proteus_.IsUsable()) {
+    TONARCH_LOG(kLogSteps, "Downloading Arp %s %s", data_.RomName(simmId), FormatObjectNumber(arp));
+    if (!link_.IsUsable()) {
         return false;
     }
     static constexpr FailureTexts kTexts{
         "dump arp",           "failed to send initial arp dump request",
         "dump arp",           "failed to get dump request response",
         "reading sysex data", "Failed to receive the incoming dump"};
-    const std::uint8_t id = proteus_.DeviceId();
+    const std::uint8_t id = link_.DeviceId();
     return Download(WaitCommand::kArpDump, BuildArpDumpRequest(id, ArpDumpRequest{arp, simmId}),
                     ModuleCommandPrefix(id, ProteusCommand::kArpDump), kTexts, dump);
 }
 
 bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
-    if (!proteus_.HasCapability(Proteus::kCapabilityArps)) {
+    if (!link_.HasCapability(kCapabilityArps)) {
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s(%d, )", "Proteus::UploadArp", destination);
-    TONARCH_LOG(kLogSteps, "Uploading Arp %s", Proteus::FormatObjectNumber(destination));
-    if (!proteus_.IsUsable()) {
+    TONARCH_LOG(kLogSteps, "Uploading Arp %s", FormatObjectNumber(destination));
+    if (!link_.IsUsable()) {
         return false;
     }
     const char* action = "upload sysex dump file";
@@ -221,7 +222,7 @@ bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
         kArpStepsAt + 2ull * Count14(message, kArpStepWidthAt) * Count14(message, kArpStepCountAt);
     const std::uint64_t closing = message.size() - 1;
     std::int32_t userArps = 0;
-    const SimmTable& simms = proteus_.Simms();
+    const SimmTable& simms = data_.Simms();
     for (std::size_t i = 0; i < simms.count; ++i) {
         if (simms.rows[i].id == 0) {
             userArps = simms.rows[i].arps;
@@ -232,28 +233,28 @@ bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
     }
     PutValue14(message, kArpNumberAt, destination);
     PutValue14(message, static_cast<std::size_t>(trailer), 0);
-    message[kDumpDeviceIdAt] = proteus_.DeviceId();
+    message[kDumpDeviceIdAt] = link_.DeviceId();
     if (!Send(message)) {
         return Fail("dump arp", "failed to send dump data");
     }
-    proteus_.MarkChangesPending();
+    link_.MarkChangesPending();
     return Taken("dump arp");
 }
 
 bool OtherDumps::DownloadTuning(int program, DumpList& dump) {
-    if (!proteus_.HasCapability(Proteus::kCapabilityTuningDumps)) {
+    if (!link_.HasCapability(kCapabilityTuningDumps)) {
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s(%d, )", "Proteus::DownloadTuning", program);
     TONARCH_LOG(kLogSteps, "Downloading Tuning %s", std::to_string(program));
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     static constexpr FailureTexts kTexts{
         "dump setup",         "failed to send initial dump request",
         "dump preset",        "failed to get dump request response",
         "reading sysex data", "Failed to recive the incoming dump"};
-    const std::uint8_t id = proteus_.DeviceId();
+    const std::uint8_t id = link_.DeviceId();
     // The dump names its program and carries a checksum: a reply about another program (the
     // request damaged on its way) or with bytes changed on the wire is not this tuning.
     const auto check = [program](std::span<const std::uint8_t> message) {
@@ -265,12 +266,12 @@ bool OtherDumps::DownloadTuning(int program, DumpList& dump) {
 }
 
 bool OtherDumps::UploadTuning(int program, const DumpList& dump) {
-    if (!proteus_.HasCapability(Proteus::kCapabilityTuningDumps)) {
+    if (!link_.HasCapability(kCapabilityTuningDumps)) {
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s(%d, )", "Proteus::UploadTuning", program);
     TONARCH_LOG(kLogSteps, "Uploading Tuning %d", program);
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     if (dump.size() != 1 || !dump.front() || !IsTuningDump(dump.front()->Bytes()) || program < 0 ||
@@ -279,47 +280,47 @@ bool OtherDumps::UploadTuning(int program, const DumpList& dump) {
         return false;
     }
     std::vector<std::uint8_t> message = Copy(dump.front());
-    message[kTuningDeviceIdAt] = proteus_.DeviceId();
+    message[kTuningDeviceIdAt] = link_.DeviceId();
     message[kTuningProgramAt] = static_cast<std::uint8_t>(program);
     // The checksum covers both bytes just written.
     message[kTuningChecksumAt] = TuningDumpChecksum(message);
     if (!Send(message)) {
         return Fail("dump setup", "failed to send tuning data");
     }
-    proteus_.MarkChangesPending();
+    link_.MarkChangesPending();
     return Taken("dump tuning");
 }
 
 bool OtherDumps::DownloadBankMap(DumpList& dump) {
-    if (!proteus_.HasCapability(Proteus::kCapabilityBankMapDumps)) {
+    if (!link_.HasCapability(kCapabilityBankMapDumps)) {
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::DownloadBankMap");
     TONARCH_LOG(kLogSteps, "%s", "Downloading Bank Map");
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
-    const std::uint8_t id = proteus_.DeviceId();
+    const std::uint8_t id = link_.DeviceId();
     const auto request = BuildBankMapRequest(id);
     const auto whole = [](std::span<const std::uint8_t> message) {
         return !message.empty() && message.back() == SysExByte::kEnd;
     };
     std::vector<std::uint8_t> reply;
     const std::size_t longestRest = kDumpReplyCapacity - RequestEngine::kReplyAllowance;
-    const auto result = proteus_.Request(WaitCommand::kBankMap, request,
-                                         ModuleCommandPrefix(id, ProteusCommand::kBankMap),
-                                         longestRest, whole, reply);
+    const auto result =
+        link_.Request(WaitCommand::kBankMap, request,
+                      ModuleCommandPrefix(id, ProteusCommand::kBankMap), longestRest, whole, reply);
     switch (result) {
-        case Proteus::RequestResult::kSendFailed:
+        case ModuleLink::Result::kSendFailed:
             TONARCH_LOG(kLogWarning, "%s", "Failed to send Bank Map Request");
             return false;
-        case Proteus::RequestResult::kNoResponse:
+        case ModuleLink::Result::kNoResponse:
             TONARCH_LOG(kLogWarning, "%s", "No response to Bank Map Request");
             return false;
-        case Proteus::RequestResult::kErrorReceived:
+        case ModuleLink::Result::kErrorReceived:
             TONARCH_LOG(kLogWarning, "%s", "Error received for Bank Map Request");
             return false;
-        case Proteus::RequestResult::kAnswered:
+        case ModuleLink::Result::kAnswered:
             break;
     }
     dump.push_back(MakeByteBlock(reply));
@@ -327,12 +328,12 @@ bool OtherDumps::DownloadBankMap(DumpList& dump) {
 }
 
 bool OtherDumps::UploadBankMap(const DumpList& dump) {
-    if (!proteus_.HasCapability(Proteus::kCapabilityBankMapDumps)) {
+    if (!link_.HasCapability(kCapabilityBankMapDumps)) {
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::UploadBankMap");
     TONARCH_LOG(kLogSteps, "%s", "Uploading Bank Map");
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     if (dump.size() != 1 || !dump.front() || !DecodeBankMapValues(dump.front()->Bytes())) {
@@ -340,25 +341,25 @@ bool OtherDumps::UploadBankMap(const DumpList& dump) {
         return false;
     }
     std::vector<std::uint8_t> message = Copy(dump.front());
-    message[kDumpDeviceIdAt] = proteus_.DeviceId();
+    message[kDumpDeviceIdAt] = link_.DeviceId();
     if (!Send(message)) {
         TONARCH_LOG(kLogWarning, "%s", "Failed to send Bank Map Upload");
         return false;
     }
-    proteus_.MarkChangesPending();
+    link_.MarkChangesPending();
     return Taken("dump bank map");
 }
 
 bool OtherDumps::GetBankMap(BankMapValues& values) {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::GetBankMap");
-    if (proteus_.TestUI()) {
+    if (link_.TestUI()) {
         // Without a module: the first table maps each bank to itself, the second to 0.
         for (std::size_t i = 0; i < values.size(); ++i) {
             values[i] = i < kBankMapEntries ? static_cast<std::int32_t>(i) : 0;
         }
         return true;
     }
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     DumpList dump;
@@ -377,10 +378,10 @@ bool OtherDumps::GetBankMap(BankMapValues& values) {
 
 bool OtherDumps::SetBankMap(const BankMapValues& values) {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::SetBankMap");
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
-    DumpList dump{MakeByteBlock(EncodeBankMapValues(proteus_.DeviceId(), values))};
+    DumpList dump{MakeByteBlock(EncodeBankMapValues(link_.DeviceId(), values))};
     return UploadBankMap(dump);
 }
 

@@ -12,7 +12,8 @@
 
 namespace tonarch {
 
-class Proteus;
+class ModuleLink;
+class ProteusData;
 
 // One step of an arp pattern: a key offset (or one of the reserved values -49 to -52), a
 // velocity, a duration code and a repeat count.
@@ -40,13 +41,15 @@ using BankMapValues = std::array<std::int32_t, 256>;
 
 // The dumps that are one message each (the multi setup, an arp pattern, a tuning table, the bank
 // map), the edit buffer's arp pattern read through parameters, and the messages that restore the
-// effects and controllers of a channel's preset. Owned by the module object, which lends it its
-// port, its waits and its parameters.
+// effects and controllers of a channel's preset, over the module link (module/ModuleLink.h).
 class OtherDumps {
 public:
-    explicit OtherDumps(Proteus& proteus);
+    OtherDumps(ModuleLink& link, ProteusData& data);
 
+    // Failures are shown to the user (the bank map's are logged).
     bool DownloadSetup(DumpList& dump);
+    // Sends a valid setup dump; keepDeviceId writes the current device id into it, else the
+    // module object adopts the dump's once it was sent.
     bool UploadSetup(const DumpList& dump, bool keepDeviceId);
     bool DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump);
     bool UploadArp(std::int32_t destination, const DumpList& dump);
@@ -57,7 +60,9 @@ public:
     bool UploadBankMap(const DumpList& dump);
     bool GetBankMap(BankMapValues& values);
     bool SetBankMap(const BankMapValues& values);
+    // The edit buffer's arp pattern through its parameters.
     bool ReadArpData(ArpPattern& pattern);
+    // The messages that restore the effects and controllers of the FX channel's preset.
     bool BuildFxBankDump(DumpList& dump);
 
     // The texts a failed download shows: on the send, when no reply came, on an error reply.
@@ -81,7 +86,8 @@ private:
     bool Taken(const char* action);
     bool Send(std::span<const std::uint8_t> message);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
 };
 
 // The bank map a 519-byte bank map message carries; nothing for any other message.

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
+#include "module/ModuleLink.h"
 #include "module/ModuleTexts.h"
 #include "module/ObjectNumbers.h"
 #include "module/OtherDumps.h"
-#include "module/Proteus.h"
 #include "module/StackedProgress.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusRequests.h"
@@ -71,13 +72,13 @@ bool OtherDumps::DownloadArpPattern(std::int32_t simmId, std::int32_t arp, ArpPa
 bool OtherDumps::ReadArpData(ArpPattern& pattern) {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::ReadArpData");
     TONARCH_LOG(kArpLogSteps, "%s", "Reading Arp Data");
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
-    StackedProgress progress(proteus_, true, 0, 44, "%s", StringText(kTextArpParameters));
+    StackedProgress progress(link_, true, 0, 44, "%s", StringText(kTextArpParameters));
     auto request = [this](std::int32_t number, std::int32_t& value) {
-        Parameter record = proteus_.FindParameter(number);
-        if (!proteus_.ParameterRequest(record)) {
+        Parameter record = data_.FindParameter(number);
+        if (!link_.ParameterRequest(record)) {
             return false;
         }
         value = record.value;
@@ -99,9 +100,9 @@ bool OtherDumps::ReadArpData(ArpPattern& pattern) {
     }
     pattern.loopPoint = std::clamp(loopPoint, 0, kLastStep);
     for (std::int32_t s = 0; s <= kLastStep; ++s) {
-        Parameter select = proteus_.FindParameter(ARP_PATTERN_STEP_SELECT);
+        Parameter select = data_.FindParameter(ARP_PATTERN_STEP_SELECT);
         select.ChangeValue(s);
-        if (!proteus_.ParameterEdit(select)) {
+        if (!link_.ParameterEdit(select)) {
             return false;
         }
         ArpStep& step = pattern.steps[static_cast<std::size_t>(s)];
@@ -117,8 +118,8 @@ bool OtherDumps::ReadArpData(ArpPattern& pattern) {
 
 bool OtherDumps::BuildFxBankDump(DumpList& dump) {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::BuildFxBankDump");
-    const std::uint8_t id = proteus_.DeviceId();
-    auto current = [this](std::int32_t number) { return proteus_.FindParameter(number).value; };
+    const std::uint8_t id = link_.DeviceId();
+    auto current = [this](std::int32_t number) { return data_.FindParameter(number).value; };
     // The FX control channel becomes the basic channel, so the rest lands on its preset.
     const auto channel =
         BuildParameterEdit(id, MULTIMODE_BASIC_CHANNEL, current(MULTIMODE_FX_CTRL_CHANNEL));
@@ -157,7 +158,7 @@ bool OtherDumps::BuildFxBankDump(DumpList& dump) {
         return false;
     }
     dump.push_back(MakeByteBlock(*controllers));
-    if (proteus_.HasCapability(Proteus::kCapability16Controllers)) {
+    if (link_.HasCapability(kCapability16Controllers)) {
         const auto more = BuildParameterEdits(id, pairsOf({{967, 970}}));
         if (!more) {
             return false;

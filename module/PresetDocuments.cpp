@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
 #include "catalogue/RomIdCompanion.h"
 #include "module/CacheDocument.h"
+#include "module/ModuleLink.h"
 #include "module/ModuleTexts.h"
 #include "module/ObjectNumbers.h"
 #include "module/PresetLoadListener.h"
-#include "module/Proteus.h"
 #include "platform/AtomicFile.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
@@ -41,21 +42,19 @@ std::string TrimmedText(std::string_view text) {
 // Selects a layer on the module for as long as it lives, and the user's layer again after.
 class LayerSelection {
 public:
-    explicit LayerSelection(Proteus& proteus)
-        : proteus_(proteus),
-          select_(proteus.FindParameter(LAYER_SELECT)),
-          remembered_(select_.value) {}
+    LayerSelection(ModuleLink& link, ProteusData& data)
+        : link_(link), select_(data.FindParameter(LAYER_SELECT)), remembered_(select_.value) {}
     ~LayerSelection() { Select(remembered_); }
     LayerSelection(const LayerSelection&) = delete;
     LayerSelection& operator=(const LayerSelection&) = delete;
 
     void Select(std::int32_t layer) {
         select_.ChangeValue(layer);
-        proteus_.ParameterEdit(select_);
+        link_.ParameterEdit(select_);
     }
 
 private:
-    Proteus& proteus_;
+    ModuleLink& link_;
     Parameter& select_;
     const std::int32_t remembered_;
 };
@@ -109,26 +108,27 @@ bool LoadableValue(const Parameter& record) {
 
 }  // namespace
 
-PresetDocuments::PresetDocuments(Proteus& proteus) : proteus_(proteus) {}
+PresetDocuments::PresetDocuments(ModuleLink& link, ProteusData& data) : link_(link), data_(data) {}
 
 void PresetDocuments::ReadFromModule(ParameterTable& table, StackedProgress& progress) {
     for (auto& [number, record] : table) {
         progress.Step();
         // A value the module does not give keeps the one the record has, and that one is saved.
-        proteus_.ParameterRequest(record);
+        link_.ParameterRequest(record);
     }
 }
 
-bool PresetDocuments::Save(const std::filesystem::path& path, const OleProps& properties) {
+bool PresetDocuments::SavePresetDocument(const std::filesystem::path& path,
+                                         const OleProps& properties) {
     TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::SavePresetDocument", path.string());
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
-    ParameterTable& presetTable = proteus_.PresetParameters();
-    ParameterTable& arpTable = proteus_.PresetArpParameters();
-    ParameterTable& layerTable = proteus_.LayerParameters();
+    ParameterTable& presetTable = data_.PresetParameters();
+    ParameterTable& arpTable = data_.PresetArpParameters();
+    ParameterTable& layerTable = data_.LayerParameters();
     StackedProgress progress(
-        proteus_, true, 0,
+        link_, true, 0,
         static_cast<int>(arpTable.Size() + kLayersPerPreset * layerTable.Size() +
                          presetTable.Size()),
         "%s", StringText(kTextSavingPreset));
@@ -168,7 +168,7 @@ bool PresetDocuments::Save(const std::filesystem::path& path, const OleProps& pr
         return fail("Failed to append PRESET ARP in PRESET document");
     }
     // A module without the arpeggiator has no arp values to give: the records' are written.
-    if (proteus_.HasCapability(kCapabilityArps)) {
+    if (link_.HasCapability(kCapabilityArps)) {
         ReadFromModule(arpTable, progress);
     } else {
         for (std::size_t i = 0; i < arpTable.Size(); ++i) {
@@ -180,7 +180,7 @@ bool PresetDocuments::Save(const std::filesystem::path& path, const OleProps& pr
     }
 
     {
-        LayerSelection selection(proteus_);
+        LayerSelection selection(link_, data_);
         for (int layer = 0; layer < kLayersPerPreset; ++layer) {
             XMLElement element = document.CreateElement(kLayerElement);
             if (element.IsEmpty()) {
@@ -211,7 +211,7 @@ bool PresetDocuments::Save(const std::filesystem::path& path, const OleProps& pr
 
     // A module that went away while it was read left the records with what they held before:
     // such a file would not be the module's preset.
-    if (!proteus_.IsUsable()) {
+    if (!link_.IsUsable()) {
         return fail("Failed to save PRESET document");
     }
     if (!document.Save(path)) {
@@ -239,7 +239,7 @@ bool PresetDocuments::ReadValues(ParameterTable& table, const XMLElement& parent
         }
         if (listener != nullptr) {
             Parameter current = record;
-            const bool read = proteus_.ParameterRequest(current);
+            const bool read = link_.ParameterRequest(current);
             // An object of the same number in another ROM is another object.
             const bool romDiffers = RomIdCompanion(record) != -1 && current.romId != record.romId;
             if (!read || current.value != record.value || romDiffers) {
@@ -250,18 +250,18 @@ bool PresetDocuments::ReadValues(ParameterTable& table, const XMLElement& parent
     return ReadParameters(table, parent, ParameterForm::kValues, hooks);
 }
 
-bool PresetDocuments::Load(PresetLoadListener* listener, const std::filesystem::path& path,
-                           OleProps& properties) {
+bool PresetDocuments::LoadPresetDocument(PresetLoadListener* listener,
+                                         const std::filesystem::path& path, OleProps& properties) {
     TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::LoadPresetDocument", path.string());
     // Comparing with the module's values needs the module.
-    if (listener != nullptr && !proteus_.IsUsable()) {
+    if (listener != nullptr && !link_.IsUsable()) {
         return false;
     }
-    ParameterTable& presetTable = proteus_.PresetParameters();
-    ParameterTable& arpTable = proteus_.PresetArpParameters();
-    ParameterTable& layerTable = proteus_.LayerParameters();
+    ParameterTable& presetTable = data_.PresetParameters();
+    ParameterTable& arpTable = data_.PresetArpParameters();
+    ParameterTable& layerTable = data_.LayerParameters();
     StackedProgress progress(
-        proteus_, true, 0,
+        link_, true, 0,
         static_cast<int>(arpTable.Size() + kLayersPerPreset * layerTable.Size() +
                          presetTable.Size()),
         "%s", StringText(kTextLoadingPreset));
@@ -293,7 +293,7 @@ bool PresetDocuments::Load(PresetLoadListener* listener, const std::filesystem::
         return fail("Failed to select PRESET ARP element in PRESET document");
     }
     // A module without the arpeggiator has no arp values to compare with or to send to.
-    PresetLoadListener* arpListener = proteus_.HasCapability(kCapabilityArps) ? listener : nullptr;
+    PresetLoadListener* arpListener = link_.HasCapability(kCapabilityArps) ? listener : nullptr;
     if (!ReadValues(arpTable, arp, arpListener, progress)) {
         return fail("Failed to convert ARP PRESET parameters in PRESET document");
     }
@@ -307,7 +307,7 @@ bool PresetDocuments::Load(PresetLoadListener* listener, const std::filesystem::
         return fail("Failed to get LAYERS in PRESET document");
     }
     {
-        LayerSelection selection(proteus_);
+        LayerSelection selection(link_, data_);
         for (const auto& [id, element] : *layers) {
             selection.Select(id);
             if (!ReadValues(layerTable, element, listener, progress)) {

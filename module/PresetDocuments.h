@@ -8,7 +8,8 @@
 
 namespace tonarch {
 
-class Proteus;
+class ModuleLink;
+class ProteusData;
 class PresetLoadListener;
 class ParameterTable;
 class StackedProgress;
@@ -25,19 +26,19 @@ inline constexpr std::string_view kTooltipElement = "TOOLTIP";
 
 // Preset documents: the edit buffer's preset as parameter values in XML (every preset value,
 // the four layers' values, the preset's arp values and a description), written from the module
-// and loaded back value by value. Owned by the module object.
+// and loaded back value by value, over the module link.
 class PresetDocuments {
 public:
-    explicit PresetDocuments(Proteus& proteus);
+    PresetDocuments(ModuleLink& link, ProteusData& data);
 
     // Reads the edit buffer from the module and writes the document to path, replacing a file
     // there only when the whole document is written; then gives the file the title and
     // comments of properties. False, reported, on failure.
-    bool Save(const std::filesystem::path& path, const OleProps& properties);
+    bool SavePresetDocument(const std::filesystem::path& path, const OleProps& properties);
     // Loads the document into the records; listener (may be null) is told of each value that
     // differs from the module's. The description goes to properties' comment.
-    bool Load(PresetLoadListener* listener, const std::filesystem::path& path,
-              OleProps& properties);
+    bool LoadPresetDocument(PresetLoadListener* listener, const std::filesystem::path& path,
+                            OleProps& properties);
 
 private:
     // Asks the module for each record's value; one that cannot be read keeps its value.
@@ -46,7 +47,8 @@ private:
     bool ReadValues(ParameterTable& table, const XMLElement& parent, PresetLoadListener* listener,
                     StackedProgress& progress);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
 };
 
 }  // namespace tonarch

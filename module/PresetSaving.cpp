@@ -6,10 +6,12 @@
 #include <string>
 
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
+#include "module/DumpTransfers.h"
+#include "module/ModuleLink.h"
 #include "module/ModuleTexts.h"
 #include "module/ObjectNumbers.h"
-#include "module/Proteus.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/SysExFields.h"
 #include "protocol/SysExValue.h"
@@ -99,7 +101,8 @@ void AppendValue(std::vector<std::uint8_t>& data, std::int32_t value) {
 
 }  // namespace
 
-PresetSaving::PresetSaving(Proteus& proteus) : proteus_(proteus) {}
+PresetSaving::PresetSaving(ModuleLink& link, ProteusData& data, DumpTransfers& dumps)
+    : link_(link), data_(data), dumps_(dumps) {}
 
 PresetDumpCounts PresetSaving::ValueDumpCounts(std::uint32_t capabilities) {
     const bool sixteenControllers = (capabilities & kCapability16Controllers) != 0;
@@ -109,7 +112,7 @@ PresetDumpCounts PresetSaving::ValueDumpCounts(std::uint32_t capabilities) {
 }
 
 bool PresetSaving::IsUserPreset(std::int32_t destination) const {
-    const SimmTable& simms = proteus_.Simms();
+    const SimmTable& simms = data_.Simms();
     std::int32_t userPresets = 0;
     for (std::size_t i = 0; i < simms.count && i < simms.rows.size(); ++i) {
         if (simms.rows[i].id == 0) {
@@ -127,8 +130,8 @@ bool PresetSaving::IsUserPreset(std::int32_t destination) const {
 bool PresetSaving::DumpPreset(PresetDumpCounts& counts, std::vector<std::uint8_t>& data) {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::DumpPreset");
     DumpList dump;
-    if (!proteus_.DownloadPreset(PresetDumpSubCode::kHandshakenData, 0, kEditBuffer, -1, true,
-                                 dump)) {
+    if (!dumps_.DownloadPreset(PresetDumpSubCode::kHandshakenData, 0, kEditBuffer, -1, true,
+                               dump)) {
         return false;
     }
     const auto header = dump.empty() ? std::nullopt : ParsePresetDumpHeader(dump.front()->Bytes());
@@ -157,12 +160,12 @@ bool PresetSaving::DumpPreset(PresetDumpCounts& counts, std::vector<std::uint8_t
 
 bool PresetSaving::SaveEditBuffer(std::int32_t destination) {
     TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::SaveEditBuffer", destination);
-    if (!proteus_.HasCapability(kCapabilityPresetDumps)) {
+    if (!link_.HasCapability(kCapabilityPresetDumps)) {
         return AltSaveEditBuffer(destination);
     }
-    StackedProgress progress(proteus_, true, 0, kSaveProgressSteps, "%s",
+    StackedProgress progress(link_, true, 0, kSaveProgressSteps, "%s",
                              StringText(kTextSavingEditBuffer));
-    if (!proteus_.IsUsable() || !IsUserPreset(destination)) {
+    if (!link_.IsUsable() || !IsUserPreset(destination)) {
         return false;
     }
     // Nothing goes to the user preset unless the whole edit buffer came: a header with part of
@@ -176,18 +179,18 @@ bool PresetSaving::SaveEditBuffer(std::int32_t destination) {
     const PresetDumpHeader header{PresetDumpSubCode::kHandshakenHeader, destination,
                                   static_cast<std::uint32_t>(data.size()), counts, 0};
     const std::vector<SysExBytes> messages =
-        BuildWholePresetDump(proteus_.DeviceId(), true, header, data);
+        BuildWholePresetDump(link_.DeviceId(), true, header, data);
 
-    DumpTransfers& transfers = proteus_.Dumps();
+    DumpTransfers& transfers = dumps_;
     DumpTransfers::TransferScope transfer(transfers);
     // After the header went out, a failure leaves the module's transfer with a CANCEL, so that
     // the module keeps the user preset as it was.
     auto fail = [&](const char* text) {
         TONARCH_LOG(kLogWarning, "%s", text);
-        proteus_.SendHandshake(Handshake::kCancel);
+        dumps_.SendHandshake(Handshake::kCancel);
         return false;
     };
-    if (!proteus_.Send(messages.front().data(), messages.front().size())) {
+    if (!link_.SendToModule(messages.front())) {
         TONARCH_LOG(kLogWarning, "Failed to send download EDIT BUFFER when saving");
         return false;
     }
@@ -218,16 +221,16 @@ bool PresetSaving::SaveEditBuffer(std::int32_t destination) {
             continue;
         }
         if (next == messages.size()) {
-            if (!proteus_.SendHandshake(Handshake::kEof)) {
+            if (!dumps_.SendHandshake(Handshake::kEof)) {
                 return fail("Failed to send EOF");
             }
             TONARCH_LOG(kLogSaveSteps, "Sent EOF");
-            proteus_.MarkChangesPending();
+            link_.MarkChangesPending();
             RememberName(destination, data);
             return true;
         }
         const SysExBytes& block = messages[next];
-        if (!proteus_.Send(block.data(), block.size())) {
+        if (!link_.SendToModule(block)) {
             return fail("Failed to send upload when saving");
         }
         TONARCH_LOG(kLogSaveSteps, "Sent Data");
@@ -239,19 +242,18 @@ bool PresetSaving::SaveEditBuffer(std::int32_t destination) {
 
 bool PresetSaving::AltSaveEditBuffer(std::int32_t destination) {
     TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::AltSaveEditBuffer", destination);
-    if (!proteus_.IsUsable() || !IsUserPreset(destination)) {
+    if (!link_.IsUsable() || !IsUserPreset(destination)) {
         return false;
     }
-    const PresetDumpCounts counts = ValueDumpCounts(proteus_.Capabilities());
+    const PresetDumpCounts counts = ValueDumpCounts(link_.Capabilities());
     const std::vector<std::uint8_t> data = ReadValueData(counts);
     const PresetDumpHeader header{PresetDumpSubCode::kHandshakenHeader, destination,
                                   static_cast<std::uint32_t>(data.size()), counts, 0};
     DumpList dump;
-    for (const SysExBytes& message :
-         BuildWholePresetDump(proteus_.DeviceId(), true, header, data)) {
+    for (const SysExBytes& message : BuildWholePresetDump(link_.DeviceId(), true, header, data)) {
         dump.push_back(MakeByteBlock(message));
     }
-    if (!proteus_.UploadPreset(true, destination, 0, dump, false)) {
+    if (!dumps_.UploadPreset(true, destination, 0, dump, false)) {
         return false;
     }
     RememberName(destination, data);
@@ -264,13 +266,13 @@ std::int32_t PresetSaving::CurrentValue(std::int32_t number) {
     }
     if (const std::int32_t main = MainOfCompanion(number); main != 0) {
         // Read with its main parameter, which comes first in every section.
-        return proteus_.FindParameter(main).romId;
+        return data_.FindParameter(main).romId;
     }
-    Parameter& record = proteus_.FindParameter(number);
+    Parameter& record = data_.FindParameter(number);
     if (record.number != number) {
         return 0;
     }
-    if (!proteus_.ParameterRequest(record)) {
+    if (!link_.ParameterRequest(record)) {
         TONARCH_LOG(kLogInfo, "Could not read %s from the module: its value %d is saved",
                     record.name, record.value);
     }
@@ -293,7 +295,7 @@ std::vector<std::uint8_t> PresetSaving::ReadValueData(const PresetDumpCounts& co
     for (const auto& section : layerSections) {
         reads += kLayersPerPreset * static_cast<int>(section.size());
     }
-    StackedProgress progress(proteus_, true, 0, reads, "%s", StringText(kTextSavingEditBuffer));
+    StackedProgress progress(link_, true, 0, reads, "%s", StringText(kTextSavingEditBuffer));
 
     std::vector<std::uint8_t> data;
     for (std::int32_t number = PRESET_NAME_CHAR_0;
@@ -310,19 +312,19 @@ std::vector<std::uint8_t> PresetSaving::ReadValueData(const PresetDumpCounts& co
     }
     // The records hold one layer's values at a time: each layer is selected on the module and
     // read before it is written, and the user's layer is selected again afterwards.
-    Parameter& select = proteus_.FindParameter(LAYER_SELECT);
+    Parameter& select = data_.FindParameter(LAYER_SELECT);
     struct RestoreLayer {
-        Proteus& proteus;
+        ModuleLink& link;
         Parameter& select;
         std::int32_t remembered;
         ~RestoreLayer() {
             select.ChangeValue(remembered);
-            proteus.ParameterEdit(select);
+            link.ParameterEdit(select);
         }
-    } restore{proteus_, select, select.value};
+    } restore{link_, select, select.value};
     for (int layer = 0; layer < kLayersPerPreset; ++layer) {
         select.ChangeValue(layer);
-        proteus_.ParameterEdit(select);
+        link_.ParameterEdit(select);
         for (const auto& section : layerSections) {
             for (const std::int32_t number : section) {
                 AppendValue(data, CurrentValue(number));
@@ -342,7 +344,7 @@ void PresetSaving::RememberName(std::int32_t destination, const std::vector<std:
         name += static_cast<char>(data[i] & 0x7F);
     }
     // Kept as the names read from the module are, without the blanks that pad them.
-    proteus_.SetUserObjectName(kObjectPreset, destination, WithoutTrailingSpaces(name));
+    data_.SetUserObjectName(kObjectPreset, destination, WithoutTrailingSpaces(name));
 }
 
 }  // namespace tonarch

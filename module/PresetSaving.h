@@ -7,20 +7,25 @@
 
 namespace tonarch {
 
-class Proteus;
+class DumpTransfers;
+class ModuleLink;
+class ProteusData;
 
 // Storing the module's edit buffer into a user preset: read as a handshaken dump and written
 // back addressed to the user preset, or, on a module without preset dumps, built from the
-// values of the parameters read one by one. Owned by the module object, which lends it its port,
-// its waits and its dump transfers.
+// values of the parameters read one by one; over the module link and its dump transfers.
 class PresetSaving {
 public:
-    explicit PresetSaving(Proteus& proteus);
+    PresetSaving(ModuleLink& link, ProteusData& data, DumpTransfers& dumps);
 
     // The edit buffer as a dump: the ten counts of its header and its data bytes, all of them.
     // False when the download fails, its first message is no header, or the data falls short
     // of what the header announces.
     bool DumpPreset(PresetDumpCounts& counts, std::vector<std::uint8_t>& data);
+    // Saving the edit buffer into user preset destination (0 to the user preset count - 1): the
+    // edit buffer's dump sent back for it, or on a module without preset dumps a dump built from
+    // the parameter values (AltSaveEditBuffer). Nothing is sent unless the whole edit buffer
+    // was read.
     bool SaveEditBuffer(std::int32_t destination);
     bool AltSaveEditBuffer(std::int32_t destination);
 
@@ -38,7 +43,9 @@ private:
     // The user preset's name in the names the system keeps, from the saved data.
     void RememberName(std::int32_t destination, const std::vector<std::uint8_t>& data);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
+    DumpTransfers& dumps_;
 };
 
 }  // namespace tonarch

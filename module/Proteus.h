@@ -23,6 +23,7 @@
 #include "module/ModuleCaches.h"
 #include "module/ModuleCommands.h"
 #include "module/ModuleIdentification.h"
+#include "module/ModuleLink.h"
 #include "module/OtherDumps.h"
 #include "module/PresetDocuments.h"
 #include "module/PresetLoadListener.h"
@@ -45,9 +46,13 @@ class GlobalConfigurations;
 
 // The module attached to the main port pair: requests and their replies (through its request
 // engine), the module's error replies, transactions over changes, and the listeners that hear
-// about it all. Its own members of the same names serve the parts' hosts (RomNameHost).
+// about it all. Its own members of the same names serve the parts' hosts (ModuleLink,
+// RomNameHost).
 class Proteus : public MidiPort,
                 public ProteusData,
+                private ModuleLink,
+                private IdentificationHost,
+                private CacheHost,
                 private RequestHost,
                 private RomNameHost,
                 private EditPacingHost {
@@ -98,7 +103,7 @@ public:
     ~Proteus() override;
 
     // Connected and both devices reported open: only then does a request go out.
-    bool IsUsable() const;
+    bool IsUsable() const override;
 
     // How the module's ports are opened and the module is talked to.
     struct PortSettings {
@@ -125,39 +130,33 @@ public:
     // the devices go, and tells no one.
     bool ClosePort() override;
 
-    bool IdentifyModule();
-    [[nodiscard]] bool GetDeviceDetails(DeviceDetails& details);
-    // The module's ROMs followed by the user bank (id 0, the user preset count).
-    [[nodiscard]] bool GetHardwareConfiguration(std::vector<SimmEntry>& rows);
-    bool DetermineCapabilities();
-    [[nodiscard]] bool EnumerateDevices(std::vector<EnumeratedDevice>& devices, bool& duplicates);
+    // Identification: the device enquiry, the hardware configuration, the capabilities and the
+    // enumeration of the modules on the port (module/ModuleIdentification.h).
+    ModuleIdentification& Identification() { return identification_; }
     // A device id outside 0..126 is refused.
-    bool SetDeviceId(int id);
+    bool SetDeviceId(int id) override;
     // The highest device id a module answers to; 127 addresses every module.
-    static constexpr std::uint32_t kHighestDeviceId = 126;
+    static constexpr std::uint32_t kHighestDeviceId = tonarch::kHighestDeviceId;
     // The option DeviceId as a module's device id. A stored value outside 0..126 (a hand-edited
     // settings file) is reported once and replaced by the option's default, never wrapped.
     static std::uint8_t StoredDeviceId(GlobalConfigurations& options);
-    std::uint32_t Capabilities() const { return identification_.Capabilities(); }
-    // Whether the first connection under a configuration says that it reads the module's ROMs
-    // (off for the built-in virtual module, which is read in a moment).
-    void SetAnnounceCacheBuild(bool announce) { caches_.SetAnnounceCacheBuild(announce); }
+    std::uint32_t Capabilities() const override { return identification_.Capabilities(); }
     bool HasCapability(std::uint32_t flag) const {
         return (identification_.Capabilities() & flag) != 0;
     }
     bool IsInitialised() const { return initialised_; }
 
     // One parameter's value from the module, with no cache and no record.
-    [[nodiscard]] bool LowLevelParameterRequest(std::int32_t number, std::int32_t& value);
+    [[nodiscard]] bool LowLevelParameterRequest(std::int32_t number, std::int32_t& value) override;
 
     // Parameter access. Each takes the record it reads or changes.
     bool LowLevelParameterEdit(Parameter& parameter);
     bool LowLevelParameterRequest(Parameter& parameter);
     bool LowLevelParameterMinMaxRequest(Parameter& parameter);
-    bool ParameterEdit(Parameter& parameter);
-    bool ParameterRequest(Parameter& parameter);
+    bool ParameterEdit(Parameter& parameter) override;
+    bool ParameterRequest(Parameter& parameter) override;
     bool ParameterRequestWithMinMax(Parameter& parameter);
-    bool ParameterRequestWithMinMaxNoCache(Parameter& parameter);
+    bool ParameterRequestWithMinMaxNoCache(Parameter& parameter) override;
     void DistributeParameterChanged(Parameter& parameter);
     // A short message (status, data 1, data 2 packed) on the basic channel.
     bool SendShortMessage(std::uint32_t message);
@@ -168,19 +167,10 @@ public:
     // Selects a preset on the basic channel by bank select and program change.
     bool SelectPreset(std::int32_t bank, std::int32_t preset);
     bool RetrieveParameters(StackedProgress& progress, ParameterTable& group);
-    // The names of one ROM (or of the user bank) from the module.
-    bool LoadRomNames(StackedProgress& progress, std::int32_t romId);
-    bool DownloadNames(StackedProgress& progress, _SimmData& data, int kind, std::int32_t romId,
-                       std::int32_t count);
-    // Asks the module for the names of every ROM and the range of every parameter and writes
-    // them to the configuration cache; true when the file was written. A parameter whose range
-    // the module does not give is left out of the file, so that the next connection asks again.
-    bool BuildConfigurationCache();
-    // The user bank's names from the user cache; true only when the file held the names of this
-    // user bank (id 0 with its object counts), so that anything else is asked of the module.
-    bool LoadUserCache();
-    // Writes the user bank's names to the user cache; true when the file was written.
-    bool SaveUserCache();
+    // The names of a ROM (or of the user bank) asked of the module (module/RomNames.h).
+    tonarch::RomNames& RomNames() { return romNames_; }
+    // The configuration and user caches (module/ModuleCaches.h).
+    ModuleCaches& Caches() { return caches_; }
     // The first preset named exactly name, searched where the display says the module is.
     [[nodiscard]] bool FindPreset(const std::string& name, std::int32_t& romId,
                                   std::int32_t& preset);
@@ -190,7 +180,7 @@ public:
     // The port that reaches channels 16-31 of a 32-channel module; none until the document
     // gives one.
     void SetAlternatePort(MidiPort* port) { alternatePort_ = port; }
-    std::int32_t CurrentLayer() const { return currentLayer_; }
+    std::int32_t CurrentLayer() const override { return currentLayer_; }
 
     // Beat settings kept for the 24 beat parts, and the beat trigger channel and offset.
     struct BeatData {
@@ -208,31 +198,11 @@ public:
     };
     const BeatData& Beats() const { return beats_; }
 
-    // Module commands (module/ModuleCommands.h). Copies of a preset or a part of it into a user
-    // preset: the long form takes the layer parts (0x25-0x2A) with their layers, the short form
-    // the preset parts (0x20-0x24).
-    bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
-                    int sourceLayer, std::int32_t destinationPreset, int destinationLayer);
-    bool CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
-                    std::int32_t destinationPreset);
-    bool CopyArp(std::int32_t destinationArp, std::int32_t sourceArp, std::int32_t sourceSimmId);
-    // Destination -1 loads the source into the current setup, and finds the module again when
-    // that setup moved it to another device id.
-    bool CopySetup(std::int32_t source, std::int32_t destination);
-    bool RandomiseEditBuffer();
-    bool ClickButton(int button);
-    bool PlayAudition();
-    // count characters of a display row from column, the terminator included (so count - 1 at
-    // most are read).
-    bool ScreenDump(std::string& text, int count, int row, int column);
-    // Brings the display back to its normal screen (the channel or the bank).
-    bool CheckMode();
-    bool SendSingleNoteTuningChanges(int program, std::span<const TuningChange> changes);
+    // The commands that make the module act: copies, buttons, the display (module/
+    // ModuleCommands.h).
+    ModuleCommands& Commands() { return moduleCommands_; }
     // The preset a channel (-1: the basic channel) plays, with its riff.
     bool GetBeatData(std::int32_t channel, BeatPreset& preset);
-    // Whole-preset dumps leave a real unit deaf to edits until it is told again which channel
-    // and preset they address: the next edit is preceded by that reselection.
-    void NoteWholePresetDump() { moduleCommands_.NoteWholePresetDump(); }
     // An object's name from the module: false when the request fails.
     [[nodiscard]] bool LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
                                            std::string& name);
@@ -242,114 +212,38 @@ public:
     [[nodiscard]] bool GetArpName(std::int32_t romId, std::int32_t number, std::string& name);
 
     // Object counts of a ROM (remembered in the settings once learnt) and the probe behind them.
-    std::int32_t CountRomObjects(int kind, std::int32_t romId);
+    std::int32_t CountRomObjects(int kind, std::int32_t romId) override;
     bool ObjectExists(int kind, std::int32_t romId, std::int32_t index);
 
-    // Preset dumps. A whole preset (sub-codes 0x02 handshaken, 0x04 unacknowledged) or one
-    // section (0x10-0x14, 0x20-0x25 with a layer) of preset of SIMM simmId (-1 of SIMM 0: the
-    // edit buffer); failures are shown to the user.
-    bool DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
-                        bool showProgress, DumpList& dump);
-    bool _DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
-                         bool showProgress, DumpList& dump);
-    bool DownloadShortPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
-                             DumpList& dump);
-    // Sends a dump; with rewrite, for user preset preset (and layer; -1 asks the user).
-    bool UploadPreset(bool rewrite, std::int32_t preset, int layer, const DumpList& dump,
-                      bool quiet);
-    bool UploadShortPreset(std::span<const std::uint8_t> message);
-    bool SendHandshake(Handshake code, int packet = 0);
-    bool DownloadLayerData(std::int32_t simmId, std::int32_t preset, int layer, LayerData& data);
-    bool DownloadRiffData(std::int32_t simmId, std::int32_t preset, RiffData& riff);
-    bool MuteLayer(int layer, bool mute);
-    void UnmuteAllLayers();
-    // The user interface's "Choose Layer" question.
-    void SetChooseLayer(DumpTransfers::ChooseLayer choose);
+    // Preset dumps: whole presets and sections, in both directions (module/DumpTransfers.h).
     DumpTransfers& Dumps() { return dumpTransfers_; }
     // Keymaps (module/Keymaps.h): what each key of every preset plays, with the layer data
-    // kept in the keymap cache between runs.
-    bool CreateDiatonicKeymap(KeyMapData& map);
-    bool CreateBeatKeymap(KeyMapData& map);
-    bool OpenKeymapCache();
-    bool GetPresetData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
-                       XMLElement& element, bool create);
-    bool GetLayerCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
-                           int layer, LayerData& data);
-    bool SetLayerCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
-                           int layer, const LayerData& data);
-    bool GetRiffCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
-                          RiffData& riff);
-    bool SetRiffCacheData(XMLDocument& document, std::int32_t romId, std::int32_t preset,
-                          const RiffData& riff);
-    bool CollectKeymapData(bool saveBeats, bool onlyUniqueUserPresets,
-                           const std::set<std::string>& names, PresetKeymaps& out);
+    // kept in the keymap cache between runs, and the instrument definition file they are for.
     Keymaps& KeymapCollection() { return keymaps_; }
 
     // The assignable controllers, filled from their constant table at construction.
     std::span<const AssignableController> AssignableControllers() const {
         return assignableControllers_;
     }
-    // The names of every ROM preset (the user bank's not counted): a user preset named exactly
-    // like one of them is left out of an instrument definition that wants unique names.
-    std::set<std::string> InstrumentNamesToSkip() const;
-    // Writes an instrument definition file for the Sonar sequencer (module/
-    // InstrumentDefinitionExport.h). False when the keymaps cannot be collected (no file is
-    // written) or the file cannot be written (shown to the user; a file already there stays as
-    // it was).
-    bool SaveInstrumentDefinition(const std::filesystem::path& path, const std::string& deviceName,
-                                  bool onlyUniqueUserPresets, bool includeNoCategory,
-                                  bool includeKeymaps, bool includeBeats);
-
-    // SysEx files of dumps, with their title and comment (module/SysExFile.h).
-    static bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& info);
-    static bool WriteSysExFile(const std::filesystem::path& path, const DumpList& dump,
-                               const OleProps& info);
 
     // The single-message dumps (module/OtherDumps.h): the multi setup, arp patterns, tuning
-    // tables and the bank map. Failures are shown to the user (the bank map's are logged).
-    bool DownloadSetup(DumpList& dump);
-    // Sends a valid setup dump; keepDeviceId writes the current device id into it, else the
-    // module object adopts the dump's once it was sent.
-    bool UploadSetup(const DumpList& dump, bool keepDeviceId);
-    bool DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump);
-    bool UploadArp(std::int32_t destination, const DumpList& dump);
-    bool DownloadArpPattern(std::int32_t simmId, std::int32_t arp, ArpPattern& pattern);
-    bool DownloadTuning(int program, DumpList& dump);
-    bool UploadTuning(int program, const DumpList& dump);
-    bool DownloadBankMap(DumpList& dump);
-    bool UploadBankMap(const DumpList& dump);
-    bool GetBankMap(BankMapValues& values);
-    bool SetBankMap(const BankMapValues& values);
-    // The edit buffer's arp pattern through its parameters.
-    bool ReadArpData(ArpPattern& pattern);
-    // The messages that restore the effects and controllers of the FX channel's preset.
-    bool BuildFxBankDump(DumpList& dump);
+    // tables and the bank map.
+    tonarch::OtherDumps& OtherDumps() { return otherDumps_; }
     // The module's current multi setup, kept as its dump.
     SetupBuffer& Setup() { return setupBuffer_; }
-    // Backs up the module's user memory into folder, or restores it from there: the kinds whose
-    // flag is set and whose capability the module has. A backup is complete only with its
-    // marker "TonarchBackup.txt"; the module's current setup and edit preset are put back however
-    // it ends. False, logged, on the first step that fails (Backup() says which).
-    bool BackupModule(const std::filesystem::path& folder, bool isBackup, bool setups, bool presets,
-                      bool arps, bool tunings, bool bankMap);
+    // Backup and restore of the module's user memory, and the support information (module/
+    // ModuleBackup.h).
+    ModuleBackup& Backup() { return backup_; }
     const ModuleBackup& Backup() const { return backup_; }
-    // The module, its ROMs, the options and the MIDI devices, for whoever helps the user.
-    std::string SupportInformation() { return backup_.SupportInformation(); }
     // The module's error replies that came while no wait was in progress (an upload or a copy
     // waits for nothing), oldest first; taking them empties the list.
-    std::vector<ErrorReply> TakeUnclaimedErrors() { return requests_.TakeUnclaimedErrors(); }
-    // Saving the edit buffer into user preset destination (0 to the user preset count - 1):
-    // the edit buffer's dump sent back for it, or on a module without preset dumps a dump built
-    // from the parameter values (AltSaveEditBuffer). Nothing is sent unless the whole edit
-    // buffer was read.
-    bool DumpPreset(PresetDumpCounts& counts, std::vector<std::uint8_t>& data);
-    bool SaveEditBuffer(std::int32_t destination);
-    bool AltSaveEditBuffer(std::int32_t destination);
-    // Preset documents (module/PresetDocuments.h): the edit buffer's values to and from XML,
-    // with the description as the comment of properties.
-    bool SavePresetDocument(const std::filesystem::path& path, const OleProps& properties);
-    bool LoadPresetDocument(PresetLoadListener* listener, const std::filesystem::path& path,
-                            OleProps& properties);
+    std::vector<ErrorReply> TakeUnclaimedErrors() override {
+        return requests_.TakeUnclaimedErrors();
+    }
+    // Saving the edit buffer into a user preset (module/PresetSaving.h).
+    tonarch::PresetSaving& PresetSaving() { return presetSaving_; }
+    // Preset documents: the edit buffer's values to and from XML (module/PresetDocuments.h).
+    tonarch::PresetDocuments& PresetDocuments() { return presetDocuments_; }
 
     // Waits for the reply to a request already sent: true when a reply or an error reply for
     // command came (ok tells which), false on time-out or when the port's window went away. The
@@ -358,7 +252,7 @@ public:
     bool WaitForResponse(int command, std::span<const std::uint8_t> request,
                          std::span<const std::uint8_t> pattern, bool& ok,
                          std::span<std::uint8_t> response = {}, bool longWait = false,
-                         std::size_t* copied = nullptr);
+                         std::size_t* copied = nullptr) override;
 
     // Matches one message against the waits in progress; returns how many bytes it took.
     std::size_t CheckResponse(std::span<const std::uint8_t> bytes);
@@ -368,10 +262,14 @@ public:
         RequestEngine::TraceMessage(label, bytes);
     }
 
+    // What the parts use of this object (module/ModuleLink.h); also for an operation outside
+    // the module layer that reports its progress to the listeners (StackedProgress).
+    ModuleLink& Link() { return *this; }
+
     void AddListener(ProteusEvents* listener);
     void RemoveListener(ProteusEvents* listener);
 
-    std::uint8_t DeviceId() const { return deviceId_; }
+    std::uint8_t DeviceId() const override { return deviceId_; }
     void SetDelays(std::uint32_t write, std::uint32_t sysEx) {
         writeDelay_ = write;
         requests_.SetSysExDelay(sysEx);
@@ -381,37 +279,32 @@ public:
     void SetRequestRetries(std::optional<int> retries);
     int RequestRetries() const { return requests_.Retries(); }
     // Requests sent again since this object was made; 0 on a link that loses nothing.
-    std::uint64_t RetryCount() const { return requests_.RetryCount(); }
-    int ReadTries() const { return requests_.ReadTries(); }
+    std::uint64_t RetryCount() const override { return requests_.RetryCount(); }
+    int ReadTries() const override { return requests_.ReadTries(); }
     // Reads sent ahead of their replies in long runs of reads (module/RequestWindow.h); its
     // depth and spacing are the options ReadWindowDepth and ReadWindowSpacing, read when the
     // ports are opened.
-    RequestWindow& ReadWindow() { return window_; }
-    // Whether a connection takes the values the setup and edit-buffer dumps hold from those two
-    // dumps (module/WarmStart.h), when the module sends both; on unless switched off here.
-    void UseDumpsAtConnection(bool use) { warmStart_.SetEnabled(use); }
+    RequestWindow& ReadWindow() override { return window_; }
+    // The values a connection takes from the setup and edit-buffer dumps (module/WarmStart.h).
+    tonarch::WarmStart& WarmStart() { return warmStart_; }
     // Whether ParameterRequestWithMinMaxNoCache asks the module (no fixed range, a parameter the
     // module has).
-    bool AsksModuleForRange(const Parameter& parameter) const;
+    bool AsksModuleForRange(const Parameter& parameter) const override;
     // The requests RetrieveParameters sends for a group, in order, while the window is planned.
     std::vector<RequestEngine::Read> PlannedParameterReads(const ParameterTable& group);
-    RequestEngine::Read RangeRead(std::int32_t number) const;
-    void NoteReadRetry(std::span<const std::uint8_t> request, int nextTry, int tries) {
+    RequestEngine::Read RangeRead(std::int32_t number) const override;
+    void NoteReadRetry(std::span<const std::uint8_t> request, int nextTry, int tries) override {
         requests_.NoteRetry(request, nextTry, tries);
     }
     // The option that runs the system without a module: requests that fail count as success.
-    bool TestUI() const;
-    bool WarningsSuppressed() const { return requests_.WarningsSuppressed(); }
-    void MarkChangesPending() { requests_.MarkChangesPending(); }
+    bool TestUI() const override;
+    bool WarningsSuppressed() const override { return requests_.WarningsSuppressed(); }
+    void MarkChangesPending() override { requests_.MarkChangesPending(); }
     std::size_t PendingWaits() const { return requests_.PendingWaits(); }
     // The pacing of live edits (module/EditPacing.h): on unless switched off, with the least gap
     // between edits from the option EditGap, read when the ports are opened.
     EditPacing& Pacing() { return pacing_; }
     bool IsModuleConnected() const { return moduleConnected_; }
-
-    // Enumeration of the modules on the port by a broadcast identity request.
-    void BeginEnumeration() { requests_.BeginEnumeration(); }
-    std::vector<EnumeratedDevice> EndEnumeration() { return requests_.EndEnumeration(); }
 
     // MidiEvents
     void OnConnect() override;
@@ -452,7 +345,7 @@ protected:
     virtual void UpdateBeatDataCache();
     virtual void DistributeBasicChannel();
     // The preset of a channel, as the setup buffer holds it.
-    bool SetupBufferChannelPreset(Parameter& parameter);
+    bool SetupBufferChannelPreset(Parameter& parameter) override;
     void SetupBufferParameterChanged(const Parameter& parameter);
     // The preset of any channel as the setup buffer holds it.
     virtual bool SetupBufferPresetOfChannel(std::int32_t channel, Parameter& preset);
@@ -472,41 +365,28 @@ protected:
     virtual bool ReadDisplayBankScope(std::string& scope);
 
 private:
-    friend class Transaction;
-    friend class DumpTransfers;
-    friend class OtherDumps;
-    friend class SetupBuffer;
-    friend class ModuleIdentification;
-    friend class ModuleCommands;
-    friend class ModuleBackup;
-    friend class AutoRestoreSetupAndPreset;
-    friend class WarmStart;
-
     using RequestResult = RequestEngine::Result;
     // Sends a read and waits for the reply starting with pattern, sending it again when the
     // reply does not come; on kAnswered, reply holds the pattern and the bytes after it, as the
     // module sent them (shortestRest of them at least, when readable says so).
-    RequestResult Request(const RequestEngine::Read& read, std::vector<std::uint8_t>& reply);
+    RequestResult Request(const RequestEngine::Read& read,
+                          std::vector<std::uint8_t>& reply) override;
     // The reads behind ParameterRequest, ParameterMinMaxRequest and the name request.
     RequestEngine::Read ValueRead(std::int32_t number) const;
     RequestEngine::Read NameRead(int kind, std::int32_t number, std::int32_t romId) const;
     RequestResult Request(int command, const std::optional<std::vector<std::uint8_t>>& request,
                           const std::vector<std::uint8_t>& pattern, std::size_t shortestRest,
                           const std::function<bool(std::span<const std::uint8_t>)>& readable,
-                          std::vector<std::uint8_t>& reply, bool longWait = false);
+                          std::vector<std::uint8_t>& reply, bool longWait = false) override;
     // An object's name from the module, and how the request ended.
     RequestResult RequestObjectName(int kind, std::int32_t romId, std::int32_t number,
                                     std::string& name);
     RequestResult RequestArpName(std::int32_t romId, std::int32_t number, std::string& name);
     RequestResult RequestNameReply(int kind, std::int32_t number, std::int32_t romId,
                                    std::string& name);
-    // Logs the text of a failed request: sending and no answer as warnings, an error reply at
-    // errorLevel; nothing while warnings are suppressed.
-    void LogRequestFailure(RequestResult result, const char* sendFailure, const char* noResponse,
-                           const char* errorReceived, int errorLevel = -1);
 
     bool RunConnectSequence();
-    std::uint32_t ProbeCapabilities();
+    std::uint32_t ProbeCapabilities() override;
     bool SendOnChannel(std::int32_t channel, std::uint32_t message);
     void SelectOnBasicChannel(std::int32_t bank, std::int32_t preset);
     void KeepBeatValue(const Parameter& parameter);
@@ -517,6 +397,31 @@ private:
     void PlanObjectNames(int kind, std::int32_t romId, std::int32_t count) override;
     void MakeTestUserNames();
     bool IsControllerWithout16Controllers(std::int32_t number) const;
+
+    // ModuleLink
+    bool SendToModule(std::span<const std::uint8_t> message) override {
+        return Send(message.data(), message.size());
+    }
+    void OpenTransaction() override { requests_.OpenTransaction(); }
+    void CloseTransaction() override { requests_.CloseTransaction(); }
+    void SetWarningsSuppressed(bool suppressed) override {
+        requests_.SetWarningsSuppressed(suppressed);
+    }
+    void TellListeners(const std::function<void(ProteusEvents&)>& call) override {
+        ForEachListener(call);
+    }
+    Clock& LinkClock() override { return GetClock(); }
+    [[nodiscard]] bool EnumerateDevices(std::vector<EnumeratedDevice>& devices,
+                                        bool& duplicates) override {
+        return identification_.EnumerateDevices(devices, duplicates);
+    }
+    std::uint32_t WriteDelay() const override { return writeDelay_; }
+    void NoteWholePresetDump() override { moduleCommands_.NoteWholePresetDump(); }
+
+    // IdentificationHost: the enumeration of the modules on the port by a broadcast identity
+    // request.
+    void BeginEnumeration() override { requests_.BeginEnumeration(); }
+    std::vector<EnumeratedDevice> EndEnumeration() override { return requests_.EndEnumeration(); }
 
     // RequestHost
     bool SendRequest(std::span<const std::uint8_t> bytes) override;
@@ -546,24 +451,24 @@ private:
     std::optional<int> retriesGiven_;
     bool initialised_ = false;
     bool skipScreenDump_ = false;
-    ModuleIdentification identification_{*this};
+    ModuleIdentification identification_{*this, *this, *this};
     RomObjectCounts romObjectCounts_;
-    RomNames romNames_{*this, *this};
-    ModuleCaches caches_{*this};
+    tonarch::RomNames romNames_{*this, *this};
+    ModuleCaches caches_{*this, *this, *this, romNames_, identification_};
     std::int32_t currentLayer_ = 0;
     MidiPort* alternatePort_ = nullptr;
     BeatData beats_;
-    DumpTransfers dumpTransfers_{*this};
-    ModuleCommands moduleCommands_{*this};
-    Keymaps keymaps_{*this};
+    DumpTransfers dumpTransfers_{*this, *this};
+    ModuleCommands moduleCommands_{*this, *this};
+    Keymaps keymaps_{*this, *this, dumpTransfers_};
     std::vector<AssignableController> assignableControllers_{AssignableControllerTable().begin(),
                                                              AssignableControllerTable().end()};
-    OtherDumps otherDumps_{*this};
-    SetupBuffer setupBuffer_{*this};
-    ModuleBackup backup_{*this};
-    PresetSaving presetSaving_{*this};
-    PresetDocuments presetDocuments_{*this};
-    WarmStart warmStart_{*this};
+    tonarch::OtherDumps otherDumps_{*this, *this};
+    SetupBuffer setupBuffer_{*this, *this, otherDumps_, moduleCommands_};
+    ModuleBackup backup_{*this, *this, Devices(), {dumpTransfers_, otherDumps_, moduleCommands_}};
+    tonarch::PresetSaving presetSaving_{*this, *this, dumpTransfers_};
+    tonarch::PresetDocuments presetDocuments_{*this, *this};
+    tonarch::WarmStart warmStart_{*this, *this, setupBuffer_, dumpTransfers_};
     EditPacing pacing_{*this, GetClock(), Window(), RegisterWindowMessage("TonarchEditPacing")};
     // Set while ParameterEdit sends the edit a control asked for: that one is paced.
     bool liveEdit_ = false;

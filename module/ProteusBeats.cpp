@@ -44,7 +44,7 @@ bool Proteus::GetBeatData(std::int32_t channel, BeatPreset& preset) {
         return true;
     }
     RiffData riff;
-    if (!DownloadRiffData(preset.simmId, preset.preset, riff)) {
+    if (!dumpTransfers_.DownloadRiffData(preset.simmId, preset.preset, riff)) {
         return false;
     }
     preset.riffSimmId = riff.romId;

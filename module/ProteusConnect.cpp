@@ -77,7 +77,7 @@ void Proteus::OnConnect() {
 
 bool Proteus::RunConnectSequence() {
     const bool testUI = TestUI();
-    if (!IdentifyModule() && !testUI) {
+    if (!identification_.IdentifyModule() && !testUI) {
         return false;
     }
     FillAllParameters(HasCapability(kCapabilityArps));

@@ -1,5 +1,5 @@
-// The module's device id, identification through the module object's part that does it
-// (ModuleIdentification), and the probe of the module's capabilities.
+// The module's device id and the probe of the module's capabilities (identification itself is
+// the part ModuleIdentification's).
 #include <algorithm>
 
 #include "catalogue/ParameterNumbers.h"
@@ -66,26 +66,6 @@ bool Proteus::SetDeviceId(int id) {
     return true;
 }
 
-bool Proteus::GetDeviceDetails(DeviceDetails& details) {
-    return identification_.GetDeviceDetails(details);
-}
-
-bool Proteus::GetHardwareConfiguration(std::vector<SimmEntry>& rows) {
-    return identification_.GetHardwareConfiguration(rows);
-}
-
-bool Proteus::IdentifyModule() {
-    return identification_.IdentifyModule();
-}
-
-bool Proteus::DetermineCapabilities() {
-    return identification_.DetermineCapabilities();
-}
-
-bool Proteus::EnumerateDevices(std::vector<EnumeratedDevice>& devices, bool& duplicates) {
-    return identification_.EnumerateDevices(devices, duplicates);
-}
-
 std::uint32_t Proteus::ProbeCapabilities() {
     const bool testUI = TestUI();
     std::uint32_t flags = 0;
@@ -93,7 +73,7 @@ std::uint32_t Proteus::ProbeCapabilities() {
     // Channels and setup dumps: a setup dump tells how many channels the module has.
     if (testUI) {
         flags = 0x0211;
-    } else if (DownloadSetup(dump) && dump.size() == 1) {
+    } else if (otherDumps_.DownloadSetup(dump) && dump.size() == 1) {
         flags = SetupDumpChannels(dump.front()->Bytes()) == 32 ? 0x0211 : 0x0201;
     } else {
         flags = IsSixteenChannelMember(Hardware().member) ? 0x0001 : 0x0011;
@@ -106,18 +86,19 @@ std::uint32_t Proteus::ProbeCapabilities() {
         flags |= kCapability16Controllers;
     }
     dump.clear();
-    if (testUI || (DownloadTuning(12, dump) && dump.size() == 1)) {
+    if (testUI || (otherDumps_.DownloadTuning(12, dump) && dump.size() == 1)) {
         flags |= kCapabilityTuningDumps;
     }
     dump.clear();
-    if (testUI || (DownloadBankMap(dump) && dump.size() == 1)) {
+    if (testUI || (otherDumps_.DownloadBankMap(dump) && dump.size() == 1)) {
         flags |= kCapabilityBankMapDumps;
     }
     constexpr std::int32_t kEditBuffer = -1;
     dump.clear();
-    if (testUI || DownloadPreset(0x02, 0, kEditBuffer, -1, false, dump)) {
+    if (testUI || dumpTransfers_.DownloadPreset(0x02, 0, kEditBuffer, -1, false, dump)) {
         dump.clear();
-        if (testUI || (DownloadPreset(0x22, 0, kEditBuffer, 0, false, dump) && dump.size() == 1)) {
+        if (testUI || (dumpTransfers_.DownloadPreset(0x22, 0, kEditBuffer, 0, false, dump) &&
+                       dump.size() == 1)) {
             flags |= kCapabilityPresetDumps | kCapabilitySectionDumps;
         } else {
             flags |= kCapabilityPresetDumps;

@@ -69,15 +69,15 @@ bool Proteus::LoadUserNames(StackedProgress& progress) {
         MakeTestUserNames();
         return true;
     }
-    if (GetConfigurations().GetBool(ConfigOption::CacheUserBanks) && LoadUserCache()) {
+    if (GetConfigurations().GetBool(ConfigOption::CacheUserBanks) && caches_.LoadUserCache()) {
         caches_.MarkUserNamesComplete();
         return true;
     }
-    if (!LoadRomNames(progress, 0)) {
+    if (!romNames_.LoadRomNames(progress, 0)) {
         return false;
     }
     caches_.MarkUserNamesComplete();
-    SaveUserCache();
+    caches_.SaveUserCache();
     return true;
 }
 
@@ -111,7 +111,7 @@ bool Proteus::LoadModuleData() {
     }
     // The values the two dumps hold are answered from them; the rest is asked as before.
     struct ClearWarmStart {
-        WarmStart& warmStart;
+        tonarch::WarmStart& warmStart;
         ~ClearWarmStart() { warmStart.Clear(); }
     } clearWarmStart{warmStart_};
     warmStart_.Prepare();

@@ -38,24 +38,4 @@ void Proteus::SetRequestRetries(std::optional<int> retries) {
     }
 }
 
-void Proteus::LogRequestFailure(RequestResult result, const char* sendFailure,
-                                const char* noResponse, const char* errorReceived, int errorLevel) {
-    if (WarningsSuppressed()) {
-        return;
-    }
-    switch (result) {
-        case RequestResult::kSendFailed:
-            TONARCH_LOG(kLogWarning, "%s", sendFailure);
-            break;
-        case RequestResult::kNoResponse:
-            TONARCH_LOG(kLogWarning, "%s", noResponse);
-            break;
-        case RequestResult::kErrorReceived:
-            TONARCH_LOG(errorLevel, "%s", errorReceived);
-            break;
-        case RequestResult::kAnswered:
-            break;
-    }
-}
-
 }  // namespace tonarch

@@ -2,6 +2,7 @@
 // names and mappings they go through, and the search of a preset by its name.
 #include <map>
 
+#include "module/ObjectNumbers.h"
 #include "module/Proteus.h"
 #include "platform/Format.h"
 #include "resources/GlobalResources.h"
@@ -83,16 +84,7 @@ std::string Proteus::MappedObjectName(int kind, std::int32_t romId, std::int32_t
 }
 
 std::string Proteus::FormatObjectNumber(std::int32_t number) {
-    return Format("%d:%03d", number / 128, number % 128);
-}
-
-bool Proteus::DownloadNames(StackedProgress& progress, _SimmData& data, int kind,
-                            std::int32_t romId, std::int32_t count) {
-    return romNames_.DownloadNames(progress, data, kind, romId, count);
-}
-
-bool Proteus::LoadRomNames(StackedProgress& progress, std::int32_t romId) {
-    return romNames_.LoadRomNames(progress, romId);
+    return tonarch::FormatObjectNumber(number);
 }
 
 bool Proteus::FindPreset(const std::string& name, std::int32_t& romId, std::int32_t& preset) {

@@ -2,7 +2,10 @@
 #include "module/SetupBuffer.h"
 
 #include "catalogue/ParameterNumbers.h"
-#include "module/Proteus.h"
+#include "catalogue/ProteusData.h"
+#include "module/ModuleCommands.h"
+#include "module/ModuleLink.h"
+#include "module/OtherDumps.h"
 #include "module/SysExFile.h"
 #include "platform/TextCodec.h"
 #include "resources/DataFiles.h"
@@ -63,17 +66,19 @@ void LogCheck(const SetupDumpCheck& check, const void* start, std::size_t length
 
 }  // namespace
 
-SetupBuffer::SetupBuffer(Proteus& proteus) : proteus_(proteus) {}
+SetupBuffer::SetupBuffer(ModuleLink& link, ProteusData& data, OtherDumps& otherDumps,
+                         ModuleCommands& commands)
+    : link_(link), data_(data), otherDumps_(otherDumps), commands_(commands) {}
 
 SetupBuffer::~SetupBuffer() = default;
 
 void SetupBuffer::Reload() {
-    channels_ = proteus_.HasCapability(Proteus::kCapability32Channels) ? 32 : 16;
+    channels_ = link_.HasCapability(kCapability32Channels) ? 32 : 16;
     LoadEditBuffer();
 }
 
 void SetupBuffer::ParameterChanged(const Parameter& record) {
-    SetSetupParameter(proteus_.FindParameter(MULTIMODE_BASIC_CHANNEL).value, record);
+    SetSetupParameter(data_.FindParameter(MULTIMODE_BASIC_CHANNEL).value, record);
 }
 
 void SetupBuffer::Discard() {
@@ -127,7 +132,7 @@ bool SetupBuffer::TakeDump(TPtr<_ByteBlock> dump) {
 bool SetupBuffer::LoadEditBuffer() {
     TONARCH_LOG(kLogCalls, "%s()", "SetupBuffer::LoadEditBuffer");
     DumpList dump;
-    if (proteus_.TestUI()) {
+    if (link_.TestUI()) {
         // Without a module the setup comes from a file of the data folder.
         const std::filesystem::path path = FindDataFile(kTestSetupFile, false);
         OleProps info;
@@ -136,7 +141,7 @@ bool SetupBuffer::LoadEditBuffer() {
                         kTestSetupFile);
             return false;
         }
-    } else if (!proteus_.DownloadSetup(dump)) {
+    } else if (!otherDumps_.DownloadSetup(dump)) {
         return false;
     }
     if (dump.empty()) {
@@ -151,7 +156,7 @@ bool SetupBuffer::SaveEditBuffer() {
         return false;
     }
     // The module keeps answering to its own device id whatever the dump carries.
-    return proteus_.UploadSetup(DumpList{dump_}, true);
+    return otherDumps_.UploadSetup(DumpList{dump_}, true);
 }
 
 bool SetupBuffer::LoadFile(const std::filesystem::path& path, bool adoptDeviceId) {
@@ -168,7 +173,7 @@ bool SetupBuffer::LoadFile(const std::filesystem::path& path, bool adoptDeviceId
         LogCheck(check, bytes.data(), bytes.size());
         return false;
     }
-    if (!proteus_.UploadSetup(DumpList{dump.front()}, !adoptDeviceId) && !proteus_.TestUI()) {
+    if (!otherDumps_.UploadSetup(DumpList{dump.front()}, !adoptDeviceId) && !link_.TestUI()) {
         return false;
     }
     if (!TakeDump(dump.front())) {
@@ -176,7 +181,7 @@ bool SetupBuffer::LoadFile(const std::filesystem::path& path, bool adoptDeviceId
     }
     // Every control that shows a part of the setup draws it again.
     Parameter reload("SETUP_RELOAD_NOTIFIER", SETUP_RELOAD_NOTIFIER, 0, 0, 0, 0, false, 0);
-    proteus_.ParameterEdit(reload);
+    link_.ParameterEdit(reload);
     return true;
 }
 

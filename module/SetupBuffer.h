@@ -12,7 +12,10 @@
 
 namespace tonarch {
 
-class Proteus;
+class ModuleCommands;
+class ModuleLink;
+class OtherDumps;
+class ProteusData;
 
 // The module's current multi setup as one setup dump in memory: its parameters read and written
 // in place by number, so that a whole setup is shown and changed without asking the module for
@@ -20,7 +23,8 @@ class Proteus;
 // and keeps it in step with its edits.
 class SetupBuffer {
 public:
-    explicit SetupBuffer(Proteus& proteus);
+    SetupBuffer(ModuleLink& link, ProteusData& data, OtherDumps& otherDumps,
+                ModuleCommands& commands);
     virtual ~SetupBuffer();
     SetupBuffer(const SetupBuffer&) = delete;
     SetupBuffer& operator=(const SetupBuffer&) = delete;
@@ -95,7 +99,10 @@ private:
     void Write14(std::uint64_t at, std::int32_t value);
     bool Validate(bool log) const;
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
+    OtherDumps& otherDumps_;
+    ModuleCommands& commands_;
     std::int32_t channels_ = 16;
     std::int32_t parts_ = 0;
     std::int32_t triggers_ = 0;

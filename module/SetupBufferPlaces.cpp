@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "catalogue/ParameterNumbers.h"
-#include "module/Proteus.h"
+#include "catalogue/ProteusData.h"
+#include "module/ModuleCommands.h"
+#include "module/ModuleLink.h"
+#include "module/OtherDumps.h"
 #include "module/SetupBuffer.h"
 #include "protocol/SysExValue.h"
 #include "services/Logger.h"
@@ -178,14 +181,14 @@ std::optional<SetupBuffer::Place> SetupBuffer::FindPlace(
             }
             break;
         case Area::kTrigger:
-            if (!record(beatIndex.value_or(proteus_.CurrentLayer()), layout.triggers,
+            if (!record(beatIndex.value_or(link_.CurrentLayer()), layout.triggers,
                         layout.triggerValues, layout.triggersStart)) {
                 return std::nullopt;
             }
             break;
         case Area::kPart:
-            if (!record(beatIndex.value_or(proteus_.CurrentLayer()), layout.parts,
-                        layout.partValues, layout.partsStart)) {
+            if (!record(beatIndex.value_or(link_.CurrentLayer()), layout.parts, layout.partValues,
+                        layout.partsStart)) {
                 return std::nullopt;
             }
             break;

@@ -1,7 +1,10 @@
 // The current setup to and from the module's stored setups, through the module's setup copy.
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
+#include "module/ModuleCommands.h"
+#include "module/ModuleLink.h"
 #include "module/ObjectNumbers.h"
-#include "module/Proteus.h"
+#include "module/OtherDumps.h"
 #include "module/SetupBuffer.h"
 #include "services/Logger.h"
 
@@ -9,17 +12,17 @@ namespace tonarch {
 
 bool SetupBuffer::StoreSetup(std::int32_t setup) {
     TONARCH_LOG(kLogCalls, "%s(%d)", "SetupBuffer::StoreSetup", setup);
-    return proteus_.CopySetup(kCurrentSetup, setup);
+    return commands_.CopySetup(kCurrentSetup, setup);
 }
 
 bool SetupBuffer::RestoreSetup(std::int32_t setup) {
     TONARCH_LOG(kLogCalls, "%s(%d)", "SetupBuffer::RestoreSetup", setup);
-    if (!proteus_.CopySetup(setup, kCurrentSetup) || !LoadEditBuffer()) {
+    if (!commands_.CopySetup(setup, kCurrentSetup) || !LoadEditBuffer()) {
         return false;
     }
     // Every control that shows a part of the setup draws it again.
     Parameter reload("SETUP_RELOAD_NOTIFIER", SETUP_RELOAD_NOTIFIER, 0, 0, 0, 0, false, 0);
-    proteus_.ParameterEdit(reload);
+    link_.ParameterEdit(reload);
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 namespace tonarch {
 
-class Proteus;
+class ModuleLink;
 
 // Reports a long operation to the listeners for as long as it lives. An inactive one does
 // nothing, so an operation can run with or without its own progress.
@@ -16,9 +16,9 @@ public:
     static constexpr std::size_t kTextLimit = 255;
 
     template <typename... Args>
-    StackedProgress(Proteus& proteus, bool active, int minimum, int maximum,
+    StackedProgress(ModuleLink& link, bool active, int minimum, int maximum,
                     std::string_view format, const Args&... args)
-        : proteus_(proteus), active_(active) {
+        : link_(link), active_(active) {
         if (active_) {
             Start(minimum, maximum, Format(format, args...));
         }
@@ -40,7 +40,7 @@ private:
     void Start(int minimum, int maximum, const std::string& text);
     void Text(const std::string& text);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
     bool active_;
 };
 

@@ -1,21 +1,21 @@
 #include "module/UploadConfirmation.h"
 
 #include "catalogue/ParameterNumbers.h"
-#include "module/Proteus.h"
+#include "module/ModuleLink.h"
 #include "services/Logger.h"
 
 namespace tonarch {
 
-bool ModuleTookUpload(Proteus& proteus, std::string& reason) {
-    if (proteus.TestUI()) {
+bool ModuleTookUpload(ModuleLink& link, std::string& reason) {
+    if (link.TestUI()) {
         return true;
     }
     std::int32_t value = 0;
-    if (!proteus.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value)) {
+    if (!link.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value)) {
         reason = "the module no longer answers";
         return false;
     }
-    const std::vector<ErrorReply> errors = proteus.TakeUnclaimedErrors();
+    const std::vector<ErrorReply> errors = link.TakeUnclaimedErrors();
     for (const ErrorReply& error : errors) {
         TONARCH_LOG(kLogWarning, "Error received for cmd %d (sub:%d)", error.command,
                     error.subCode);

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
 #include "catalogue/RomIdCompanion.h"
+#include "module/DumpTransfers.h"
+#include "module/ModuleLink.h"
 #include "module/ObjectNumbers.h"
-#include "module/Proteus.h"
+#include "module/SetupBuffer.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/SysExValue.h"
 #include "services/Logger.h"
@@ -31,8 +34,8 @@ constexpr std::size_t kLayerCountAt = 4;
 }  // namespace
 
 bool WarmStart::Applies() const {
-    return enabled_ && !proteus_.TestUI() && proteus_.HasCapability(kCapabilitySetupDumps) &&
-           proteus_.HasCapability(kCapabilityPresetDumps);
+    return enabled_ && !link_.TestUI() && link_.HasCapability(kCapabilitySetupDumps) &&
+           link_.HasCapability(kCapabilityPresetDumps);
 }
 
 bool WarmStart::Prepare() {
@@ -44,25 +47,25 @@ bool WarmStart::Prepare() {
     }
     // Channel values are answered for the channel the module has selected.
     std::int32_t channel = 0;
-    if (!proteus_.LowLevelParameterRequest(MULTIMODE_CHANNEL_SELECT, channel)) {
+    if (!link_.LowLevelParameterRequest(MULTIMODE_CHANNEL_SELECT, channel)) {
         return false;
     }
-    proteus_.setupBuffer_.Reload();
-    if (!proteus_.setupBuffer_.ValidateSetupBuffer()) {
+    setup_.Reload();
+    if (!setup_.ValidateSetupBuffer()) {
         TONARCH_LOG(kLogInfo, "No setup dump: the settings are read one by one");
         return false;
     }
     setupLoaded_ = true;
     setupForBeats_ = true;
     DumpList dump;
-    if (!proteus_.DownloadPreset(kUnacknowledgedDump, 0, kEditBuffer, -1, false, dump) ||
+    if (!dumps_.DownloadPreset(kUnacknowledgedDump, 0, kEditBuffer, -1, false, dump) ||
         !KeepPresetValues(dump)) {
         TONARCH_LOG(kLogInfo, "No dump of the edit buffer: the settings are read one by one");
         values_.clear();
         return false;
     }
-    for (ParameterTable* group : {&proteus_.MasterParameters(), &proteus_.MasterArpParameters(),
-                                  &proteus_.MultimodeParameters()}) {
+    for (ParameterTable* group :
+         {&data_.MasterParameters(), &data_.MasterArpParameters(), &data_.MultimodeParameters()}) {
         KeepSetupValues(*group, channel);
     }
     TONARCH_LOG(4, "%d values taken from the setup and edit buffer dumps",
@@ -89,7 +92,7 @@ bool WarmStart::TakeSetupLoaded() {
 
 void WarmStart::KeepSetupValues(ParameterTable& group, std::int32_t channel) {
     for (const auto& [number, record] : group) {
-        const auto held = proteus_.setupBuffer_.HeldValueOf(channel, number);
+        const auto held = setup_.HeldValueOf(channel, number);
         if (!held) {
             continue;
         }

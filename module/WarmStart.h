@@ -8,8 +8,11 @@
 
 namespace tonarch {
 
-class Proteus;
+class DumpTransfers;
+class ModuleLink;
 class ParameterTable;
+class ProteusData;
+class SetupBuffer;
 
 // The values a connection takes from two dumps instead of asking for each: the master, MIDI,
 // effects, master arp and channel values from one setup dump (taken into the setup buffer), the
@@ -20,7 +23,8 @@ class ParameterTable;
 // before.
 class WarmStart {
 public:
-    explicit WarmStart(Proteus& proteus) : proteus_(proteus) {}
+    WarmStart(ModuleLink& link, ProteusData& data, SetupBuffer& setup, DumpTransfers& dumps)
+        : link_(link), data_(data), setup_(setup), dumps_(dumps) {}
 
     // Whether the module sends both kinds of dump (and there is a module), unless switched off.
     bool Applies() const;
@@ -42,7 +46,10 @@ private:
     void KeepSetupValues(ParameterTable& group, std::int32_t channel);
     bool KeepPresetValues(const DumpList& dump);
 
-    Proteus& proteus_;
+    ModuleLink& link_;
+    ProteusData& data_;
+    SetupBuffer& setup_;
+    DumpTransfers& dumps_;
     std::unordered_map<std::int32_t, std::int32_t> values_;
     bool setupLoaded_ = false;
     bool setupForBeats_ = false;

@@ -49,8 +49,8 @@ protected:
         ASSERT_TRUE(proteus->IsInitialised());
         // The names the configuration cache holds in the program.
         for (std::size_t i = 0; i < proteus->Simms().count; ++i) {
-            StackedProgress progress(*proteus, false, 0, 0, "names");
-            ASSERT_TRUE(proteus->LoadRomNames(progress, proteus->Simms().rows[i].id));
+            StackedProgress progress(proteus->Link(), false, 0, 0, "names");
+            ASSERT_TRUE(proteus->RomNames().LoadRomNames(progress, proteus->Simms().rows[i].id));
         }
         panel = std::make_unique<Panel>(*proteus);
         source = std::make_unique<ProteusNameSource>(*proteus);

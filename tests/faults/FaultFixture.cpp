@@ -81,11 +81,11 @@ std::string BackupFailure(FaultRun& run) {
 }
 
 bool Backup(FaultRun& run) {
-    return run.Module().BackupModule(run.Folder() / "backup", true, true, true, true, true, true);
+    return run.Module().Backup().BackupModule(run.Folder() / "backup", true, BackupKinds{});
 }
 
 bool Restore(FaultRun& run) {
-    return run.Module().BackupModule(run.Folder() / "backup", false, true, true, true, true, true);
+    return run.Module().Backup().BackupModule(run.Folder() / "backup", false, BackupKinds{});
 }
 
 }  // namespace
@@ -208,60 +208,71 @@ std::vector<Operation> MakeOperations() {
     add({.name = "PresetDownloadHandshaken",
          .run =
              [](FaultRun& run) {
-                 return run.Module().DownloadPreset(kHandshaken, kRom, 2, -1, false, run.output);
+                 return run.Module().Dumps().DownloadPreset(kHandshaken, kRom, 2, -1, false,
+                                                            run.output);
              },
          .result = OutputDump,
          .presetDumps = true});
     add({.name = "PresetDownloadOpenLoop",
          .run =
              [](FaultRun& run) {
-                 return run.Module().DownloadPreset(kOpenLoop, kRom, 2, -1, false, run.output);
+                 return run.Module().Dumps().DownloadPreset(kOpenLoop, kRom, 2, -1, false,
+                                                            run.output);
              },
          .result = OutputDump});
     add({.name = "PresetUploadHandshaken",
          .prepare =
              [](FaultRun& run) {
-                 ASSERT_TRUE(
-                     run.Module().DownloadPreset(kHandshaken, kRom, 5, -1, false, run.input));
+                 ASSERT_TRUE(run.Module().Dumps().DownloadPreset(kHandshaken, kRom, 5, -1, false,
+                                                                 run.input));
              },
          .run =
-             [](FaultRun& run) { return run.Module().UploadPreset(true, 1, -1, run.input, false); },
+             [](FaultRun& run) {
+                 return run.Module().Dumps().UploadPreset(true, 1, -1, run.input, false);
+             },
          .uploadsPresets = true,
          .presetDumps = true});
     // A section is one message that the module takes without a handshake.
     add({.name = "PresetSectionUpload",
          .prepare =
              [](FaultRun& run) {
-                 ASSERT_TRUE(run.Module().DownloadPreset(PresetDumpSubCode::kFirstPresetSection,
-                                                         kRom, 5, -1, false, run.input));
+                 ASSERT_TRUE(run.Module().Dumps().DownloadPreset(
+                     PresetDumpSubCode::kFirstPresetSection, kRom, 5, -1, false, run.input));
              },
          .run =
              [](FaultRun& run) {
-                 return run.Module().UploadPreset(true, 1, -1, run.input, true);
+                 return run.Module().Dumps().UploadPreset(true, 1, -1, run.input, true);
              }});
     add({.name = "SetupDownload",
-         .run = [](FaultRun& run) { return run.Module().DownloadSetup(run.output); },
+         .run = [](FaultRun& run) { return run.Module().OtherDumps().DownloadSetup(run.output); },
          .result = OutputDump});
     add({.name = "SetupUpload",
          .prepare =
              [](FaultRun& run) {
-                 ASSERT_TRUE(run.Module().DownloadSetup(run.input));
+                 ASSERT_TRUE(run.Module().OtherDumps().DownloadSetup(run.input));
                  run.WithModule([](emulator::VirtualModule& module) {
                      module.Model().CurrentSetup() = *module.Model().StoredSetup(9);
                      return 0;
                  });
              },
-         .run = [](FaultRun& run) { return run.Module().UploadSetup(run.input, true); },
+         .run =
+             [](FaultRun& run) { return run.Module().OtherDumps().UploadSetup(run.input, true); },
          .callerConfirms = true});
     add({.name = "ArpDownload",
-         .run = [](FaultRun& run) { return run.Module().DownloadArp(kRom, 1, run.output); },
+         .run =
+             [](FaultRun& run) {
+                 return run.Module().OtherDumps().DownloadArp(kRom, 1, run.output);
+             },
          .result = OutputDump});
     add({.name = "ArpUpload",
          .prepare =
-             [](FaultRun& run) { ASSERT_TRUE(run.Module().DownloadArp(kRom, 2, run.input)); },
-         .run = [](FaultRun& run) { return run.Module().UploadArp(1, run.input); }});
+             [](FaultRun& run) {
+                 ASSERT_TRUE(run.Module().OtherDumps().DownloadArp(kRom, 2, run.input));
+             },
+         .run = [](FaultRun& run) { return run.Module().OtherDumps().UploadArp(1, run.input); }});
     add({.name = "TuningDownload",
-         .run = [](FaultRun& run) { return run.Module().DownloadTuning(3, run.output); },
+         .run =
+             [](FaultRun& run) { return run.Module().OtherDumps().DownloadTuning(3, run.output); },
          .result = OutputDump});
     add({.name = "TuningUpload",
          .prepare =
@@ -270,18 +281,19 @@ std::vector<Operation> MakeOperations() {
                      module.Model().StoreTuning(5, emulator::EqualTemperament("Other"));
                      return 0;
                  });
-                 ASSERT_TRUE(run.Module().DownloadTuning(5, run.input));
+                 ASSERT_TRUE(run.Module().OtherDumps().DownloadTuning(5, run.input));
              },
-         .run = [](FaultRun& run) { return run.Module().UploadTuning(4, run.input); }});
+         .run =
+             [](FaultRun& run) { return run.Module().OtherDumps().UploadTuning(4, run.input); }});
     add({.name = "BankMapDownload",
-         .run = [](FaultRun& run) { return run.Module().DownloadBankMap(run.output); },
+         .run = [](FaultRun& run) { return run.Module().OtherDumps().DownloadBankMap(run.output); },
          .result = OutputDump,
          // It logs why; the command that asked for the bank map tells the user.
          .failure = ToldByTheCaller});
     add({.name = "BankMapUpload",
          .prepare =
              [](FaultRun& run) {
-                 ASSERT_TRUE(run.Module().DownloadBankMap(run.input));
+                 ASSERT_TRUE(run.Module().OtherDumps().DownloadBankMap(run.input));
                  run.WithModule([](emulator::VirtualModule& module) {
                      BankMap banks = module.Model().Banks();
                      banks.first.fill(3);
@@ -289,7 +301,7 @@ std::vector<Operation> MakeOperations() {
                      return 0;
                  });
              },
-         .run = [](FaultRun& run) { return run.Module().UploadBankMap(run.input); }});
+         .run = [](FaultRun& run) { return run.Module().OtherDumps().UploadBankMap(run.input); }});
     add({.name = "Backup", .run = Backup, .failure = BackupFailure, .presetDumps = true});
     add({.name = "Restore",
          .prepare =
@@ -310,7 +322,7 @@ std::vector<Operation> MakeOperations() {
          .presetDumps = true});
     add({.name = "ConfigurationCacheBuild",
          .prepare = [](FaultRun& run) { std::filesystem::remove(run.CachePath()); },
-         .run = [](FaultRun& run) { return run.Module().BuildConfigurationCache(); },
+         .run = [](FaultRun& run) { return run.Module().Caches().BuildConfigurationCache(); },
          .result = [](FaultRun& run) { return FileOrNothing(run.CachePath()); },
          .failure = ToldByTheCaller,
          .keepsWhatCame = true});
@@ -337,8 +349,9 @@ std::vector<Operation> MakeOperations() {
     add({.name = "KeymapCollection",
          .run =
              [](FaultRun& run) {
-                 return run.Module().CollectKeymapData(
-                     true, true, run.Module().InstrumentNamesToSkip(), run.keymaps);
+                 return run.Module().KeymapCollection().CollectKeymapData(
+                     true, true, run.Module().KeymapCollection().InstrumentNamesToSkip(),
+                     run.keymaps);
              },
          .result =
              [](FaultRun& run) {

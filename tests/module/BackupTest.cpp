@@ -84,8 +84,7 @@ protected:
         port->Traffic().Clear();
         trigger.texts.clear();
         trigger.steps = 0;
-        return proteus->BackupModule(folder, isBackup, kinds.setups, kinds.presets, kinds.arps,
-                                     kinds.tunings, kinds.bankMap);
+        return proteus->Backup().BackupModule(folder, isBackup, kinds);
     }
     template <typename Action>
     auto WithModule(Action action) {

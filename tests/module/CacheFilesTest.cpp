@@ -58,8 +58,8 @@ TEST_F(CacheTest, WithoutADataFolderTheInstalledCacheIsUsedAndNoUserCacheIsKept)
     ConnectCaching();
     ASSERT_TRUE(cached->IsUsable());
     EXPECT_TRUE(std::filesystem::exists(InstalledFolder() / "Default.xml"));
-    EXPECT_FALSE(cached->SaveUserCache());
-    EXPECT_FALSE(cached->LoadUserCache());
+    EXPECT_FALSE(cached->Caches().SaveUserCache());
+    EXPECT_FALSE(cached->Caches().LoadUserCache());
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(CacheTest, MappingsRenameObjectsAndARebuildFollowsThem) {
               emulator::GeneratedName(kObjectInstrument, 3, 0).substr(0, 16));
 
     ASSERT_TRUE(resources->SetMappingsXML(mappings(secondWord, "no such text")));
-    ASSERT_TRUE(cached->BuildConfigurationCache());
+    ASSERT_TRUE(cached->Caches().BuildConfigurationCache());
     EXPECT_EQ(cached->LookupObjectName(kObjectPreset, 3, 0), first.substr(0, 16));
     EXPECT_EQ(cached->LookupObjectName(kObjectPreset, 3, 2), replaced(second, secondWord, "Rom"));
     Disconnect();

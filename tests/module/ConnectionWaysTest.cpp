@@ -76,7 +76,7 @@ protected:
         listener = Listener();
         cached = std::make_unique<CachingProteus>(devices, clock);
         cached->loadModuleData = true;
-        cached->UseDumpsAtConnection(useDumps);
+        cached->WarmStart().SetEnabled(useDumps);
         cached->AddListener(&listener);
         EXPECT_TRUE(cached->OpenPort(TestPortSettings(kDevice)));
         SettleCaching();

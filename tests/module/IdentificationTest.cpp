@@ -145,7 +145,7 @@ TEST_F(EmulatorProteusTest, EnumeratesTheModulesOnThePortAndTheirRoms) {
     ASSERT_TRUE(proteus->IsUsable());
     std::vector<Proteus::EnumeratedDevice> found;
     bool duplicates = true;
-    ASSERT_TRUE(proteus->EnumerateDevices(found, duplicates));
+    ASSERT_TRUE(proteus->Identification().EnumerateDevices(found, duplicates));
     EXPECT_FALSE(duplicates);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].deviceId, 0x10);
@@ -164,7 +164,7 @@ TEST_F(EmulatorProteusTest, TwoModulesWithOneIdAreReportedWithoutAskingTheirRoms
     port->Traffic().Clear();
     std::vector<Proteus::EnumeratedDevice> found;
     bool duplicates = false;
-    ASSERT_TRUE(proteus->EnumerateDevices(found, duplicates));
+    ASSERT_TRUE(proteus->Identification().EnumerateDevices(found, duplicates));
     EXPECT_TRUE(duplicates);
     EXPECT_EQ(found.size(), 2u);
     EXPECT_EQ(Sent(ProteusCommand::kHardwareConfigRequest), 0u);

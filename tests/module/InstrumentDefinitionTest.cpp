@@ -82,20 +82,23 @@ protected:
 TEST_F(InstrumentDefinitionTest, WithoutKeymapsTheFileIsWrittenFromWhatIsHeldByteForByte) {
     const std::filesystem::path path = scratch.Path() / "module.ins";
     const std::size_t asked = responder->Requests().size();
-    ASSERT_TRUE(proteus->SaveInstrumentDefinition(path, "Rack: [A]", true, false, false, false));
+    ASSERT_TRUE(proteus->KeymapCollection().SaveInstrumentDefinition(path, "Rack: [A]", true, false,
+                                                                     false, false));
     EXPECT_EQ(responder->Requests().size(), asked);
     EXPECT_EQ(ReadBytes(path), ReadBytes(kTestData / "NoKeymaps.ins"));
     EXPECT_TRUE(messages.Shown().empty());
 
     // Presets without a category and every user preset, whatever its name, when asked for.
-    ASSERT_TRUE(proteus->SaveInstrumentDefinition(path, "Rack", false, true, false, false));
+    ASSERT_TRUE(proteus->KeymapCollection().SaveInstrumentDefinition(path, "Rack", false, true,
+                                                                     false, false));
     const std::string all = ReadBytes(path);
     EXPECT_NE(all.find("2=:Pad\r\n"), std::string::npos);
     EXPECT_NE(all.find("\r\n3=Warm Pad\r\n"), std::string::npos);
 
     // A device name longer than any line buffer still heads its sections whole.
     const std::string longName(5000, 'R');
-    ASSERT_TRUE(proteus->SaveInstrumentDefinition(path, longName, true, false, false, false));
+    ASSERT_TRUE(proteus->KeymapCollection().SaveInstrumentDefinition(path, longName, true, false,
+                                                                     false, false));
     EXPECT_NE(ReadBytes(path).find("\r\n[" + longName), std::string::npos);
 }
 
@@ -109,7 +112,8 @@ TEST_F(InstrumentDefinitionTest, ControllersMToPAreListedOnlyWithSixteenControll
     ASSERT_TRUE(proteus->IsUsable());
     Fill(*proteus);
     const std::filesystem::path path = scratch.Path() / "twelve.ins";
-    ASSERT_TRUE(proteus->SaveInstrumentDefinition(path, "Rack", true, false, false, false));
+    ASSERT_TRUE(proteus->KeymapCollection().SaveInstrumentDefinition(path, "Rack", true, false,
+                                                                     false, false));
     const std::string text = ReadBytes(path);
     EXPECT_NE(text.find("30=L: FX B\r\n64=FS1: Sustain Pedal\r\n"), std::string::npos);
     EXPECT_EQ(text.find("M: Mod 1"), std::string::npos);
@@ -119,8 +123,8 @@ TEST_F(InstrumentDefinitionTest, AFileThatCannotBeWrittenIsReportedAndLeavesNoth
     const std::filesystem::path blocker = scratch.Path() / "not-a-folder";
     std::ofstream(blocker) << "old";
     messages.Answer(kButtonOk);
-    EXPECT_FALSE(proteus->SaveInstrumentDefinition(blocker / "module.ins", "Rack", true, false,
-                                                   false, false));
+    EXPECT_FALSE(proteus->KeymapCollection().SaveInstrumentDefinition(
+        blocker / "module.ins", "Rack", true, false, false, false));
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text, "Failed to open instrument definition file");
     EXPECT_EQ(ReadBytes(blocker), "old");
@@ -129,7 +133,8 @@ TEST_F(InstrumentDefinitionTest, AFileThatCannotBeWrittenIsReportedAndLeavesNoth
     const std::filesystem::path folder = scratch.Path() / "folder.ins";
     std::filesystem::create_directories(folder / "inside");
     messages.Answer(kButtonOk);
-    EXPECT_FALSE(proteus->SaveInstrumentDefinition(folder, "Rack", true, false, false, false));
+    EXPECT_FALSE(proteus->KeymapCollection().SaveInstrumentDefinition(folder, "Rack", true, false,
+                                                                      false, false));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "inside"));
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
@@ -184,7 +189,8 @@ TEST_F(InstrumentKeymapsTest, KeymapsGiveNoteNamesKeyAssignmentsAndTheBeatsTrigg
     NameKickSnareTom({Instrument(single), Instrument(130)});
     cached->SimmMapping().at(3)->Names(kObjectPreset)->SetName(single, "Kit: [Dry]");
 
-    ASSERT_TRUE(cached->SaveInstrumentDefinition(InsFile(), "Dev", true, false, true, true));
+    ASSERT_TRUE(cached->KeymapCollection().SaveInstrumentDefinition(InsFile(), "Dev", true, false,
+                                                                    true, true));
     const std::string text = ReadBytes(InsFile());
     const std::string section = "Dev Audity Kit   Dry ";
     EXPECT_NE(text.find("\r\n[" + section + "]\r\n39=Kick\r\n40=Snare\r\n41=Tom\r\n\r\n"),
@@ -203,7 +209,8 @@ TEST_F(InstrumentKeymapsTest, KeymapsGiveNoteNamesKeyAssignmentsAndTheBeatsTrigg
 
     // A second export reads no layer from the module.
     port->Traffic().Clear();
-    ASSERT_TRUE(cached->SaveInstrumentDefinition(InsFile(), "Dev", true, false, true, true));
+    ASSERT_TRUE(cached->KeymapCollection().SaveInstrumentDefinition(InsFile(), "Dev", true, false,
+                                                                    true, true));
     EXPECT_EQ(SectionRequests(), 0u);
     EXPECT_EQ(ReadBytes(InsFile()), text);
 }
@@ -216,7 +223,8 @@ TEST_F(InstrumentKeymapsTest, WithoutBeatsTheTriggersAreListedButNotAssigned) {
     ConnectCaching();
     ASSERT_TRUE(cached->IsUsable());
     ASSERT_FALSE(cached->HasCapability(kCapabilityArps));
-    ASSERT_TRUE(cached->SaveInstrumentDefinition(InsFile(), "Dev", true, false, true, false));
+    ASSERT_TRUE(cached->KeymapCollection().SaveInstrumentDefinition(InsFile(), "Dev", true, false,
+                                                                    true, false));
     const std::string text = ReadBytes(InsFile());
     EXPECT_NE(text.find("\r\n[Dev Beats Triggers]\r\n"), std::string::npos);
     EXPECT_EQ(text.find("Key[1536"), std::string::npos);
@@ -231,7 +239,8 @@ TEST_F(InstrumentKeymapsTest, FailedCollectionWritesNoFileAndKeepsTheOldOne) {
     for (int box = 0; box < 4; ++box) {
         messages.Answer(kButtonOk);
     }
-    EXPECT_FALSE(cached->SaveInstrumentDefinition(InsFile(), "Dev", true, false, true, true));
+    EXPECT_FALSE(cached->KeymapCollection().SaveInstrumentDefinition(InsFile(), "Dev", true, false,
+                                                                     true, true));
     EXPECT_EQ(ReadBytes(InsFile()), "old");
 }
 

@@ -34,8 +34,8 @@ public:
 class KeymapCollectionTest : public KeymapTest {
 protected:
     bool Collect(PresetKeymaps& out, bool saveBeats = true, bool onlyUnique = true) {
-        return cached->CollectKeymapData(saveBeats, onlyUnique, cached->InstrumentNamesToSkip(),
-                                         out);
+        return cached->KeymapCollection().CollectKeymapData(
+            saveBeats, onlyUnique, cached->KeymapCollection().InstrumentNamesToSkip(), out);
     }
     std::string RiffName(const emulator::PresetData& preset) {
         return cached->LookupObjectName(kObjectRiff,

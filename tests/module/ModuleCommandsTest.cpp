@@ -122,50 +122,50 @@ TEST_F(ModuleCommandsTest, CommandsSendTheirBytesThenPauseAndMarkChangesAsTheMod
     const TuningChange highKey{130, 200, 1, 2};
     const CommandCase cases[] = {
         {"whole preset from a ROM",
-         [](Proteus& p) { return p.CopyPreset(0x20, 300, 2, 5); },
+         [](Proteus& p) { return p.Commands().CopyPreset(0x20, 300, 2, 5); },
          {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x20, 0x2C, 0x02, 0x05, 0x00, 0x02, 0x00, 0xF7},
          500,
          false},
         {"preset part through the long form",
-         [](Proteus& p) { return p.CopyPreset(0x23, 7, 0, -1, 9, -1); },
+         [](Proteus& p) { return p.Commands().CopyPreset(0x23, 7, 0, -1, 9, -1); },
          {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x23, 0x07, 0x00, 0x09, 0x00, 0x00, 0x00, 0xF7},
          500,
          false},
         {"preset into the edit buffer",
-         [](Proteus& p) { return p.CopyPreset(0x20, 7, 3, -1); },
+         [](Proteus& p) { return p.Commands().CopyPreset(0x20, 7, 3, -1); },
          {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x20, 0x07, 0x00, 0x7F, 0x7F, 0x03, 0x00, 0xF7},
          0,
          false},
         {"layer",
-         [](Proteus& p) { return p.CopyPreset(0x25, 300, 3, 1, 5, 2); },
+         [](Proteus& p) { return p.Commands().CopyPreset(0x25, 300, 3, 1, 5, 2); },
          {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x25, 0x2C, 0x02, 0x01, 0x00, 0x05, 0x00, 0x02, 0x00, 0x03,
           0x00, 0xF7},
          0,
          true},
         {"all layers' filters",
-         [](Proteus& p) { return p.CopyPreset(0x27, 4, 0, -1, 6, -1); },
+         [](Proteus& p) { return p.Commands().CopyPreset(0x27, 4, 0, -1, 6, -1); },
          {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x27, 0x04, 0x00, 0x7F, 0x7F, 0x06, 0x00, 0x7F, 0x7F, 0x00,
           0x00, 0xF7},
          0,
          true},
         {"arp",
-         [](Proteus& p) { return p.CopyArp(5, 50, 9); },
+         [](Proteus& p) { return p.Commands().CopyArp(5, 50, 9); },
          {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x2B, 0x32, 0x00, 0x05, 0x00, 0x09, 0x00, 0xF7},
          500,
          true},
         {"setup to a stored setup",
-         [](Proteus& p) { return p.CopySetup(3, 10); },
+         [](Proteus& p) { return p.Commands().CopySetup(3, 10); },
          {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x2C, 0x03, 0x00, 0x0A, 0x00, 0xF7},
          0,
          true},
         {"randomise",
-         [](Proteus& p) { return p.RandomiseEditBuffer(); },
+         [](Proteus& p) { return p.Commands().RandomiseEditBuffer(); },
          {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x71, 0x7F, 0x7F, 0x00, 0x00, 0xF7},
          500,
          true},
         {"single-note tuning with a key beyond 127",
          [&highKey](Proteus& p) {
-             return p.SendSingleNoteTuningChanges(3, std::span(&highKey, 1));
+             return p.Commands().SendSingleNoteTuningChanges(3, std::span(&highKey, 1));
          },
          {0xF0, 0x7F, 0x10, 0x08, 0x02, 0x03, 0x01, 0x7F, 0x7F, 0x01, 0x02, 0xF7},
          0,
@@ -193,7 +193,7 @@ TEST_F(ModuleCommandsTest, CommandsSendTheirBytesThenPauseAndMarkChangesAsTheMod
 TEST_F(ModuleCommandsTest, ManyTuningChangesGoIn127s) {
     Open();
     std::vector<TuningChange> changes(300, TuningChange{60, 61, 0, 0});
-    ASSERT_TRUE(module->SendSingleNoteTuningChanges(0, changes));
+    ASSERT_TRUE(module->Commands().SendSingleNoteTuningChanges(0, changes));
     std::vector<int> counts;
     for (const Bytes& bytes : Received()) {
         counts.push_back(bytes[6]);
@@ -204,7 +204,7 @@ TEST_F(ModuleCommandsTest, ManyTuningChangesGoIn127s) {
 
 TEST_F(ModuleCommandsTest, AuditionOpensPressesReleasesAndCloses) {
     Open();
-    ASSERT_TRUE(module->PlayAudition());
+    ASSERT_TRUE(module->Commands().PlayAudition());
     const std::vector<Bytes> expected = {
         *BuildOpenSession(kDevice), *BuildButton(kDevice, {4, true}),
         *BuildButton(kDevice, {4, false}), *BuildCloseSession(kDevice)};
@@ -220,12 +220,12 @@ TEST_F(ModuleCommandsTest, ModuleThatDoesNotEchoCostsOneTimeOutPerConnection) {
     Open();
     CapturedLog log;
     std::uint32_t start = clock.NowMs();
-    ASSERT_TRUE(module->PlayAudition());
+    ASSERT_TRUE(module->Commands().PlayAudition());
     EXPECT_GE(TicksBetween(start, clock.NowMs()), 1000u);
     EXPECT_LT(TicksBetween(start, clock.NowMs()), 2000u);
     start = clock.NowMs();
-    ASSERT_TRUE(module->PlayAudition());
-    EXPECT_TRUE(module->ClickButton(2));
+    ASSERT_TRUE(module->Commands().PlayAudition());
+    EXPECT_TRUE(module->Commands().ClickButton(2));
     EXPECT_EQ(TicksBetween(start, clock.NowMs()), 0u);
     EXPECT_EQ(log.Count("does not echo"), 1u);
     EXPECT_EQ(Count(*BuildCloseSession(kDevice)), 2u);
@@ -234,12 +234,12 @@ TEST_F(ModuleCommandsTest, ModuleThatDoesNotEchoCostsOneTimeOutPerConnection) {
 
 TEST_F(ModuleCommandsTest, PressWhoseEchoIsLostIsStillReleasedAndTheSessionClosed) {
     Open();
-    ASSERT_TRUE(module->ClickButton(2));  // the module echoes
+    ASSERT_TRUE(module->Commands().ClickButton(2));  // the module echoes
     port->Traffic().Clear();
     port->WithFaults([](FaultPlan& faults) {
         faults.AddReplyFault({ReplyFault::kDrop, *BuildButton(kDevice, {4, true})});
     });
-    EXPECT_FALSE(module->PlayAudition());
+    EXPECT_FALSE(module->Commands().PlayAudition());
     const std::vector<Bytes> expected = {
         *BuildOpenSession(kDevice), *BuildButton(kDevice, {4, true}),
         *BuildButton(kDevice, {4, false}), *BuildCloseSession(kDevice)};
@@ -251,7 +251,7 @@ TEST_F(ModuleCommandsTest, ScreenOfSixFromColumn19GivesTheBankInFiveCharacters) 
     const std::string row =
         WithModule<std::string>([](VirtualModule& m) { return m.Panel().Rows(m.Model())[0]; });
     std::string text;
-    ASSERT_TRUE(module->ScreenDump(text, 6, 0, 19));
+    ASSERT_TRUE(module->Commands().ScreenDump(text, 6, 0, 19));
     EXPECT_EQ(text, row.substr(19, 5));
     std::string scope;
     ASSERT_TRUE(module->ReadDisplayBankScope(scope));
@@ -272,7 +272,7 @@ TEST_F(ModuleCommandsTest, CheckModeLeavesMenusWithTheHomeButtonAndGivesUpAfterF
             return 0;
         });
         port->Traffic().Clear();
-        EXPECT_EQ(module->CheckMode(), c.normal);
+        EXPECT_EQ(module->Commands().CheckMode(), c.normal);
         EXPECT_EQ(Count(*BuildButton(kDevice, {1, true})), c.presses);
         EXPECT_EQ(Count(*BuildButton(kDevice, {1, false})), c.presses);
         EXPECT_EQ(Count(*BuildScreenDumpRequest(kDevice)), c.normal ? c.presses + 1 : 4u);
@@ -282,7 +282,7 @@ TEST_F(ModuleCommandsTest, CheckModeLeavesMenusWithTheHomeButtonAndGivesUpAfterF
 
 TEST_F(ModuleCommandsTest, SetupLoadedAtTheSameDeviceIdNeedsNoSearch) {
     Open();
-    ASSERT_TRUE(module->CopySetup(5, -1));
+    ASSERT_TRUE(module->Commands().CopySetup(5, -1));
     EXPECT_EQ(Count(*BuildIdentityRequest(0x7F)), 0u);
     EXPECT_EQ(Count(*BuildParameterRequest(kDevice, MASTER_MIDI_ID)), 1u);
     EXPECT_EQ(module->DeviceId(), kDevice);
@@ -316,7 +316,7 @@ TEST_P(SetupRecoveryTest, SetupThatMovesTheModuleIsFollowedOrReported) {
     if (c.faults) {
         port->WithFaults(c.faults);
     }
-    EXPECT_EQ(module->CopySetup(5, -1), c.found);
+    EXPECT_EQ(module->Commands().CopySetup(5, -1), c.found);
     EXPECT_EQ(Count(*BuildIdentityRequest(0x7F)), 1u);
     EXPECT_EQ(module->DeviceId(), c.found ? 0x22 : kDevice);
     if (c.found) {
@@ -380,7 +380,7 @@ TEST_F(ModuleCommandsTest, EditAfterAPresetDumpIsPrecededByOneReselection) {
     };
     const int bank = channelBank();
     DumpList dump;
-    ASSERT_TRUE(module->DownloadPreset(0x02, 3, 1, -1, false, dump));
+    ASSERT_TRUE(module->Dumps().DownloadPreset(0x02, 3, 1, -1, false, dump));
     Parameter frequency = module->FindParameter(LAYER_FILT_FREQ);
     for (const int value : {77, 78}) {
         const std::uint32_t start = clock.NowMs();
@@ -410,7 +410,7 @@ TEST_F(ModuleCommandsTest, EditAfterAPresetDumpIsPrecededByOneReselection) {
     EXPECT_EQ(channelBank(), bank);
 
     // A dump sent to the module locks it as well; each dump costs one reselection.
-    ASSERT_TRUE(module->UploadPreset(true, 9, -1, dump, false));
+    ASSERT_TRUE(module->Dumps().UploadPreset(true, 9, -1, dump, false));
     frequency.value = 79;
     ASSERT_TRUE(module->ParameterEdit(frequency));
     EXPECT_EQ(EditsWithPairs(3), 2u);

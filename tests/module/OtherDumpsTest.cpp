@@ -64,7 +64,7 @@ TEST_P(SetupDeviceIdTest, TheIdIsFoundByTheCountsAndAdoptedOnlyAfterTheSend) {
     Start(GetParam().profile);
     const std::size_t idAt = GetParam().idAt;
     DumpList dump;
-    ASSERT_TRUE(proteus->DownloadSetup(dump));
+    ASSERT_TRUE(proteus->OtherDumps().DownloadSetup(dump));
     ASSERT_EQ(dump.size(), 1u);
     Bytes setup = BlockBytes(dump.front());
     EXPECT_EQ(setup[idAt], kDevice);
@@ -73,18 +73,18 @@ TEST_P(SetupDeviceIdTest, TheIdIsFoundByTheCountsAndAdoptedOnlyAfterTheSend) {
     // A dump carrying id 3, sent without keeping the id: the module and the editor take 3.
     setup[idAt] = 3;
     std::uint32_t before = clock.NowMs();
-    ASSERT_TRUE(proteus->UploadSetup({MakeByteBlock(setup)}, false));
+    ASSERT_TRUE(proteus->OtherDumps().UploadSetup({MakeByteBlock(setup)}, false));
     EXPECT_EQ(clock.NowMs() - before, 1000u);  // LongTimeout, once
     EXPECT_EQ(proteus->DeviceId(), 3);
     Settle();
     WithModule([](VirtualModule& module) { EXPECT_EQ(module.DeviceId(), 3); });
-    ASSERT_TRUE(proteus->DownloadSetup(dump));
+    ASSERT_TRUE(proteus->OtherDumps().DownloadSetup(dump));
 
     // Kept: the dump's id 9 is replaced by the current one, and nothing waits.
     setup[idAt] = 9;
     port->Traffic().Clear();
     before = clock.NowMs();
-    ASSERT_TRUE(proteus->UploadSetup({MakeByteBlock(setup)}, true));
+    ASSERT_TRUE(proteus->OtherDumps().UploadSetup({MakeByteBlock(setup)}, true));
     EXPECT_LT(clock.NowMs() - before, 1000u);
     const auto sent = ReceivedByModule(0x18, ProteusCommand::kSetupDump);
     ASSERT_EQ(sent.size(), 1u);
@@ -94,7 +94,7 @@ TEST_P(SetupDeviceIdTest, TheIdIsFoundByTheCountsAndAdoptedOnlyAfterTheSend) {
 
     // A send that fails adopts nothing.
     pair->SetFaults({.failSends = 1});
-    EXPECT_FALSE(proteus->UploadSetup({MakeByteBlock(setup)}, false));
+    EXPECT_FALSE(proteus->OtherDumps().UploadSetup({MakeByteBlock(setup)}, false));
     EXPECT_EQ(proteus->DeviceId(), 3);
     EXPECT_NE(LastBoxText().find("failed to send dump data"), std::string::npos);
 
@@ -103,8 +103,8 @@ TEST_P(SetupDeviceIdTest, TheIdIsFoundByTheCountsAndAdoptedOnlyAfterTheSend) {
     Bytes cut(setup.begin(), setup.begin() + static_cast<std::ptrdiff_t>(idAt + 8));
     cut.push_back(0xF7);
     port->Traffic().Clear();
-    EXPECT_FALSE(proteus->UploadSetup({MakeByteBlock(setup)}, false));
-    EXPECT_FALSE(proteus->UploadSetup({MakeByteBlock(cut)}, true));
+    EXPECT_FALSE(proteus->OtherDumps().UploadSetup({MakeByteBlock(setup)}, false));
+    EXPECT_FALSE(proteus->OtherDumps().UploadSetup({MakeByteBlock(cut)}, true));
     EXPECT_TRUE(ReceivedByModule(0x18, ProteusCommand::kSetupDump).empty());
     EXPECT_EQ(proteus->DeviceId(), 3);
 }
@@ -125,16 +125,16 @@ TEST_F(OtherDumpsTest, AnErrorReplyIsNoDumpAndFailsWithItsText) {
     };
     const Case cases[] = {
         {"setup", ProteusCommand::kSetupDumpRequest,
-         [this](DumpList& dump) { return proteus->DownloadSetup(dump); },
+         [this](DumpList& dump) { return proteus->OtherDumps().DownloadSetup(dump); },
          "Failed to reading sysex data with Failed to recive the incoming dump"},
         {"arp", ProteusCommand::kArpDumpRequest,
-         [this](DumpList& dump) { return proteus->DownloadArp(0, 1, dump); },
+         [this](DumpList& dump) { return proteus->OtherDumps().DownloadArp(0, 1, dump); },
          "Failed to reading sysex data with Failed to receive the incoming dump"},
         {"tuning", SysExByte::kBulkTuningDumpRequest,
-         [this](DumpList& dump) { return proteus->DownloadTuning(2, dump); },
+         [this](DumpList& dump) { return proteus->OtherDumps().DownloadTuning(2, dump); },
          "Failed to reading sysex data with Failed to recive the incoming dump"},
         {"bank map", ProteusCommand::kBankMapRequest,
-         [this](DumpList& dump) { return proteus->DownloadBankMap(dump); }, nullptr},
+         [this](DumpList& dump) { return proteus->OtherDumps().DownloadBankMap(dump); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +164,7 @@ TEST_F(OtherDumpsTest, ATuningFromAnotherModuleGoesToTheProgramAskedWithItsCheck
         module.Behaviours().checkTuningChecksums = true;
     });
     DumpList dump;
-    ASSERT_TRUE(proteus->DownloadTuning(3, dump));
+    ASSERT_TRUE(proteus->OtherDumps().DownloadTuning(3, dump));
     ASSERT_EQ(dump.size(), 1u);
     Bytes tuning = BlockBytes(dump.front());
     ASSERT_EQ(tuning.size(), kTuningDumpLength);
@@ -172,7 +172,7 @@ TEST_F(OtherDumpsTest, ATuningFromAnotherModuleGoesToTheProgramAskedWithItsCheck
     tuning[2] = 5;
     tuning[406] = TuningDumpChecksum(tuning);
 
-    ASSERT_TRUE(proteus->UploadTuning(7, {MakeByteBlock(tuning)}));
+    ASSERT_TRUE(proteus->OtherDumps().UploadTuning(7, {MakeByteBlock(tuning)}));
     const auto sent = ReceivedByModule(0x7E, 0x01);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][2], kDevice);
@@ -184,12 +184,12 @@ TEST_F(OtherDumpsTest, ATuningFromAnotherModuleGoesToTheProgramAskedWithItsCheck
 TEST_F(OtherDumpsTest, AnArpGoesToAUserArpWithItsTrailingFieldCleared) {
     Start(emulator::ArpModuleProfile());
     DumpList dump;
-    ASSERT_TRUE(proteus->DownloadArp(3, 4, dump));
+    ASSERT_TRUE(proteus->OtherDumps().DownloadArp(3, 4, dump));
     Bytes arp = BlockBytes(dump.front());
     const std::size_t trailer = arp.size() - 3;
     arp[trailer] = 0x05;
 
-    ASSERT_TRUE(proteus->UploadArp(12, {MakeByteBlock(arp)}));
+    ASSERT_TRUE(proteus->OtherDumps().UploadArp(12, {MakeByteBlock(arp)}));
     const auto sent = ReceivedByModule(0x18, ProteusCommand::kArpDump);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][6], 12);
@@ -204,19 +204,19 @@ TEST_F(OtherDumpsTest, AnArpGoesToAUserArpWithItsTrailingFieldCleared) {
     Bytes outside = arp;
     outside[10] = 0x7F;
     port->Traffic().Clear();
-    EXPECT_FALSE(proteus->UploadArp(12, {MakeByteBlock(outside)}));
+    EXPECT_FALSE(proteus->OtherDumps().UploadArp(12, {MakeByteBlock(outside)}));
     EXPECT_EQ(LastBoxText(),
               "Failed to upload sysex dump file with File is not a previously saved Proteus "
               "dump file");
-    EXPECT_FALSE(proteus->UploadArp(100, {MakeByteBlock(arp)}));
-    EXPECT_FALSE(proteus->UploadArp(-1, {MakeByteBlock(arp)}));
+    EXPECT_FALSE(proteus->OtherDumps().UploadArp(100, {MakeByteBlock(arp)}));
+    EXPECT_FALSE(proteus->OtherDumps().UploadArp(-1, {MakeByteBlock(arp)}));
     EXPECT_TRUE(ReceivedByModule(0x18, ProteusCommand::kArpDump).empty());
 }
 
 TEST_F(OtherDumpsTest, ArpPatternsFromADumpAndFromTheEditBufferAgree) {
     Start(emulator::ArpModuleProfile());
     ArpPattern read;
-    ASSERT_TRUE(proteus->ReadArpData(read));
+    ASSERT_TRUE(proteus->OtherDumps().ReadArpData(read));
     int selected = -1;
     WithModule([&selected](VirtualModule& module) {
         EXPECT_EQ(module.Model().Selected().arpStep, 31);
@@ -225,7 +225,7 @@ TEST_F(OtherDumpsTest, ArpPatternsFromADumpAndFromTheEditBufferAgree) {
     EXPECT_EQ(proteus->FindParameter(ARP_PATTERN_STEP_SELECT).value, 31);
 
     ArpPattern dumped;
-    ASSERT_TRUE(proteus->DownloadArpPattern(0, selected, dumped));
+    ASSERT_TRUE(proteus->OtherDumps().DownloadArpPattern(0, selected, dumped));
     EXPECT_EQ(dumped, read);
     EXPECT_NE(dumped.steps[0], ArpStep{});
 }
@@ -236,22 +236,22 @@ TEST_F(OtherDumpsTest, TheBankMapRoundTripsAndAReplyOfTheWrongLengthIsRefused) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         values[i] = static_cast<std::int32_t>(i * 37 % 300) - 20;
     }
-    ASSERT_TRUE(proteus->SetBankMap(values));
+    ASSERT_TRUE(proteus->OtherDumps().SetBankMap(values));
     BankMapValues read{};
-    ASSERT_TRUE(proteus->GetBankMap(read));
+    ASSERT_TRUE(proteus->OtherDumps().GetBankMap(read));
     EXPECT_EQ(read, values);
 
     DumpList dump;
-    ASSERT_TRUE(proteus->DownloadBankMap(dump));
+    ASSERT_TRUE(proteus->OtherDumps().DownloadBankMap(dump));
     Bytes map = BlockBytes(dump.front());
     map.erase(map.end() - 3, map.end() - 1);
-    EXPECT_FALSE(proteus->UploadBankMap({MakeByteBlock(map)}));
+    EXPECT_FALSE(proteus->OtherDumps().UploadBankMap({MakeByteBlock(map)}));
 
     // A file saved from a module at another device id goes to this one.
     Bytes otherDevice = BlockBytes(dump.front());
     otherDevice[3] = static_cast<std::uint8_t>(kDevice + 5);
     port->Traffic().Clear();
-    ASSERT_TRUE(proteus->UploadBankMap({MakeByteBlock(otherDevice)}));
+    ASSERT_TRUE(proteus->OtherDumps().UploadBankMap({MakeByteBlock(otherDevice)}));
     const std::vector<Bytes> sent = ReceivedByModule(0x18, ProteusCommand::kBankMap);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.front()[3], kDevice);
@@ -261,7 +261,7 @@ TEST_F(OtherDumpsTest, TheBankMapRoundTripsAndAReplyOfTheWrongLengthIsRefused) {
                               .prefix = {0xF0, 0x18, 0x0F, kDevice, 0x55, 0x16}});
     });
     read = {};
-    EXPECT_FALSE(proteus->GetBankMap(read));
+    EXPECT_FALSE(proteus->OtherDumps().GetBankMap(read));
     EXPECT_EQ(read, BankMapValues{});
 }
 
@@ -270,7 +270,7 @@ TEST_F(OtherDumpsTest, WithoutAModuleTheBankMapMapsEachBankToItself) {
     GetConfigurations().SetBool(ConfigOption::TestUI, true);
     BankMapValues values{};
     values.fill(-5);
-    EXPECT_TRUE(proteus->GetBankMap(values));
+    EXPECT_TRUE(proteus->OtherDumps().GetBankMap(values));
     GetConfigurations().SetBool(ConfigOption::TestUI, false);
     for (std::size_t i = 0; i < values.size(); ++i) {
         EXPECT_EQ(values[i], i < 128 ? static_cast<std::int32_t>(i) : 0) << i;
@@ -298,7 +298,7 @@ TEST_P(FxBankTest, RestoresTheFxChannelsEffectsAndControllers) {
         }
     }
     DumpList dump;
-    ASSERT_TRUE(proteus->BuildFxBankDump(dump));
+    ASSERT_TRUE(proteus->OtherDumps().BuildFxBankDump(dump));
     ASSERT_EQ(dump.size(), GetParam().messages);
 
     EXPECT_EQ(BlockBytes(dump[0]),

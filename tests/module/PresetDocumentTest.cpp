@@ -130,7 +130,7 @@ protected:
     }
     std::filesystem::path Path(const char* name) const { return folder.Path() / name; }
     bool SaveDocument(const std::filesystem::path& path) {
-        return proteus->SavePresetDocument(path, {"Warm:Pad", "  A warm pad \n"});
+        return proteus->PresetDocuments().SavePresetDocument(path, {"Warm:Pad", "  A warm pad \n"});
     }
 
     ScratchFolder folder;
@@ -216,7 +216,9 @@ TEST_P(PresetDocumentLoadTest, SendsWhatDiffersFromTheModule) {
 
     SendingListener listener(*proteus);
     OleProps properties{"kept", "old description"};
-    EXPECT_EQ(proteus->LoadPresetDocument(&listener, Path("changed.xml"), properties), c.succeeds);
+    EXPECT_EQ(
+        proteus->PresetDocuments().LoadPresetDocument(&listener, Path("changed.xml"), properties),
+        c.succeeds);
     EXPECT_EQ(listener.told, c.told);
     EXPECT_EQ(OtherEdits(), c.edited);
     if (c.succeeds) {
@@ -372,7 +374,8 @@ TEST_F(PresetDocumentTest, FilesThatAreNoPresetDocumentAreRefused) {
         SCOPED_TRACE(file);
         SendingListener listener(*proteus);
         OleProps properties;
-        EXPECT_FALSE(proteus->LoadPresetDocument(&listener, Path(file), properties));
+        EXPECT_FALSE(
+            proteus->PresetDocuments().LoadPresetDocument(&listener, Path(file), properties));
         EXPECT_EQ(LastMessage().rfind(text, 0), 0u) << LastMessage();
         EXPECT_TRUE(listener.told.empty());
     }
@@ -399,7 +402,8 @@ TEST_F(PresetDocumentTest, SavedFileCarriesTitleAndDescription) {
             GTEST_SKIP() << "the file system keeps no user attributes";
         }
     }
-    ASSERT_TRUE(proteus->SavePresetDocument(Path("titled.xml"), {"  Warm:Pad ", "A warm pad\n"}));
+    ASSERT_TRUE(proteus->PresetDocuments().SavePresetDocument(Path("titled.xml"),
+                                                              {"  Warm:Pad ", "A warm pad\n"}));
     UniqueFd fd(::open(Path("titled.xml").c_str(), O_RDONLY | O_CLOEXEC));
     const OleProps read = ReadOleProps(fd.Get());
     EXPECT_EQ(read.title, "Warm:Pad");
@@ -407,7 +411,7 @@ TEST_F(PresetDocumentTest, SavedFileCarriesTitleAndDescription) {
 
     // Loading gives the description back, trimmed, with the title left as the caller had it.
     OleProps loaded{"caller's", ""};
-    ASSERT_TRUE(proteus->LoadPresetDocument(nullptr, Path("titled.xml"), loaded));
+    ASSERT_TRUE(proteus->PresetDocuments().LoadPresetDocument(nullptr, Path("titled.xml"), loaded));
     EXPECT_EQ(loaded.comment, "A warm pad");
     EXPECT_EQ(loaded.title, "caller's");
 }
@@ -418,12 +422,12 @@ TEST_F(EmulatorProteusTest, ModuleWithoutArpsLoadsAnUnchangedDocumentWithoutEdit
     ASSERT_TRUE(proteus->IsUsable());
     ScratchFolder folder;
     const auto path = folder.Path() / "rack.xml";
-    ASSERT_TRUE(proteus->SavePresetDocument(path, {}));
+    ASSERT_TRUE(proteus->PresetDocuments().SavePresetDocument(path, {}));
     Settle();
     port->Traffic().Clear();
     SendingListener listener(*proteus);
     OleProps properties;
-    ASSERT_TRUE(proteus->LoadPresetDocument(&listener, path, properties));
+    ASSERT_TRUE(proteus->PresetDocuments().LoadPresetDocument(&listener, path, properties));
     EXPECT_TRUE(listener.told.empty());
     // Nothing is edited but the layer selection, and the arp values are asked of no module
     // that has none.

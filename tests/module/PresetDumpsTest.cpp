@@ -90,7 +90,7 @@ protected:
 
 TEST_F(PresetDumpsTest, HandshakenDownloadKeepsWhatTheModuleSentAndAcksEachPacket) {
     DumpList dump;
-    ASSERT_TRUE(proteus->DownloadPreset(kHandshaken, kRom, 1, -1, true, dump));
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(kHandshaken, kRom, 1, -1, true, dump));
     const auto sent = SentByModule(ProteusCommand::kPresetDump);
     ASSERT_GE(dump.size(), 3u);
     // The discarded section read afterwards is the last message the module sent.
@@ -108,8 +108,8 @@ TEST_F(PresetDumpsTest, HandshakenDownloadKeepsWhatTheModuleSentAndAcksEachPacke
 
 TEST_F(PresetDumpsTest, UploadToAUserPresetThenDownloadGivesTheSameData) {
     DumpList rom;
-    ASSERT_TRUE(proteus->DownloadPreset(kHandshaken, kRom, 2, -1, false, rom));
-    ASSERT_TRUE(proteus->UploadPreset(true, 7, -1, rom, false));
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(kHandshaken, kRom, 2, -1, false, rom));
+    ASSERT_TRUE(proteus->Dumps().UploadPreset(true, 7, -1, rom, false));
     // The caller's dump is left as it was; the module got it for user preset 7.
     const Bytes header = ReceivedByModule(ProteusCommand::kPresetDump).front();
     EXPECT_EQ(header[7], 7);
@@ -117,7 +117,7 @@ TEST_F(PresetDumpsTest, UploadToAUserPresetThenDownloadGivesTheSameData) {
     EXPECT_EQ(header[33], 0);
     EXPECT_EQ(rom.front()->Bytes()[33], kRom);
     DumpList user;
-    ASSERT_TRUE(proteus->DownloadPreset(kHandshaken, 0, 7, -1, false, user));
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(kHandshaken, 0, 7, -1, false, user));
     EXPECT_EQ(DataBytes(user), DataBytes(rom));
 }
 
@@ -127,7 +127,7 @@ TEST_F(PresetDumpsTest, OpenLoopDownloadWithTheLongestPacketSpacingCompletes) {
         module.Model().Write(405, 1000);
     });
     DumpList dump;
-    ASSERT_TRUE(proteus->DownloadPreset(kOpenLoop, kRom, 1, -1, false, dump));
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(kOpenLoop, kRom, 1, -1, false, dump));
     const auto header = ParsePresetDumpHeader(dump.front()->Bytes());
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->subCode, 0x03);
@@ -137,13 +137,13 @@ TEST_F(PresetDumpsTest, OpenLoopDownloadWithTheLongestPacketSpacingCompletes) {
 
 TEST_F(PresetDumpsTest, OpenLoopDumpUploadsHandshakenAndRestamped) {
     DumpList dump;
-    ASSERT_TRUE(proteus->DownloadPreset(kOpenLoop, kRom, 1, -1, false, dump));
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(kOpenLoop, kRom, 1, -1, false, dump));
     // Saved by another module.
     for (auto& block : dump) {
         block->MutableBytes()[3] = 0x22;
     }
     port->Traffic().Clear();
-    ASSERT_TRUE(proteus->UploadPreset(true, 5, 0, dump, false));
+    ASSERT_TRUE(proteus->Dumps().UploadPreset(true, 5, 0, dump, false));
     const auto uploaded = ReceivedByModule(ProteusCommand::kPresetDump);
     ASSERT_EQ(uploaded.size(), dump.size());
     for (std::size_t i = 0; i < uploaded.size(); ++i) {
@@ -183,14 +183,15 @@ Bytes HeaderPrefix() {
 TEST_P(PresetDumpFaultsTest, EndsAsTheUserExpects) {
     const DumpFaultCase& c = GetParam();
     DumpList rom;
-    ASSERT_TRUE(proteus->DownloadPreset(kHandshaken, kRom, 2, -1, false, rom));
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(kHandshaken, kRom, 2, -1, false, rom));
     DumpList before;
-    ASSERT_TRUE(proteus->DownloadPreset(kHandshaken, 0, 7, -1, false, before));
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(kHandshaken, 0, 7, -1, false, before));
     port->Traffic().Clear();
     WithFaults(c.arm);
     DumpList dump;
-    const bool result = c.upload ? proteus->UploadPreset(true, 7, -1, rom, false)
-                                 : proteus->DownloadPreset(kHandshaken, kRom, 2, -1, false, dump);
+    const bool result =
+        c.upload ? proteus->Dumps().UploadPreset(true, 7, -1, rom, false)
+                 : proteus->Dumps().DownloadPreset(kHandshaken, kRom, 2, -1, false, dump);
     EXPECT_EQ(result, c.succeeds);
     EXPECT_EQ(LastMessage(), c.shown);
     std::vector<std::uint8_t> handshakes;
@@ -204,7 +205,7 @@ TEST_P(PresetDumpFaultsTest, EndsAsTheUserExpects) {
     WithFaults([](FaultPlan& faults) { faults.Clear(); });
     if (!c.succeeds && c.upload) {
         DumpList after;
-        ASSERT_TRUE(proteus->DownloadPreset(kHandshaken, 0, 7, -1, false, after));
+        ASSERT_TRUE(proteus->Dumps().DownloadPreset(kHandshaken, 0, 7, -1, false, after));
         EXPECT_EQ(DataBytes(after), DataBytes(before));
     }
     if (c.succeeds && !c.upload) {
@@ -303,43 +304,44 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PresetDumpsTest, DisconnectInTheMiddleOfADownloadFailsAndKeepsNothingAsComplete) {
     port->WithFaults([](FaultPlan& faults) { faults.DisconnectAfter(2); });
     DumpList dump;
-    EXPECT_FALSE(proteus->DownloadPreset(kHandshaken, kRom, 1, -1, false, dump));
+    EXPECT_FALSE(proteus->Dumps().DownloadPreset(kHandshaken, kRom, 1, -1, false, dump));
     EXPECT_LE(dump.size(), 2u);
     EXPECT_EQ(LastMessage(), "Failed to dump preset with failed to get dump request response");
 }
 
 TEST_F(PresetDumpsTest, SectionsGiveLayerDataRiffAndMuting) {
     LayerData layer;
-    ASSERT_TRUE(proteus->DownloadLayerData(0, -1, 1, layer));
+    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 1, layer));
     DumpList section;
-    ASSERT_TRUE(proteus->DownloadPreset(0x21, 0, -1, 1, false, section));
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(0x21, 0, -1, 1, false, section));
     ASSERT_EQ(section.size(), 1u);
     const auto bytes = section.front()->Bytes();
     EXPECT_EQ(layer.instrument, bytes[13] + 128 * bytes[14]);
 
-    ASSERT_TRUE(proteus->MuteLayer(1, true));
-    ASSERT_TRUE(proteus->MuteLayer(1, true));  // the second time keeps the first instrument
+    ASSERT_TRUE(proteus->Dumps().MuteLayer(1, true));
+    ASSERT_TRUE(proteus->Dumps().MuteLayer(1, true));  // the second time keeps the first instrument
     LayerData muted;
-    ASSERT_TRUE(proteus->DownloadLayerData(0, -1, 1, muted));
+    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 1, muted));
     EXPECT_EQ(muted.instrument, 0);
     EXPECT_EQ(proteus->Dumps().MutedInstrument(1), layer.instrument);
-    proteus->UnmuteAllLayers();
+    proteus->Dumps().UnmuteAllLayers();
     LayerData unmuted;
-    ASSERT_TRUE(proteus->DownloadLayerData(0, -1, 1, unmuted));
+    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 1, unmuted));
     EXPECT_EQ(unmuted.instrument, layer.instrument);
     EXPECT_EQ(proteus->Dumps().MutedInstrument(1), 0);
 
     RiffData riff;
-    EXPECT_TRUE(proteus->DownloadRiffData(kRom, 1, riff));
+    EXPECT_TRUE(proteus->Dumps().DownloadRiffData(kRom, 1, riff));
 }
 
 TEST_F(PresetDumpsTest, SectionUploadToAnUnnamedLayerAsksWhichOne) {
     DumpList section;
-    ASSERT_TRUE(proteus->DownloadPreset(0x22, 0, -1, 0, false, section));
-    EXPECT_FALSE(proteus->UploadPreset(true, -1, -1, section, true));  // nobody answers: cancel
-    proteus->SetChooseLayer([] { return std::optional<int>(2); });
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(0x22, 0, -1, 0, false, section));
+    EXPECT_FALSE(
+        proteus->Dumps().UploadPreset(true, -1, -1, section, true));  // nobody answers: cancel
+    proteus->Dumps().SetChooseLayer([] { return std::optional<int>(2); });
     port->Traffic().Clear();
-    ASSERT_TRUE(proteus->UploadPreset(true, -1, -1, section, true));
+    ASSERT_TRUE(proteus->Dumps().UploadPreset(true, -1, -1, section, true));
     const Bytes sent = ReceivedByModule(ProteusCommand::kPresetDump).at(0);
     EXPECT_EQ(sent[9], 2);
 }
@@ -353,15 +355,16 @@ TEST_F(PresetDumpsTest, DamagedOrForeignDumpsAreRefusedBeforeAnythingIsSent) {
     };
     for (const auto& [bytes, text] : cases) {
         port->Traffic().Clear();
-        EXPECT_FALSE(proteus->UploadPreset(true, 5, 0, DumpList{MakeByteBlock(bytes)}, false));
+        EXPECT_FALSE(
+            proteus->Dumps().UploadPreset(true, 5, 0, DumpList{MakeByteBlock(bytes)}, false));
         EXPECT_EQ(LastMessage(), text);
         EXPECT_TRUE(ReceivedByModule(ProteusCommand::kPresetDump).empty());
     }
     DumpList dump;
-    ASSERT_TRUE(proteus->DownloadPreset(kHandshaken, kRom, 1, -1, false, dump));
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(kHandshaken, kRom, 1, -1, false, dump));
     dump.push_back(MakeByteBlock(Bytes{0xF0, 0x18, 0x0F, 0x10, 0x55, 0x10, 0x11, 0xF7}));
     port->Traffic().Clear();
-    EXPECT_FALSE(proteus->UploadPreset(true, 5, 0, dump, false));
+    EXPECT_FALSE(proteus->Dumps().UploadPreset(true, 5, 0, dump, false));
     EXPECT_EQ(LastMessage(),
               "Failed to upload preset with Received Invalid Sysex Dump Format for Data Block");
     EXPECT_TRUE(ReceivedByModule(ProteusCommand::kPresetDump).empty());

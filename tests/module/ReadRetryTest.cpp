@@ -39,14 +39,15 @@ std::vector<ReadKind> ReadKinds(std::uint8_t device) {
         {"identity", *BuildIdentityRequest(device), IdentityReplyPrefix(device),
          [](Proteus& p) {
              Proteus::DeviceDetails details;
-             return p.GetDeviceDetails(details) ? std::to_string(details.member) : std::string();
+             return p.Identification().GetDeviceDetails(details) ? std::to_string(details.member)
+                                                                 : std::string();
          },
          "WARNING: No response to send Device Enquiry"},
         {"hardware configuration", *BuildHardwareConfigRequest(device),
          ModuleCommandPrefix(device, ProteusCommand::kHardwareConfigReply),
          [](Proteus& p) {
              std::vector<SimmEntry> rows;
-             if (!p.GetHardwareConfiguration(rows)) {
+             if (!p.Identification().GetHardwareConfiguration(rows)) {
                  return std::string();
              }
              std::string text;
@@ -218,7 +219,7 @@ TEST_F(ProteusTest, RepliesLongerThanTheShortestAreReadByPositionWithoutARetry) 
     responder->On(NameRequestBytes(6), {longer(NameReplyBytes(6, "Bright Piano    "))});
 
     Proteus::DeviceDetails details;
-    ASSERT_TRUE(proteus->GetDeviceDetails(details));
+    ASSERT_TRUE(proteus->Identification().GetDeviceDetails(details));
     EXPECT_EQ(details.member, 9);
     EXPECT_EQ(details.revision, "3.01");
     std::int32_t value = 0;

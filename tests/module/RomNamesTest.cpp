@@ -58,7 +58,7 @@ protected:
     ManualClock clock;
     // Only the owner of the (inactive) progress.
     Proteus proteus{devices, clock};
-    StackedProgress progress{proteus, false, 0, 0, ""};
+    StackedProgress progress{proteus.Link(), false, 0, 0, ""};
     FakeNameHost host;
     ProteusData data;
     RomNames names{host, data};

@@ -122,12 +122,12 @@ protected:
     }
     Bytes EditBufferData() {
         DumpList dump;
-        EXPECT_TRUE(proteus->DownloadPreset(kSaveHandshaken, 0, -1, -1, false, dump));
+        EXPECT_TRUE(proteus->Dumps().DownloadPreset(kSaveHandshaken, 0, -1, -1, false, dump));
         return SavedDataBytes(dump);
     }
     Bytes UserPresetData(std::int32_t preset) {
         DumpList dump;
-        EXPECT_TRUE(proteus->DownloadPreset(kSaveHandshaken, 0, preset, -1, false, dump));
+        EXPECT_TRUE(proteus->Dumps().DownloadPreset(kSaveHandshaken, 0, preset, -1, false, dump));
         return SavedDataBytes(dump);
     }
     // The module's handshake faults count the blocks of any dump, and a save first downloads
@@ -150,7 +150,7 @@ protected:
 TEST_F(SaveEditBufferTest, SavedPresetIsTheEditBufferWithItsName) {
     ConnectTo(emulator::ArpModuleProfile());
     MakeDistinctEditBuffer();
-    ASSERT_TRUE(proteus->SaveEditBuffer(kDestination));
+    ASSERT_TRUE(proteus->PresetSaving().SaveEditBuffer(kDestination));
     const Bytes saved = UserPresetData(kDestination);
     EXPECT_EQ(saved, EditBufferData());
     ASSERT_GE(saved.size(), 16u);
@@ -170,7 +170,7 @@ TEST_F(SaveEditBufferTest, WaitTwiceBeforeEveryAckStillCompletes) {
         ArmForTheUpload({Handshake::kWait, block, 2, block % 2 == 0 ? 0u : 300u});
     }
     CapturedLog log;
-    ASSERT_TRUE(proteus->SaveEditBuffer(kDestination));
+    ASSERT_TRUE(proteus->PresetSaving().SaveEditBuffer(kDestination));
     EXPECT_GE(log.Count("Response byte 0x7c received"), 2u);
     port->WithFaults([](FaultPlan& faults) { faults.Clear(); });
     EXPECT_EQ(UserPresetData(kDestination), EditBufferData());
@@ -183,7 +183,7 @@ TEST_F(SaveEditBufferTest, NakEndsTheSaveWithoutEofAndKeepsThePreset) {
     port->Traffic().Clear();
     ArmForTheUpload({Handshake::kNak, 2, 1});
     CapturedLog log;
-    EXPECT_FALSE(proteus->SaveEditBuffer(kDestination));
+    EXPECT_FALSE(proteus->PresetSaving().SaveEditBuffer(kDestination));
     EXPECT_EQ(log.Count("Failed to save data to module"), 1u);
     EXPECT_TRUE(ReceivedByModule(ProteusCommand::kHandshakeEof).empty());
     // The block refused is never sent a second time.
@@ -214,7 +214,7 @@ TEST_P(SaveEditBufferRefusedTest, SendsNoHeader) {
     if (c.arm) {
         port->WithFaults(c.arm);
     }
-    EXPECT_FALSE(proteus->SaveEditBuffer(c.destination));
+    EXPECT_FALSE(proteus->PresetSaving().SaveEditBuffer(c.destination));
     for (const Bytes& message : ReceivedByModule(ProteusCommand::kPresetDump)) {
         EXPECT_NE(message[6], 0x01) << "a header went out";
     }
@@ -256,7 +256,7 @@ TEST_F(SaveEditBufferTest, FromValuesOnAModuleWithoutDumpsWritesEveryLayer) {
     Settle();
     port->Traffic().Clear();
 
-    ASSERT_TRUE(proteus->SaveEditBuffer(kDestination));
+    ASSERT_TRUE(proteus->PresetSaving().SaveEditBuffer(kDestination));
     const auto dump = ReceivedByModule(ProteusCommand::kPresetDump);
     ASSERT_EQ(dump.size(), 7u);
     const auto header = ParsePresetDumpHeader(dump[0]);

@@ -71,7 +71,7 @@ TEST_F(ScreenDumpTest, TextIsReadOnlyFromTheBytesThatArrived) {
         SCOPED_TRACE(c.name);
         Answer(c.body);
         std::string text = "left over";
-        EXPECT_TRUE(proteus->ScreenDump(text, c.count, c.row, c.column));
+        EXPECT_TRUE(proteus->Commands().ScreenDump(text, c.count, c.row, c.column));
         EXPECT_EQ(text, c.expected);
     }
 }
@@ -81,7 +81,7 @@ TEST_F(ScreenDumpTest, PlacesOutsideTheDisplayAreRefusedWithoutAsking) {
     const int outside[][3] = {{0, 0, 0}, {5, 2, 0}, {5, -1, 0}, {5, 0, -1}};
     for (const auto& place : outside) {
         std::string text;
-        EXPECT_FALSE(proteus->ScreenDump(text, place[0], place[1], place[2]));
+        EXPECT_FALSE(proteus->Commands().ScreenDump(text, place[0], place[1], place[2]));
     }
     for (const Bytes& request : responder->Requests()) {
         EXPECT_NE(request, *BuildScreenDumpRequest(kDevice));
@@ -90,16 +90,16 @@ TEST_F(ScreenDumpTest, PlacesOutsideTheDisplayAreRefusedWithoutAsking) {
 
 TEST_F(ScreenDumpTest, NoReplyAndAnErrorReplyFail) {
     std::string text;
-    EXPECT_FALSE(proteus->ScreenDump(text, 5, 0, 0));
+    EXPECT_FALSE(proteus->Commands().ScreenDump(text, 5, 0, 0));
     responder->On(*BuildScreenDumpRequest(kDevice), {ErrorReplyBytes(27, 1)});
-    EXPECT_FALSE(proteus->ScreenDump(text, 5, 0, 0));
+    EXPECT_FALSE(proteus->Commands().ScreenDump(text, 5, 0, 0));
     EXPECT_EQ(LogLinesContaining("Error received for ScreenDump - character count 5, row 0, col 0"),
               1u);
 }
 
 TEST_F(ScreenDumpTest, CheckModeOnTheBankScreenLooksOnce) {
     Answer(ScreenBody("Bank 3 Audity", ""));
-    EXPECT_TRUE(proteus->CheckMode());
+    EXPECT_TRUE(proteus->Commands().CheckMode());
     pair->Flush();  // the closing message has no answer to wait for
     std::size_t looks = 0;
     std::size_t buttons = 0;

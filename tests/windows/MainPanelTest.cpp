@@ -349,8 +349,8 @@ TEST_F(MainPanelTest, ThePortLabelsNameTheDevicesTheSourceGivesAndTellTheWindow)
 
 TEST_F(MainPanelTest, TheChannelsPresetComesFromTheDisplayOrTheSetupAlike) {
     for (std::size_t i = 0; i < proteus->Simms().count; ++i) {
-        StackedProgress progress(*proteus, false, 0, 0, "names");
-        ASSERT_TRUE(proteus->LoadRomNames(progress, proteus->Simms().rows[i].id));
+        StackedProgress progress(proteus->Link(), false, 0, 0, "names");
+        ASSERT_TRUE(proteus->RomNames().LoadRomNames(progress, proteus->Simms().rows[i].id));
     }
     MakePanel();
     for (const bool useLcd : {false, true}) {

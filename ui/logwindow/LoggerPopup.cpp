@@ -135,7 +135,7 @@ void LoggerPopup::AppendSupportInformation() {
         return;
     }
     TakeViewState();
-    lines_.AddLogText(proteus->SupportInformation());
+    lines_.AddLogText(proteus->Backup().SupportInformation());
     ShowLines();
 }
 

@@ -577,7 +577,7 @@ bool MainPanelPresenter::ApplyParameter(Parameter& entry) {
         case AUDITION_BUTTON:
             // The module's button toggles: a press it did not take would leave the switch
             // showing the opposite of the module from now on.
-            if (!Module().PlayAudition() && !Module().TestUI()) {
+            if (!Module().Commands().PlayAudition() && !Module().TestUI()) {
                 TONARCH_LOG(kLogWarning, "%s", "The module did not take the audition button");
                 return false;
             }
@@ -619,13 +619,13 @@ std::optional<std::string> MainPanelPresenter::CycleFocus(
 RestoreAudition::RestoreAudition(Proteus& proteus, const Parameter& audition)
     : proteus_(proteus), wasOn_(audition.value == 1) {
     if (wasOn_) {
-        proteus_.PlayAudition();
+        proteus_.Commands().PlayAudition();
     }
 }
 
 RestoreAudition::~RestoreAudition() {
     if (wasOn_) {
-        proteus_.PlayAudition();
+        proteus_.Commands().PlayAudition();
     }
 }
 

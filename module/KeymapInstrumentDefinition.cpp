@@ -1,7 +1,10 @@
 // Writing the instrument definition file: the names to skip, the keymaps, then the file.
+#include "catalogue/ProteusData.h"
 #include "module/InstrumentDefinitionExport.h"
+#include "module/Keymaps.h"
+#include "module/ModuleLink.h"
 #include "module/ModuleTexts.h"
-#include "module/Proteus.h"
+#include "module/ObjectNumbers.h"
 #include "platform/AtomicFile.h"
 #include "platform/OleProps.h"
 #include "platform/UserMessages.h"
@@ -10,39 +13,39 @@
 
 namespace tonarch {
 
-std::set<std::string> Proteus::InstrumentNamesToSkip() const {
+std::set<std::string> Keymaps::InstrumentNamesToSkip() const {
     std::set<std::string> names;
-    const SimmTable& table = Simms();
+    const SimmTable& table = data_.Simms();
     for (std::size_t i = 0; i < table.count; ++i) {
         const SimmEntry& row = table.rows[i];
         if (row.id == kUserBank) {
             continue;
         }
         for (std::int32_t index = 0; index < row.presets; ++index) {
-            names.insert(LookupObjectName(kObjectPreset, row.id, index));
+            names.insert(data_.LookupObjectName(kObjectPreset, row.id, index));
         }
     }
     return names;
 }
 
-bool Proteus::SaveInstrumentDefinition(const std::filesystem::path& path,
+bool Keymaps::SaveInstrumentDefinition(const std::filesystem::path& path,
                                        const std::string& deviceName, bool onlyUniqueUserPresets,
                                        bool includeNoCategory, bool includeKeymaps,
                                        bool includeBeats) {
     TONARCH_LOG(kLogCalls, "%s(%s, %s, %d, %d, %d, %d)", "Proteus::SaveInstrumentDefinition",
                 path.string(), deviceName, onlyUniqueUserPresets, includeNoCategory, includeKeymaps,
                 includeBeats);
-    if (!IsUsable()) {
+    if (!link_.IsUsable()) {
         return false;
     }
     std::set<std::string> names = InstrumentNamesToSkip();
     PresetKeymaps keymaps;
-    if (includeKeymaps &&
-        !keymaps_.CollectKeymapData(includeBeats, onlyUniqueUserPresets, names, keymaps)) {
+    if (includeKeymaps && !CollectKeymapData(includeBeats, onlyUniqueUserPresets, names, keymaps)) {
         return false;
     }
     InstrumentDefinitionExport definition(
-        *this, {deviceName, onlyUniqueUserPresets, includeNoCategory, includeKeymaps, includeBeats},
+        link_, data_, *this,
+        {deviceName, onlyUniqueUserPresets, includeNoCategory, includeKeymaps, includeBeats},
         std::move(names));
     const InstrumentDefinitionText& text = definition.Build(keymaps);
     // The file is written whole or not at all: one already there stays as it was on failure.

@@ -1,0 +1,98 @@
+// Backup and restore of the user memory over fake links: what one module's backup gives another,
+// and what a failed run leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FakeModuleLink.h"
+#include "midi/MidiDevices.h"
+#include "module/BackupFolder.h"
+#include "module/ModuleBackup.h"
+#include "platform/UserMessages.h"
+#include "protocol/ProteusProtocol.h"
+#include "support/ScratchFolder.h"
+
+namespace tonarch {
+namespace module_backup_test {
+
+// One module behind a fake link, with the backup that drives its parts.
+struct BackedUpModule {
+    LinkedParts parts;
+    ModuleBackup backup{
+        parts.link, parts.data, GetMidiDevices(), {parts.dumps, parts.otherDumps, parts.commands}};
+};
+
+class ModuleBackupTest : public ::testing::Test {
+protected:
+    ModuleBackupTest() { SetUserMessages(&boxes); }
+    ~ModuleBackupTest() override { SetUserMessages(nullptr); }
+
+    std::filesystem::path Folder() const { return scratch.Path() / "backup"; }
+
+    ScriptedUserMessages boxes;
+    ScratchFolder scratch;
+    BackedUpModule source;
+};
+
+TEST_F(ModuleBackupTest, AnotherModuleRestoredFromTheBackupHoldsTheSameUserMemory) {
+    emulator::ModuleModel& model = source.parts.Model();
+    ASSERT_TRUE(model.StorePreset(1, *model.PresetAt(3, 2)));
+    emulator::TuningTable tuning = model.TuningAt(4);
+    tuning.fraction[60] = 1234;
+    ASSERT_TRUE(model.StoreTuning(4, tuning));
+    ASSERT_TRUE(model.CopySetup({-1, 5}));
+    ASSERT_TRUE(source.backup.BackupModule(Folder(), true, BackupKinds{}));
+    EXPECT_TRUE(std::filesystem::exists(Folder() / std::string(kBackupMarkerName)));
+
+    BackedUpModule target;
+    emulator::ModuleModel& restored = target.parts.Model();
+    const emulator::PresetData editBuffer = restored.EditBuffer();
+    ASSERT_TRUE(target.backup.BackupModule(Folder(), false, BackupKinds{}))
+        << target.backup.StopWarning();
+    const int userPresets = model.Profile().UserPresets();
+    for (int preset = 0; preset < userPresets; ++preset) {
+        EXPECT_EQ(restored.PresetAt(kUserBank, preset), model.PresetAt(kUserBank, preset))
+            << "preset " << preset;
+    }
+    for (int arp = 0; arp < model.Profile().UserArps(); ++arp) {
+        EXPECT_EQ(restored.ArpAt(kUserBank, arp), model.ArpAt(kUserBank, arp)) << "arp " << arp;
+    }
+    EXPECT_EQ(restored.TuningAt(4).fraction, tuning.fraction);
+    EXPECT_EQ(restored.StoredSetup(5), model.StoredSetup(5));
+    EXPECT_EQ(restored.Banks(), model.Banks());
+    // The module plays what it played before.
+    EXPECT_EQ(restored.EditBuffer(), editBuffer);
+    EXPECT_TRUE(target.backup.StoppedAt().empty());
+}
+
+// The arp downloads fail after the setups and presets were read: no backup is left, the run says
+// where it stopped, and the current setup the setup copies changed is the one from before.
+TEST_F(ModuleBackupTest, AFailedDownloadLeavesNoBackupAndPutsTheCurrentSetupBack) {
+    emulator::ModuleModel& model = source.parts.Model();
+    ASSERT_TRUE(model.CopySetup({-1, 5}));
+    const emulator::SetupState before = model.CurrentSetup();
+    source.parts.link.engine.SetRetries(0);
+    source.parts.link.faults.FailRequests(
+        {.command = ProteusCommand::kArpDumpRequest, .count = 100});
+
+    EXPECT_FALSE(source.backup.BackupModule(Folder(), true, BackupKinds{}));
+    EXPECT_EQ(source.backup.StoppedAt(), "Arp 0");
+    EXPECT_FALSE(source.backup.StopReason().empty());
+    EXPECT_FALSE(std::filesystem::exists(Folder()));
+    EXPECT_EQ(model.CurrentSetup(), before);
+}
+
+TEST_F(ModuleBackupTest, NothingRunsWithoutAUsableModuleOrFromSomethingThatIsNoFolder) {
+    source.parts.link.usable = false;
+    EXPECT_FALSE(source.backup.BackupModule(Folder(), true, BackupKinds{}));
+    EXPECT_EQ(source.backup.StoppedAt(), "the start");
+    EXPECT_TRUE(source.parts.link.sent.empty());
+
+    source.parts.link.usable = true;
+    EXPECT_FALSE(source.backup.BackupModule(scratch.Path() / "none", false, BackupKinds{}));
+    EXPECT_EQ(source.backup.StoppedAt(), "the folder");
+    EXPECT_TRUE(source.parts.link.sent.empty());
+}
+
+}  // namespace module_backup_test
+}  // namespace tonarch
