@@ -18,7 +18,7 @@
 
 #include "bench/BenchSupport.h"
 #include "emulator/ModuleProfile.h"
-#include "module/Proteus.h"
+#include "module/link/Proteus.h"
 #include "platform/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 

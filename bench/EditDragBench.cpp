@@ -17,7 +17,7 @@
 #include "bench/BenchSupport.h"
 #include "catalogue/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
-#include "module/Proteus.h"
+#include "module/link/Proteus.h"
 
 namespace tonarch {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "module/ProteusEvents.h"
+#include "module/link/ProteusEvents.h"
 
 namespace tonarch {
 

@@ -13,7 +13,7 @@
 #include "emulator/ModuleProfile.h"
 #include "midi/MidiDevices.h"
 #include "midi/RtMidiBackend.h"
-#include "module/Proteus.h"
+#include "module/link/Proteus.h"
 #include "platform/Format.h"
 #include "platform/SettingsStore.h"
 #include "resources/GlobalResources.h"

@@ -5,7 +5,7 @@
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/RunCli.h"
-#include "module/Keymaps.h"
+#include "module/librarian/Keymaps.h"
 #include "platform/Format.h"
 
 namespace tonarch {

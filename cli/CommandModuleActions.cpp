@@ -8,7 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
-#include "module/ObjectNumbers.h"
+#include "module/link/ObjectNumbers.h"
 #include "platform/Format.h"
 #include "services/StringTable.h"
 

@@ -8,7 +8,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
 #include "controls/dialogs/ItemListModel.h"
-#include "module/StackedProgress.h"
+#include "module/link/StackedProgress.h"
 #include "platform/Format.h"
 
 namespace tonarch {

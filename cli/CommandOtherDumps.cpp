@@ -9,7 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/DumpFiles.h"
 #include "cli/RunCli.h"
-#include "module/SysExFile.h"
+#include "module/files/SysExFile.h"
 #include "platform/Format.h"
 
 namespace tonarch {

@@ -11,7 +11,7 @@
 #include "cli/RunCli.h"
 #include "emulator/BuiltInVirtualModule.h"
 #include "midi/MidiDevices.h"
-#include "module/SoundsOff.h"
+#include "module/transfers/SoundsOff.h"
 #include "platform/Format.h"
 #include "services/GlobalConfigurations.h"
 

@@ -15,7 +15,7 @@
 #include "cli/Commands.h"
 #include "cli/DumpFiles.h"
 #include "cli/RunCli.h"
-#include "module/SetupDumpLayout.h"
+#include "module/transfers/SetupDumpLayout.h"
 #include "platform/Format.h"
 
 namespace tonarch {

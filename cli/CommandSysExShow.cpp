@@ -8,7 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
-#include "module/SysExFile.h"
+#include "module/files/SysExFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
 #include "platform/OleProps.h"

@@ -9,7 +9,7 @@
 #include "cli/RunCli.h"
 #include "editors/ProteusTuningHost.h"
 #include "editors/TuningEditor.h"
-#include "module/SysExFile.h"
+#include "module/files/SysExFile.h"
 #include "music/KeyNames.h"
 #include "music/KeyboardMapping.h"
 #include "music/ScalaScale.h"

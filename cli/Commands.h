@@ -10,7 +10,7 @@
 #include "cli/CliArguments.h"
 #include "cli/CliProgress.h"
 #include "cli/CliSession.h"
-#include "module/Proteus.h"
+#include "module/link/Proteus.h"
 
 namespace tonarch {
 

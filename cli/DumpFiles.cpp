@@ -2,7 +2,7 @@
 
 #include "cli/CliConsole.h"
 #include "cli/NoToQuestions.h"
-#include "module/SysExFile.h"
+#include "module/files/SysExFile.h"
 #include "platform/Format.h"
 #include "platform/TextCodec.h"
 #include "platform/UserMessages.h"

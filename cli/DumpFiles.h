@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/Commands.h"
-#include "module/ByteBlock.h"
+#include "module/transfers/ByteBlock.h"
 #include "platform/OleProps.h"
 
 namespace tonarch {

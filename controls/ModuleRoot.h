@@ -7,7 +7,7 @@
 #include "catalogue/Parameter.h"
 #include "controls/ControlListener.h"
 #include "editors/UndoRedo.h"
-#include "module/ProteusEvents.h"
+#include "module/link/ProteusEvents.h"
 
 namespace tonarch {
 

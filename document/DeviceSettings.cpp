@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "module/Proteus.h"
+#include "module/link/Proteus.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

@@ -8,7 +8,7 @@
 
 #include "document/AlternatePort.h"
 #include "document/DeviceSettings.h"
-#include "module/Proteus.h"
+#include "module/link/Proteus.h"
 
 namespace tonarch {
 

@@ -11,7 +11,7 @@
 #include "editors/MidiImport.h"
 #include "editors/RecordedEditor.h"
 #include "editors/UndoRedo.h"
-#include "module/OtherDumps.h"
+#include "module/transfers/OtherDumps.h"
 #include "music/MidiFile.h"
 
 namespace tonarch {

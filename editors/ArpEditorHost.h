@@ -11,7 +11,7 @@
 #include "catalogue/Parameter.h"
 #include "editors/EditorModuleHost.h"
 #include "editors/MidiImport.h"
-#include "module/OtherDumps.h"
+#include "module/transfers/OtherDumps.h"
 
 namespace tonarch {
 

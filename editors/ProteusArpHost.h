@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/ArpEditorHost.h"
-#include "module/ProteusEvents.h"
+#include "module/link/ProteusEvents.h"
 
 namespace tonarch {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "module/Proteus.h"
+#include "module/link/Proteus.h"
 #include "protocol/ProteusMessages.h"
 
 namespace tonarch {

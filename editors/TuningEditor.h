@@ -12,7 +12,7 @@
 #include "editors/RecordedEditor.h"
 #include "editors/TuningEditorHost.h"
 #include "editors/UndoRedo.h"
-#include "module/ByteBlock.h"
+#include "module/transfers/ByteBlock.h"
 #include "music/ScaleTuning.h"
 #include "music/Tuning.h"
 

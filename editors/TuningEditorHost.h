@@ -9,7 +9,7 @@
 
 #include "catalogue/Parameter.h"
 #include "editors/EditorModuleHost.h"
-#include "module/ByteBlock.h"
+#include "module/transfers/ByteBlock.h"
 #include "music/Tuning.h"
 
 namespace tonarch {

@@ -2,7 +2,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "editors/TuningEditor.h"
-#include "module/SysExFile.h"
+#include "module/files/SysExFile.h"
 #include "music/KeyNames.h"
 #include "music/KeyboardMapping.h"
 #include "music/ScalaScale.h"

@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "fuzz/FuzzChecks.h"
-#include "module/BackupFolder.h"
-#include "module/OtherDumps.h"
-#include "module/SetupDumpLayout.h"
-#include "module/SysExFile.h"
+#include "module/files/BackupFolder.h"
+#include "module/files/SysExFile.h"
+#include "module/transfers/OtherDumps.h"
+#include "module/transfers/SetupDumpLayout.h"
 #include "music/TuningDump.h"
 #include "platform/Format.h"
 #include "platform/UserMessages.h"

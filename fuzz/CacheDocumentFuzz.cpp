@@ -14,7 +14,7 @@
 #include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
 #include "fuzz/FuzzChecks.h"
-#include "module/CacheDocument.h"
+#include "module/names/CacheDocument.h"
 #include "xml/XMLDocument.h"
 #include "xml/XMLEncoding.h"
 

@@ -19,7 +19,7 @@
 #include "catalogue/RomIdCompanion.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/VirtualModuleRig.h"
-#include "module/PresetLoadListener.h"
+#include "module/files/PresetLoadListener.h"
 #include "protocol/ProteusRequestDecoders.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include "catalogue/ProteusData.h"
 #include "fuzz/FuzzChecks.h"
 #include "midi/MidiDevices.h"
-#include "module/ByteBlock.h"
-#include "module/Proteus.h"
-#include "module/SetupBuffer.h"
+#include "module/link/Proteus.h"
+#include "module/transfers/ByteBlock.h"
+#include "module/transfers/SetupBuffer.h"
 #include "platform/ManualClock.h"
 
 namespace {

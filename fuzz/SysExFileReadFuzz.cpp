@@ -16,7 +16,7 @@
 #include <string>
 
 #include "fuzz/FuzzChecks.h"
-#include "module/SysExFile.h"
+#include "module/files/SysExFile.h"
 #include "platform/UserMessages.h"
 #include "protocol/SysExFileWalk.h"
 

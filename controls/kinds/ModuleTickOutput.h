@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "controls/kinds/KeyboardEngine.h"
-#include "module/Proteus.h"
+#include "module/link/Proteus.h"
 
 namespace tonarch {
 

@@ -3,7 +3,7 @@
 #include "catalogue/ProteusData.h"
 #include "controls/dialogs/ItemListModel.h"
 #include "controls/dialogs/NameSelection.h"
-#include "module/Proteus.h"
+#include "module/link/Proteus.h"
 #include "platform/Format.h"
 #include "platform/SettingsTree.h"
 #include "services/StringTable.h"

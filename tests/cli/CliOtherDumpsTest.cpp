@@ -11,7 +11,7 @@
 #include "cli/CliSession.h"
 #include "emulator/StateFile.h"
 #include "emulator/VirtualModulePort.h"
-#include "module/OtherDumps.h"
+#include "module/transfers/OtherDumps.h"
 
 namespace tonarch {
 namespace {

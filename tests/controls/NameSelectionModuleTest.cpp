@@ -10,7 +10,7 @@
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "module/EmulatorProteusFixture.h"
-#include "module/StackedProgress.h"
+#include "module/link/StackedProgress.h"
 
 namespace tonarch {
 namespace {

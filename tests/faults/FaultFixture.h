@@ -18,7 +18,7 @@
 #include "emulator/ModuleProfile.h"
 #include "emulator/VirtualModule.h"
 #include "module/CacheFixture.h"
-#include "module/KeyMapData.h"
+#include "module/librarian/KeyMapData.h"
 
 namespace tonarch::faults {
 

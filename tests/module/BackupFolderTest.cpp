@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "catalogue/ModuleCapabilities.h"
-#include "module/BackupDialogs.h"
-#include "module/BackupFolder.h"
-#include "module/SupportInformation.h"
+#include "module/files/BackupFolder.h"
+#include "module/librarian/BackupDialogs.h"
+#include "module/librarian/SupportInformation.h"
 #include "platform/TextCodec.h"
 #include "platform/UserMessages.h"
 #include "support/ScratchFolder.h"

@@ -9,7 +9,7 @@
 
 #include "EmulatorProteusFixture.h"
 #include "emulator/VirtualModule.h"
-#include "module/BackupFolder.h"
+#include "module/files/BackupFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/OleProps.h"
 #include "platform/TextCodec.h"

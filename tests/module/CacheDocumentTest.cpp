@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalogue/ParameterNumbers.h"
-#include "module/CacheDocument.h"
+#include "module/names/CacheDocument.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
 

@@ -1,7 +1,7 @@
 // Where the cache files are: the configuration's name in the data folder, a copy of an installed
 // file, and no user cache without a data folder.
 #include "CacheFixture.h"
-#include "module/CacheFiles.h"
+#include "module/names/CacheFiles.h"
 
 namespace tonarch {
 namespace {

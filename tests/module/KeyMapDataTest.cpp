@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "module/KeyMapData.h"
+#include "module/librarian/KeyMapData.h"
 #include "music/KeyNames.h"
 
 namespace tonarch {

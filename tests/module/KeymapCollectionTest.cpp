@@ -6,7 +6,7 @@
 #include "CapturedLog.h"
 #include "KeymapFixture.h"
 #include "catalogue/DisplayFormats.h"
-#include "module/Keymaps.h"
+#include "module/librarian/Keymaps.h"
 
 namespace tonarch {
 namespace {

@@ -11,7 +11,7 @@
 #include "emulator/FaultPlan.h"
 #include "emulator/NameGenerator.h"
 #include "emulator/VirtualModule.h"
-#include "module/KeyMapData.h"
+#include "module/librarian/KeyMapData.h"
 
 namespace tonarch {
 

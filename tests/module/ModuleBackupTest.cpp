@@ -6,8 +6,8 @@
 
 #include "FakeModuleLink.h"
 #include "midi/MidiDevices.h"
-#include "module/BackupFolder.h"
-#include "module/ModuleBackup.h"
+#include "module/files/BackupFolder.h"
+#include "module/librarian/ModuleBackup.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusProtocol.h"
 #include "support/ScratchFolder.h"

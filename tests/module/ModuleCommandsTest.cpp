@@ -12,7 +12,7 @@
 #include "EmulatorProteusFixture.h"
 #include "catalogue/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
-#include "module/ModuleCommands.h"
+#include "module/transfers/ModuleCommands.h"
 #include "protocol/ProteusRequests.h"
 
 namespace tonarch {

@@ -11,7 +11,7 @@
 #include "EmulatorProteusFixture.h"
 #include "catalogue/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
-#include "module/CacheDocument.h"
+#include "module/names/CacheDocument.h"
 #include "platform/AtomicFile.h"
 #include "protocol/ProteusRequestDecoders.h"
 #include "protocol/ReplyPrefixes.h"

@@ -8,8 +8,8 @@
 
 #include "FakeModuleLink.h"
 #include "catalogue/ParameterNumbers.h"
-#include "module/PresetDocuments.h"
-#include "module/PresetLoadListener.h"
+#include "module/files/PresetDocuments.h"
+#include "module/files/PresetLoadListener.h"
 #include "platform/UserMessages.h"
 #include "support/ScratchFolder.h"
 

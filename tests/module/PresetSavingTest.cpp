@@ -6,8 +6,8 @@
 
 #include "FakeModuleLink.h"
 #include "catalogue/ParameterNumbers.h"
-#include "module/ObjectNumbers.h"
-#include "module/PresetSaving.h"
+#include "module/link/ObjectNumbers.h"
+#include "module/transfers/PresetSaving.h"
 #include "platform/UserMessages.h"
 #include "protocol/PresetDumpCodec.h"
 

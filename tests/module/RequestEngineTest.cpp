@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "module/RequestEngine.h"
+#include "module/link/RequestEngine.h"
 #include "platform/ManualClock.h"
 #include "protocol/ProteusReplyBuilders.h"
 

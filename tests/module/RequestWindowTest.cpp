@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "module/RequestWindow.h"
+#include "module/link/RequestWindow.h"
 #include "platform/ManualClock.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusReplies.h"

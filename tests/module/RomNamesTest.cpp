@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "midi/MidiDevices.h"
-#include "module/Proteus.h"
-#include "module/RomNames.h"
+#include "module/link/Proteus.h"
+#include "module/names/RomNames.h"
 #include "platform/ManualClock.h"
 
 namespace tonarch {

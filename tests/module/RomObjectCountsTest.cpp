@@ -4,7 +4,7 @@
 #include <set>
 
 #include "catalogue/SimmData.h"
-#include "module/RomObjectCounts.h"
+#include "module/names/RomObjectCounts.h"
 #include "support/ScopedSettingsFile.h"
 
 namespace tonarch {

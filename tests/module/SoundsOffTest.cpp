@@ -9,7 +9,7 @@
 
 #include "EmulatorProteusFixture.h"
 #include "emulator/VirtualModule.h"
-#include "module/SoundsOff.h"
+#include "module/transfers/SoundsOff.h"
 
 namespace tonarch {
 namespace {

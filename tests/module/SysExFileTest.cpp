@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "module/SysExFile.h"
+#include "module/files/SysExFile.h"
 #include "platform/UserMessages.h"
 #include "support/ScratchFolder.h"
 

@@ -18,7 +18,7 @@
 #include "controls/kinds/TrackerCtrl.h"
 #include "emulator/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"
-#include "module/StackedProgress.h"
+#include "module/link/StackedProgress.h"
 #include "platform/Ticker.h"
 #include "protocol/ProteusRequests.h"
 #include "services/GlobalConfigurations.h"

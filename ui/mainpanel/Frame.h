@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <string>
 
-#include "module/ProteusEvents.h"
+#include "module/link/ProteusEvents.h"
 #include "windows/mainpanel/FrameStatus.h"
 
 class QLabel;

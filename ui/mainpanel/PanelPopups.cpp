@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "module/Proteus.h"
+#include "module/link/Proteus.h"
 #include "ui/ControlHost.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"

@@ -1,0 +1,189 @@
+#include "module/files/BackupFolder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace tonarch {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The target's own name, also when it was given with a closing separator.
+fs::path WithoutClosingSeparator(fs::path target) {
+    if (!target.has_filename() && target.has_parent_path() && target != target.root_path()) {
+        target = target.parent_path();
+    }
+    return target;
+}
+
+fs::path HiddenSibling(const fs::path& target, std::string_view ending) {
+    return target.parent_path() / ("." + target.filename().string() + std::string(ending));
+}
+
+}  // namespace
+
+std::optional<std::string> CheckedBackupName(std::string_view typed) {
+    const auto first = std::find_if_not(typed.begin(), typed.end(), IsBlank);
+    const auto last = std::find_if_not(typed.rbegin(), typed.rend(), IsBlank).base();
+    if (first >= last) {
+        return std::nullopt;
+    }
+    std::string name(first, last);
+    // A name beginning with a dot would be hidden, and hidden folders are where a backup is
+    // written before it is complete: the restore list never shows one (".", ".." included).
+    if (name.front() == '.') {
+        return std::nullopt;
+    }
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) {
+            return std::nullopt;
+        }
+    }
+    return name;
+}
+
+std::optional<fs::path> FindFileIgnoringCase(const fs::path& folder, std::string_view name) {
+    std::error_code error;
+    const fs::path exact = folder / std::string(name);
+    if (fs::is_regular_file(exact, error)) {
+        return exact;
+    }
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (SameIgnoringCase(it->path().filename().string(), name) && it->is_regular_file(error)) {
+            return it->path();
+        }
+    }
+    return std::nullopt;
+}
+
+bool HoldsBackupMarker(const fs::path& folder) {
+    return FindFileIgnoringCase(folder, kBackupMarkerName).has_value();
+}
+
+std::vector<std::string> ListBackups(const fs::path& dataFolder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(dataFolder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (name.empty() || name.front() == '.' || !it->is_directory(kind)) {
+            continue;
+        }
+        if (HoldsBackupMarker(it->path())) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+PartialBackupFolder::PartialBackupFolder(fs::path target)
+    : target_(WithoutClosingSeparator(std::move(target))),
+      partial_(HiddenSibling(target_, ".partial")) {}
+
+PartialBackupFolder::~PartialBackupFolder() {
+    if (!committed_) {
+        std::error_code error;
+        fs::remove_all(partial_, error);
+    }
+}
+
+bool PartialBackupFolder::Begin(std::string& error) {
+    std::error_code code;
+    fs::remove_all(partial_, code);
+    if (!target_.parent_path().empty()) {
+        fs::create_directories(target_.parent_path(), code);
+    }
+    if (!fs::create_directory(partial_, code)) {
+        error = code ? code.message() : "the folder exists";
+        return false;
+    }
+    return true;
+}
+
+bool PartialBackupFolder::Commit(std::string& error) {
+    std::error_code code;
+    const fs::file_status status = fs::status(target_, code);
+    if (!fs::exists(status)) {
+        fs::rename(partial_, target_, code);
+        if (code) {
+            error = code.message();
+            return false;
+        }
+        committed_ = true;
+        return true;
+    }
+    if (!fs::is_directory(status)) {
+        error = "a file of that name is in the way";
+        return false;
+    }
+    if (!HoldsBackupMarker(target_)) {
+        return MoveFilesInto(error);
+    }
+    // The older backup steps aside and goes only once the new one is in its place.
+    const fs::path replaced = HiddenSibling(target_, ".replaced");
+    fs::remove_all(replaced, code);
+    fs::rename(target_, replaced, code);
+    if (code) {
+        error = code.message();
+        return false;
+    }
+    fs::rename(partial_, target_, code);
+    if (code) {
+        error = code.message();
+        std::error_code back;
+        fs::rename(replaced, target_, back);
+        return false;
+    }
+    committed_ = true;
+    fs::remove_all(replaced, code);
+    return true;
+}
+
+bool PartialBackupFolder::MoveFilesInto(std::string& error) {
+    std::vector<fs::path> files;
+    std::error_code code;
+    for (fs::directory_iterator it(partial_, code), end; !code && it != end; it.increment(code)) {
+        files.push_back(it->path());
+    }
+    if (code) {
+        error = code.message();
+        return false;
+    }
+    // The marker last: until it is there, the folder is no backup.
+    std::stable_partition(files.begin(), files.end(), [](const fs::path& file) {
+        return !SameIgnoringCase(file.filename().string(), kBackupMarkerName);
+    });
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        // A file of the same name in another case would be found instead of this one.
+        while (const auto other = FindFileIgnoringCase(target_, name)) {
+            if (other->filename() == name || !fs::remove(*other, code)) {
+                break;
+            }
+        }
+        fs::rename(file, target_ / name, code);
+        if (code) {
+            error = code.message();
+            return false;
+        }
+    }
+    committed_ = true;
+    fs::remove_all(partial_, code);
+    return true;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,70 @@
+// The logic of the backup and restore dialogs, without their windows.
+#include "module/librarian/BackupDialogs.h"
+
+#include "catalogue/ModuleCapabilities.h"
+#include "module/files/BackupFolder.h"
+#include "module/link/ModuleTexts.h"
+#include "platform/UserMessages.h"
+#include "services/ShowMessage.h"
+
+namespace tonarch {
+namespace {
+
+constexpr std::array<std::uint32_t, BackupSwitches::kCount> kCapabilityOfKind = {
+    kCapabilitySetupDumps, kCapabilityPresetDumps, kCapabilityArps, kCapabilityTuningDumps,
+    kCapabilityBankMapDumps};
+constexpr std::array<std::string_view, BackupSwitches::kCount> kFirstFileOfKind = {
+    "Setup0.sysex", "Preset0.sysex", "Arp0.sysex", "Tuning0.sysex", "BankMap.sysex"};
+
+}  // namespace
+
+BackupKinds BackupSwitches::Chosen() const {
+    return {kinds[0].on, kinds[1].on, kinds[2].on, kinds[3].on, kinds[4].on};
+}
+
+BackupSwitches BackupDialogSwitches(std::uint32_t capabilities) {
+    BackupSwitches switches;
+    for (std::size_t i = 0; i < BackupSwitches::kCount; ++i) {
+        const bool supported = (capabilities & kCapabilityOfKind[i]) != 0;
+        switches.kinds[i] = {supported, supported};
+    }
+    return switches;
+}
+
+BackupDialogAnswer AcceptBackupDialog(const std::filesystem::path& dataFolder,
+                                      std::string_view typedName) {
+    const std::optional<std::string> name = CheckedBackupName(typedName);
+    if (!name) {
+        return {};
+    }
+    const std::filesystem::path folder = dataFolder / *name;
+    if (HoldsBackupMarker(folder) &&
+        ShowMessage(nullptr, kMessageBoxYesNo | kMessageBoxIconExclamation, false,
+                    kTextBackupExists) == kButtonNo) {
+        return {};
+    }
+    return {true, folder};
+}
+
+std::optional<std::vector<std::string>> RestoreDialogChoices(
+    const std::filesystem::path& dataFolder) {
+    std::vector<std::string> backups = ListBackups(dataFolder);
+    if (backups.empty()) {
+        ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, false, kTextNoBackups);
+        return std::nullopt;
+    }
+    return backups;
+}
+
+BackupSwitches RestoreDialogSwitches(std::uint32_t capabilities,
+                                     const std::filesystem::path& backup) {
+    BackupSwitches switches;
+    for (std::size_t i = 0; i < BackupSwitches::kCount; ++i) {
+        const bool supported = (capabilities & kCapabilityOfKind[i]) != 0;
+        const bool on = supported && FindFileIgnoringCase(backup, kFirstFileOfKind[i]).has_value();
+        switches.kinds[i] = {supported, on};
+    }
+    return switches;
+}
+
+}  // namespace tonarch

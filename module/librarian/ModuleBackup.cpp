@@ -1,0 +1,197 @@
+// Backup and restore of the module's user memory: the run over every object of the chosen kinds,
+// with the edit preset and current setup put back at the end.
+#include "module/librarian/ModuleBackup.h"
+
+#include <system_error>
+#include <vector>
+
+#include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
+#include "module/files/BackupFolder.h"
+#include "module/librarian/AutoRestoreSetupAndPreset.h"
+#include "module/link/ModuleLink.h"
+#include "module/link/StackedProgress.h"
+#include "platform/Format.h"
+#include "services/Logger.h"
+
+namespace tonarch {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kSetupCount = 64;
+constexpr std::int32_t kTuningCount = 12;
+
+const char* TrueFalse(bool value) {
+    return value ? "true" : "false";
+}
+
+const SimmEntry* UserBank(const SimmTable& simms) {
+    for (std::size_t i = 0; i < simms.count; ++i) {
+        if (simms.rows[i].id == 0) {
+            return &simms.rows[i];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int ModuleBackup::Object::NameKind() const {
+    switch (type) {
+        case Type::kSetup:
+            return kObjectSetup;
+        case Type::kPreset:
+            return kObjectPreset;
+        case Type::kArp:
+            return kObjectArp;
+        case Type::kTuning:
+        case Type::kBankMap:
+            break;
+    }
+    return 0;
+}
+
+BackupKinds ModuleBackup::Supported(BackupKinds kinds) const {
+    kinds.setups = kinds.setups && link_.HasCapability(kCapabilitySetupDumps);
+    kinds.presets = kinds.presets && link_.HasCapability(kCapabilityPresetDumps);
+    kinds.arps = kinds.arps && link_.HasCapability(kCapabilityArps);
+    kinds.tunings = kinds.tunings && link_.HasCapability(kCapabilityTuningDumps);
+    kinds.bankMap = kinds.bankMap && link_.HasCapability(kCapabilityBankMapDumps);
+    return kinds;
+}
+
+std::string ModuleBackup::StopWarning() const {
+    return Format("%s stopped at %s: %s", isBackup_ ? "Backup" : "Restore", stoppedAt_,
+                  stopReason_);
+}
+
+bool ModuleBackup::Stop(const std::string& where, const char* why) {
+    stoppedAt_ = where;
+    stopReason_ = why;
+    TONARCH_LOG(kLogWarning, "%s", StopWarning());
+    return false;
+}
+
+bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKinds wanted) {
+    stoppedAt_.clear();
+    stopReason_.clear();
+    isBackup_ = isBackup;
+    if (!link_.IsUsable()) {
+        stoppedAt_ = "the start";
+        stopReason_ = "the module is not connected";
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s(%s, %s, %s, %s, %s, %s, %s)", "Proteus::BackupModule",
+                folder.string(), TrueFalse(isBackup), TrueFalse(wanted.setups),
+                TrueFalse(wanted.presets), TrueFalse(wanted.arps), TrueFalse(wanted.tunings),
+                TrueFalse(wanted.bankMap));
+    TONARCH_LOG(4, "%s %s", isBackup ? "Backing up module to " : "Restoring module from ",
+                folder.string());
+    BackupKinds kinds = Supported(wanted);
+    const SimmEntry* user = UserBank(data_.Simms());
+    if (user != nullptr && user->arps <= 0) {
+        kinds.arps = false;
+    }
+
+    // A backup is written beside its folder and moved into place only when complete.
+    std::optional<PartialBackupFolder> partial;
+    fs::path work = folder;
+    if (isBackup) {
+        partial.emplace(folder);
+        std::string error;
+        if (!partial->Begin(error)) {
+            TONARCH_LOG(kLogWarning, "Cannot make the backup folder %s: %s",
+                        partial->Path().string(), error);
+            return Stop("the folder", "it cannot be made");
+        }
+        work = partial->Path();
+    } else {
+        std::error_code error;
+        if (!fs::is_directory(folder, error)) {
+            return Stop("the folder", "it is no folder");
+        }
+    }
+
+    if (user != nullptr) {
+        const int total = (kinds.setups ? kSetupCount : 0) + (kinds.presets ? user->presets : 0) +
+                          (kinds.arps ? user->arps : 0) + (kinds.tunings ? kTuningCount : 0) +
+                          (kinds.bankMap ? 1 : 0);
+        StackedProgress progress(link_, true, 0, total, "%s",
+                                 isBackup ? "Backing Up Module" : "Restoring Backup");
+        AutoRestoreSetupAndPreset guard(parts_.dumps, parts_.otherDumps);
+        if (!guard.Take(kinds.setups) && !link_.TestUI()) {
+            return Stop("the start", "the edit preset or current setup could not be read");
+        }
+        // Error replies from before the restore are none of its business.
+        link_.TakeUnclaimedErrors();
+        const bool done = RunKinds(work, isBackup, kinds, progress, *user);
+        const bool putBack = guard.PutBack();
+        if (!done) {
+            return false;
+        }
+        if (!isBackup) {
+            if (!putBack) {
+                return Stop("the end", "the current setup or edit preset could not be sent back");
+            }
+            // One last round trip: an error reply to what was put back has come by its end.
+            if (!RoundTrip()) {
+                return Stop("the end", "the module no longer answers");
+            }
+            if (!NoErrorReplies("the end")) {
+                return false;
+            }
+        } else if (!putBack) {
+            TONARCH_LOG(kLogWarning, "%s",
+                        "The backup is complete, but the current setup or edit preset could not "
+                        "be sent back");
+        }
+    }
+    if (isBackup) {
+        // Restore finds backups by the marker alone: without it the backup is not complete.
+        if (!WriteMarker(work)) {
+            return Stop("the marker", "it cannot be written");
+        }
+        std::string error;
+        if (!partial->Commit(error)) {
+            TONARCH_LOG(kLogWarning, "Cannot move the backup into %s: %s", folder.string(), error);
+            return Stop("the folder", "the backup cannot be moved into place");
+        }
+    }
+    return true;
+}
+
+bool ModuleBackup::RunKinds(const fs::path& folder, bool isBackup, BackupKinds kinds,
+                            StackedProgress& progress, const SimmEntry& user) {
+    std::vector<Object> objects;
+    auto add = [&objects](Type type, std::int32_t count, const char* label, const char* file) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            objects.push_back({type, i, Format("%s %d", label, i), Format("%s%d.sysex", file, i)});
+        }
+    };
+    if (kinds.setups) {
+        add(Type::kSetup, kSetupCount, "Setup", "Setup");
+    }
+    if (kinds.presets) {
+        add(Type::kPreset, user.presets, "Preset", "Preset");
+    }
+    if (kinds.arps) {
+        add(Type::kArp, user.arps, "Arp", "Arp");
+    }
+    if (kinds.tunings) {
+        add(Type::kTuning, kTuningCount, "Tuning", "Tuning");
+    }
+    if (kinds.bankMap) {
+        objects.push_back({Type::kBankMap, 0, "Bank Map", "BankMap.sysex"});
+    }
+    for (const Object& object : objects) {
+        progress.SetText("%s %s", isBackup ? "Backing Up" : "Restoring", object.label);
+        if (!(isBackup ? BackUp(object, folder) : Restore(object, folder))) {
+            return false;
+        }
+        progress.Step();
+    }
+    return true;
+}
+
+}  // namespace tonarch

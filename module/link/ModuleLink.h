@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "catalogue/ModuleCapabilities.h"
+#include "module/link/RequestEngine.h"
+
+namespace tonarch {
+
+class Clock;
+class ProteusEvents;
+struct Parameter;
+
+// The highest device id a module answers to; 127 addresses every module.
+inline constexpr std::uint32_t kHighestDeviceId = 126;
+
+// What the module object's parts use of the module object: whether the module can be talked to,
+// its device id and capabilities, reads through the request engine, sends, transactions, the
+// listeners and the clock, and the parameter reads and edits that keep the module's values.
+// The parts take this (and the module's records, ProteusData, where they need them), so each can
+// run against a stand-in that plays the module.
+class ModuleLink {
+public:
+    using Result = RequestEngine::Result;
+    using Readable = std::function<bool(std::span<const std::uint8_t>)>;
+
+    virtual ~ModuleLink() = default;
+
+    // Connected and both devices reported open: only then does a request go out.
+    virtual bool IsUsable() const = 0;
+    // Requests that fail count as success and warn nobody (the option TestUI).
+    virtual bool TestUI() const = 0;
+    virtual std::uint8_t DeviceId() const = 0;
+    // A device id outside 0..126 is refused.
+    virtual bool SetDeviceId(int id) = 0;
+    virtual std::uint32_t Capabilities() const = 0;
+    // The modules on the port, by a broadcast identity request.
+    [[nodiscard]] virtual bool EnumerateDevices(
+        std::vector<RequestEngine::EnumeratedDevice>& devices, bool& duplicates) = 0;
+    bool HasCapability(std::uint32_t flag) const { return (Capabilities() & flag) != 0; }
+
+    // Sends a read and waits for its reply, sending it again when the reply does not come.
+    virtual Result Request(const RequestEngine::Read& read, std::vector<std::uint8_t>& reply) = 0;
+    virtual Result Request(int command, const std::optional<std::vector<std::uint8_t>>& request,
+                           const std::vector<std::uint8_t>& pattern, std::size_t shortestRest,
+                           const Readable& readable, std::vector<std::uint8_t>& reply,
+                           bool longWait = false) = 0;
+    // Waits for the reply to a request already sent (RequestEngine::WaitForResponse).
+    virtual bool WaitForResponse(int command, std::span<const std::uint8_t> request,
+                                 std::span<const std::uint8_t> pattern, bool& ok,
+                                 std::span<std::uint8_t> response = {}, bool longWait = false,
+                                 std::size_t* copied = nullptr) = 0;
+    // How many times a read is sent before it counts as unanswered, and the note of a resend.
+    virtual int ReadTries() const = 0;
+    virtual void NoteReadRetry(std::span<const std::uint8_t> request, int nextTry, int tries) = 0;
+    // The module's error replies that came while no wait was in progress, oldest first.
+    virtual std::vector<ErrorReply> TakeUnclaimedErrors() = 0;
+    virtual bool WarningsSuppressed() const = 0;
+    virtual void SetWarningsSuppressed(bool suppressed) = 0;
+    // Logs the text of a failed request: sending and no answer as warnings, an error reply at
+    // errorLevel; nothing while warnings are suppressed.
+    void LogRequestFailure(Result result, const char* sendFailure, const char* noResponse,
+                           const char* errorReceived, int errorLevel = -1) const;
+    // How long a reply may take.
+    virtual std::uint32_t ResponseTimeout() const = 0;
+    // What the module needs after an edit before the next message goes out.
+    virtual std::uint32_t WriteDelay() const = 0;
+
+    // Hands one complete message to the output; false when it did not go out.
+    virtual bool SendToModule(std::span<const std::uint8_t> message) = 0;
+    // Whole-preset dumps leave a real unit deaf to edits until it is told again which channel
+    // and preset they address: the next edit is preceded by that reselection.
+    virtual void NoteWholePresetDump() = 0;
+
+    // Changes made inside the outermost transaction reload the setup and tell the listeners once
+    // it closes.
+    virtual void MarkChangesPending() = 0;
+    virtual void OpenTransaction() = 0;
+    virtual void CloseTransaction() = 0;
+
+    // Parameter access through the module object's caches and listeners.
+    virtual bool ParameterRequest(Parameter& parameter) = 0;
+    virtual bool ParameterEdit(Parameter& parameter) = 0;
+    // One parameter's value from the module, with no cache and no record.
+    [[nodiscard]] virtual bool LowLevelParameterRequest(std::int32_t number,
+                                                        std::int32_t& value) = 0;
+    // The basic channel's preset as the setup buffer holds it.
+    virtual bool SetupBufferChannelPreset(Parameter& parameter) = 0;
+    // The layer the layer parameters address (a beat part's index on the beat channel).
+    virtual std::int32_t CurrentLayer() const = 0;
+    // A setup's name kept with the configuration's settings.
+    virtual void StoreSetupName(std::int32_t index, const std::string& name) = 0;
+
+    // Calls every listener (a listener may leave while it is called).
+    virtual void TellListeners(const std::function<void(ProteusEvents&)>& call) = 0;
+    virtual Clock& LinkClock() = 0;
+};
+
+// Transaction scope over a link: the outermost one to close after changes reloads the setup and
+// tells the listeners once.
+class LinkTransaction {
+public:
+    explicit LinkTransaction(ModuleLink& link) : link_(link) { link_.OpenTransaction(); }
+    ~LinkTransaction() { link_.CloseTransaction(); }
+    LinkTransaction(const LinkTransaction&) = delete;
+    LinkTransaction& operator=(const LinkTransaction&) = delete;
+
+private:
+    ModuleLink& link_;
+};
+
+// While one exists, failed requests are not logged as warnings. Not counted: the end of an inner
+// one clears the flag.
+class QuietRequests {
+public:
+    explicit QuietRequests(ModuleLink& link) : link_(link) { link_.SetWarningsSuppressed(true); }
+    ~QuietRequests() { link_.SetWarningsSuppressed(false); }
+    QuietRequests(const QuietRequests&) = delete;
+    QuietRequests& operator=(const QuietRequests&) = delete;
+
+private:
+    ModuleLink& link_;
+};
+
+}  // namespace tonarch

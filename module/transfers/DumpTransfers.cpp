@@ -1,0 +1,530 @@
+// Whole-preset downloads and uploads with their handshakes.
+#include "module/transfers/DumpTransfers.h"
+
+#include <algorithm>
+
+#include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
+#include "module/link/ModuleLink.h"
+#include "module/link/ModuleTexts.h"
+#include "module/link/ObjectNumbers.h"
+#include "module/link/StackedProgress.h"
+#include "module/transfers/UploadConfirmation.h"
+#include "platform/UserMessages.h"
+#include "protocol/PresetDumpCodec.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/ProteusRequests.h"
+#include "protocol/ReplyPrefixes.h"
+#include "protocol/SysExFields.h"
+#include "services/Logger.h"
+#include "services/ShowMessage.h"
+#include "services/StringTable.h"
+
+namespace tonarch {
+namespace {
+
+// Replies are read into a buffer of this size.
+constexpr std::size_t kReplyCapacity = 4096;
+// A block of an unacknowledged dump shorter than this is its last.
+constexpr std::size_t kFullBlockLength = 255;
+// Refusals in a row before a transfer gives up.
+constexpr int kMostRefusals = 3;
+constexpr std::size_t kDeviceIdAt = 3;
+constexpr std::size_t kCommandAt = 5;
+
+bool IsWholePresetRequest(int subCode) {
+    return subCode == PresetDumpSubCode::kHandshakenData ||
+           subCode == PresetDumpSubCode::kUnacknowledgedData;
+}
+
+bool IsHeaderSubCode(int subCode) {
+    return subCode == PresetDumpSubCode::kHandshakenHeader ||
+           subCode == PresetDumpSubCode::kUnacknowledgedHeader;
+}
+
+// The module's first bytes: F0 18 0F, any device id, 0x55.
+bool IsModuleMessage(std::span<const std::uint8_t> message) {
+    return message.size() > kCommandAt && message[0] == SysExByte::kStart &&
+           message[1] == SysExByte::kManufacturer && message[2] == SysExByte::kFamily &&
+           message[4] == SysExByte::kEditorByte;
+}
+
+void WriteValue14(std::vector<std::uint8_t>& message, std::size_t at, int value) {
+    const int encoded = value < 0 ? value + 0x4000 : value;
+    message[at] = static_cast<std::uint8_t>(encoded & 0x7F);
+    message[at + 1] = static_cast<std::uint8_t>((encoded >> 7) & 0x7F);
+}
+
+}  // namespace
+
+DumpTransfers::DumpTransfers(ModuleLink& link, ProteusData& data) : link_(link), data_(data) {}
+
+std::int32_t DumpTransfers::MutedInstrument(int layer) const {
+    if (layer < 0 || static_cast<std::size_t>(layer) >= muteMemory_.size()) {
+        return 0;
+    }
+    return muteMemory_[static_cast<std::size_t>(layer)];
+}
+
+bool DumpTransfers::TakeUnmatched(std::span<const std::uint8_t> message) {
+    if (!transferring_ || !IsModuleMessage(message) || message[kDeviceIdAt] != link_.DeviceId()) {
+        return false;
+    }
+    const std::uint8_t command = message[kCommandAt];
+    if (command != ProteusCommand::kPresetDump && command < ProteusCommand::kHandshakeEof) {
+        return false;
+    }
+    early_.emplace_back(message.begin(), message.end());
+    return true;
+}
+
+DumpTransfers::TransferScope::TransferScope(DumpTransfers& transfers) : transfers_(transfers) {
+    transfers_.transferring_ = true;
+    transfers_.early_.clear();
+}
+
+DumpTransfers::TransferScope::~TransferScope() {
+    transfers_.transferring_ = false;
+    transfers_.early_.clear();
+}
+
+DumpTransfers::Next DumpTransfers::NextMessage(std::span<const std::uint8_t> trace, bool longWait,
+                                               std::vector<std::uint8_t>& message) {
+    if (!early_.empty()) {
+        message = std::move(early_.front());
+        early_.pop_front();
+        return Next::kMessage;
+    }
+    const SysExBytes pattern = ModuleHeaderPrefix(link_.DeviceId());
+    std::vector<std::uint8_t> rest(kReplyCapacity);
+    bool ok = false;
+    std::size_t copied = 0;
+    if (!link_.WaitForResponse(WaitCommand::kPresetDump, trace, pattern, ok, rest, longWait,
+                               &copied)) {
+        return Next::kNoReply;
+    }
+    if (!ok) {
+        return Next::kErrorReply;
+    }
+    message = pattern;
+    message.insert(message.end(), rest.begin(),
+                   rest.begin() + static_cast<std::ptrdiff_t>(std::min(copied, rest.size())));
+    return Next::kMessage;
+}
+
+bool DumpTransfers::Fail(const char* action, const std::string& reason, bool show) {
+    if (show && !link_.WarningsSuppressed()) {
+        ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, kTextFailedTo,
+                    action, reason);
+    } else {
+        TONARCH_LOG(kLogWarning, "Failed to %s with %s", action, reason);
+    }
+    return false;
+}
+
+bool DumpTransfers::Cancel() {
+    return SendHandshake(Handshake::kCancel);
+}
+
+bool DumpTransfers::SendHandshake(Handshake code, int packet) {
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::SendHandshake");
+    const auto message = BuildHandshake(link_.DeviceId(), code, packet);
+    if (!message || !link_.SendToModule(*message)) {
+        TONARCH_LOG(kLogWarning, "Failed to send handshake request %d", static_cast<int>(code));
+        return false;
+    }
+    return true;
+}
+
+bool DumpTransfers::IsChannelPreset(std::int32_t simmId, std::int32_t preset) {
+    Parameter current = data_.FindParameter(MULTIMODE_PRESET);
+    if (!link_.SetupBufferChannelPreset(current)) {
+        return false;
+    }
+    return current.value == preset && current.romId == simmId;
+}
+
+bool DumpTransfers::DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                                   bool showProgress, DumpList& dump) {
+    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, %d, )", "Proteus::DownloadPreset", subCode, simmId,
+                preset, layer);
+    TONARCH_LOG(4, "Downloading Preset/Layer (sub-request 0x%x) %s %s (%d)", subCode,
+                data_.RomName(simmId), FormatObjectNumber(preset), layer);
+    const bool result =
+        IsWholePresetRequest(subCode)
+            ? DownloadWholePreset(subCode, simmId, preset, layer, showProgress, dump)
+            : DownloadShortPreset(subCode, simmId, preset, layer, dump);
+    constexpr int kLayerFilter = 0x22;
+    // Dumping another preset than the channel's leaves the module's edit buffer unsettled; a
+    // section of the edit buffer, read and dropped, settles it again.
+    if ((simmId != 0 || preset != kEditBuffer) && link_.HasCapability(kCapabilitySectionDumps) &&
+        !IsChannelPreset(simmId, preset)) {
+        DumpList discarded;
+        ShortDownload(kLayerFilter, 0, kEditBuffer, 0, discarded, false);
+    }
+    return result;
+}
+
+bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::int32_t preset,
+                                        int layer, bool showProgress, DumpList& dump) {
+    if (!link_.HasCapability(kCapabilityPresetDumps)) {
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, )", "Proteus::_DownloadPreset", subCode, simmId, preset);
+    StackedProgress progress(link_, showProgress, 0, 10, "%s %d:%d", StringText(kTextDumpingPreset),
+                             simmId, preset);
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    const char* action = "dump preset";
+    const auto request =
+        BuildPresetDumpRequest(link_.DeviceId(), PresetDumpRequest{subCode, preset, layer, simmId});
+    if (!request || !link_.SendToModule(*request)) {
+        return Fail(action, "failed to send initial dump request");
+    }
+    link_.NoteWholePresetDump();
+    const bool handshaken = subCode == PresetDumpSubCode::kHandshakenData;
+    const int headerCode = handshaken ? PresetDumpSubCode::kHandshakenHeader
+                                      : PresetDumpSubCode::kUnacknowledgedHeader;
+    transferring_ = true;
+    early_.clear();
+    struct EndTransfer {
+        DumpTransfers& transfers;
+        ~EndTransfer() {
+            transfers.transferring_ = false;
+            transfers.early_.clear();
+        }
+    } end{*this};
+
+    auto failAndCancel = [&](const char* reason) {
+        Cancel();
+        return Fail(action, reason);
+    };
+    std::optional<PresetDumpHeader> header;
+    std::uint32_t dataBytes = 0;
+    int expectedPacket = 0;
+    int refusals = 0;
+    std::vector<std::uint8_t> trace = *request;
+    std::vector<std::uint8_t> message;
+    std::vector<std::uint8_t> headerMessage;
+    const int tries = link_.ReadTries();
+    int attempt = 1;
+    for (;;) {
+        // The module spaces the blocks of an unacknowledged dump by its packet delay (up to a
+        // second), the edge of the normal wait.
+        const bool longWait = !handshaken && header.has_value();
+        if (NextMessage(trace, longWait, message) != Next::kMessage) {
+            // Nothing of the dump came: the request or the header was lost on the link. Asking
+            // again only reads; the CANCEL first ends a transfer the module may have begun.
+            if (!header && refusals == 0 && attempt < tries) {
+                ++attempt;
+                link_.NoteReadRetry(*request, attempt, tries);
+                Cancel();
+                if (!link_.SendToModule(*request)) {
+                    return Fail(action, "failed to send initial dump request");
+                }
+                trace = *request;
+                continue;
+            }
+            return failAndCancel("failed to get dump request response");
+        }
+        const std::uint8_t command = message[kCommandAt];
+        // A header that came late, after the request was asked again, repeats the one taken.
+        if (header && message == headerMessage) {
+            continue;
+        }
+        if (command == ProteusCommand::kHandshakeEof) {
+            // Complete only with the header and every data byte it announced.
+            if (!header || dataBytes < header->dataLength) {
+                return failAndCancel("invalid dump response");
+            }
+            return true;
+        }
+        if (command != ProteusCommand::kPresetDump) {
+            return failAndCancel("invalid dump response code");
+        }
+        const auto sub = PresetDumpSubCodeOf(message);
+        const bool wantHeader = !header.has_value();
+        const bool subCodeRight =
+            sub && (wantHeader ? *sub == headerCode
+                               : (*sub == PresetDumpSubCode::kHandshakenData ||
+                                  *sub == PresetDumpSubCode::kUnacknowledgedData));
+        if (!subCodeRight) {
+            return failAndCancel("invalid dump response subcode");
+        }
+        bool accepted = false;
+        std::size_t carried = 0;
+        std::optional<PresetDumpHeader> parsedHeader;
+        if (wantHeader) {
+            parsedHeader = ParsePresetDumpHeader(message);
+            accepted = parsedHeader.has_value();
+        } else if (const auto block = ParsePresetDataBlock(message)) {
+            accepted = block->packet == expectedPacket && block->checksumOk;
+            carried = block->data.size();
+        }
+        if (!accepted) {
+            // The NAK names the packet expected, so the module sends that one again.
+            const auto nak = BuildHandshake(link_.DeviceId(), Handshake::kNak, expectedPacket);
+            SendHandshake(Handshake::kNak, expectedPacket);
+            if (++refusals >= kMostRefusals) {
+                return failAndCancel("invalid dump response");
+            }
+            trace = nak.value_or(trace);
+            continue;
+        }
+        refusals = 0;
+        if (parsedHeader) {
+            header = parsedHeader;
+            headerMessage = message;
+        }
+        dataBytes += static_cast<std::uint32_t>(carried);
+        if (handshaken) {
+            SendHandshake(Handshake::kAck, expectedPacket);
+            trace =
+                BuildHandshake(link_.DeviceId(), Handshake::kAck, expectedPacket).value_or(trace);
+        }
+        dump.push_back(MakeByteBlock(message));
+        progress.Step();
+        if (!handshaken && dump.size() >= 2 &&
+            (message.size() < kFullBlockLength || dataBytes >= header->dataLength)) {
+            return true;
+        }
+        ++expectedPacket;
+    }
+}
+
+bool DumpTransfers::DownloadShortPreset(int subCode, std::int32_t simmId, std::int32_t preset,
+                                        int layer, DumpList& dump) {
+    return ShortDownload(subCode, simmId, preset, layer, dump, true);
+}
+
+bool DumpTransfers::ShortDownload(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                                  DumpList& dump, bool show) {
+    if (!link_.HasCapability(kCapabilitySectionDumps) || !link_.IsUsable()) {
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, )", "Proteus::DownloadShortPreset", subCode, simmId,
+                preset);
+    const bool known = (subCode >= PresetDumpSubCode::kFirstPresetSection &&
+                        subCode <= PresetDumpSubCode::kLastPresetSection) ||
+                       (subCode >= PresetDumpSubCode::kFirstLayerSection &&
+                        subCode <= PresetDumpSubCode::kLastLayerSection);
+    const auto request =
+        BuildPresetDumpRequest(link_.DeviceId(), PresetDumpRequest{subCode, preset, layer, simmId});
+    const SysExBytes pattern = PresetSectionReplyPrefix(link_.DeviceId(), known ? subCode : 0);
+    std::vector<std::uint8_t> reply;
+    // Sections differ in length: the reply may take the whole reply buffer, and one cut short (no
+    // closing byte) counts as lost.
+    const std::size_t longestRest = kReplyCapacity - RequestEngine::kReplyAllowance;
+    const auto whole = [](std::span<const std::uint8_t> message) {
+        return !message.empty() && message.back() == SysExByte::kEnd;
+    };
+    switch (link_.Request(WaitCommand::kPresetDump, request, pattern, longestRest, whole, reply)) {
+        case ModuleLink::Result::kSendFailed:
+            return Fail("dump preset", "failed to send initial short dump request", show);
+        case ModuleLink::Result::kNoResponse:
+            return Fail("dump preset", "failed to get short dump request response", show);
+        case ModuleLink::Result::kErrorReceived:
+            return Fail("reading sysex data", "Failed to recive the incoming dump", show);
+        case ModuleLink::Result::kAnswered:
+            break;
+    }
+    dump.push_back(MakeByteBlock(reply));
+    return true;
+}
+
+bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, const DumpList& dump,
+                                 bool quiet) {
+    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::UploadPreset", preset, layer);
+    TONARCH_LOG(4, "Uploading Preset/Layer %s %s (%d)", data_.RomName(0),
+                FormatObjectNumber(preset), layer);
+    if (!link_.IsUsable() || dump.empty()) {
+        return false;
+    }
+    // The caller's dump stays as it is: the copies are rewritten and re-stamped.
+    std::vector<std::vector<std::uint8_t>> messages;
+    for (const auto& block : dump) {
+        if (!block) {
+            return Fail("upload sysex dump file", StringText(kTextNotADump));
+        }
+        messages.emplace_back(block->Bytes().begin(), block->Bytes().end());
+    }
+    auto& first = messages.front();
+    if (!IsModuleMessage(first) || first[kCommandAt] != ProteusCommand::kPresetDump) {
+        return Fail("upload sysex dump file", StringText(kTextNotADump));
+    }
+    const int subCode = first[PresetDumpField::kSubCode];
+    const bool whole = IsHeaderSubCode(subCode);
+    if (rewrite) {
+        if (whole) {
+            if (first.size() != PresetDumpField::kHeaderLength) {
+                return Fail("upload preset", StringText(kTextBadDumpHeader));
+            }
+            WriteValue14(first, PresetDumpField::kPreset, preset);
+            WriteValue14(first, PresetDumpField::kRomId, 0);  // the dump becomes a user preset
+        } else {
+            const bool layered = subCode >= PresetDumpSubCode::kFirstLayerSection;
+            // Preset and layer lie before the closing byte.
+            const std::size_t needed =
+                (layered ? PresetDumpField::kLayer : PresetDumpField::kPreset) + 3;
+            if (first.size() < needed) {
+                return Fail("upload sysex dump file", StringText(kTextNotADump));
+            }
+            WriteValue14(first, PresetDumpField::kPreset, preset);
+            if (layered) {
+                if (layer == -1) {
+                    const std::optional<int> chosen =
+                        chooseLayer_ ? chooseLayer_() : std::optional<int>();
+                    if (!chosen) {
+                        return false;
+                    }
+                    layer = *chosen;
+                }
+                WriteValue14(first, PresetDumpField::kLayer, layer);
+            }
+        }
+    }
+    if (!whole) {
+        // A section is answered with nothing: a read after it brings an error reply about it.
+        std::string reason;
+        return UploadShortPreset(first) &&
+               (ModuleTookUpload(link_, reason) || Fail("upload preset", reason));
+    }
+    return UploadWholePreset(messages, quiet);
+}
+
+bool DumpTransfers::UploadWholePreset(std::vector<std::vector<std::uint8_t>>& messages,
+                                      bool quiet) {
+    const char* action = "upload preset";
+    // Every message is checked before the first goes out, so that a damaged dump never leaves
+    // the module with half a preset.
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        auto& message = messages[i];
+        if (message.size() <= PresetDumpField::kSubCode) {
+            return Fail(action, StringText(i == 0 ? kTextBadDumpHeader : kTextBadDumpBlock));
+        }
+        std::uint8_t& sub = message[PresetDumpField::kSubCode];
+        if (i == 0) {
+            if (sub == PresetDumpSubCode::kUnacknowledgedHeader) {
+                sub = PresetDumpSubCode::kHandshakenHeader;
+            }
+            const auto header = ParsePresetDumpHeader(message);
+            if (!header || header->subCode != PresetDumpSubCode::kHandshakenHeader) {
+                return Fail(action, StringText(kTextBadDumpHeader));
+            }
+        } else {
+            if (sub == PresetDumpSubCode::kUnacknowledgedData) {
+                sub = PresetDumpSubCode::kHandshakenData;
+            }
+            const auto block = ParsePresetDataBlock(message);
+            if (!block || block->subCode != PresetDumpSubCode::kHandshakenData) {
+                return Fail(action, StringText(kTextBadDumpBlock));
+            }
+        }
+        message[kDeviceIdAt] = link_.DeviceId();
+    }
+    transferring_ = true;
+    early_.clear();
+    struct EndTransfer {
+        DumpTransfers& transfers;
+        ~EndTransfer() {
+            transfers.transferring_ = false;
+            transfers.early_.clear();
+        }
+    } end{*this};
+    std::string reason;
+    link_.NoteWholePresetDump();
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        if (!SendAndAwait(messages[i], i == 0, reason)) {
+            // The module leaves the transfer and keeps its preset as it was.
+            Cancel();
+            return Fail(action, reason);
+        }
+    }
+    if (!SendHandshake(Handshake::kEof)) {
+        Cancel();
+        return Fail(action, "Failed to send EOF");
+    }
+    TONARCH_LOG(5, "Sent EOF");
+    if (!quiet) {
+        link_.MarkChangesPending();
+    }
+    return true;
+}
+
+bool DumpTransfers::SendAndAwait(std::vector<std::uint8_t>& message, bool header,
+                                 std::string& reason) {
+    // The module acknowledges the header as packet 0 and each block by its packet number.
+    const int packet = header ? 0 : ParsePresetDataBlock(message)->packet;
+    int resends = 0;
+    bool send = true;
+    std::vector<std::uint8_t> reply;
+    for (;;) {
+        if (send) {
+            if (!link_.SendToModule(message)) {
+                reason = "failed to send block";
+                return false;
+            }
+            TONARCH_LOG(6, "Preset %s block sent", header ? "header" : "data");
+            send = false;
+        }
+        if (NextMessage(message, true, reply) != Next::kMessage) {
+            reason = "failed to wait for response";
+            return false;
+        }
+        const std::uint8_t command = reply[kCommandAt];
+        TONARCH_LOG(6, "Response byte 0x%x received", command);
+        const auto handshake = DecodeHandshake(reply);
+        switch (command) {
+            case ProteusCommand::kHandshakeWait:
+                continue;
+            case ProteusCommand::kHandshakeAck:
+                // A duplicated or stale ACK must not skip a block.
+                if (handshake && handshake->packet && *handshake->packet != packet) {
+                    continue;
+                }
+                return true;
+            case ProteusCommand::kHandshakeNak:
+                if (++resends > kMostRefusals) {
+                    reason = "module NAkd more than three times on a single block";
+                    return false;
+                }
+                send = true;
+                continue;
+            case ProteusCommand::kHandshakeCancel:
+                reason = "module cancelled upload";
+                return false;
+            case ProteusCommand::kErrorReply:
+                reason = "failed to receive a valid response";
+                return false;
+            default:
+                if (++resends > kMostRefusals) {
+                    reason = "failed to receive a valid response";
+                    return false;
+                }
+                send = true;
+                continue;
+        }
+    }
+}
+
+bool DumpTransfers::UploadShortPreset(std::span<const std::uint8_t> message) {
+    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::UploadShortPreset", 0, 0);
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    if (!PresetDumpSubCodeOf(message)) {
+        TONARCH_LOG(kLogWarning, "Failed to send upload Preset");
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(message.begin(), message.end());
+    bytes[kDeviceIdAt] = link_.DeviceId();
+    if (!link_.SendToModule(bytes)) {
+        TONARCH_LOG(kLogWarning, "Failed to send upload Preset");
+        return false;
+    }
+    link_.MarkChangesPending();
+    return true;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "module/transfers/ByteBlock.h"
+#include "protocol/ProteusProtocol.h"
+
+namespace tonarch {
+
+class ModuleLink;
+class ProteusData;
+
+// What a layer's general section says about the layer's instrument and key range.
+struct LayerData {
+    std::int32_t romId = 0;
+    std::int32_t instrument = 0;
+    std::int32_t keyLow = 0;
+    std::int32_t keyHigh = 0;
+    std::int32_t nonTranspose = 0;
+    std::int32_t transpose = 0;
+};
+
+struct RiffData {
+    std::int32_t romId = 0;
+    std::int32_t number = 0;
+    std::string name;
+};
+
+// Preset dumps between the editor and the module: whole presets with their handshakes in both
+// directions, single sections, and the small operations built on sections (layer data, riff
+// data, muting a layer), over the module link (module/link/ModuleLink.h).
+class DumpTransfers {
+public:
+    // Asked which layer a section goes to when none was given; nothing means the user cancelled.
+    using ChooseLayer = std::function<std::optional<int>()>;
+
+    DumpTransfers(ModuleLink& link, ProteusData& data);
+
+    // A whole preset (sub-codes 0x02 handshaken, 0x04 unacknowledged) or one section (0x10-0x14,
+    // 0x20-0x25 with a layer) of preset of SIMM simmId (-1 of SIMM 0: the edit buffer); failures
+    // are shown to the user.
+    bool DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                        bool showProgress, DumpList& dump);
+    bool DownloadWholePreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                             bool showProgress, DumpList& dump);
+    bool DownloadShortPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                             DumpList& dump);
+    // Sends a dump; with rewrite, for user preset preset (and layer; -1 asks the user).
+    bool UploadPreset(bool rewrite, std::int32_t preset, int layer, const DumpList& dump,
+                      bool quiet);
+    bool UploadShortPreset(std::span<const std::uint8_t> message);
+    bool SendHandshake(Handshake code, int packet = 0);
+    bool DownloadLayerData(std::int32_t simmId, std::int32_t preset, int layer, LayerData& data);
+    bool DownloadRiffData(std::int32_t simmId, std::int32_t preset, RiffData& riff);
+    bool MuteLayer(int layer, bool mute);
+    void UnmuteAllLayers();
+
+    // The user interface's "Choose Layer" question.
+    void SetChooseLayer(ChooseLayer choose) { chooseLayer_ = std::move(choose); }
+    // The instrument a muted layer had, 0 when the layer is not muted.
+    std::int32_t MutedInstrument(int layer) const;
+
+    // Takes module messages of a transfer that arrive while no wait is registered (several
+    // blocks in one input buffer), so that none is lost; false for anything else.
+    bool TakeUnmatched(std::span<const std::uint8_t> message);
+
+    // While one lives, a transfer runs: the messages of it that arrive with no wait registered
+    // are kept for NextMessage, and dropped when it ends.
+    class TransferScope {
+    public:
+        explicit TransferScope(DumpTransfers& transfers);
+        ~TransferScope();
+        TransferScope(const TransferScope&) = delete;
+        TransferScope& operator=(const TransferScope&) = delete;
+
+    private:
+        DumpTransfers& transfers_;
+    };
+
+    enum class Next { kMessage, kNoReply, kErrorReply };
+    // The next message of the transfer: one that arrived earlier, else the reply to a wait.
+    Next NextMessage(std::span<const std::uint8_t> trace, bool longWait,
+                     std::vector<std::uint8_t>& message);
+
+private:
+    bool ShortDownload(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
+                       DumpList& dump, bool show);
+    bool UploadWholePreset(std::vector<std::vector<std::uint8_t>>& messages, bool quiet);
+    bool SendAndAwait(std::vector<std::uint8_t>& message, bool header, std::string& reason);
+    bool Fail(const char* action, const std::string& reason, bool show = true);
+    bool Cancel();
+    bool IsChannelPreset(std::int32_t simmId, std::int32_t preset);
+    bool ReadLayerGeneral(int layer, std::vector<std::uint8_t>& section);
+
+    ModuleLink& link_;
+    ProteusData& data_;
+    ChooseLayer chooseLayer_;
+    std::array<std::int32_t, 4> muteMemory_{};
+    // Set while a download or upload runs: only then are unmatched messages kept.
+    bool transferring_ = false;
+    std::deque<std::vector<std::uint8_t>> early_;
+};
+
+}  // namespace tonarch

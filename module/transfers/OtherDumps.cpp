@@ -1,0 +1,422 @@
+// Downloads and uploads of the single-message dumps: the multi setup, arp patterns, tuning tables
+// and the bank map.
+#include "module/transfers/OtherDumps.h"
+
+#include "catalogue/ProteusData.h"
+#include "module/link/ModuleLink.h"
+#include "module/link/ModuleTexts.h"
+#include "module/link/ObjectNumbers.h"
+#include "module/transfers/SetupDumpLayout.h"
+#include "module/transfers/UploadConfirmation.h"
+#include "platform/Format.h"
+#include "platform/UserMessages.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ProteusRequests.h"
+#include "protocol/ReplyPrefixes.h"
+#include "protocol/SysExValue.h"
+#include "services/Logger.h"
+#include "services/ShowMessage.h"
+#include "services/StringTable.h"
+
+namespace tonarch {
+namespace {
+
+// Progress of long operations and the dumps' own lines.
+constexpr int kLogSteps = 4;
+// Replies are read into a buffer of this size.
+constexpr std::size_t kDumpReplyCapacity = 4096;
+constexpr std::size_t kDumpDeviceIdAt = 3;
+constexpr std::size_t kDumpCommandAt = 5;
+constexpr std::size_t kArpNumberAt = 6;
+constexpr std::size_t kArpStepWidthAt = 8;
+constexpr std::size_t kArpStepCountAt = 10;
+constexpr std::size_t kArpStepsAt = 26;
+constexpr std::size_t kTuningDeviceIdAt = 2;
+constexpr std::size_t kTuningProgramAt = 5;
+constexpr std::size_t kTuningChecksumAt = 406;
+constexpr std::size_t kBankMapValuesAt = 6;
+constexpr int kHighestTuningProgram = 127;
+
+// The module's first bytes and a command: F0 18 0F, any device id, 0x55, command.
+bool IsModuleDump(std::span<const std::uint8_t> message, std::uint8_t command) {
+    return message.size() > kDumpCommandAt + 1 && message[0] == SysExByte::kStart &&
+           message[1] == SysExByte::kManufacturer && message[2] == SysExByte::kFamily &&
+           message[4] == SysExByte::kEditorByte && message[kDumpCommandAt] == command &&
+           message.back() == SysExByte::kEnd;
+}
+
+bool IsTuningDump(std::span<const std::uint8_t> message) {
+    return message.size() == kTuningDumpLength && message[0] == SysExByte::kStart &&
+           message[1] == SysExByte::kUniversalNonRealTime && message[3] == SysExByte::kMidiTuning &&
+           message[4] == SysExByte::kBulkTuningDump && message.back() == SysExByte::kEnd;
+}
+
+void PutValue14(std::vector<std::uint8_t>& message, std::size_t at, int value) {
+    const auto bytes = EncodeValue14(value);
+    message[at] = bytes[0];
+    message[at + 1] = bytes[1];
+}
+
+// A count of a header: never negative.
+std::uint32_t Count14(std::span<const std::uint8_t> message, std::size_t at) {
+    return static_cast<std::uint32_t>(message[at] & 0x7F) |
+           (static_cast<std::uint32_t>(message[at + 1] & 0x7F) << 7);
+}
+
+std::vector<std::uint8_t> Copy(const TPtr<_ByteBlock>& block) {
+    return {block->Bytes().begin(), block->Bytes().end()};
+}
+
+}  // namespace
+
+OtherDumps::OtherDumps(ModuleLink& link, ProteusData& data) : link_(link), data_(data) {}
+
+bool OtherDumps::Fail(const char* action, const char* reason) {
+    // While the capability probe asks, failures are expected: they are logged only.
+    if (!link_.WarningsSuppressed()) {
+        ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, kTextFailedTo,
+                    action, reason);
+    } else {
+        TONARCH_LOG(kLogWarning, "Failed to %s with %s", action, reason);
+    }
+    return false;
+}
+
+bool OtherDumps::Taken(const char* action) {
+    std::string reason;
+    return ModuleTookUpload(link_, reason) || Fail(action, reason.c_str());
+}
+
+bool OtherDumps::Send(std::span<const std::uint8_t> message) {
+    return link_.SendToModule(message);
+}
+
+bool OtherDumps::Download(int command, const std::optional<std::vector<std::uint8_t>>& request,
+                          const std::vector<std::uint8_t>& pattern, const FailureTexts& texts,
+                          DumpList& dump,
+                          const std::function<bool(std::span<const std::uint8_t>)>& check) {
+    // Dumps differ in length: the reply may take the whole reply buffer, and one cut short (no
+    // closing byte) counts as lost.
+    const std::size_t longestRest = kDumpReplyCapacity - RequestEngine::kReplyAllowance;
+    // A damaged reply (or another object's) is lost too, and asked for again.
+    const auto whole = [&check](std::span<const std::uint8_t> message) {
+        return !message.empty() && message.back() == SysExByte::kEnd && (!check || check(message));
+    };
+    std::vector<std::uint8_t> reply;
+    switch (link_.Request(command, request, pattern, longestRest, whole, reply)) {
+        case ModuleLink::Result::kSendFailed:
+            return Fail(texts.sendAction, texts.sendReason);
+        case ModuleLink::Result::kNoResponse:
+            return Fail(texts.noReplyAction, texts.noReplyReason);
+        case ModuleLink::Result::kErrorReceived:
+            return Fail(texts.errorAction, texts.errorReason);
+        case ModuleLink::Result::kAnswered:
+            break;
+    }
+    dump.push_back(MakeByteBlock(reply));
+    return true;
+}
+
+bool OtherDumps::DownloadSetup(DumpList& dump) {
+    if (!link_.HasCapability(kCapabilitySetupDumps)) {
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::DownloadSetup");
+    TONARCH_LOG(kLogSteps, "%s", "Downloading Setup");
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    static constexpr FailureTexts kTexts{
+        "dump setup",         "failed to send initial dump request",
+        "dump preset",        "failed to get dump request response",
+        "reading sysex data", "Failed to recive the incoming dump"};
+    const std::uint8_t id = link_.DeviceId();
+    // The whole command prefix: an error reply or any other module message is not the dump.
+    return Download(WaitCommand::kSetupDump, BuildSetupDumpRequest(id),
+                    ModuleCommandPrefix(id, ProteusCommand::kSetupDump), kTexts, dump);
+}
+
+bool OtherDumps::UploadSetup(const DumpList& dump, bool keepDeviceId) {
+    if (!link_.HasCapability(kCapabilitySetupDumps)) {
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::UploadSetup", keepDeviceId);
+    TONARCH_LOG(kLogSteps, "%s", "Uploading Setup");
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    if (dump.size() != 1 || !dump.front() ||
+        !IsModuleDump(dump.front()->Bytes(), ProteusCommand::kSetupDump)) {
+        TONARCH_LOG(kLogWarning, "%s", "The setup to send is not one setup dump");
+        return false;
+    }
+    std::vector<std::uint8_t> message = Copy(dump.front());
+    // Only a dump whose sections are all there, its device id among them, is sent.
+    const auto idAt = SetupDumpDeviceIdOffset(message);
+    if (!idAt) {
+        TONARCH_LOG(kLogWarning, "%s", "The setup to send is not a valid setup dump");
+        return false;
+    }
+    const int current = link_.DeviceId();
+    message[kDumpDeviceIdAt] = static_cast<std::uint8_t>(current);
+    int carried = current;
+    if (keepDeviceId) {
+        PutValue14(message, *idAt, current);
+    } else {
+        carried = DecodeValue14(message[*idAt], message[*idAt + 1]);
+        if (carried < 0 || static_cast<std::uint32_t>(carried) > kHighestDeviceId) {
+            TONARCH_LOG(kLogWarning, "The setup carries device id %d, which no module answers to",
+                        carried);
+            return false;
+        }
+    }
+    if (!Send(message)) {
+        return Fail("dump setup", "failed to send dump data");
+    }
+    // The module answers to the setup's device id from now on; adopted only once it was sent.
+    if (carried != current) {
+        link_.SetDeviceId(carried);
+        link_.LinkClock().SleepMs(link_.ResponseTimeout());
+    }
+    link_.MarkChangesPending();
+    return true;
+}
+
+bool OtherDumps::DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump) {
+    if (!link_.HasCapability(kCapabilityArps)) {
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s(%d, %d, )", "Proteus::DownloadArp", simmId, arp);
+    TONARCH_LOG(kLogSteps, "Downloading Arp %s %s", data_.RomName(simmId), FormatObjectNumber(arp));
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    static constexpr FailureTexts kTexts{
+        "dump arp",           "failed to send initial arp dump request",
+        "dump arp",           "failed to get dump request response",
+        "reading sysex data", "Failed to receive the incoming dump"};
+    const std::uint8_t id = link_.DeviceId();
+    return Download(WaitCommand::kArpDump, BuildArpDumpRequest(id, ArpDumpRequest{arp, simmId}),
+                    ModuleCommandPrefix(id, ProteusCommand::kArpDump), kTexts, dump);
+}
+
+bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
+    if (!link_.HasCapability(kCapabilityArps)) {
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s(%d, )", "Proteus::UploadArp", destination);
+    TONARCH_LOG(kLogSteps, "Uploading Arp %s", FormatObjectNumber(destination));
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    const char* action = "upload sysex dump file";
+    if (dump.size() != 1 || !dump.front() ||
+        !IsModuleDump(dump.front()->Bytes(), ProteusCommand::kArpDump) ||
+        dump.front()->Length() < kArpStepsAt + 1) {
+        return Fail(action, StringText(kTextNotADump).c_str());
+    }
+    std::vector<std::uint8_t> message = Copy(dump.front());
+    // The field after the steps is cleared for a user arp: it must lie inside the message, and
+    // the destination must be one of the user arps.
+    const std::uint64_t trailer =
+        kArpStepsAt + 2ull * Count14(message, kArpStepWidthAt) * Count14(message, kArpStepCountAt);
+    const std::uint64_t closing = message.size() - 1;
+    std::int32_t userArps = 0;
+    const SimmTable& simms = data_.Simms();
+    for (std::size_t i = 0; i < simms.count; ++i) {
+        if (simms.rows[i].id == 0) {
+            userArps = simms.rows[i].arps;
+        }
+    }
+    if (trailer + 2 > closing || destination < 0 || destination >= userArps) {
+        return Fail(action, StringText(kTextNotADump).c_str());
+    }
+    PutValue14(message, kArpNumberAt, destination);
+    PutValue14(message, static_cast<std::size_t>(trailer), 0);
+    message[kDumpDeviceIdAt] = link_.DeviceId();
+    if (!Send(message)) {
+        return Fail("dump arp", "failed to send dump data");
+    }
+    link_.MarkChangesPending();
+    return Taken("dump arp");
+}
+
+bool OtherDumps::DownloadTuning(int program, DumpList& dump) {
+    if (!link_.HasCapability(kCapabilityTuningDumps)) {
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s(%d, )", "Proteus::DownloadTuning", program);
+    TONARCH_LOG(kLogSteps, "Downloading Tuning %s", std::to_string(program));
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    static constexpr FailureTexts kTexts{
+        "dump setup",         "failed to send initial dump request",
+        "dump preset",        "failed to get dump request response",
+        "reading sysex data", "Failed to recive the incoming dump"};
+    const std::uint8_t id = link_.DeviceId();
+    // The dump names its program and carries a checksum: a reply about another program (the
+    // request damaged on its way) or with bytes changed on the wire is not this tuning.
+    const auto check = [program](std::span<const std::uint8_t> message) {
+        return IsTuningDump(message) && message[kTuningProgramAt] == program &&
+               message[kTuningChecksumAt] == TuningDumpChecksum(message);
+    };
+    return Download(WaitCommand::kTuningDump, BuildTuningDumpRequest(id, program),
+                    TuningDumpReplyPrefix(id), kTexts, dump, check);
+}
+
+bool OtherDumps::UploadTuning(int program, const DumpList& dump) {
+    if (!link_.HasCapability(kCapabilityTuningDumps)) {
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s(%d, )", "Proteus::UploadTuning", program);
+    TONARCH_LOG(kLogSteps, "Uploading Tuning %d", program);
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    if (dump.size() != 1 || !dump.front() || !IsTuningDump(dump.front()->Bytes()) || program < 0 ||
+        program > kHighestTuningProgram) {
+        TONARCH_LOG(kLogWarning, "%s", "The tuning to send is not one bulk tuning dump");
+        return false;
+    }
+    std::vector<std::uint8_t> message = Copy(dump.front());
+    message[kTuningDeviceIdAt] = link_.DeviceId();
+    message[kTuningProgramAt] = static_cast<std::uint8_t>(program);
+    // The checksum covers both bytes just written.
+    message[kTuningChecksumAt] = TuningDumpChecksum(message);
+    if (!Send(message)) {
+        return Fail("dump setup", "failed to send tuning data");
+    }
+    link_.MarkChangesPending();
+    return Taken("dump tuning");
+}
+
+bool OtherDumps::DownloadBankMap(DumpList& dump) {
+    if (!link_.HasCapability(kCapabilityBankMapDumps)) {
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::DownloadBankMap");
+    TONARCH_LOG(kLogSteps, "%s", "Downloading Bank Map");
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    const std::uint8_t id = link_.DeviceId();
+    const auto request = BuildBankMapRequest(id);
+    const auto whole = [](std::span<const std::uint8_t> message) {
+        return !message.empty() && message.back() == SysExByte::kEnd;
+    };
+    std::vector<std::uint8_t> reply;
+    const std::size_t longestRest = kDumpReplyCapacity - RequestEngine::kReplyAllowance;
+    const auto result =
+        link_.Request(WaitCommand::kBankMap, request,
+                      ModuleCommandPrefix(id, ProteusCommand::kBankMap), longestRest, whole, reply);
+    switch (result) {
+        case ModuleLink::Result::kSendFailed:
+            TONARCH_LOG(kLogWarning, "%s", "Failed to send Bank Map Request");
+            return false;
+        case ModuleLink::Result::kNoResponse:
+            TONARCH_LOG(kLogWarning, "%s", "No response to Bank Map Request");
+            return false;
+        case ModuleLink::Result::kErrorReceived:
+            TONARCH_LOG(kLogWarning, "%s", "Error received for Bank Map Request");
+            return false;
+        case ModuleLink::Result::kAnswered:
+            break;
+    }
+    dump.push_back(MakeByteBlock(reply));
+    return true;
+}
+
+bool OtherDumps::UploadBankMap(const DumpList& dump) {
+    if (!link_.HasCapability(kCapabilityBankMapDumps)) {
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::UploadBankMap");
+    TONARCH_LOG(kLogSteps, "%s", "Uploading Bank Map");
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    if (dump.size() != 1 || !dump.front() || !DecodeBankMapValues(dump.front()->Bytes())) {
+        TONARCH_LOG(kLogWarning, "%s", "The bank map to send is not one bank map message");
+        return false;
+    }
+    std::vector<std::uint8_t> message = Copy(dump.front());
+    message[kDumpDeviceIdAt] = link_.DeviceId();
+    if (!Send(message)) {
+        TONARCH_LOG(kLogWarning, "%s", "Failed to send Bank Map Upload");
+        return false;
+    }
+    link_.MarkChangesPending();
+    return Taken("dump bank map");
+}
+
+bool OtherDumps::GetBankMap(BankMapValues& values) {
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::GetBankMap");
+    if (link_.TestUI()) {
+        // Without a module: the first table maps each bank to itself, the second to 0.
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i] = i < kBankMapEntries ? static_cast<std::int32_t>(i) : 0;
+        }
+        return true;
+    }
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    DumpList dump;
+    if (!DownloadBankMap(dump) || dump.size() != 1) {
+        return false;
+    }
+    const auto decoded = DecodeBankMapValues(dump.front()->Bytes());
+    if (!decoded) {
+        TONARCH_LOG(kLogWarning, "The bank map reply has %u bytes, not %u", dump.front()->Length(),
+                    MessageLength::kBankMap);
+        return false;
+    }
+    values = *decoded;
+    return true;
+}
+
+bool OtherDumps::SetBankMap(const BankMapValues& values) {
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::SetBankMap");
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    DumpList dump{MakeByteBlock(EncodeBankMapValues(link_.DeviceId(), values))};
+    return UploadBankMap(dump);
+}
+
+std::optional<BankMapValues> DecodeBankMapValues(std::span<const std::uint8_t> message) {
+    if (message.size() != MessageLength::kBankMap ||
+        !IsModuleDump(message, ProteusCommand::kBankMap)) {
+        return std::nullopt;
+    }
+    BankMapValues values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::size_t at = kBankMapValuesAt + 2 * i;
+        values[i] = DecodeValue14(message[at], message[at + 1]);
+    }
+    return values;
+}
+
+std::vector<std::uint8_t> EncodeBankMapValues(std::uint8_t deviceId, const BankMapValues& values) {
+    std::vector<std::uint8_t> message = {SysExByte::kStart,      SysExByte::kManufacturer,
+                                         SysExByte::kFamily,     deviceId,
+                                         SysExByte::kEditorByte, ProteusCommand::kBankMap};
+    for (const std::int32_t value : values) {
+        // Negative values through the one encoder: value + 16384, never a byte of 0x80 or more.
+        const auto bytes = EncodeValue14(value);
+        message.insert(message.end(), bytes.begin(), bytes.end());
+    }
+    message.push_back(SysExByte::kEnd);
+    return message;
+}
+
+std::uint8_t TuningDumpChecksum(std::span<const std::uint8_t> dump) {
+    std::uint8_t sum = 0;
+    for (std::size_t i = 1; i < kTuningChecksumAt && i < dump.size(); ++i) {
+        sum ^= dump[i];
+    }
+    return static_cast<std::uint8_t>(sum & 0x7F);
+}
+
+}  // namespace tonarch

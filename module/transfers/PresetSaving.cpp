@@ -1,0 +1,350 @@
+// Saving the edit buffer into a user preset: as the module's own dump sent back, or as a dump
+// built from the parameter values.
+#include "module/transfers/PresetSaving.h"
+
+#include <array>
+#include <string>
+
+#include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
+#include "catalogue/SimmData.h"
+#include "module/link/ModuleLink.h"
+#include "module/link/ModuleTexts.h"
+#include "module/link/ObjectNumbers.h"
+#include "module/transfers/DumpTransfers.h"
+#include "protocol/ProteusReplies.h"
+#include "protocol/SysExFields.h"
+#include "protocol/SysExValue.h"
+#include "services/Logger.h"
+#include "services/StringTable.h"
+
+namespace tonarch {
+namespace {
+
+constexpr std::size_t kNameLength = 16;
+// Log level of the steps of a save, as the module's own tools trace them.
+constexpr int kLogSaveSteps = 1;
+constexpr int kSaveProgressSteps = 20;
+
+// Where each count of a dump header stands.
+enum CountIndex : std::size_t {
+    kGeneral,
+    kArp,
+    kEffects,
+    kLinks,
+    kLayerCount,
+    kLayerGeneral,
+    kLayerFilter,
+    kLayerLfo,
+    kLayerEnvelope,
+    kLayerCords,
+};
+
+// A run of parameter numbers; 0 stands for a place the module keeps at 0.
+struct NumberRun {
+    std::int32_t first;
+    std::int32_t last;
+};
+
+constexpr std::int32_t kPlaceHolder = 0;
+
+// The sections of a preset in dump order, each as runs of numbers; a dump takes as many of
+// their numbers as its count says.
+constexpr std::array<NumberRun, 1> kGeneralRuns = {{{915, 970}}};
+constexpr std::array<NumberRun, 1> kArpRuns = {{{1025, 1043}}};
+constexpr std::array<NumberRun, 1> kEffectsRuns = {{{1153, 1168}}};
+constexpr std::array<NumberRun, 1> kLinkRuns = {{{1281, 1300}}};
+constexpr std::array<NumberRun, 1> kLayerGeneralRuns = {{{1409, 1439}}};
+constexpr std::array<NumberRun, 1> kLayerFilterRuns = {{{1537, 1539}}};
+constexpr std::array<NumberRun, 1> kLayerLfoRuns = {{{1665, 1674}}};
+// The envelope section has a place for 1832, which no parameter has.
+constexpr std::array<NumberRun, 3> kLayerEnvelopeRuns = {
+    {{1793, 1831}, {kPlaceHolder, kPlaceHolder}, {1833, 1834}}};
+constexpr std::array<NumberRun, 1> kLayerCordRuns = {{{1921, 1992}}};
+
+template <std::size_t N>
+std::vector<std::int32_t> Numbers(const std::array<NumberRun, N>& runs, int count) {
+    std::vector<std::int32_t> numbers;
+    for (const NumberRun& run : runs) {
+        for (std::int32_t number = run.first; number <= run.last; ++number) {
+            if (static_cast<int>(numbers.size()) == count) {
+                return numbers;
+            }
+            numbers.push_back(number);
+        }
+    }
+    return numbers;
+}
+
+// The main parameter whose ROM id a companion number carries; 0 for any other number.
+std::int32_t MainOfCompanion(std::int32_t number) {
+    switch (number) {
+        case PRESET_RIFF_ROM_ID:
+            return PRESET_RIFF;
+        case PRESET_ARP_PATTERN_ROM_ID:
+            return PRESET_ARP_PATTERN;
+        case LINK_1_PRESET_ROM_ID:
+            return LINK_1_PRESET;
+        case LINK_2_PRESET_ROM_ID:
+            return LINK_2_PRESET;
+        case LAYER_INST_ROM_ID:
+            return LAYER_INSTRUMENT;
+        default:
+            return 0;
+    }
+}
+
+void AppendValue(std::vector<std::uint8_t>& data, std::int32_t value) {
+    const auto bytes = EncodeValue14(value);
+    data.insert(data.end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+PresetSaving::PresetSaving(ModuleLink& link, ProteusData& data, DumpTransfers& dumps)
+    : link_(link), data_(data), dumps_(dumps) {}
+
+PresetDumpCounts PresetSaving::ValueDumpCounts(std::uint32_t capabilities) {
+    const bool sixteenControllers = (capabilities & kCapability16Controllers) != 0;
+    const bool arps = (capabilities & kCapabilityArps) != 0;
+    return {
+        sixteenControllers ? 56 : 52, arps ? 19 : 0, 16, 20, kLayersPerPreset, 31, 3, 10, 42, 72};
+}
+
+bool PresetSaving::IsUserPreset(std::int32_t destination) const {
+    const SimmTable& simms = data_.Simms();
+    std::int32_t userPresets = 0;
+    for (std::size_t i = 0; i < simms.count && i < simms.rows.size(); ++i) {
+        if (simms.rows[i].id == 0) {
+            userPresets = simms.rows[i].presets;
+        }
+    }
+    if (destination < 0 || destination >= userPresets) {
+        TONARCH_LOG(kLogWarning, "Preset %d is not a user preset (0 to %d): nothing saved",
+                    destination, userPresets - 1);
+        return false;
+    }
+    return true;
+}
+
+bool PresetSaving::DumpPreset(PresetDumpCounts& counts, std::vector<std::uint8_t>& data) {
+    TONARCH_LOG(kLogCalls, "%s()", "Proteus::DumpPreset");
+    DumpList dump;
+    if (!dumps_.DownloadPreset(PresetDumpSubCode::kHandshakenData, 0, kEditBuffer, -1, true,
+                               dump)) {
+        return false;
+    }
+    const auto header = dump.empty() ? std::nullopt : ParsePresetDumpHeader(dump.front()->Bytes());
+    if (!header) {
+        TONARCH_LOG(kLogWarning, "The edit buffer's dump does not start with its header");
+        return false;
+    }
+    counts = header->counts;
+    data.clear();
+    for (std::size_t i = 1; i < dump.size(); ++i) {
+        const auto block = ParsePresetDataBlock(dump[i]->Bytes());
+        if (!block) {
+            TONARCH_LOG(kLogWarning, "Message %u of the edit buffer's dump is no data block",
+                        static_cast<unsigned>(i));
+            return false;
+        }
+        data.insert(data.end(), block->data.begin(), block->data.end());
+    }
+    if (data.size() < header->dataLength) {
+        TONARCH_LOG(kLogWarning, "The edit buffer's dump holds %u of the %u bytes it announces",
+                    static_cast<unsigned>(data.size()), static_cast<unsigned>(header->dataLength));
+        return false;
+    }
+    return true;
+}
+
+bool PresetSaving::SaveEditBuffer(std::int32_t destination) {
+    TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::SaveEditBuffer", destination);
+    if (!link_.HasCapability(kCapabilityPresetDumps)) {
+        return AltSaveEditBuffer(destination);
+    }
+    StackedProgress progress(link_, true, 0, kSaveProgressSteps, "%s",
+                             StringText(kTextSavingEditBuffer));
+    if (!link_.IsUsable() || !IsUserPreset(destination)) {
+        return false;
+    }
+    // Nothing goes to the user preset unless the whole edit buffer came: a header with part of
+    // the data would overwrite the preset with a damaged one.
+    PresetDumpCounts counts{};
+    std::vector<std::uint8_t> data;
+    if (!DumpPreset(counts, data)) {
+        return false;
+    }
+    TONARCH_LOG(kLogCalls, "%s - setup main dump sysex", "Proteus::SaveEditBuffer");
+    const PresetDumpHeader header{PresetDumpSubCode::kHandshakenHeader, destination,
+                                  static_cast<std::uint32_t>(data.size()), counts, 0};
+    const std::vector<SysExBytes> messages =
+        BuildWholePresetDump(link_.DeviceId(), true, header, data);
+
+    DumpTransfers& transfers = dumps_;
+    DumpTransfers::TransferScope transfer(transfers);
+    // After the header went out, a failure leaves the module's transfer with a CANCEL, so that
+    // the module keeps the user preset as it was.
+    auto fail = [&](const char* text) {
+        TONARCH_LOG(kLogWarning, "%s", text);
+        dumps_.SendHandshake(Handshake::kCancel);
+        return false;
+    };
+    if (!link_.SendToModule(messages.front())) {
+        TONARCH_LOG(kLogWarning, "Failed to send download EDIT BUFFER when saving");
+        return false;
+    }
+    TONARCH_LOG(kLogSaveSteps, "Sent Header");
+    std::size_t next = 1;
+    int awaited = 0;  // the module acknowledges the header as packet 0, then each block's number
+    std::vector<std::uint8_t> reply;
+    for (;;) {
+        switch (transfers.NextMessage(messages[next - 1], false, reply)) {
+            case DumpTransfers::Next::kNoReply:
+                return fail("No response downloading EDIT BUFFER when saving");
+            case DumpTransfers::Next::kErrorReply:
+                return fail("Failed to save data to module");
+            case DumpTransfers::Next::kMessage:
+                break;
+        }
+        const std::uint8_t command = reply.size() > 5 ? reply[5] : 0;
+        TONARCH_LOG(kLogSaveSteps, "Response byte 0x%x received", command);
+        if (command == ProteusCommand::kHandshakeWait) {
+            continue;
+        }
+        if (command != ProteusCommand::kHandshakeAck) {
+            return fail("Failed to save data to module");
+        }
+        // A late copy of an earlier ACK must not let a block go unacknowledged.
+        if (const auto ack = DecodeHandshake(reply);
+            ack && ack->packet && *ack->packet != awaited) {
+            continue;
+        }
+        if (next == messages.size()) {
+            if (!dumps_.SendHandshake(Handshake::kEof)) {
+                return fail("Failed to send EOF");
+            }
+            TONARCH_LOG(kLogSaveSteps, "Sent EOF");
+            link_.MarkChangesPending();
+            RememberName(destination, data);
+            return true;
+        }
+        const SysExBytes& block = messages[next];
+        if (!link_.SendToModule(block)) {
+            return fail("Failed to send upload when saving");
+        }
+        TONARCH_LOG(kLogSaveSteps, "Sent Data");
+        progress.Step();
+        awaited = static_cast<int>(next);
+        ++next;
+    }
+}
+
+bool PresetSaving::AltSaveEditBuffer(std::int32_t destination) {
+    TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::AltSaveEditBuffer", destination);
+    if (!link_.IsUsable() || !IsUserPreset(destination)) {
+        return false;
+    }
+    const PresetDumpCounts counts = ValueDumpCounts(link_.Capabilities());
+    const std::vector<std::uint8_t> data = ReadValueData(counts);
+    const PresetDumpHeader header{PresetDumpSubCode::kHandshakenHeader, destination,
+                                  static_cast<std::uint32_t>(data.size()), counts, 0};
+    DumpList dump;
+    for (const SysExBytes& message : BuildWholePresetDump(link_.DeviceId(), true, header, data)) {
+        dump.push_back(MakeByteBlock(message));
+    }
+    if (!dumps_.UploadPreset(true, destination, 0, dump, false)) {
+        return false;
+    }
+    RememberName(destination, data);
+    return true;
+}
+
+std::int32_t PresetSaving::CurrentValue(std::int32_t number) {
+    if (number == kPlaceHolder) {
+        return 0;
+    }
+    if (const std::int32_t main = MainOfCompanion(number); main != 0) {
+        // Read with its main parameter, which comes first in every section.
+        return data_.FindParameter(main).romId;
+    }
+    Parameter& record = data_.FindParameter(number);
+    if (record.number != number) {
+        return 0;
+    }
+    if (!link_.ParameterRequest(record)) {
+        TONARCH_LOG(kLogInfo, "Could not read %s from the module: its value %d is saved",
+                    record.name, record.value);
+    }
+    return record.value;
+}
+
+std::vector<std::uint8_t> PresetSaving::ReadValueData(const PresetDumpCounts& counts) {
+    const std::vector<std::vector<std::int32_t>> presetSections = {
+        Numbers(kGeneralRuns, counts[kGeneral]), Numbers(kArpRuns, counts[kArp]),
+        Numbers(kEffectsRuns, counts[kEffects]), Numbers(kLinkRuns, counts[kLinks])};
+    const std::vector<std::vector<std::int32_t>> layerSections = {
+        Numbers(kLayerGeneralRuns, counts[kLayerGeneral]),
+        Numbers(kLayerFilterRuns, counts[kLayerFilter]), Numbers(kLayerLfoRuns, counts[kLayerLfo]),
+        Numbers(kLayerEnvelopeRuns, counts[kLayerEnvelope]),
+        Numbers(kLayerCordRuns, counts[kLayerCords])};
+    int reads = static_cast<int>(kNameLength);
+    for (const auto& section : presetSections) {
+        reads += static_cast<int>(section.size());
+    }
+    for (const auto& section : layerSections) {
+        reads += kLayersPerPreset * static_cast<int>(section.size());
+    }
+    StackedProgress progress(link_, true, 0, reads, "%s", StringText(kTextSavingEditBuffer));
+
+    std::vector<std::uint8_t> data;
+    for (std::int32_t number = PRESET_NAME_CHAR_0;
+         number < PRESET_NAME_CHAR_0 + static_cast<std::int32_t>(kNameLength); ++number) {
+        // One byte each, kept to seven bits so that no name byte can end the message.
+        data.push_back(DataByte(CurrentValue(number)));
+        progress.Step();
+    }
+    for (const auto& section : presetSections) {
+        for (const std::int32_t number : section) {
+            AppendValue(data, CurrentValue(number));
+            progress.Step();
+        }
+    }
+    // The records hold one layer's values at a time: each layer is selected on the module and
+    // read before it is written, and the user's layer is selected again afterwards.
+    Parameter& select = data_.FindParameter(LAYER_SELECT);
+    struct RestoreLayer {
+        ModuleLink& link;
+        Parameter& select;
+        std::int32_t remembered;
+        ~RestoreLayer() {
+            select.ChangeValue(remembered);
+            link.ParameterEdit(select);
+        }
+    } restore{link_, select, select.value};
+    for (int layer = 0; layer < kLayersPerPreset; ++layer) {
+        select.ChangeValue(layer);
+        link_.ParameterEdit(select);
+        for (const auto& section : layerSections) {
+            for (const std::int32_t number : section) {
+                AppendValue(data, CurrentValue(number));
+                progress.Step();
+            }
+        }
+    }
+    return data;
+}
+
+void PresetSaving::RememberName(std::int32_t destination, const std::vector<std::uint8_t>& data) {
+    if (data.size() < kNameLength) {
+        return;
+    }
+    std::string name;
+    for (std::size_t i = 0; i < kNameLength; ++i) {
+        name += static_cast<char>(data[i] & 0x7F);
+    }
+    // Kept as the names read from the module are, without the blanks that pad them.
+    data_.SetUserObjectName(kObjectPreset, destination, WithoutTrailingSpaces(name));
+}
+
+}  // namespace tonarch

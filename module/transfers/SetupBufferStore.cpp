@@ -1,0 +1,29 @@
+// The current setup to and from the module's stored setups, through the module's setup copy.
+#include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
+#include "module/link/ModuleLink.h"
+#include "module/link/ObjectNumbers.h"
+#include "module/transfers/ModuleCommands.h"
+#include "module/transfers/OtherDumps.h"
+#include "module/transfers/SetupBuffer.h"
+#include "services/Logger.h"
+
+namespace tonarch {
+
+bool SetupBuffer::StoreSetup(std::int32_t setup) {
+    TONARCH_LOG(kLogCalls, "%s(%d)", "SetupBuffer::StoreSetup", setup);
+    return commands_.CopySetup(kCurrentSetup, setup);
+}
+
+bool SetupBuffer::RestoreSetup(std::int32_t setup) {
+    TONARCH_LOG(kLogCalls, "%s(%d)", "SetupBuffer::RestoreSetup", setup);
+    if (!commands_.CopySetup(setup, kCurrentSetup) || !LoadEditBuffer()) {
+        return false;
+    }
+    // Every control that shows a part of the setup draws it again.
+    Parameter reload("SETUP_RELOAD_NOTIFIER", SETUP_RELOAD_NOTIFIER, 0, 0, 0, 0, false, 0);
+    link_.ParameterEdit(reload);
+    return true;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,30 @@
+#include "module/transfers/UploadConfirmation.h"
+
+#include "catalogue/ParameterNumbers.h"
+#include "module/link/ModuleLink.h"
+#include "services/Logger.h"
+
+namespace tonarch {
+
+bool ModuleTookUpload(ModuleLink& link, std::string& reason) {
+    if (link.TestUI()) {
+        return true;
+    }
+    std::int32_t value = 0;
+    if (!link.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value)) {
+        reason = "the module no longer answers";
+        return false;
+    }
+    const std::vector<ErrorReply> errors = link.TakeUnclaimedErrors();
+    for (const ErrorReply& error : errors) {
+        TONARCH_LOG(kLogWarning, "Error received for cmd %d (sub:%d)", error.command,
+                    error.subCode);
+    }
+    if (!errors.empty()) {
+        reason = "the module answered with an error";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tonarch
