@@ -110,7 +110,8 @@ void CheckChannel(tonarch::SetupBuffer& buffer, const tonarch::Parameter& catalo
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Fixture& fixture = Shared();
-    tonarch::SetupBuffer buffer(fixture.proteus);
+    tonarch::Proteus& proteus = fixture.proteus;
+    tonarch::SetupBuffer buffer(proteus.Link(), proteus, proteus.OtherDumps(), proteus.Commands());
     const std::span<const std::uint8_t> input(data, size);
     if (!buffer.TakeDump(tonarch::MakeByteBlock(input))) {
         Check(!buffer.ValidateSetupBuffer());
