@@ -166,7 +166,6 @@ public:
     bool SendShortFromAnyThread(std::int32_t channel, std::uint32_t message);
     // Selects a preset on the basic channel by bank select and program change.
     bool SelectPreset(std::int32_t bank, std::int32_t preset);
-    bool RetrieveParameters(StackedProgress& progress, ParameterTable& group);
     // The names of a ROM (or of the user bank) asked of the module (module/names/RomNames.h).
     tonarch::RomNames& RomNames() { return romNames_; }
     // The configuration and user caches (module/names/ModuleCaches.h).
@@ -213,7 +212,6 @@ public:
 
     // Object counts of a ROM (remembered in the settings once learnt) and the probe behind them.
     std::int32_t CountRomObjects(int kind, std::int32_t romId) override;
-    bool ObjectExists(int kind, std::int32_t romId, std::int32_t index);
 
     // Preset dumps: whole presets and sections, in both directions
     // (module/transfers/DumpTransfers.h).
@@ -258,11 +256,6 @@ public:
     // Matches one message against the waits in progress; returns how many bytes it took.
     std::size_t CheckResponse(std::span<const std::uint8_t> bytes);
 
-    // Logs label, count and up to the first nine bytes at level 9, only when that level is on.
-    static void TraceMessage(const char* label, std::span<const std::uint8_t> bytes) {
-        RequestEngine::TraceMessage(label, bytes);
-    }
-
     // What the parts use of this object (module/link/ModuleLink.h); also for an operation outside
     // the module layer that reports its progress to the listeners (StackedProgress).
     ModuleLink& Link() { return *this; }
@@ -281,26 +274,14 @@ public:
     int RequestRetries() const { return requests_.Retries(); }
     // Requests sent again since this object was made; 0 on a link that loses nothing.
     std::uint64_t RetryCount() const override { return requests_.RetryCount(); }
-    int ReadTries() const override { return requests_.ReadTries(); }
     // Reads sent ahead of their replies in long runs of reads (module/link/RequestWindow.h); its
     // depth and spacing are the options ReadWindowDepth and ReadWindowSpacing, read when the
     // ports are opened.
     RequestWindow& ReadWindow() override { return window_; }
     // The values a connection takes from the setup and edit-buffer dumps (module/link/WarmStart.h).
     tonarch::WarmStart& WarmStart() { return warmStart_; }
-    // Whether ParameterRequestWithMinMaxNoCache asks the module (no fixed range, a parameter the
-    // module has).
-    bool AsksModuleForRange(const Parameter& parameter) const override;
-    // The requests RetrieveParameters sends for a group, in order, while the window is planned.
-    std::vector<RequestEngine::Read> PlannedParameterReads(const ParameterTable& group);
-    RequestEngine::Read RangeRead(std::int32_t number) const override;
-    void NoteReadRetry(std::span<const std::uint8_t> request, int nextTry, int tries) override {
-        requests_.NoteRetry(request, nextTry, tries);
-    }
     // The option that runs the system without a module: requests that fail count as success.
     bool TestUI() const override;
-    bool WarningsSuppressed() const override { return requests_.WarningsSuppressed(); }
-    void MarkChangesPending() override { requests_.MarkChangesPending(); }
     std::size_t PendingWaits() const { return requests_.PendingWaits(); }
     // The pacing of live edits (module/link/EditPacing.h): on unless switched off, with the least
     // gap between edits from the option EditGap, read when the ports are opened.
@@ -312,10 +293,8 @@ public:
     void OnDisconnect() override;
     void OnIncomingMessage() override;
     void OnIncomingError() override;
-    void OnLongDataSent(const std::uint8_t* bytes, std::size_t count) override;
     std::int32_t OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t code,
                                        std::intptr_t data, bool& handled) override;
-    void OnShortSent(std::uint32_t message) override;
 
     // Calls every listener, on a copy of the list: a listener may leave while it is called.
     template <typename Call>
@@ -366,6 +345,29 @@ protected:
     virtual bool ReadDisplayBankScope(std::string& scope);
 
 private:
+    // Used through the link, the hosts and the port's events, not by callers of the module object.
+    bool RetrieveParameters(StackedProgress& progress, ParameterTable& group);
+    bool ObjectExists(int kind, std::int32_t romId, std::int32_t index);
+    // Logs label, count and up to the first nine bytes at level 9, only when that level is on.
+    static void TraceMessage(const char* label, std::span<const std::uint8_t> bytes) {
+        RequestEngine::TraceMessage(label, bytes);
+    }
+
+    int ReadTries() const override { return requests_.ReadTries(); }
+    // Whether ParameterRequestWithMinMaxNoCache asks the module (no fixed range, a parameter the
+    // module has).
+    bool AsksModuleForRange(const Parameter& parameter) const override;
+    // The requests RetrieveParameters sends for a group, in order, while the window is planned.
+    std::vector<RequestEngine::Read> PlannedParameterReads(const ParameterTable& group);
+    RequestEngine::Read RangeRead(std::int32_t number) const override;
+    void NoteReadRetry(std::span<const std::uint8_t> request, int nextTry, int tries) override {
+        requests_.NoteRetry(request, nextTry, tries);
+    }
+    bool WarningsSuppressed() const override { return requests_.WarningsSuppressed(); }
+    void MarkChangesPending() override { requests_.MarkChangesPending(); }
+    void OnLongDataSent(const std::uint8_t* bytes, std::size_t count) override;
+    void OnShortSent(std::uint32_t message) override;
+
     using RequestResult = RequestEngine::Result;
     // Sends a read and waits for the reply starting with pattern, sending it again when the
     // reply does not come; on kAnswered, reply holds the pattern and the bytes after it, as the

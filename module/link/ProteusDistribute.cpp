@@ -1,6 +1,7 @@
 // Keeping every copy in step after a change, and telling the listeners; selecting a channel's
 // preset with bank select and program change.
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/ShortMidiRecord.h"
 #include "midi/MidiMessageBytes.h"
 #include "module/link/Proteus.h"
 #include "services/Logger.h"
@@ -35,10 +36,8 @@ void Proteus::OnShortSent(std::uint32_t message) {
 }
 
 bool Proteus::SendShortMessage(std::uint32_t message) {
-    Parameter shortMessage("SHORT_MIDI_MSG", SHORT_MIDI_MSG,
-                           static_cast<std::int32_t>(message & 0xFFFF), 0, 0,
-                           FindParameter(MULTIMODE_BASIC_CHANNEL).value, false,
-                           static_cast<std::int32_t>((message >> 16) & 0xFFFF));
+    Parameter shortMessage =
+        ShortMidiRecord({FindParameter(MULTIMODE_BASIC_CHANNEL).value, message});
     return ParameterEdit(shortMessage);
 }
 

@@ -6,6 +6,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/RomIdCompanion.h"
+#include "catalogue/ShortMidiRecord.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/Proteus.h"
 #include "platform/UserMessages.h"
@@ -280,10 +281,9 @@ bool Proteus::ParameterEdit(Parameter& parameter) {
     TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ParameterEdit", parameter.name);
     const bool testUI = TestUI();
     if (parameter.number == SHORT_MIDI_MSG) {
-        const auto low = static_cast<std::uint32_t>(parameter.value) & 0xFFFF;
-        const auto high = static_cast<std::uint32_t>(parameter.romId) & 0xFFFF;
-        std::uint32_t message = high * 65536 + low;
-        const std::int32_t channel = parameter.defaultValue;
+        const ChannelMessage carried = ShortMidiRecordMessage(parameter);
+        std::uint32_t message = carried.message;
+        const std::int32_t channel = carried.channel;
         const std::uint32_t status = message & 0xFF;
         if (status >= 0x80 && status < 0xF0) {
             message = (message & ~0x0Fu) | static_cast<std::uint32_t>(channel & 0x0F);

@@ -18,7 +18,7 @@ TEST_F(ProteusTest, NestedTransactionsTellTheListenersOnceWhenTheOutermostCloses
         ProteusTransaction outer(*proteus);
         {
             ProteusTransaction inner(*proteus);
-            proteus->MarkChangesPending();
+            proteus->Link().MarkChangesPending();
         }
         EXPECT_EQ(listener.dataChanged, 0);
     }
@@ -27,7 +27,7 @@ TEST_F(ProteusTest, NestedTransactionsTellTheListenersOnceWhenTheOutermostCloses
     EXPECT_EQ(listener.dataChanged, 1);
     {
         // A change left from before the transaction does not count.
-        proteus->MarkChangesPending();
+        proteus->Link().MarkChangesPending();
         ProteusTransaction fresh(*proteus);
     }
     EXPECT_EQ(listener.dataChanged, 1);

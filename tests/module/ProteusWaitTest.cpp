@@ -83,7 +83,7 @@ TEST_F(ProteusTest, SuppressedOrTestModeWaitsDoNotWarn) {
         Proteus::SuppressWarningMessages quiet(*proteus);
         EXPECT_FALSE(Ask(ParameterRequestBytes(12), kParameterReplyPattern, 2, ok, response));
     }
-    EXPECT_FALSE(proteus->WarningsSuppressed());
+    EXPECT_FALSE(proteus->Link().WarningsSuppressed());
     GetConfigurations().SetBool(ConfigOption::TestUI, true);
     EXPECT_FALSE(Ask(ParameterRequestBytes(12), kParameterReplyPattern, 2, ok, response));
     EXPECT_EQ(LogLinesContaining("response to 0xf0 0x18 0x0f 0x10 0x55 0x02 0x01 0x0c"), 0u);
