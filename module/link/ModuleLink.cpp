@@ -5,6 +5,21 @@
 
 namespace tonarch {
 
+ModuleLink::Result ModuleLink::Request(int command,
+                                       const std::optional<std::vector<std::uint8_t>>& request,
+                                       const std::vector<std::uint8_t>& pattern,
+                                       std::size_t shortestRest, const Readable& readable,
+                                       std::vector<std::uint8_t>& reply, bool longWait) {
+    RequestEngine::Read read;
+    read.command = command;
+    read.request = request;
+    read.pattern = pattern;
+    read.shortestRest = shortestRest;
+    read.longWait = longWait;
+    read.readable = readable;
+    return Request(read, reply);
+}
+
 void ModuleLink::LogRequestFailure(Result result, const char* sendFailure, const char* noResponse,
                                    const char* errorReceived, int errorLevel) const {
     if (WarningsSuppressed()) {

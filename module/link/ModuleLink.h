@@ -47,10 +47,11 @@ public:
 
     // Sends a read and waits for its reply, sending it again when the reply does not come.
     virtual Result Request(const RequestEngine::Read& read, std::vector<std::uint8_t>& reply) = 0;
-    virtual Result Request(int command, const std::optional<std::vector<std::uint8_t>>& request,
-                           const std::vector<std::uint8_t>& pattern, std::size_t shortestRest,
-                           const Readable& readable, std::vector<std::uint8_t>& reply,
-                           bool longWait = false) = 0;
+    // The same, with the read given by its fields.
+    Result Request(int command, const std::optional<std::vector<std::uint8_t>>& request,
+                   const std::vector<std::uint8_t>& pattern, std::size_t shortestRest,
+                   const Readable& readable, std::vector<std::uint8_t>& reply,
+                   bool longWait = false);
     // Waits for the reply to a request already sent (RequestEngine::WaitForResponse).
     virtual bool WaitForResponse(int command, std::span<const std::uint8_t> request,
                                  std::span<const std::uint8_t> pattern, bool& ok,

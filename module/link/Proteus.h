@@ -377,10 +377,8 @@ private:
     // The reads behind ParameterRequest, ParameterMinMaxRequest and the name request.
     RequestEngine::Read ValueRead(std::int32_t number) const;
     RequestEngine::Read NameRead(int kind, std::int32_t number, std::int32_t romId) const;
-    RequestResult Request(int command, const std::optional<std::vector<std::uint8_t>>& request,
-                          const std::vector<std::uint8_t>& pattern, std::size_t shortestRest,
-                          const std::function<bool(std::span<const std::uint8_t>)>& readable,
-                          std::vector<std::uint8_t>& reply, bool longWait = false) override;
+    // The same, with the read given by its fields.
+    using ModuleLink::Request;
     // An object's name from the module, and how the request ended.
     RequestResult RequestObjectName(int kind, std::int32_t romId, std::int32_t number,
                                     std::string& name);

@@ -68,19 +68,7 @@ public:
         reply = std::move(outcome.reply);
         return outcome.result;
     }
-    Result Request(int command, const std::optional<std::vector<std::uint8_t>>& request,
-                   const std::vector<std::uint8_t>& pattern, std::size_t shortestRest,
-                   const Readable& readable, std::vector<std::uint8_t>& reply,
-                   bool longWait) override {
-        RequestEngine::Read read;
-        read.command = command;
-        read.request = request;
-        read.pattern = pattern;
-        read.shortestRest = shortestRest;
-        read.longWait = longWait;
-        read.readable = readable;
-        return Request(read, reply);
-    }
+    using ModuleLink::Request;
     bool WaitForResponse(int command, std::span<const std::uint8_t> request,
                          std::span<const std::uint8_t> pattern, bool& ok,
                          std::span<std::uint8_t> response, bool longWait,
