@@ -67,6 +67,8 @@ jack_cli() {
 
 succeeded=0
 retries=0
+editor_sent=0
+editor_received=0
 kept=()
 for run in $(seq 1 "$runs"); do
   log="$scratch/run-$run.log"
@@ -78,6 +80,10 @@ for run in $(seq 1 "$runs"); do
   fi
   again=$(grep -c "asking again" "$log" || true)
   retries=$((retries + again))
+  # The log at level 9 has a line for each message the editor handed to its output and each
+  # input buffer it got back (one a message: the module's longest is under 1 KB).
+  editor_sent=$((editor_sent + $(grep -c "Outgoing MIDI message complete" "$log" || true)))
+  editor_received=$((editor_received + $(grep -c "MIDI State: Receive input" "$log" || true)))
   if [ "$status" = ok ]; then
     succeeded=$((succeeded + 1))
     rm -f "$log"
@@ -89,8 +95,10 @@ done
 stop_module
 trap - EXIT
 echo "succeeded: $succeeded of $runs; requests sent again: $retries"
-# The module's own count of the messages that went through its ports.
-grep "^traffic:" "$scratch/module.log" | sed 's/^/virtual module /' || true
+# Both sides' counts of the messages that went through their ports: a difference is a message
+# lost on the server (or, for "lost on input", in the module's input).
+echo "editor: $editor_sent messages sent, $editor_received received"
+grep "^traffic:" "$scratch/module.log" | sed 's/^traffic:/virtual module:/' || true
 if [ ${#kept[@]} -gt 0 ]; then
   echo "logs of the failed runs: ${kept[*]}"
 else
