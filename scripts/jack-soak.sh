@@ -81,7 +81,8 @@ for run in $(seq 1 "$runs"); do
   again=$(grep -c "asking again" "$log" || true)
   retries=$((retries + again))
   # The log at level 9 has a line for each message the editor handed to its output and each
-  # input buffer it got back (one a message: the module's longest is under 1 KB).
+  # input buffer it got back: one a message (the module's longest is under 1 KB), and the ten
+  # still queued when a run closes its port.
   editor_sent=$((editor_sent + $(grep -c "Outgoing MIDI message complete" "$log" || true)))
   editor_received=$((editor_received + $(grep -c "MIDI State: Receive input" "$log" || true)))
   if [ "$status" = ok ]; then
