@@ -56,12 +56,17 @@ void MidiServerAttachment::Close() {
     inFlight_.clear();
 }
 
+MidiServerAttachment::Traffic MidiServerAttachment::Counts() const {
+    return {received_.load(), sent_.load(), backend_.DroppedInputMessages()};
+}
+
 void MidiServerAttachment::OnMidiReport(MidiReport report, std::uint32_t shortMessage,
                                         MidiHeader* header) {
     switch (report) {
         case MidiReport::Data: {
             const std::vector<std::uint8_t> bytes = ShortMessageBytes(shortMessage);
             if (!bytes.empty()) {
+                ++received_;
                 port_.Receive(bytes);
             }
             return;
@@ -90,6 +95,7 @@ void MidiServerAttachment::TakeInput(MidiHeader* header) {
         if (span.length == 0 || !span.complete) {
             break;
         }
+        ++received_;
         port_.Receive(rest.first(span.length));
         rest = rest.subspan(span.length);
     }
@@ -116,6 +122,8 @@ void MidiServerAttachment::SendToServer(const std::vector<SysExBytes>& messages)
         if (output_->SendLong(header) != kMidiOk) {
             std::lock_guard<std::mutex> guard(outputMutex_);
             inFlight_.erase(header);
+        } else {
+            ++sent_;
         }
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +29,16 @@ public:
 
     void OnMidiReport(MidiReport report, std::uint32_t shortMessage, MidiHeader* header) override;
 
+    // What went through the server's ports since Open, for telling where a lost message went:
+    // messages taken from "NAME in", messages handed to "NAME out", and messages (or their rests)
+    // the input could not record.
+    struct Traffic {
+        std::uint64_t received = 0;
+        std::uint64_t sent = 0;
+        std::uint64_t lostOnInput = 0;
+    };
+    Traffic Counts() const;
+
 private:
     static constexpr std::size_t kBufferBytes = 1024;
     static constexpr std::size_t kInputBuffers = 8;
@@ -51,6 +63,8 @@ private:
     std::vector<std::uint8_t> partial_;  // a SysEx message continued in the next buffer
     std::mutex outputMutex_;
     std::map<MidiHeader*, std::unique_ptr<OutputBuffer>> inFlight_;
+    std::atomic<std::uint64_t> received_{0};
+    std::atomic<std::uint64_t> sent_{0};
 };
 
 }  // namespace tonarch::emulator

@@ -188,6 +188,10 @@ int Run(const Options& options) {
     int received = 0;
     sigwait(&signals, &received);
     attachment.Close();
+    // On standard error, so that a script that lost a message can tell on which side.
+    const MidiServerAttachment::Traffic traffic = attachment.Counts();
+    std::cerr << "traffic: " << traffic.received << " messages received, " << traffic.sent
+              << " sent, " << traffic.lostOnInput << " lost on input" << std::endl;
     if (!options.stateFile.empty()) {
         const bool saved = port.WithModule(0, [&](VirtualModule& module) {
             return SaveModuleStateFile(module, options.stateFile, error);

@@ -26,6 +26,14 @@ void MidiInputRecorder::AddBuffer(MidiHeader* header) {
     queue_.push_back(header);
 }
 
+std::size_t MidiInputRecorder::Room() const {
+    std::size_t room = 0;
+    for (const MidiHeader* header : queue_) {
+        room += header->bufferLength - header->bytesRecorded;
+    }
+    return room;
+}
+
 void MidiInputRecorder::Start() {
     started_ = true;
 }

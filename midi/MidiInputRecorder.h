@@ -36,6 +36,9 @@ public:
     void Receive(const std::uint8_t* bytes, std::size_t count);
 
     std::size_t QueuedBuffers() const { return queue_.size(); }
+    // Bytes the queued buffers can still take.
+    std::size_t Room() const;
+    bool Started() const { return started_; }
     // Messages lost, wholly or in part: they came before Start, or no buffer was queued for them.
     std::uint64_t Dropped() const { return dropped_; }
 

@@ -1,5 +1,6 @@
 #include "midi/RtMidiInputDevice.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -10,6 +11,14 @@ namespace tonarch {
 namespace {
 // Our own port's name on the server, under the client's name.
 constexpr const char* kInputPortName = "input";
+// A held SysEx goes on once its whole length is queued, or this much for a longer one, which
+// then fills the buffers its owner hands back as it goes (four of the transport's 1 KB buffers:
+// any single dump of the family fits).
+constexpr std::size_t kWholeMessageRoom = 4096;
+// Held deliveries beyond this go to the recorder at once, which drops what finds no buffer, as
+// a driver does: an owner that gives no buffer back for a megabyte of input has stopped reading.
+constexpr std::size_t kMaxHeldBytes = std::size_t{1} << 20;
+constexpr std::uint8_t kSysExStatus = 0xF0;
 }  // namespace
 
 RtMidiInputDevice::RtMidiInputDevice(MidiDeviceCallback* callback, Clock& clock,
@@ -78,14 +87,43 @@ void RtMidiInputDevice::OnLibraryInput(double /*timeStamp*/, std::vector<unsigne
     }
     try {
         std::vector<std::uint8_t> bytes(message->begin(), message->end());
-        device->worker_.Post([device, bytes = std::move(bytes)] {
-            device->recorder_.Receive(bytes.data(), bytes.size());
-        });
+        device->worker_.Post(
+            [device, bytes = std::move(bytes)]() mutable { device->Deliver(std::move(bytes)); });
     } catch (const std::exception&) {
         // Out of memory on the library's thread: nothing may unwind into the library, and the
         // message is lost like any other that finds no room.
         device->dropCounter_->fetch_add(1);
     }
+}
+
+void RtMidiInputDevice::Deliver(std::vector<std::uint8_t> bytes) {
+    heldBytes_ += bytes.size();
+    held_.push_back(std::move(bytes));
+    DeliverHeld();
+}
+
+void RtMidiInputDevice::DeliverHeld() {
+    while (!held_.empty()) {
+        const std::vector<std::uint8_t>& front = held_.front();
+        const bool needsBuffers = recorder_.Started() && front.front() == kSysExStatus;
+        const bool fits = recorder_.Room() >= std::min(front.size(), kWholeMessageRoom);
+        if (needsBuffers && !fits && heldBytes_ <= kMaxHeldBytes) {
+            return;  // the next buffer the owner queues brings it on
+        }
+        const std::vector<std::uint8_t> bytes = std::move(held_.front());
+        held_.pop_front();
+        heldBytes_ -= bytes.size();
+        // A report may reset the recorder or queue buffers; the loop looks again each time.
+        recorder_.Receive(bytes.data(), bytes.size());
+    }
+}
+
+void RtMidiInputDevice::DropHeld() {
+    if (!held_.empty()) {
+        dropCounter_->fetch_add(held_.size());
+    }
+    held_.clear();
+    heldBytes_ = 0;
 }
 
 void RtMidiInputDevice::Report(MidiReport report, std::uint32_t shortMessage, MidiHeader* header) {
@@ -121,7 +159,10 @@ MidiResult RtMidiInputDevice::AddBuffer(MidiHeader* header) {
     if (header == nullptr || header->data == nullptr || header->bufferLength == 0) {
         return kMidiInvalidParam;
     }
-    worker_.Post([this, header] { recorder_.AddBuffer(header); });
+    worker_.Post([this, header] {
+        recorder_.AddBuffer(header);
+        DeliverHeld();
+    });
     return kMidiOk;
 }
 
@@ -137,7 +178,10 @@ MidiResult RtMidiInputDevice::Stop() {
     if (!open_.load()) {
         return kMidiInvalidHandle;
     }
-    RunOnDeviceThread([this] { recorder_.Stop(); });
+    RunOnDeviceThread([this] {
+        DropHeld();
+        recorder_.Stop();
+    });
     return kMidiOk;
 }
 
@@ -145,7 +189,10 @@ MidiResult RtMidiInputDevice::Reset() {
     if (!open_.load()) {
         return kMidiInvalidHandle;
     }
-    RunOnDeviceThread([this] { recorder_.Reset(); });
+    RunOnDeviceThread([this] {
+        DropHeld();
+        recorder_.Reset();
+    });
     return kMidiOk;
 }
 
@@ -159,6 +206,7 @@ MidiResult RtMidiInputDevice::Close() {
     ClosePort();
     worker_.Post([this] {
         // Buffers still queued stay with the caller: Reset is the way to get them back.
+        DropHeld();
         recorder_.Discard();
         Report(MidiReport::Close, 0, nullptr);
         silent_ = true;

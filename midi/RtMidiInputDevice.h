@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,11 @@ private:
     static void OnLibraryInput(double timeStamp, std::vector<unsigned char>* message, void* user);
 
     MidiResult OpenWith(MidiApi api, const std::function<MidiResult(RtMidiIn&)>& open);
+    // On the device's thread: a delivery waits until the queued buffers can take it whole.
+    void Deliver(std::vector<std::uint8_t> bytes);
+    void DeliverHeld();
+    // Messages still held when recording stops are lost, and counted so.
+    void DropHeld();
     void Report(MidiReport report, std::uint32_t shortMessage, MidiHeader* header);
     // Runs task on the device's thread and returns once it ran (at once on that thread).
     void RunOnDeviceThread(const std::function<void()>& task);
@@ -53,6 +59,12 @@ private:
     std::shared_ptr<std::atomic<std::uint64_t>> dropCounter_;
     RtMidiErrorTrap trap_;        // outlives midi_, which reports into it
     MidiInputRecorder recorder_;  // used on the device's thread only
+    // Deliveries that came while the owner still held the buffers they need (device's thread
+    // only). The server hands over a whole period's messages at once, and the owner's buffers
+    // come back through the same thread behind them: without this, a burst longer than the
+    // queued buffers lost its tail although the owner was about to give them back.
+    std::deque<std::vector<std::uint8_t>> held_;
+    std::size_t heldBytes_ = 0;
     MidiApi api_ = MidiApi::Alsa;
     std::unique_ptr<RtMidiIn> midi_;      // used on the caller's thread only
     std::atomic<bool> open_{true};        // until Close

@@ -188,3 +188,47 @@ TEST(CliJackTest, AWholeFirstConnectionSucceedsFromAFreshHomeFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user's backup and restore over the server, as the soak runs them, on the small profile: a
+// few hundred messages, most of them in the handshakes of preset dumps, where one lost message
+// ends the run. (The user arps stay out: the editor counts 100 of them, the profile holds 2.)
+TEST(CliJackTest, ABackupAndItsRestoreGoThroughTheServerWhole) {
+    tonarch::ScratchFolder folder;
+    {
+        std::ofstream settings(folder.Path() / "settings.conf");
+        settings << "[Software\\Quillmarsh\\Tonarch\\Settings]\n"
+                    "StartupDelay = number 0\n"
+                    "CacheUserBanks = number 1\n";
+    }
+    const std::vector<std::string> environment = {
+        "TONARCH_SETTINGS=" + (folder.Path() / "settings.conf").string(),
+        "TONARCH_DATA_DIR=" + (folder.Path() / "data").string(),
+        "XDG_RUNTIME_DIR=" + (folder.Path() / "run").string(),
+    };
+    const std::string port = "TonarchCliBackupVM";
+    Program module({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name", port, "--profile",
+                    "tiny32", "--device-id", "16"},
+                   {});
+    ASSERT_THAT(module.Line(), HasSubstr("ready"));
+    {
+        Program build(
+            {TONARCH_CLI_PROGRAM, "--virtual", "tiny32", "--device-id", "16", "cache", "build"},
+            environment);
+        build.All();
+        ASSERT_EQ(build.Wait(), 0);
+    }
+    const std::string backup = (folder.Path() / "backup").string();
+    for (const char* command : {"backup", "restore"}) {
+        Program run({TONARCH_CLI_PROGRAM, "--api", "jack", "--port", port, "--device-id", "16",
+                     command, backup, "--only", "setups,presets,tunings,bankmap"},
+                    environment);
+        const std::string output = run.All();
+        EXPECT_EQ(run.Wait(), 0) << command << ": " << output;
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "backup" / "TonarchBackup.txt"));
+    EXPECT_EQ(module.Stop(), 0);
+}
+
+}  // namespace

@@ -52,6 +52,62 @@ struct Inbox {
     }
 };
 
+// Starts the standalone module on the server and connects another client's ports to it.
+class ConnectedPeer {
+public:
+    explicit ConnectedPeer(const std::string& portName)
+        : program_({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name", portName,
+                    "--profile", "rack16", "--device-id", "16"}),
+          input_(RtMidi::UNIX_JACK, portName + "PeerIn"),
+          output_(RtMidi::UNIX_JACK, portName + "PeerOut") {
+        ready_ = program_.Line().find("ready") != std::string::npos;
+        input_.ignoreTypes(false, false, false);
+        input_.setCallback(&Inbox::OnMessage, &inbox_);
+        const int from = PortEndingWith(input_, portName + " out");
+        const int to = PortEndingWith(output_, portName + " in");
+        if (!ready_ || from < 0 || to < 0) {
+            ready_ = false;
+            return;
+        }
+        input_.openPort(static_cast<unsigned>(from));
+        output_.openPort(static_cast<unsigned>(to));
+    }
+    ~ConnectedPeer() {
+        input_.closePort();
+        output_.closePort();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    bool Ready() const { return ready_; }
+    RtMidiOut& Output() { return output_; }
+    Inbox& Received() { return inbox_; }
+    tonarch::ChildProgram& Program() { return program_; }
+
+    // The connections take effect within a cycle or two of the server: the identity request
+    // goes out again until the first reply shows that both are there. Nothing else is kept.
+    bool WaitUntilConnected() {
+        const Bytes request = {0xF0, 0x7E, 0x10, 0x06, 0x01, 0xF7};
+        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            output_.sendMessage(&request);
+            if (inbox_.WaitFor(1, std::chrono::milliseconds(100))) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));  // late repeats
+                std::lock_guard<std::mutex> guard(inbox_.mutex);
+                inbox_.messages.clear();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    tonarch::ChildProgram program_;
+    Inbox inbox_;
+    RtMidiIn input_;
+    RtMidiOut output_;
+    bool ready_ = false;
+};
+
 TEST(VirtualModuleJackTest, AnotherClientGetsTheIdentityReply) {
     tonarch::ChildProgram program({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name",
                                    kPortName, "--profile", "rack16", "--device-id", "16"});
@@ -89,6 +145,38 @@ TEST(VirtualModuleJackTest, AnotherClientGetsTheIdentityReply) {
     output.closePort();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(program.Stop(), 0);
+}
+
+// A burst of requests, sent faster than the server's period, each answered by a setup dump of
+// several hundred bytes: every reply arrives whole. On a server whose threads a busy machine
+// keeps from their period (JACK without realtime scheduling) some of them were lost; a cable
+// loses none.
+TEST(VirtualModuleJackTest, EveryReplyToABurstOfRequestsArrivesWhole) {
+    ConnectedPeer peer("TonarchVMBurst");
+    ASSERT_TRUE(peer.Ready());
+    ASSERT_TRUE(peer.WaitUntilConnected());
+
+    constexpr std::size_t kRequests = 200;
+    const Bytes setupDumpRequest = {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x1D, 0xF7};
+    for (std::size_t i = 0; i < kRequests; ++i) {
+        peer.Output().sendMessage(&setupDumpRequest);
+    }
+    EXPECT_TRUE(peer.Received().WaitFor(kRequests));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nothing more comes
+    {
+        std::lock_guard<std::mutex> guard(peer.Received().mutex);
+        const std::vector<Bytes>& replies = peer.Received().messages;
+        ASSERT_EQ(replies.size(), kRequests);
+        const Bytes& first = replies.front();
+        ASSERT_GT(first.size(), 256u);
+        EXPECT_EQ(Bytes(first.begin(), first.begin() + 6),
+                  Bytes({0xF0, 0x18, 0x0F, 0x10, 0x55, 0x1C}));
+        EXPECT_EQ(first.back(), 0xF7);
+        for (std::size_t i = 1; i < replies.size(); ++i) {
+            EXPECT_EQ(replies[i], first) << "reply " << i;
+        }
+    }
+    EXPECT_EQ(peer.Program().Stop(), 0);
 }
 
 }  // namespace
