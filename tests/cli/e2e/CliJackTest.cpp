@@ -22,21 +22,34 @@ constexpr const char* kPortName = "TonarchCliVM";
 
 using Program = tonarch::ChildProgram;
 
-TEST(CliJackTest, RunsAgainstTheStandaloneVirtualModuleOverJack) {
-    tonarch::ScratchFolder folder;
-    // The user bank's names are kept between connections, so that the run over the server
-    // reads only what it must from the module.
-    {
-        std::ofstream settings(folder.Path() / "settings.conf");
-        settings << "[Software\\Quillmarsh\\Tonarch\\Settings]\n"
-                    "StartupDelay = number 0\n"
-                    "CacheUserBanks = number 1\n";
-    }
-    const std::vector<std::string> environment = {
+// Settings, data and runtime folders of the programs' own in folder: the first request goes at
+// once, and the user bank's names are kept between connections, so that a run over the server
+// reads only what it must from the module.
+std::vector<std::string> ScratchEnvironment(const tonarch::ScratchFolder& folder) {
+    std::ofstream settings(folder.Path() / "settings.conf");
+    settings << "[Software\\Quillmarsh\\Tonarch\\Settings]\n"
+                "StartupDelay = number 0\n"
+                "CacheUserBanks = number 1\n";
+    return {
         "TONARCH_SETTINGS=" + (folder.Path() / "settings.conf").string(),
         "TONARCH_DATA_DIR=" + (folder.Path() / "data").string(),
         "XDG_RUNTIME_DIR=" + (folder.Path() / "run").string(),
     };
+}
+
+// The configuration cache of the profile at device id 16, built in process beforehand: a cache
+// build over the server is no part of what these tests watch.
+void BuildCache(const std::string& profile, const std::vector<std::string>& environment) {
+    Program build(
+        {TONARCH_CLI_PROGRAM, "--virtual", profile, "--device-id", "16", "cache", "build"},
+        environment);
+    build.All();
+    ASSERT_EQ(build.Wait(), 0);
+}
+
+TEST(CliJackTest, RunsAgainstTheStandaloneVirtualModuleOverJack) {
+    tonarch::ScratchFolder folder;
+    const std::vector<std::string> environment = ScratchEnvironment(folder);
 
     Program module({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name", kPortName,
                     "--profile", "rack16", "--device-id", "16"},
@@ -45,13 +58,7 @@ TEST(CliJackTest, RunsAgainstTheStandaloneVirtualModuleOverJack) {
 
     // The caches of the same module, read in process first, as a user might before a session:
     // the module over the server is then asked for its identity and settings only.
-    {
-        Program build(
-            {TONARCH_CLI_PROGRAM, "--virtual", "rack16", "--device-id", "16", "cache", "build"},
-            environment);
-        build.All();
-        ASSERT_EQ(build.Wait(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(BuildCache("rack16", environment));
 
     Program identify({TONARCH_CLI_PROGRAM, "--api", "jack", "--port", kPortName, "--device-id",
                       "16", "identify"},
@@ -101,29 +108,13 @@ TEST(CliJackTest, RunsAgainstTheStandaloneVirtualModuleOverJack) {
 // blocks of both downloads are the same, and the file shows a header and good checksums.
 TEST(CliJackTest, PresetGoesThroughAFileToAnotherUserPreset) {
     tonarch::ScratchFolder folder;
-    {
-        std::ofstream settings(folder.Path() / "settings.conf");
-        settings << "[Software\\Quillmarsh\\Tonarch\\Settings]\n"
-                    "StartupDelay = number 0\n"
-                    "CacheUserBanks = number 1\n";
-    }
-    const std::vector<std::string> environment = {
-        "TONARCH_SETTINGS=" + (folder.Path() / "settings.conf").string(),
-        "TONARCH_DATA_DIR=" + (folder.Path() / "data").string(),
-        "XDG_RUNTIME_DIR=" + (folder.Path() / "run").string(),
-    };
+    const std::vector<std::string> environment = ScratchEnvironment(folder);
     const std::string port = std::string(kPortName) + "Dumps";
     Program module({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name", port, "--profile",
                     "rack16", "--device-id", "16"},
                    {});
     ASSERT_THAT(module.Line(), HasSubstr("ready"));
-    {
-        Program build(
-            {TONARCH_CLI_PROGRAM, "--virtual", "rack16", "--device-id", "16", "cache", "build"},
-            environment);
-        build.All();
-        ASSERT_EQ(build.Wait(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(BuildCache("rack16", environment));
     const std::string a = (folder.Path() / "a.syx").string();
     const std::string b = (folder.Path() / "b.syx").string();
     const auto run = [&](std::vector<std::string> args) {
@@ -196,29 +187,13 @@ namespace {
 // ends the run. (The user arps stay out: the editor counts 100 of them, the profile holds 2.)
 TEST(CliJackTest, ABackupAndItsRestoreGoThroughTheServerWhole) {
     tonarch::ScratchFolder folder;
-    {
-        std::ofstream settings(folder.Path() / "settings.conf");
-        settings << "[Software\\Quillmarsh\\Tonarch\\Settings]\n"
-                    "StartupDelay = number 0\n"
-                    "CacheUserBanks = number 1\n";
-    }
-    const std::vector<std::string> environment = {
-        "TONARCH_SETTINGS=" + (folder.Path() / "settings.conf").string(),
-        "TONARCH_DATA_DIR=" + (folder.Path() / "data").string(),
-        "XDG_RUNTIME_DIR=" + (folder.Path() / "run").string(),
-    };
+    const std::vector<std::string> environment = ScratchEnvironment(folder);
     const std::string port = "TonarchCliBackupVM";
     Program module({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name", port, "--profile",
                     "tiny32", "--device-id", "16"},
                    {});
     ASSERT_THAT(module.Line(), HasSubstr("ready"));
-    {
-        Program build(
-            {TONARCH_CLI_PROGRAM, "--virtual", "tiny32", "--device-id", "16", "cache", "build"},
-            environment);
-        build.All();
-        ASSERT_EQ(build.Wait(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(BuildCache("tiny32", environment));
     const std::string backup = (folder.Path() / "backup").string();
     for (const char* command : {"backup", "restore"}) {
         Program run({TONARCH_CLI_PROGRAM, "--api", "jack", "--port", port, "--device-id", "16",
