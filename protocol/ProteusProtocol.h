@@ -105,6 +105,8 @@ struct PresetDumpSubCode {
 
 // The number a wait registers for a request; a module error reply naming it ends that wait.
 struct WaitCommand {
+    // A wait that expects nothing: no error reply ends it.
+    static constexpr int kNothing = -2;
     static constexpr int kIdentity = -1;
     static constexpr int kTuningDump = 0;
     static constexpr int kParameterRequest = 2;

@@ -186,12 +186,41 @@ bool ModuleBackup::RunKinds(const fs::path& folder, bool isBackup, BackupKinds k
     }
     for (const Object& object : objects) {
         progress.SetText("%s %s", isBackup ? "Backing Up" : "Restoring", object.label);
-        if (!(isBackup ? BackUp(object, folder) : Restore(object, folder))) {
+        if (!RunObject(object, folder, isBackup)) {
             return false;
         }
         progress.Step();
     }
     return true;
+}
+
+bool ModuleBackup::RunObject(const Object& object, const fs::path& folder, bool isBackup) {
+    const int tries = link_.ReadTries();
+    for (int attempt = 1;; ++attempt) {
+        // Only the last try's failure is the user's business; the ones before are logged.
+        const bool quietBefore = link_.WarningsSuppressed();
+        link_.SetWarningsSuppressed(quietBefore || attempt < tries);
+        const bool done = isBackup ? BackUp(object, folder) : Restore(object, folder);
+        link_.SetWarningsSuppressed(quietBefore);
+        if (done) {
+            return true;
+        }
+        // A file that cannot be read or written stays so; a lost port is for the caller.
+        const bool linkFailed = stopReason_.rfind("its file", 0) != 0;
+        if (attempt >= tries || !linkFailed || !link_.IsUsable()) {
+            return false;
+        }
+        TONARCH_LOG(kLogWarning, "%s %s stopped (%s) - doing it again (try %d of %d)",
+                    isBackup ? "Backing up" : "Restoring", object.label, stopReason_, attempt + 1,
+                    tries);
+        // Reading again is harmless, and every upload replaces the whole object, so a second
+        // run of the object from its start leaves it whole. The link gets time to empty first,
+        // and what the module refused meanwhile is no answer to the next run.
+        link_.LetLineSettle(link_.ResponseTimeout() * kSettleFactor);
+        link_.TakeUnclaimedErrors();
+        stoppedAt_.clear();
+        stopReason_.clear();
+    }
 }
 
 }  // namespace tonarch

@@ -243,7 +243,15 @@ void ModuleBackup::RefreshName(const Object& object, const DumpList& dump, const
 
 bool ModuleBackup::RoundTrip() {
     std::int32_t value = 0;
-    return link_.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value) || link_.TestUI();
+    if (link_.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value) || link_.TestUI()) {
+        return true;
+    }
+    // A stall can outlast all of the read's tries: once more after the link had time to empty.
+    if (!link_.IsUsable()) {
+        return false;
+    }
+    link_.LetLineSettle(link_.ResponseTimeout() * kSettleFactor);
+    return link_.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value);
 }
 
 bool ModuleBackup::NoErrorReplies(const std::string& label) {

@@ -1,6 +1,8 @@
 // The log of a failed request, the same for every part.
 #include "module/link/ModuleLink.h"
 
+#include "platform/Clock.h"
+#include "protocol/ProteusProtocol.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -18,6 +20,25 @@ ModuleLink::Result ModuleLink::Request(int command,
     read.longWait = longWait;
     read.readable = readable;
     return Request(read, reply);
+}
+
+void ModuleLink::LetLineSettle(std::uint32_t quietMs) {
+    // Nothing the module sends starts with this, so each wait only lets messages in.
+    static const std::vector<std::uint8_t> kNeverAnswered = {SysExByte::kStart, 0x00, 0x00, 0x00};
+    Clock& clock = LinkClock();
+    const std::uint32_t start = clock.NowMs();
+    // The waits' time-outs are expected here, not worth a warning each.
+    const bool quietBefore = WarningsSuppressed();
+    SetWarningsSuppressed(true);
+    while (IsUsable() && TicksBetween(start, clock.NowMs()) < quietMs) {
+        const std::uint32_t before = clock.NowMs();
+        bool ok = false;
+        (void)WaitForResponse(WaitCommand::kNothing, kNeverAnswered, kNeverAnswered, ok);
+        if (clock.NowMs() == before) {
+            break;  // the wait ended at once: the port's window went away
+        }
+    }
+    SetWarningsSuppressed(quietBefore);
 }
 
 void ModuleLink::LogRequestFailure(Result result, const char* sendFailure, const char* noResponse,

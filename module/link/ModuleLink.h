@@ -70,6 +70,9 @@ public:
                            const char* errorReceived, int errorLevel = -1) const;
     // How long a reply may take.
     virtual std::uint32_t ResponseTimeout() const = 0;
+    // Lets whatever the module still sends pass for quietMs, expecting nothing: after a try that
+    // went wrong, so that what a stalled link holds back arrives before the next try, not in it.
+    void LetLineSettle(std::uint32_t quietMs);
     // What the module needs after an edit before the next message goes out.
     virtual std::uint32_t WriteDelay() const = 0;
 

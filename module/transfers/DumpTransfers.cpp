@@ -8,7 +8,6 @@
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"
-#include "module/link/StackedProgress.h"
 #include "module/transfers/UploadConfirmation.h"
 #include "platform/UserMessages.h"
 #include "protocol/PresetDumpCodec.h"
@@ -25,10 +24,6 @@ namespace {
 
 // Replies are read into a buffer of this size.
 constexpr std::size_t kReplyCapacity = 4096;
-// A block of an unacknowledged dump shorter than this is its last.
-constexpr std::size_t kFullBlockLength = 255;
-// Refusals in a row before a transfer gives up.
-constexpr int kMostRefusals = 3;
 constexpr std::size_t kDeviceIdAt = 3;
 constexpr std::size_t kCommandAt = 5;
 
@@ -78,13 +73,14 @@ bool DumpTransfers::TakeUnmatched(std::span<const std::uint8_t> message) {
     return true;
 }
 
-DumpTransfers::TransferScope::TransferScope(DumpTransfers& transfers) : transfers_(transfers) {
+DumpTransfers::TransferScope::TransferScope(DumpTransfers& transfers)
+    : transfers_(transfers), outer_(!transfers.transferring_) {
     transfers_.transferring_ = true;
     transfers_.early_.clear();
 }
 
 DumpTransfers::TransferScope::~TransferScope() {
-    transfers_.transferring_ = false;
+    transfers_.transferring_ = !outer_;
     transfers_.early_.clear();
 }
 
@@ -157,140 +153,14 @@ bool DumpTransfers::DownloadPreset(int subCode, std::int32_t simmId, std::int32_
     constexpr int kLayerFilter = 0x22;
     // Dumping another preset than the channel's leaves the module's edit buffer unsettled; a
     // section of the edit buffer, read and dropped, settles it again.
-    if ((simmId != 0 || preset != kEditBuffer) && link_.HasCapability(kCapabilitySectionDumps) &&
-        !IsChannelPreset(simmId, preset)) {
+    // A module that went silent would only make the settling read wait out its tries too.
+    const bool silent = !result && IsWholePresetRequest(subCode) && lastDownloadSilent_;
+    if (!silent && (simmId != 0 || preset != kEditBuffer) &&
+        link_.HasCapability(kCapabilitySectionDumps) && !IsChannelPreset(simmId, preset)) {
         DumpList discarded;
         ShortDownload(kLayerFilter, 0, kEditBuffer, 0, discarded, false);
     }
     return result;
-}
-
-bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::int32_t preset,
-                                        int layer, bool showProgress, DumpList& dump) {
-    if (!link_.HasCapability(kCapabilityPresetDumps)) {
-        return false;
-    }
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, )", "Proteus::_DownloadPreset", subCode, simmId, preset);
-    StackedProgress progress(link_, showProgress, 0, 10, "%s %d:%d", StringText(kTextDumpingPreset),
-                             simmId, preset);
-    if (!link_.IsUsable()) {
-        return false;
-    }
-    const char* action = "dump preset";
-    const auto request =
-        BuildPresetDumpRequest(link_.DeviceId(), PresetDumpRequest{subCode, preset, layer, simmId});
-    if (!request || !link_.SendToModule(*request)) {
-        return Fail(action, "failed to send initial dump request");
-    }
-    link_.NoteWholePresetDump();
-    const bool handshaken = subCode == PresetDumpSubCode::kHandshakenData;
-    const int headerCode = handshaken ? PresetDumpSubCode::kHandshakenHeader
-                                      : PresetDumpSubCode::kUnacknowledgedHeader;
-    transferring_ = true;
-    early_.clear();
-    struct EndTransfer {
-        DumpTransfers& transfers;
-        ~EndTransfer() {
-            transfers.transferring_ = false;
-            transfers.early_.clear();
-        }
-    } end{*this};
-
-    auto failAndCancel = [&](const char* reason) {
-        Cancel();
-        return Fail(action, reason);
-    };
-    std::optional<PresetDumpHeader> header;
-    std::uint32_t dataBytes = 0;
-    int expectedPacket = 0;
-    int refusals = 0;
-    std::vector<std::uint8_t> trace = *request;
-    std::vector<std::uint8_t> message;
-    std::vector<std::uint8_t> headerMessage;
-    const int tries = link_.ReadTries();
-    int attempt = 1;
-    for (;;) {
-        // The module spaces the blocks of an unacknowledged dump by its packet delay (up to a
-        // second), the edge of the normal wait.
-        const bool longWait = !handshaken && header.has_value();
-        if (NextMessage(trace, longWait, message) != Next::kMessage) {
-            // Nothing of the dump came: the request or the header was lost on the link. Asking
-            // again only reads; the CANCEL first ends a transfer the module may have begun.
-            if (!header && refusals == 0 && attempt < tries) {
-                ++attempt;
-                link_.NoteReadRetry(*request, attempt, tries);
-                Cancel();
-                if (!link_.SendToModule(*request)) {
-                    return Fail(action, "failed to send initial dump request");
-                }
-                trace = *request;
-                continue;
-            }
-            return failAndCancel("failed to get dump request response");
-        }
-        const std::uint8_t command = message[kCommandAt];
-        // A header that came late, after the request was asked again, repeats the one taken.
-        if (header && message == headerMessage) {
-            continue;
-        }
-        if (command == ProteusCommand::kHandshakeEof) {
-            // Complete only with the header and every data byte it announced.
-            if (!header || dataBytes < header->dataLength) {
-                return failAndCancel("invalid dump response");
-            }
-            return true;
-        }
-        if (command != ProteusCommand::kPresetDump) {
-            return failAndCancel("invalid dump response code");
-        }
-        const auto sub = PresetDumpSubCodeOf(message);
-        const bool wantHeader = !header.has_value();
-        const bool subCodeRight =
-            sub && (wantHeader ? *sub == headerCode
-                               : (*sub == PresetDumpSubCode::kHandshakenData ||
-                                  *sub == PresetDumpSubCode::kUnacknowledgedData));
-        if (!subCodeRight) {
-            return failAndCancel("invalid dump response subcode");
-        }
-        bool accepted = false;
-        std::size_t carried = 0;
-        std::optional<PresetDumpHeader> parsedHeader;
-        if (wantHeader) {
-            parsedHeader = ParsePresetDumpHeader(message);
-            accepted = parsedHeader.has_value();
-        } else if (const auto block = ParsePresetDataBlock(message)) {
-            accepted = block->packet == expectedPacket && block->checksumOk;
-            carried = block->data.size();
-        }
-        if (!accepted) {
-            // The NAK names the packet expected, so the module sends that one again.
-            const auto nak = BuildHandshake(link_.DeviceId(), Handshake::kNak, expectedPacket);
-            SendHandshake(Handshake::kNak, expectedPacket);
-            if (++refusals >= kMostRefusals) {
-                return failAndCancel("invalid dump response");
-            }
-            trace = nak.value_or(trace);
-            continue;
-        }
-        refusals = 0;
-        if (parsedHeader) {
-            header = parsedHeader;
-            headerMessage = message;
-        }
-        dataBytes += static_cast<std::uint32_t>(carried);
-        if (handshaken) {
-            SendHandshake(Handshake::kAck, expectedPacket);
-            trace =
-                BuildHandshake(link_.DeviceId(), Handshake::kAck, expectedPacket).value_or(trace);
-        }
-        dump.push_back(MakeByteBlock(message));
-        progress.Step();
-        if (!handshaken && dump.size() >= 2 &&
-            (message.size() < kFullBlockLength || dataBytes >= header->dataLength)) {
-            return true;
-        }
-        ++expectedPacket;
-    }
 }
 
 bool DumpTransfers::DownloadShortPreset(int subCode, std::int32_t simmId, std::int32_t preset,
@@ -391,121 +261,6 @@ bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, c
                (ModuleTookUpload(link_, reason) || Fail("upload preset", reason));
     }
     return UploadWholePreset(messages, quiet);
-}
-
-bool DumpTransfers::UploadWholePreset(std::vector<std::vector<std::uint8_t>>& messages,
-                                      bool quiet) {
-    const char* action = "upload preset";
-    // Every message is checked before the first goes out, so that a damaged dump never leaves
-    // the module with half a preset.
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        auto& message = messages[i];
-        if (message.size() <= PresetDumpField::kSubCode) {
-            return Fail(action, StringText(i == 0 ? kTextBadDumpHeader : kTextBadDumpBlock));
-        }
-        std::uint8_t& sub = message[PresetDumpField::kSubCode];
-        if (i == 0) {
-            if (sub == PresetDumpSubCode::kUnacknowledgedHeader) {
-                sub = PresetDumpSubCode::kHandshakenHeader;
-            }
-            const auto header = ParsePresetDumpHeader(message);
-            if (!header || header->subCode != PresetDumpSubCode::kHandshakenHeader) {
-                return Fail(action, StringText(kTextBadDumpHeader));
-            }
-        } else {
-            if (sub == PresetDumpSubCode::kUnacknowledgedData) {
-                sub = PresetDumpSubCode::kHandshakenData;
-            }
-            const auto block = ParsePresetDataBlock(message);
-            if (!block || block->subCode != PresetDumpSubCode::kHandshakenData) {
-                return Fail(action, StringText(kTextBadDumpBlock));
-            }
-        }
-        message[kDeviceIdAt] = link_.DeviceId();
-    }
-    transferring_ = true;
-    early_.clear();
-    struct EndTransfer {
-        DumpTransfers& transfers;
-        ~EndTransfer() {
-            transfers.transferring_ = false;
-            transfers.early_.clear();
-        }
-    } end{*this};
-    std::string reason;
-    link_.NoteWholePresetDump();
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        if (!SendAndAwait(messages[i], i == 0, reason)) {
-            // The module leaves the transfer and keeps its preset as it was.
-            Cancel();
-            return Fail(action, reason);
-        }
-    }
-    if (!SendHandshake(Handshake::kEof)) {
-        Cancel();
-        return Fail(action, "Failed to send EOF");
-    }
-    TONARCH_LOG(5, "Sent EOF");
-    if (!quiet) {
-        link_.MarkChangesPending();
-    }
-    return true;
-}
-
-bool DumpTransfers::SendAndAwait(std::vector<std::uint8_t>& message, bool header,
-                                 std::string& reason) {
-    // The module acknowledges the header as packet 0 and each block by its packet number.
-    const int packet = header ? 0 : ParsePresetDataBlock(message)->packet;
-    int resends = 0;
-    bool send = true;
-    std::vector<std::uint8_t> reply;
-    for (;;) {
-        if (send) {
-            if (!link_.SendToModule(message)) {
-                reason = "failed to send block";
-                return false;
-            }
-            TONARCH_LOG(6, "Preset %s block sent", header ? "header" : "data");
-            send = false;
-        }
-        if (NextMessage(message, true, reply) != Next::kMessage) {
-            reason = "failed to wait for response";
-            return false;
-        }
-        const std::uint8_t command = reply[kCommandAt];
-        TONARCH_LOG(6, "Response byte 0x%x received", command);
-        const auto handshake = DecodeHandshake(reply);
-        switch (command) {
-            case ProteusCommand::kHandshakeWait:
-                continue;
-            case ProteusCommand::kHandshakeAck:
-                // A duplicated or stale ACK must not skip a block.
-                if (handshake && handshake->packet && *handshake->packet != packet) {
-                    continue;
-                }
-                return true;
-            case ProteusCommand::kHandshakeNak:
-                if (++resends > kMostRefusals) {
-                    reason = "module NAkd more than three times on a single block";
-                    return false;
-                }
-                send = true;
-                continue;
-            case ProteusCommand::kHandshakeCancel:
-                reason = "module cancelled upload";
-                return false;
-            case ProteusCommand::kErrorReply:
-                reason = "failed to receive a valid response";
-                return false;
-            default:
-                if (++resends > kMostRefusals) {
-                    reason = "failed to receive a valid response";
-                    return false;
-                }
-                send = true;
-                continue;
-        }
-    }
 }
 
 bool DumpTransfers::UploadShortPreset(std::span<const std::uint8_t> message) {

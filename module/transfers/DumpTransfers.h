@@ -16,6 +16,7 @@ namespace tonarch {
 
 class ModuleLink;
 class ProteusData;
+class StackedProgress;
 
 // What a layer's general section says about the layer's instrument and key range.
 struct LayerData {
@@ -82,6 +83,7 @@ public:
 
     private:
         DumpTransfers& transfers_;
+        bool outer_;  // a scope inside another leaves the transfer running when it ends
     };
 
     enum class Next { kMessage, kNoReply, kErrorReply };
@@ -90,10 +92,21 @@ public:
                      std::vector<std::uint8_t>& message);
 
 private:
+    // How one try of a whole-preset transfer ended: whole; with a message of it lost, late,
+    // damaged or cut off by the module (worth trying again from its start); refused by the module
+    // once it had all of it; or with the port gone.
+    enum class TryEnd { kDone, kLost, kRefused, kBroken };
+
     bool ShortDownload(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                        DumpList& dump, bool show);
+    TryEnd DownloadOnce(std::span<const std::uint8_t> request, bool handshaken, bool patient,
+                        StackedProgress& progress, DumpList& dump, std::string& reason);
     bool UploadWholePreset(std::vector<std::vector<std::uint8_t>>& messages, bool quiet);
-    bool SendAndAwait(std::vector<std::uint8_t>& message, bool header, std::string& reason);
+    TryEnd UploadOnce(const std::vector<std::vector<std::uint8_t>>& messages, std::string& reason);
+    TryEnd SendAndAwait(const std::vector<std::uint8_t>& message, bool header, std::string& reason);
+    // Ends a try that went wrong and lets what the module still sends of it pass, for longer
+    // before each later try, so that a busy link has time to empty.
+    void SettleBeforeTry(int attempt);
     bool Fail(const char* action, const std::string& reason, bool show = true);
     bool Cancel();
     bool IsChannelPreset(std::int32_t simmId, std::int32_t preset);
@@ -106,6 +119,8 @@ private:
     // Set while a download or upload runs: only then are unmatched messages kept.
     bool transferring_ = false;
     std::deque<std::vector<std::uint8_t>> early_;
+    // Whether the last whole-preset download failed because the module went silent.
+    bool lastDownloadSilent_ = false;
 };
 
 }  // namespace tonarch

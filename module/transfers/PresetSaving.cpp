@@ -178,66 +178,18 @@ bool PresetSaving::SaveEditBuffer(std::int32_t destination) {
     TONARCH_LOG(kLogCalls, "%s - setup main dump sysex", "Proteus::SaveEditBuffer");
     const PresetDumpHeader header{PresetDumpSubCode::kHandshakenHeader, destination,
                                   static_cast<std::uint32_t>(data.size()), counts, 0};
-    const std::vector<SysExBytes> messages =
-        BuildWholePresetDump(link_.DeviceId(), true, header, data);
-
-    DumpTransfers& transfers = dumps_;
-    DumpTransfers::TransferScope transfer(transfers);
-    // After the header went out, a failure leaves the module's transfer with a CANCEL, so that
-    // the module keeps the user preset as it was.
-    auto fail = [&](const char* text) {
-        TONARCH_LOG(kLogWarning, "%s", text);
-        dumps_.SendHandshake(Handshake::kCancel);
-        return false;
-    };
-    if (!link_.SendToModule(messages.front())) {
-        TONARCH_LOG(kLogWarning, "Failed to send download EDIT BUFFER when saving");
+    // The upload is tried again from its header when a message of it goes missing, and is
+    // confirmed once the EOF went out.
+    DumpList dump;
+    for (const SysExBytes& message : BuildWholePresetDump(link_.DeviceId(), true, header, data)) {
+        dump.push_back(MakeByteBlock(message));
+    }
+    if (!dumps_.UploadPreset(false, destination, 0, dump, false)) {
+        TONARCH_LOG(kLogWarning, "%s", "Failed to save data to module");
         return false;
     }
-    TONARCH_LOG(kLogSaveSteps, "Sent Header");
-    std::size_t next = 1;
-    int awaited = 0;  // the module acknowledges the header as packet 0, then each block's number
-    std::vector<std::uint8_t> reply;
-    for (;;) {
-        switch (transfers.NextMessage(messages[next - 1], false, reply)) {
-            case DumpTransfers::Next::kNoReply:
-                return fail("No response downloading EDIT BUFFER when saving");
-            case DumpTransfers::Next::kErrorReply:
-                return fail("Failed to save data to module");
-            case DumpTransfers::Next::kMessage:
-                break;
-        }
-        const std::uint8_t command = reply.size() > 5 ? reply[5] : 0;
-        TONARCH_LOG(kLogSaveSteps, "Response byte 0x%x received", command);
-        if (command == ProteusCommand::kHandshakeWait) {
-            continue;
-        }
-        if (command != ProteusCommand::kHandshakeAck) {
-            return fail("Failed to save data to module");
-        }
-        // A late copy of an earlier ACK must not let a block go unacknowledged.
-        if (const auto ack = DecodeHandshake(reply);
-            ack && ack->packet && *ack->packet != awaited) {
-            continue;
-        }
-        if (next == messages.size()) {
-            if (!dumps_.SendHandshake(Handshake::kEof)) {
-                return fail("Failed to send EOF");
-            }
-            TONARCH_LOG(kLogSaveSteps, "Sent EOF");
-            link_.MarkChangesPending();
-            RememberName(destination, data);
-            return true;
-        }
-        const SysExBytes& block = messages[next];
-        if (!link_.SendToModule(block)) {
-            return fail("Failed to send upload when saving");
-        }
-        TONARCH_LOG(kLogSaveSteps, "Sent Data");
-        progress.Step();
-        awaited = static_cast<int>(next);
-        ++next;
-    }
+    RememberName(destination, data);
+    return true;
 }
 
 bool PresetSaving::AltSaveEditBuffer(std::int32_t destination) {

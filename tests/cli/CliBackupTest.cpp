@@ -94,7 +94,7 @@ TEST_F(CliBackupTest, AFailedBackupIsOneLineAndLeavesNoMarker) {
     // Before preset 37: the connection's probe of the dumps, the edit buffer kept to put back
     // and presets 0-36. Every try at preset 37 is lost.
     arm = [&](FaultPlan& faults) {
-        faults.AddReplyFault({.prefix = presetHeader, .skip = 39, .count = 3});
+        faults.AddReplyFault({.prefix = presetHeader, .skip = 39, .count = 9});
     };
     const CliResult result = Run({"--timeout", "300", "backup", "nightly", "--only", "presets"});
     EXPECT_EQ(result.status, kCliFailed);
@@ -108,7 +108,9 @@ TEST_F(CliBackupTest, AFailedBackupIsOneLineAndLeavesNoMarker) {
 TEST_F(CliBackupTest, AFailedRestoreIsOneLineAndFailsTheRun) {
     ASSERT_EQ(Run({"backup", "nightly", "--only", "presets"}).status, kCliOk);
     // The module refuses every preset the restore sends: an error reply that no wait takes.
-    arm = [](FaultPlan& faults) { faults.FailRequests({.command = ProteusCommand::kPresetDump}); };
+    arm = [](FaultPlan& faults) {
+        faults.FailRequests({.command = ProteusCommand::kPresetDump, .count = 3});
+    };
     const CliResult result = Run({"restore", "nightly", "--only", "presets"});
     EXPECT_EQ(result.status, kCliFailed);
     ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;

@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                          f.AddReplyFault({ReplyFault::kCorrupt, FirstBlock(), 0, 1, 0, 20});
                      },
                      ""},
-        CliFaultCase{"BadChecksumThreeTimes", false,
+        CliFaultCase{"BadChecksumOnEveryTry", false,
                      [](FaultPlan& f) {
-                         f.AddReplyFault({ReplyFault::kCorrupt, FirstBlock(), 0, 3, 0, 20});
+                         f.AddReplyFault({ReplyFault::kCorrupt, FirstBlock(), 0, 12, 0, 20});
                      },
                      "Failed to dump preset with invalid dump response"},
         CliFaultCase{"WaitFiveTimesThenAck", true,
@@ -145,21 +145,26 @@ INSTANTIATE_TEST_SUITE_P(
                          f.AddHandshakeFault({Handshake::kWait, 2, 5, 10});
                      },
                      ""},
-        CliFaultCase{"ModuleCancelsDownload", false,
+        CliFaultCase{"ModuleCancelsDownloadOnEveryTry", false,
                      [](FaultPlan& f) {
-                         f.AddHandshakeFault({Handshake::kCancel, 2, 1, 0});
+                         f.AddHandshakeFault({Handshake::kCancel, 2, 3, 0});
                      },
                      "Failed to dump preset with invalid dump response code"},
-        CliFaultCase{"ModuleCancelsUpload", true,
+        CliFaultCase{"ModuleCancelsUploadOnce", true,
                      [](FaultPlan& f) {
                          f.AddHandshakeFault({Handshake::kCancel, 3, 1, 0});
                      },
+                     ""},
+        CliFaultCase{"ModuleCancelsUploadOnEveryTry", true,
+                     [](FaultPlan& f) {
+                         f.AddHandshakeFault({Handshake::kCancel, 3, 3, 0});
+                     },
                      "Failed to upload preset with module cancelled upload"},
-        CliFaultCase{"LostBlock", false,
+        CliFaultCase{"LostBlockAskedAgain", false,
                      [](FaultPlan& f) {
                          f.AddReplyFault({ReplyFault::kDrop, FirstBlock(), 0, 1, 0, 9});
                      },
-                     "Failed to dump preset with failed to get dump request response"},
+                     ""},
         CliFaultCase{"DisconnectMidDump", false,
                      [](FaultPlan& f) { f.DisconnectAfter(3, FirstBlock()); },
                      "Failed to dump preset with failed to get dump request response"}),

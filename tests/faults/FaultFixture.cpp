@@ -302,7 +302,11 @@ std::vector<Operation> MakeOperations() {
                  });
              },
          .run = [](FaultRun& run) { return run.Module().OtherDumps().UploadBankMap(run.input); }});
-    add({.name = "Backup", .run = Backup, .failure = BackupFailure, .presetDumps = true});
+    add({.name = "Backup",
+         .run = Backup,
+         .failure = BackupFailure,
+         .presetDumps = true,
+         .recovers = true});
     add({.name = "Restore",
          .prepare =
              [](FaultRun& run) {
@@ -319,7 +323,8 @@ std::vector<Operation> MakeOperations() {
          .run = Restore,
          .failure = BackupFailure,
          .uploadsPresets = true,
-         .presetDumps = true});
+         .presetDumps = true,
+         .recovers = true});
     add({.name = "ConfigurationCacheBuild",
          .prepare = [](FaultRun& run) { std::filesystem::remove(run.CachePath()); },
          .run = [](FaultRun& run) { return run.Module().Caches().BuildConfigurationCache(); },

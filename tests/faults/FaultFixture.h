@@ -71,6 +71,9 @@ struct Operation {
     // Writes a user arp value by value: with the port lost part way nothing can take back what
     // was written, and the user is told the pattern may be partly changed.
     bool arpStepByStep = false;
+    // A whole-module job: a single message lost, late past every time-out or damaged anywhere
+    // costs a retry of one object, never the job, and it ends as the fault-free run did.
+    bool recovers = false;
 };
 
 // Whether every element of an XML text (or every line of another) is one of meant's.

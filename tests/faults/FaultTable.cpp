@@ -369,6 +369,24 @@ bool Unnoticed(Fault fault, const Baseline& baseline, std::size_t messageIndex) 
     return incoming && !Answered(baseline.received[messageIndex]);
 }
 
+bool MustRecover(const Operation& operation, Fault fault, const Baseline& baseline,
+                 std::size_t messageIndex) {
+    if (!operation.recovers) {
+        return false;
+    }
+    switch (fault) {
+        case Fault::kDrop:
+        case Fault::kDelayBeyond:
+        case Fault::kCorrupt:
+            return true;
+        case Fault::kLostOnTheWay:
+        case Fault::kCorruptOnTheWay:
+            return !Unnoticed(fault, baseline, messageIndex);
+        default:
+            return false;
+    }
+}
+
 void ExpectUnchangedOrMeant(const ModuleMemory& before, const ModuleMemory& meant,
                             const ModuleMemory& after, bool portKept, bool arpStepByStep) {
     ExpectEachUnchangedOrMeant("setup", before.setups, meant.setups, after.setups);
@@ -425,6 +443,10 @@ void FaultCheck::RunWithFault(const Operation& operation, Fault fault, std::size
 
     EXPECT_LE(elapsed, baseline.durationMs + kMostExtraMs) << "protocol time taken";
     const ModuleMemory after = Memory();
+    if (MustRecover(operation, fault, baseline, messageIndex)) {
+        EXPECT_TRUE(ok) << "one lost or damaged message ended the whole job: "
+                        << (operation.failure ? operation.failure(*this) : LastShown());
+    }
     if (ok && Unnoticed(fault, baseline, messageIndex)) {
         // The module kept what it had (checked object by object below); the editor cannot know.
     } else if (ok) {

@@ -71,6 +71,11 @@ inline constexpr std::uint32_t kMostExtraMs = 60000;
 // the editor cannot tell, and may report success with the module as it was.
 bool Unnoticed(Fault fault, const Baseline& baseline, std::size_t messageIndex);
 
+// Whether a whole-module job must end as its fault-free run did with this fault: a message lost,
+// late past every time-out or damaged, that the receiver can notice.
+bool MustRecover(const Operation& operation, Fault fault, const Baseline& baseline,
+                 std::size_t messageIndex);
+
 // Each user object is as it was or as the fault-free run left it; the current setup and the
 // edit buffer too while the port was kept, and the user arps unless they were written value by
 // value when the port went.

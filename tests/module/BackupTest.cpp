@@ -256,18 +256,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MidRunFault{
             "BackupLosesEveryTryOfAReply", true, "Backing Up Preset 37",
-            [](FaultPlan& faults) { faults.AddReplyFault({.prefix = kPresetHeader, .count = 3}); },
+            [](FaultPlan& faults) { faults.AddReplyFault({.prefix = kPresetHeader, .count = 9}); },
             "Preset 37", true},
         MidRunFault{"BackupLosesThePort", true, "Backing Up Preset 37",
                     [](FaultPlan& faults) { faults.DisconnectAfter(2); }, "Preset 37", false},
-        MidRunFault{"RestoreUploadCancelled", false, "Restoring Preset 37",
+        MidRunFault{"RestoreUploadCancelledOnEveryTry", false, "Restoring Preset 37",
                     [](FaultPlan& faults) {
-                        faults.AddHandshakeFault({.code = Handshake::kCancel, .block = 1});
+                        faults.AddHandshakeFault(
+                            {.code = Handshake::kCancel, .block = 1, .count = 9});
                     },
                     "Preset 37", true},
         MidRunFault{"RestoreUploadRefused", false, "Restoring Preset 37",
                     [](FaultPlan& faults) {
-                        faults.FailRequests({.command = ProteusCommand::kPresetDump});
+                        faults.FailRequests({.command = ProteusCommand::kPresetDump, .count = 3});
                     },
                     "Preset 37", true},
         MidRunFault{"RestoreLosesThePort", false, "Restoring Preset 37",
@@ -435,11 +436,13 @@ TEST_F(RackBackupTest, AModuleWithoutArpsWritesNoArpFilesEvenWhenAskedTo) {
     EXPECT_EQ(Memory(), before);
 }
 
-TEST_F(WholeBackupTest, AnErrorReplyToASetupUploadFailsTheRestore) {
+// A refusal may come of a message damaged on the way: the setup is restored once more from its
+// start, and a refusal of every try fails the restore.
+TEST_F(WholeBackupTest, AnErrorReplyToEveryTryOfASetupUploadFailsTheRestore) {
     ASSERT_TRUE(Run(true, kEverything)) << proteus->Backup().StopWarning();
     trigger.At("Restoring Setup 3", [&] {
         port->WithFaults([](FaultPlan& faults) {
-            faults.FailRequests({.command = ProteusCommand::kSetupDump});
+            faults.FailRequests({.command = ProteusCommand::kSetupDump, .count = 3});
         });
     });
     const UserMemory before = Memory();

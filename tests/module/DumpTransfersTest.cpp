@@ -146,7 +146,7 @@ TEST_F(DumpTransfersTest, AFailedSendOfTheRequestIsShown) {
 }
 
 // The module refuses a block of an upload once (NAK): the block goes again and the upload ends
-// well; a CANCEL ends it as failed and leaves the user preset as it was.
+// well; a CANCEL on every try ends it as failed and leaves the user preset as it was.
 TEST_F(DumpTransfersTest, AnUploadSendsARefusedBlockAgainAndStopsAtACancel) {
     DumpList dump;
     ASSERT_TRUE(parts.dumps.DownloadPreset(kHandshakenDump, kCoreRom, 2, -1, false, dump));
@@ -157,7 +157,7 @@ TEST_F(DumpTransfersTest, AnUploadSendsARefusedBlockAgainAndStopsAtACancel) {
     EXPECT_EQ(DataOfDump(stored), DataOfDump(dump));
 
     const auto before = parts.Model().PresetAt(kUserBank, 2);
-    parts.link.faults.AddHandshakeFault({.code = Handshake::kCancel, .block = 1});
+    parts.link.faults.AddHandshakeFault({.code = Handshake::kCancel, .block = 1, .count = 3});
     EXPECT_FALSE(parts.dumps.UploadPreset(true, 2, -1, dump, true));
     EXPECT_EQ(parts.Model().PresetAt(kUserBank, 2), before);
 }

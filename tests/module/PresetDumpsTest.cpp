@@ -226,30 +226,48 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       "",
                       {0x7E}},
-        DumpFaultCase{"BadChecksumThreeTimes",
+        // A try that goes wrong is ended with a CANCEL and the preset asked for again.
+        DumpFaultCase{"BadChecksumThreeTimesThenAskedAgain",
                       false,
                       [](FaultPlan& f) {
                           f.AddReplyFault({ReplyFault::kCorrupt, FirstBlockPrefix(), 0, 3, 0, 20});
                       },
+                      true,
+                      "",
+                      {0x7E, 0x7E, 0x7E, 0x7D}},
+        DumpFaultCase{"BadChecksumOnEveryTry",
+                      false,
+                      [](FaultPlan& f) {
+                          // The NAK that ends a try brings one more damaged copy.
+                          f.AddReplyFault({ReplyFault::kCorrupt, FirstBlockPrefix(), 0, 12, 0, 20});
+                      },
                       false,
                       "Failed to dump preset with invalid dump response",
-                      {0x7E, 0x7E, 0x7E, 0x7D}},
-        DumpFaultCase{"WrongPacketNumberThreeTimes",
+                      {0x7E, 0x7E, 0x7E, 0x7D, 0x7E, 0x7E, 0x7E, 0x7D, 0x7E, 0x7E, 0x7E, 0x7D}},
+        DumpFaultCase{"WrongPacketNumberThreeTimesThenAskedAgain",
                       false,
                       [](FaultPlan& f) {
                           f.AddReplyFault({ReplyFault::kCorrupt, FirstBlockPrefix(), 0, 3, 0, 7});
                       },
-                      false,
-                      "Failed to dump preset with invalid dump response",
+                      true,
+                      "",
                       {0x7E, 0x7E, 0x7E, 0x7D}},
-        DumpFaultCase{"ModuleCancelsDownload",
+        DumpFaultCase{"ModuleCancelsDownloadOnce",
                       false,
                       [](FaultPlan& f) {
                           f.AddHandshakeFault({Handshake::kCancel, 2, 1, 0});
                       },
+                      true,
+                      "",
+                      {0x7D}},
+        DumpFaultCase{"ModuleCancelsDownloadOnEveryTry",
+                      false,
+                      [](FaultPlan& f) {
+                          f.AddHandshakeFault({Handshake::kCancel, 2, 3, 0});
+                      },
                       false,
                       "Failed to dump preset with invalid dump response code",
-                      {0x7D}},
+                      {0x7D, 0x7D, 0x7D}},
         DumpFaultCase{"LostHeaderAskedAgain",
                       false,
                       [](FaultPlan& f) {
@@ -266,14 +284,22 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       "Failed to dump preset with failed to get dump request response",
                       {0x7D, 0x7D, 0x7D}},
-        DumpFaultCase{"LostBlock",
+        DumpFaultCase{"LostBlockAskedAgain",
                       false,
                       [](FaultPlan& f) {
                           f.AddReplyFault({ReplyFault::kDrop, FirstBlockPrefix(), 0, 1, 0, 9});
                       },
+                      true,
+                      "",
+                      {0x7D}},
+        DumpFaultCase{"BlockLostOnEveryTry",
+                      false,
+                      [](FaultPlan& f) {
+                          f.AddReplyFault({ReplyFault::kDrop, FirstBlockPrefix(), 0, 3, 0, 9});
+                      },
                       false,
                       "Failed to dump preset with failed to get dump request response",
-                      {0x7D}},
+                      {0x7D, 0x7D, 0x7D}},
         DumpFaultCase{"WaitFiveTimesThenAck",
                       true,
                       [](FaultPlan& f) {
@@ -282,22 +308,39 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       "",
                       {0x7B}},
-        DumpFaultCase{"NakFourTimes",
+        // A block refused more than three times, or a CANCEL, ends the try; the preset goes
+        // again from its header, and the EOF only after the whole of it.
+        DumpFaultCase{"NakFourTimesThenSentAgain",
                       true,
                       [](FaultPlan& f) {
                           f.AddHandshakeFault({Handshake::kNak, 1, 4, 0});
                       },
-                      false,
-                      "Failed to upload preset with module NAkd more than three times on a "
-                      "single block",
-                      {0x7D}},
-        DumpFaultCase{"ModuleCancelsUpload",
+                      true,
+                      "",
+                      {0x7D, 0x7B}},
+        DumpFaultCase{"ModuleCancelsUploadOnce",
                       true,
                       [](FaultPlan& f) {
                           f.AddHandshakeFault({Handshake::kCancel, 2, 1, 0});
                       },
+                      true,
+                      "",
+                      {0x7D, 0x7B}},
+        DumpFaultCase{"ModuleCancelsUploadOnEveryTry",
+                      true,
+                      [](FaultPlan& f) {
+                          f.AddHandshakeFault({Handshake::kCancel, 2, 3, 0});
+                      },
                       false,
                       "Failed to upload preset with module cancelled upload",
+                      {0x7D, 0x7D, 0x7D}},
+        DumpFaultCase{"UploadRefused",
+                      true,
+                      [](FaultPlan& f) {
+                          f.FailRequests({.command = ProteusCommand::kPresetDump, .count = 1});
+                      },
+                      false,
+                      "Failed to upload preset with failed to receive a valid response",
                       {0x7D}}),
     [](const ::testing::TestParamInfo<DumpFaultCase>& row) { return row.param.name; });
 

@@ -176,25 +176,35 @@ TEST_F(SaveEditBufferTest, WaitTwiceBeforeEveryAckStillCompletes) {
     EXPECT_EQ(UserPresetData(kDestination), EditBufferData());
 }
 
-TEST_F(SaveEditBufferTest, NakEndsTheSaveWithoutEofAndKeepsThePreset) {
+// A block the module refuses goes again; a CANCEL on every try ends the save without an EOF and
+// keeps the user preset as it was.
+TEST_F(SaveEditBufferTest, ARefusedBlockGoesAgainAndACancelOnEveryTryKeepsThePreset) {
     ConnectTo(emulator::ArpModuleProfile());
     const Bytes before = UserPresetData(kDestination);
     MakeDistinctEditBuffer();
     port->Traffic().Clear();
     ArmForTheUpload({Handshake::kNak, 2, 1});
-    CapturedLog log;
-    EXPECT_FALSE(proteus->PresetSaving().SaveEditBuffer(kDestination));
-    EXPECT_EQ(log.Count("Failed to save data to module"), 1u);
-    EXPECT_TRUE(ReceivedByModule(ProteusCommand::kHandshakeEof).empty());
-    // The block refused is never sent a second time.
+    ASSERT_TRUE(proteus->PresetSaving().SaveEditBuffer(kDestination));
     std::size_t secondBlocks = 0;
     for (const Bytes& message : ReceivedByModule(ProteusCommand::kPresetDump)) {
         const auto block = ParsePresetDataBlock(message);
         secondBlocks += block && block->packet == 2;
     }
-    EXPECT_EQ(secondBlocks, 1u);
+    EXPECT_EQ(secondBlocks, 2u);
     port->WithFaults([](FaultPlan& faults) { faults.Clear(); });
-    EXPECT_EQ(UserPresetData(kDestination), before);
+    EXPECT_EQ(UserPresetData(kDestination), EditBufferData());
+
+    const Bytes neighbour = UserPresetData(kDestination + 1);
+    port->Traffic().Clear();
+    ArmForTheUpload({Handshake::kCancel, 2, 3});
+    CapturedLog log;
+    EXPECT_FALSE(proteus->PresetSaving().SaveEditBuffer(kDestination + 1));
+    EXPECT_EQ(log.Count("Failed to save data to module"), 1u);
+    EXPECT_TRUE(ReceivedByModule(ProteusCommand::kHandshakeEof).empty());
+    port->WithFaults([](FaultPlan& faults) { faults.Clear(); });
+    EXPECT_EQ(UserPresetData(kDestination + 1), neighbour);
+    EXPECT_NE(neighbour, EditBufferData());
+    EXPECT_NE(before, EditBufferData());
 }
 
 // A save that cannot have the whole edit buffer, or has no user preset to go to, sends no header
@@ -223,13 +233,13 @@ TEST_P(SaveEditBufferRefusedTest, SendsNoHeader) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveEditBufferRefusedTest,
-    ::testing::Values(NothingSentCase{"LostBlock",
+    ::testing::Values(NothingSentCase{"BlockLostOnEveryTry",
                                       [](FaultPlan& f) {
                                           f.AddReplyFault(
                                               {emulator::ReplyFault::kDrop,
                                                {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x10, 0x02, 0x02},
                                                0,
-                                               1,
+                                               3,
                                                0,
                                                9});
                                       },
