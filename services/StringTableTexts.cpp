@@ -209,6 +209,9 @@ constexpr StringTableEntry kEntries[] = {
     {331,
      "The preset was saved, but the module did not give %d of its values: %s.\r\nThe file "
      "marks them NOT_READ; loading it leaves them as they are on the module."},
+    {332,
+     "The keymaps of the presets could not be collected from the module: the instrument "
+     "definition file was not written."},
     // Tooltips of the windows and their controls.
     {20060, "The Controllers Dialog"},
     {20061, "The value for controller A"},

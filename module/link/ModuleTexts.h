@@ -51,6 +51,7 @@ enum ModuleText : int {
     kTextLoadingPreset = 297,
     kTextCheckingDevice = 309,
     kTextPresetValuesNotRead = 331,  // a count and the names of the values not read
+    kTextKeymapsNotCollected = 332,
 };
 
 }  // namespace tonarch
