@@ -108,9 +108,21 @@ int PutTuning(CommandContext& context) {
                     });
 }
 
+// False, said, when the module was found at connection not to send its bank map: asking it
+// again would fail without a word in the log, as the request is never sent.
+bool SendsItsBankMap(CommandContext& context, Proteus& module) {
+    if (module.HasCapability(Proteus::kCapabilityBankMapDumps)) {
+        return true;
+    }
+    context.console.Error(
+        "the module does not send its bank map: it did not give it when its capabilities were "
+        "learnt on connecting");
+    return false;
+}
+
 int GetBankMap(CommandContext& context) {
     ModuleConnection connection(context);
-    if (!connection.Open()) {
+    if (!connection.Open() || !SendsItsBankMap(context, connection.Module())) {
         return kCliFailed;
     }
     DumpList dump;
@@ -131,7 +143,7 @@ int PutBankMap(CommandContext& context) {
 
 int ShowBankMap(CommandContext& context) {
     ModuleConnection connection(context);
-    if (!connection.Open()) {
+    if (!connection.Open() || !SendsItsBankMap(context, connection.Module())) {
         return kCliFailed;
     }
     BankMapValues values{};

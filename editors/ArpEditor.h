@@ -43,9 +43,19 @@ public:
     static constexpr const char* kExportFailed = "Failed to save Midi file with ";
     static constexpr const char* kReadFailed = "Failed to read the arp pattern from the module";
     // A structural operation the module stopped answering part way: what it wrote is taken back
-    // while the module still answers, so that the pattern is never left half-changed.
+    // while the module still answers, and the pattern is read back to tell the user what the
+    // module now holds: as it was, different (the steps that differ), or not known.
     static constexpr const char* kPutBack =
         "%s failed: the module did not answer, and the arp pattern was put back as it was";
+    static constexpr const char* kNotPutBack =
+        "%s failed: the module did not answer, and the arp pattern could not be put back as it "
+        "was: %s differ. The editor shows the pattern the module now holds";
+    static constexpr const char* kPutBackUnknown =
+        "%s failed: the module did not answer, and the arp pattern could not be read back: it "
+        "may be partly changed";
+    // The same when the pattern before the operation was never read, so nothing to compare.
+    static constexpr const char* kReadBackOnly =
+        "%s failed: the module did not answer. The editor shows the pattern the module now holds";
     static constexpr const char* kLeftPartly =
         "%s failed: the connection to the module was lost, and the arp pattern may be partly "
         "changed";
@@ -119,6 +129,9 @@ private:
     // Runs body as one undo group; the group is closed whatever body returns.
     template <typename Body>
     bool Group(const char* label, Body body);
+    // After a group that failed was taken back: reads the pattern from the module into the copy
+    // and says whether it is before again (the text to show, for label).
+    std::string ReadBackAfterRollback(const char* label, const ArpPattern& before, bool wasRead);
 
     ArpEditorHost& host_;
     ArpEditorView* view_;

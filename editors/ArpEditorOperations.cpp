@@ -66,6 +66,8 @@ bool ArpEditor::Group(const char* label, Body body) {
         return false;
     }
     const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
+    const ArpPattern before = pattern_;
+    const bool wasRead = read_;
     view_->OnBulkEditStarted();
     recorded_.EditMarker(START_UNDO, label);
     // A failure part way still closes the group, so that one Undo takes back what was done; the
@@ -73,15 +75,57 @@ bool ArpEditor::Group(const char* label, Body body) {
     const bool done = body();
     recorded_.EditMarker(END_UNDO, label);
     if (!done) {
-        const bool answers = host_.IsConnected();
-        if (answers) {
+        if (host_.IsConnected()) {
             History().Undo(false);
+            RecordedEditor::ShowError(ReadBackAfterRollback(label, before, wasRead));
+        } else {
+            RecordedEditor::ShowError(Format(kLeftPartly, label));
         }
-        RecordedEditor::ShowError(Format(answers ? kPutBack : kLeftPartly, label));
     }
     view_->OnBulkEditEnded();
     view_->OnStaffChanged(pattern_, StaffSelectedStep());
     return done;
+}
+
+std::string ArpEditor::ReadBackAfterRollback(const char* label, const ArpPattern& before,
+                                             bool wasRead) {
+    // The edits that take the group back are not acknowledged by the module: only reading the
+    // pattern tells whether they all arrived.
+    // Reading walks the module's step selection over every step, which the copy follows.
+    const int row = selectedRow_;
+    ArpPattern now;
+    read_ = host_.ReadArpData(now);
+    Parameter select = host_.FindParameter(ARP_PATTERN_STEP_SELECT);
+    select.ChangeValue(row);
+    if (host_.ParameterEdit(select)) {
+        selectedRow_ = row;
+    }
+    if (!read_) {
+        view_->OnRowSelected(selectedRow_);
+        return Format(kPutBackUnknown, label);
+    }
+    pattern_ = now;
+    view_->OnPatternRead();
+    view_->OnRowSelected(selectedRow_);
+
+    if (!wasRead) {
+        return Format(kReadBackOnly, label);
+    }
+    std::string differ;
+    const auto add = [&differ](const std::string& what) {
+        differ += (differ.empty() ? "" : ", ") + what;
+    };
+    for (int i = 0; i <= kLastStep; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (now.steps[at] != before.steps[at]) {
+            // Named as the step list names it.
+            add("step " + host_.DisplayValue(ARP_PATTERN_STEP_SELECT, i));
+        }
+    }
+    if (now.loopPoint != before.loopPoint) {
+        add("the loop point");
+    }
+    return differ.empty() ? Format(kPutBack, label) : Format(kNotPutBack, label, differ);
 }
 
 bool ArpEditor::Clear() {

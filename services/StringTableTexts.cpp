@@ -206,6 +206,12 @@ constexpr StringTableEntry kEntries[] = {
     {311, "Note"},
     {312, "Cannot load bitmap from file %s"},
     {313, "Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*||"},
+    {331,
+     "The preset was saved, but the module did not give %d of its values: %s.\r\nThe file "
+     "marks them NOT_READ; loading it leaves them as they are on the module."},
+    {332,
+     "The keymaps of the presets could not be collected from the module: the instrument "
+     "definition file was not written."},
     // Tooltips of the windows and their controls.
     {20060, "The Controllers Dialog"},
     {20061, "The value for controller A"},

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@
 #include "module/link/ObjectNumbers.h"
 #include "module/names/CacheDocument.h"
 #include "platform/AtomicFile.h"
+#include "platform/Format.h"
+#include "platform/UserMessages.h"
 #include "services/Logger.h"
+#include "services/ShowMessage.h"
 #include "services/StringTable.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
@@ -106,16 +110,68 @@ bool LoadableValue(const Parameter& record) {
     return RomIdCompanion(record) == -1 || (record.romId >= 0 && record.romId <= kHighestRomId);
 }
 
+// Writes the values of table into parent except those in notRead; for each of those, a
+// NOT_READ element naming it stands in the file instead, and the name (with its layer, when
+// layer is not -1) is added to missing. A file loaded back leaves such a value as the module has
+// it, as for any parameter without an element.
+bool WriteValuesRead(const ParameterTable& table, XMLElement& parent,
+                     const std::set<std::int32_t>& notRead, int layer,
+                     std::vector<std::string>& missing) {
+    const auto wasRead = [&notRead](const Parameter& record) {
+        return !notRead.contains(record.number);
+    };
+    if (!WriteParameters(table, parent, ParameterForm::kValues, wasRead)) {
+        return false;
+    }
+    XMLDocument document = parent.GetOwnerDocument();
+    for (const std::int32_t number : notRead) {
+        const Parameter* record = table.Find(number);
+        if (record == nullptr) {
+            continue;
+        }
+        XMLElement element = document.CreateElement(kNotReadElement);
+        if (element.IsEmpty() || !parent.AppendChild(element) ||
+            !element.SetAttribute(kNotReadNameAttribute, record->name)) {
+            return false;
+        }
+        missing.push_back(layer < 0 ? std::string(record->name)
+                                    : Format("%s (layer %d)", record->name, layer + 1));
+    }
+    return true;
+}
+
+// Tells the user which values the saved document lacks, naming the first few of them.
+void ShowValuesNotRead(const std::vector<std::string>& missing) {
+    constexpr std::size_t kNamesShown = 8;
+    std::string names;
+    for (std::size_t i = 0; i < missing.size() && i < kNamesShown; ++i) {
+        names += (i == 0 ? "" : ", ") + missing[i];
+    }
+    if (missing.size() > kNamesShown) {
+        names += ", ...";
+    }
+    ShowMessage(nullptr, kMessageBoxIconExclamation, true, kTextPresetValuesNotRead,
+                static_cast<int>(missing.size()), names);
+}
+
 }  // namespace
 
 PresetDocuments::PresetDocuments(ModuleLink& link, ProteusData& data) : link_(link), data_(data) {}
 
-void PresetDocuments::ReadFromModule(ParameterTable& table, StackedProgress& progress) {
+std::set<std::int32_t> PresetDocuments::ReadFromModule(ParameterTable& table,
+                                                       StackedProgress& progress) {
+    std::set<std::int32_t> notRead;
     for (auto& [number, record] : table) {
         progress.Step();
-        // A value the module does not give keeps the one the record has, and that one is saved.
-        link_.ParameterRequest(record);
+        // A value the module does not give leaves the record with what it held before: for a
+        // layer, the previous layer's value.
+        if (!link_.ParameterRequest(record)) {
+            TONARCH_LOG(kLogWarning, "Could not read %s from the module for the preset document",
+                        record.name);
+            notRead.insert(number);
+        }
     }
+    return notRead;
 }
 
 bool PresetDocuments::SavePresetDocument(const std::filesystem::path& path,
@@ -155,8 +211,8 @@ bool PresetDocuments::SavePresetDocument(const std::filesystem::path& path,
     if (!root.AppendChild(preset)) {
         return fail("Failed to append PRESET element in PRESET document");
     }
-    ReadFromModule(presetTable, progress);
-    if (!WriteParameters(presetTable, preset, ParameterForm::kValues)) {
+    std::vector<std::string> missing;
+    if (!WriteValuesRead(presetTable, preset, ReadFromModule(presetTable, progress), -1, missing)) {
         return fail("Failed to convert PRESET parameters in PRESET document");
     }
 
@@ -168,14 +224,15 @@ bool PresetDocuments::SavePresetDocument(const std::filesystem::path& path,
         return fail("Failed to append PRESET ARP in PRESET document");
     }
     // A module without the arpeggiator has no arp values to give: the records' are written.
+    std::set<std::int32_t> arpNotRead;
     if (link_.HasCapability(kCapabilityArps)) {
-        ReadFromModule(arpTable, progress);
+        arpNotRead = ReadFromModule(arpTable, progress);
     } else {
         for (std::size_t i = 0; i < arpTable.Size(); ++i) {
             progress.Step();
         }
     }
-    if (!WriteParameters(arpTable, arp, ParameterForm::kValues)) {
+    if (!WriteValuesRead(arpTable, arp, arpNotRead, -1, missing)) {
         return fail("Failed to convert PRESET ARP parameters in PRESET document");
     }
 
@@ -193,8 +250,8 @@ bool PresetDocuments::SavePresetDocument(const std::filesystem::path& path,
                 return fail("Failed to set LAYER ID in PRESET document");
             }
             selection.Select(layer);
-            ReadFromModule(layerTable, progress);
-            if (!WriteParameters(layerTable, element, ParameterForm::kValues)) {
+            if (!WriteValuesRead(layerTable, element, ReadFromModule(layerTable, progress), layer,
+                                 missing)) {
                 return fail("Failed to convert LAYER parameters in PRESET document");
             }
         }
@@ -218,6 +275,9 @@ bool PresetDocuments::SavePresetDocument(const std::filesystem::path& path,
         return fail("Failed to save PRESET document");
     }
     WriteSummaryProperties(path, properties);
+    if (!missing.empty()) {
+        ShowValuesNotRead(missing);
+    }
     return true;
 }
 

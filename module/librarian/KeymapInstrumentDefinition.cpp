@@ -41,6 +41,10 @@ bool Keymaps::SaveInstrumentDefinition(const std::filesystem::path& path,
     std::set<std::string> names = InstrumentNamesToSkip();
     PresetKeymaps keymaps;
     if (includeKeymaps && !CollectKeymapData(includeBeats, onlyUniqueUserPresets, names, keymaps)) {
+        // The collection's own failures are logged, and only some of them shown: the user who
+        // asked for the file is told that it was not written, and why.
+        ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true,
+                    kTextKeymapsNotCollected);
         return false;
     }
     InstrumentDefinitionExport definition(

@@ -50,6 +50,8 @@ enum ModuleText : int {
     kTextSavingPreset = 296,
     kTextLoadingPreset = 297,
     kTextCheckingDevice = 309,
+    kTextPresetValuesNotRead = 331,  // a count and the names of the values not read
+    kTextKeymapsNotCollected = 332,
 };
 
 }  // namespace tonarch

@@ -10,7 +10,6 @@
 #include "module/names/CacheWriting.h"
 #include "module/names/ModuleCaches.h"
 #include "module/names/RomNames.h"
-#include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
@@ -71,8 +70,10 @@ bool ModuleCaches::LoadUserCache() {
 
 void ModuleCaches::SaveUserNamesAtDisconnection() {
     // Names cut short by a failed connection or by this disconnection must never replace the
-    // whole names of an earlier session.
-    if (userNamesComplete_ && GetConfigurations().GetBool(ConfigOption::CacheUserBanks)) {
+    // whole names of an earlier session. The option decides only whether the cache is read: the
+    // file is written whatever it says, so that it holds the names the session ended with (setup
+    // names a backup learnt, presets saved under a new name) and not those it started with.
+    if (userNamesComplete_) {
         SaveUserCache();
     }
     userNamesComplete_ = false;

@@ -58,6 +58,9 @@ void Proteus::StoreSetupName(std::int32_t index, const std::string& name) {
     if (GlobalResources* resources = NamesDocument()) {
         resources->SetSetupName(index, name);
     }
+    // The names shown and the user cache written at disconnection follow the settings: a name
+    // kept only in the settings would reach the user cache only in the next session.
+    SetUserObjectName(kObjectSetup, index, name);
 }
 
 std::string Proteus::MappedObjectName(int kind, std::int32_t romId, std::int32_t index,

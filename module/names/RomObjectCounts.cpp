@@ -13,8 +13,21 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::int32_t kUserArps = 100;
+// The user arps of the arpeggiator members: the most a user bank holds. A member with fewer is
+// found by probing below this.
+constexpr std::int32_t kMostUserArps = 100;
 constexpr std::int32_t kUserSetups = 64;
+// Where the search for a ROM's count starts: the most a ROM holds.
+constexpr std::int32_t kMostRomArps = 600;
+constexpr std::int32_t kMostRomObjects = 1000;
+
+// The slot the search starts from: the user bank holds no more arps than kMostUserArps.
+std::int32_t SearchStart(int kind, std::int32_t romId) {
+    if (kind != kObjectArp) {
+        return kMostRomObjects;
+    }
+    return romId == 0 ? kMostUserArps - 1 : kMostRomArps;
+}
 
 std::string RomDataKey(std::int32_t romId) {
     return Format("%s\\ROMData\\%d", GetConfigurations().ConfigurationKey(), romId);
@@ -37,9 +50,6 @@ void StoreObjectCount(int kind, std::int32_t romId, std::int32_t count) {
 }  // namespace
 
 std::int32_t RomObjectCounts::Count(int kind, std::int32_t romId, const SlotProbe& probe) {
-    if (kind == kObjectArp && romId == 0) {
-        return kUserArps;
-    }
     if (kind == kObjectSetup) {
         return romId == 0 ? kUserSetups : 0;
     }
@@ -48,9 +58,13 @@ std::int32_t RomObjectCounts::Count(int kind, std::int32_t romId, const SlotProb
         return count;
     }
     probeInterrupted_ = false;
-    if (probe(0)) {
+    const bool userArps = kind == kObjectArp && romId == 0;
+    if (userArps && probe(kMostUserArps - 1)) {
+        // The arpeggiator members' full bank, known from one request.
+        count = kMostUserArps;
+    } else if (probe(0)) {
         // Halve from the most a ROM holds until a slot is taken, then search between.
-        std::int32_t n = kind == kObjectArp ? 600 : 1000;
+        std::int32_t n = SearchStart(kind, romId);
         std::int32_t hi = n;
         while (!probe(n)) {
             hi = n;

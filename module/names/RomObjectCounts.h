@@ -6,8 +6,9 @@
 namespace tonarch {
 
 // How many objects of each kind a ROM (or the user bank, id 0) holds: fixed for the user bank's
-// arps and setups, remembered in the settings under the configuration once learnt, otherwise
-// found by probing the slots until they run out.
+// setups, remembered in the settings under the configuration once learnt, otherwise found by
+// probing the slots until they run out. The user bank's arps are probed too (from its 100th
+// slot, one request for a full bank): the members do not all hold the same number.
 class RomObjectCounts {
 public:
     // Whether slot index of the ROM holds an object of the kind being counted.

@@ -3,6 +3,7 @@
 #include "module/transfers/PresetSaving.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "catalogue/ParameterNumbers.h"
@@ -198,7 +199,11 @@ bool PresetSaving::AltSaveEditBuffer(std::int32_t destination) {
         return false;
     }
     const PresetDumpCounts counts = ValueDumpCounts(link_.Capabilities());
-    const std::vector<std::uint8_t> data = ReadValueData(counts);
+    const std::optional<std::vector<std::uint8_t>> read = ReadValueData(counts);
+    if (!read) {
+        return false;
+    }
+    const std::vector<std::uint8_t>& data = *read;
     const PresetDumpHeader header{PresetDumpSubCode::kHandshakenHeader, destination,
                                   static_cast<std::uint32_t>(data.size()), counts, 0};
     DumpList dump;
@@ -212,7 +217,7 @@ bool PresetSaving::AltSaveEditBuffer(std::int32_t destination) {
     return true;
 }
 
-std::int32_t PresetSaving::CurrentValue(std::int32_t number) {
+std::optional<std::int32_t> PresetSaving::CurrentValue(std::int32_t number) {
     if (number == kPlaceHolder) {
         return 0;
     }
@@ -224,14 +229,18 @@ std::int32_t PresetSaving::CurrentValue(std::int32_t number) {
     if (record.number != number) {
         return 0;
     }
+    // The records hold one layer at a time: a value not read is still the previous layer's (or
+    // an older read's), and a preset stored with it would not be the edit buffer.
     if (!link_.ParameterRequest(record)) {
-        TONARCH_LOG(kLogInfo, "Could not read %s from the module: its value %d is saved",
-                    record.name, record.value);
+        TONARCH_LOG(kLogWarning, "Could not read %s from the module: the edit buffer is not saved",
+                    record.name);
+        return std::nullopt;
     }
     return record.value;
 }
 
-std::vector<std::uint8_t> PresetSaving::ReadValueData(const PresetDumpCounts& counts) {
+std::optional<std::vector<std::uint8_t>> PresetSaving::ReadValueData(
+    const PresetDumpCounts& counts) {
     const std::vector<std::vector<std::int32_t>> presetSections = {
         Numbers(kGeneralRuns, counts[kGeneral]), Numbers(kArpRuns, counts[kArp]),
         Numbers(kEffectsRuns, counts[kEffects]), Numbers(kLinkRuns, counts[kLinks])};
@@ -252,13 +261,21 @@ std::vector<std::uint8_t> PresetSaving::ReadValueData(const PresetDumpCounts& co
     std::vector<std::uint8_t> data;
     for (std::int32_t number = PRESET_NAME_CHAR_0;
          number < PRESET_NAME_CHAR_0 + static_cast<std::int32_t>(kNameLength); ++number) {
+        const std::optional<std::int32_t> value = CurrentValue(number);
+        if (!value) {
+            return std::nullopt;
+        }
         // One byte each, kept to seven bits so that no name byte can end the message.
-        data.push_back(DataByte(CurrentValue(number)));
+        data.push_back(DataByte(*value));
         progress.Step();
     }
     for (const auto& section : presetSections) {
         for (const std::int32_t number : section) {
-            AppendValue(data, CurrentValue(number));
+            const std::optional<std::int32_t> value = CurrentValue(number);
+            if (!value) {
+                return std::nullopt;
+            }
+            AppendValue(data, *value);
             progress.Step();
         }
     }
@@ -279,7 +296,11 @@ std::vector<std::uint8_t> PresetSaving::ReadValueData(const PresetDumpCounts& co
         link_.ParameterEdit(select);
         for (const auto& section : layerSections) {
             for (const std::int32_t number : section) {
-                AppendValue(data, CurrentValue(number));
+                const std::optional<std::int32_t> value = CurrentValue(number);
+                if (!value) {
+                    return std::nullopt;
+                }
+                AppendValue(data, *value);
                 progress.Step();
             }
         }

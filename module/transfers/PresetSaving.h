@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "protocol/PresetDumpCodec.h"
@@ -35,11 +36,12 @@ public:
 private:
     // False, logged, when destination is not one of the module's user presets.
     bool IsUserPreset(std::int32_t destination) const;
-    // The edit buffer's data from the module's current values, layer by layer.
-    std::vector<std::uint8_t> ReadValueData(const PresetDumpCounts& counts);
-    // Reads the value of number from the module into its record (a failure keeps the record's
-    // value, logged); for a ROM id companion, the ROM id its main parameter holds.
-    std::int32_t CurrentValue(std::int32_t number);
+    // The edit buffer's data from the module's current values, layer by layer; nothing when a
+    // value could not be read.
+    std::optional<std::vector<std::uint8_t>> ReadValueData(const PresetDumpCounts& counts);
+    // Reads the value of number from the module into its record; nothing, logged, when the
+    // module does not give it. For a ROM id companion, the ROM id its main parameter holds.
+    std::optional<std::int32_t> CurrentValue(std::int32_t number);
     // The user preset's name in the names the system keeps, from the saved data.
     void RememberName(std::int32_t destination, const std::vector<std::uint8_t>& data);
 

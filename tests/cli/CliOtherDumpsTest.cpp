@@ -195,5 +195,41 @@ TEST_F(CliOtherDumpsTest, AFileThatIsNotAValidDumpOfItsKindIsRefused) {
     }
 }
 
+// A bank map the module does not give ends the command with one line that says so and why,
+// not only a line in the log: refused by the module, or found at connection not to be sent
+// at all (the program probes what this module has on each run). The next run reads it again.
+TEST_F(CliOtherDumpsTest, ABankMapThatCannotBeReadIsSaidToTheUserWithItsReason) {
+    struct Case {
+        const char* name;
+        int skip;  // bank map requests answered first: the one that probes it at connection
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"refused when asked", 1, "Error received for Bank Map Request"},
+        {"refused when probed at connection", 0,
+         "the module does not send its bank map: it did not give it when its capabilities were "
+         "learnt"},
+    };
+    const std::string file = Path("map.syx");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        arm = [&c](emulator::FaultPlan& faults) {
+            faults.FailRequests({ProteusCommand::kBankMapRequest, 1, c.skip, 100});
+        };
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--virtual", "tiny32", "bankmap", "get", file},
+              std::vector<std::string>{"--virtual", "tiny32", "bankmap", "show"}}) {
+            SCOPED_TRACE(args[3]);
+            const CliResult result = Run(args);
+            EXPECT_EQ(result.status, kCliFailed);
+            EXPECT_THAT(result.err, HasSubstr("bank map"));
+            EXPECT_THAT(result.err, HasSubstr(c.why));
+        }
+        EXPECT_FALSE(std::filesystem::exists(file));
+        arm = nullptr;
+        EXPECT_EQ(Run({"--virtual", "tiny32", "bankmap", "show"}).status, kCliOk);
+    }
+}
+
 }  // namespace
 }  // namespace tonarch

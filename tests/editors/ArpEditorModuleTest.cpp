@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "catalogue/ParameterNumbers.h"
@@ -11,6 +12,9 @@
 #include "editors/MidiImport.h"
 #include "editors/ProteusArpHost.h"
 #include "module/EmulatorProteusFixture.h"
+#include "platform/Format.h"
+#include "platform/UserMessages.h"
+#include "protocol/ProteusRequests.h"
 #include "support/ScratchFolder.h"
 
 namespace tonarch {
@@ -223,6 +227,74 @@ TEST_F(ArpEditorModuleTest, StructuralOperationsAreOneUndoAndOneRedoEach) {
         ASSERT_TRUE(Press(REDO_PARAMETER_BUTTON));
         EXPECT_EQ(Stored(kArp), expected);
         EXPECT_FALSE(editor->History().CanRedo());
+    }
+}
+
+// An insert at step 5 the module stops answering at the first read of step 10 (the 162nd read:
+// the loop point, then eight a step from step 30 down): steps 12 to 31 were written and are
+// taken back by edits the module does not acknowledge. Reading the pattern back tells the user
+// what is true, and the editor shows what the module holds.
+struct RollbackCase {
+    const char* name;
+    bool loseARollbackEdit;  // the edit putting step 20's key offset (4) back never arrives
+    bool readBackFails;
+};
+
+TEST_F(ArpEditorModuleTest, AFailedOperationSaysWhetherTheRollbackArrived) {
+    constexpr int kReadsBeforeStep10 = 1 + (30 - 10) * 8;
+    constexpr int kSelected = 5;
+    const std::vector<RollbackCase> cases = {
+        {"every edit arrives", false, false},
+        {"an edit putting a step back is lost", true, false},
+        {"the pattern cannot be read back", false, true},
+    };
+    for (const RollbackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pattern original = Distinct(10);
+        Store(kArp, original);
+        ASSERT_TRUE(Open(kArp));
+        ASSERT_TRUE(editor->SelectRow(kSelected));
+        port->WithFaults([&c](emulator::FaultPlan& faults) {
+            faults.Clear();
+            faults.FailRequests({ProteusCommand::kParameterRequestMessage, 1, kReadsBeforeStep10,
+                                 c.readBackFails ? 1000 : 1});
+            if (c.loseARollbackEdit) {
+                // The same edit moved step 20's key offset into step 21 first.
+                SysExBytes edit = *BuildParameterEdit(kDevice, ARP_STEP_KEY_OFFSET, 4);
+                edit.pop_back();
+                faults.AddIncomingFault({emulator::IncomingFault::kLose, edit, 1, 1});
+            }
+        });
+        const std::size_t boxes = messages.Shown().size();
+        messages.Answer(kButtonOk);
+
+        EXPECT_FALSE(editor->InsertNote());
+        port->WithFaults([](emulator::FaultPlan& faults) { faults.Clear(); });
+        ASSERT_EQ(messages.Shown().size(), boxes + 1);
+        const std::string shown = messages.Shown().back().text;
+        const Pattern stored = Stored(kArp);
+        if (c.readBackFails) {
+            EXPECT_EQ(shown, Format(ArpEditor::kPutBackUnknown, ArpEditor::kInsertLabel));
+            EXPECT_FALSE(editor->IsRead());
+            continue;
+        }
+        EXPECT_TRUE(editor->IsRead());
+        EXPECT_EQ(editor->SelectedRow(), kSelected);
+        EXPECT_EQ(ModuleValue(ARP_PATTERN_STEP_SELECT), kSelected);
+        for (int i = 0; i < 32; ++i) {
+            const auto& step = stored.steps[static_cast<std::size_t>(i)];
+            EXPECT_EQ(editor->Step(i),
+                      (ArpStep{step.keyOffset, step.velocity, step.duration, step.repeat}))
+                << i;
+        }
+        if (c.loseARollbackEdit) {
+            EXPECT_NE(stored, original);
+            EXPECT_EQ(shown, Format(ArpEditor::kNotPutBack, ArpEditor::kInsertLabel,
+                                    "step " + host->DisplayValue(ARP_PATTERN_STEP_SELECT, 20)));
+        } else {
+            EXPECT_EQ(stored, original);
+            EXPECT_EQ(shown, Format(ArpEditor::kPutBack, ArpEditor::kInsertLabel));
+        }
     }
 }
 

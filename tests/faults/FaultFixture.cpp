@@ -439,7 +439,7 @@ void FaultRun::SetUp() {
     }
     ConnectCaching();
     ASSERT_TRUE(cached->IsUsable());
-    FewerUserArps();
+    ExpectTheModulesUserArps();
     if (!cachedData) {
         cachedData = ReadFolder(DataFolder());
     }
@@ -465,17 +465,18 @@ void FaultRun::Reconnect() {
     cached->SetNamesDocument(resources.get());
     ASSERT_TRUE(cached->OpenPort(TestPortSettings(kDevice)));
     SettleCaching();
-    FewerUserArps();
+    ExpectTheModulesUserArps();
 }
 
-// Every member has 100 user arps, and the editor knows it without asking: this module has fewer.
-void FaultRun::FewerUserArps() {
-    SimmTable& simms = cached->Simms();
+// The module object counts the user arps the module holds (this one has fewer than the
+// arpeggiator members' 100): every run works on the bank as it is.
+void FaultRun::ExpectTheModulesUserArps() {
+    const SimmTable& simms = cached->Simms();
     const int arps = WithModule(
         [](emulator::VirtualModule& module) { return module.Model().Profile().UserArps(); });
     for (std::size_t i = 0; i < simms.count; ++i) {
         if (simms.rows[i].id == 0) {
-            simms.rows[i].arps = arps;
+            EXPECT_EQ(simms.rows[i].arps, arps);
         }
     }
 }

@@ -95,7 +95,7 @@ public:
     // Opens the port again (after a lost connection too) and waits for the connection.
     void Reconnect();
     void SettleAll();
-    void FewerUserArps();
+    void ExpectTheModulesUserArps();
     Proteus& Module() { return *cached; }
     ModuleMemory Memory();
     FolderFiles Files() const;

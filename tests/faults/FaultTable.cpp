@@ -346,7 +346,7 @@ void FaultCheck::Restart() {
     fs::create_directories(Folder());
     ConnectCaching();
     ASSERT_TRUE(cached->IsUsable());
-    FewerUserArps();
+    ExpectTheModulesUserArps();
 }
 
 namespace {

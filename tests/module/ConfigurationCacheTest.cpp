@@ -7,6 +7,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "emulator/FaultPlan.h"
 #include "emulator/NameGenerator.h"
+#include "module/librarian/ModuleBackup.h"
 #include "platform/Format.h"
 #include "support/ScopedSettingsFile.h"
 #include "xml/XMLChildElements.h"
@@ -194,6 +195,35 @@ TEST_F(CacheTest, UserSetupsShowTheNamesKeptInTheSettings) {
     EXPECT_EQ(stored.at(2), "Gig Rack");
     EXPECT_EQ(stored.at(63), "User Setup");
     Disconnect();
+}
+
+// A backup reads each setup's name from its dump and keeps it in the settings: the names shown
+// and the user cache written at disconnection take it too, so that the next session, which
+// starts from the settings, writes the same user cache.
+TEST_F(CacheTest, SetupNamesABackupLearnsAreShownCachedAndTheSameNextSession) {
+    AddModule(SmallProfile());
+    resources = std::make_unique<GlobalResources>(GetConfigurations(), GetSettingsStore());
+    resources->Init();
+    messages.Answer(kButtonOk);
+    ConnectCaching(true);
+    ASSERT_TRUE(cached->IsInitialised());
+    ASSERT_EQ(cached->LookupObjectName(kObjectSetup, 0, 2), "User Setup");
+    std::string learnt = port->WithModule(
+        0, [](emulator::VirtualModule& module) { return module.Model().StoredSetup(2)->Name(); });
+    learnt.erase(learnt.find_last_not_of(' ') + 1);
+    ASSERT_NE(learnt, "User Setup");
+    BackupKinds setupsOnly;
+    setupsOnly.presets = setupsOnly.arps = setupsOnly.tunings = setupsOnly.bankMap = false;
+    ASSERT_TRUE(cached->Backup().BackupModule(scratch.Path() / "backup", true, setupsOnly));
+    EXPECT_EQ(cached->LookupObjectName(kObjectSetup, 0, 2), learnt);
+    Disconnect();
+    const std::string first = ReadFile(UserCacheFile());
+    EXPECT_NE(first.find(">" + learnt + "<"), std::string::npos);
+
+    ConnectCaching(true);
+    ASSERT_TRUE(cached->IsInitialised());
+    Disconnect();
+    EXPECT_TRUE(ReadFile(UserCacheFile()) == first) << "the user cache changed";
 }
 
 TEST_F(CacheTest, LaterConnectionsLoadTheCacheWithoutAskingTheModule) {

@@ -5,6 +5,7 @@
 #include "EmulatorProteusFixture.h"
 #include "protocol/ProteusProtocol.h"
 #include "services/GlobalConfigurations.h"
+#include "support/ScratchFolder.h"
 
 namespace tonarch {
 namespace {
@@ -65,9 +66,10 @@ TEST_P(IdentificationTest, IdentifiesTheModuleLearnsItsRomsAndProbesOnlyOnce) {
     }
     const SimmEntry& user = simms.rows[simms.count - 1];
     EXPECT_EQ(user.id, 0);
-    EXPECT_EQ(user.presets, 512);
+    EXPECT_EQ(user.presets, c.profile.UserPresets());
     EXPECT_EQ(user.setups, 64);
-    EXPECT_EQ(user.arps, c.profile.arps ? 100 : 0);
+    // As many as the module holds: the arpeggiator members 100, the small one 2.
+    EXPECT_EQ(user.arps, c.profile.UserArps());
     EXPECT_FALSE(user.isRom);
     proteus->RemoveListener(&listener);
 
@@ -84,7 +86,19 @@ TEST_P(IdentificationTest, IdentifiesTheModuleLearnsItsRomsAndProbesOnlyOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Profiles, IdentificationTest,
     ::testing::Values(ProfileCase{emulator::ArpModuleProfile(), 13, "2.00", 0x1FF1},
-                      ProfileCase{emulator::RackModuleProfile(), 2, "1.07", 0x1F41}));
+                      ProfileCase{emulator::RackModuleProfile(), 2, "1.07", 0x1F41},
+                      ProfileCase{emulator::TinyArpProfile(), 13, "2.00", 0x1FF1}));
+
+// A module with two user arps is backed up whole: the backup asks for no arp it does not hold.
+TEST_F(EmulatorProteusTest, AModuleWithFewerUserArpsIsBackedUpWhole) {
+    AddModule(emulator::TinyArpProfile());
+    Connect();
+    ASSERT_TRUE(proteus->IsUsable());
+    ScratchFolder scratch;
+    EXPECT_TRUE(proteus->Backup().BackupModule(scratch.Path() / "backup", true, BackupKinds{}))
+        << proteus->Backup().StoppedAt() << ": " << proteus->Backup().StopReason();
+    EXPECT_TRUE(proteus->Backup().StoppedAt().empty());
+}
 
 // A ROM of the test's own making, to count its objects.
 emulator::ModuleProfile CountingProfile() {
@@ -104,9 +118,14 @@ TEST_F(EmulatorProteusTest, CountsObjectsAndRemembersTheCounts) {
         bool asksTheModule;
     };
     const CountCase cases[] = {
-        {kObjectPreset, 5, 100, true}, {kObjectInstrument, 5, 1001, true},
-        {kObjectDemo, 5, 0, false},    {kObjectArp, 0, 100, false},
-        {kObjectSetup, 0, 64, false},  {kObjectSetup, 5, 0, false},
+        {kObjectPreset, 5, 100, true},
+        {kObjectInstrument, 5, 1001, true},
+        // The rack module has no arpeggiator: its user arps, never counted at connection, are
+        // asked for and found none.
+        {kObjectDemo, 5, 0, false},
+        {kObjectArp, 0, 0, true},
+        {kObjectSetup, 0, 64, false},
+        {kObjectSetup, 5, 0, false},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "KeymapFixture.h"
@@ -230,18 +231,47 @@ TEST_F(InstrumentKeymapsTest, WithoutBeatsTheTriggersAreListedButNotAssigned) {
     EXPECT_EQ(text.find("Key[1536"), std::string::npos);
 }
 
-TEST_F(InstrumentKeymapsTest, FailedCollectionWritesNoFileAndKeepsTheOldOne) {
-    WriteFile(InsFile(), "old");
-    port->WithFaults([](emulator::FaultPlan& faults) {
-        // Every try of the fourth read, so that no retry helps.
-        faults.FailRequests({ProteusCommand::kPresetDumpRequest, 1, 3, 20});
-    });
-    for (int box = 0; box < 4; ++box) {
-        messages.Answer(kButtonOk);
+// A collection the module stops answering, by error replies or by silence, writes no file,
+// keeps the old one, and says so: the last box tells that the file was not written.
+TEST_F(InstrumentKeymapsTest, FailedCollectionWritesNoFileKeepsTheOldOneAndSaysSo) {
+    struct Case {
+        const char* name;
+        std::function<void(emulator::FaultPlan&)> fault;
+    };
+    const std::vector<Case> cases = {
+        {"error replies",
+         [](emulator::FaultPlan& faults) {
+             // Every try of the fourth read, so that no retry helps.
+             faults.FailRequests({ProteusCommand::kPresetDumpRequest, 1, 3, 20});
+         }},
+        {"no replies",
+         [](emulator::FaultPlan& faults) {
+             faults.AddReplyFault({emulator::ReplyFault::kDrop,
+                                   {0xF0, 0x18, 0x0F, kDevice, 0x55, ProteusCommand::kPresetDump},
+                                   3,
+                                   1000});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(InsFile(), "old");
+        port->WithFaults([&c](emulator::FaultPlan& faults) {
+            faults.Clear();
+            c.fault(faults);
+        });
+        for (int box = 0; box < 4; ++box) {
+            messages.Answer(kButtonOk);
+        }
+        const std::size_t before = messages.Shown().size();
+        EXPECT_FALSE(cached->KeymapCollection().SaveInstrumentDefinition(InsFile(), "Dev", true,
+                                                                         false, true, true));
+        EXPECT_EQ(ReadBytes(InsFile()), "old");
+        ASSERT_GT(messages.Shown().size(), before);
+        EXPECT_EQ(messages.Shown().back().text,
+                  "The keymaps of the presets could not be collected from the module: the "
+                  "instrument definition file was not written.");
+        port->WithFaults([](emulator::FaultPlan& faults) { faults.Clear(); });
     }
-    EXPECT_FALSE(cached->KeymapCollection().SaveInstrumentDefinition(InsFile(), "Dev", true, false,
-                                                                     true, true));
-    EXPECT_EQ(ReadBytes(InsFile()), "old");
 }
 
 }  // namespace

@@ -4,14 +4,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "FakeModuleLink.h"
 #include "catalogue/ParameterNumbers.h"
 #include "module/files/PresetDocuments.h"
 #include "module/files/PresetLoadListener.h"
+#include "module/link/ObjectNumbers.h"
 #include "platform/UserMessages.h"
+#include "protocol/ProteusReplies.h"
 #include "support/ScratchFolder.h"
+#include "xml/XMLChildElements.h"
+#include "xml/XMLDocument.h"
 
 namespace tonarch {
 namespace preset_documents_on_link_test {
@@ -77,6 +83,49 @@ TEST_F(PresetDocumentsOnLinkTest, WithoutAModuleNothingIsWrittenOrCompared) {
     OleProps properties;
     EXPECT_FALSE(documents.LoadPresetDocument(&listener, Document(), properties));
     EXPECT_TRUE(parts.link.sent.empty());
+}
+
+// The layers are read one after another into the same records: a value of layer 2 the module
+// never gives would still hold layer 1's. The file names it as not read instead, the user is
+// told, and loading the file leaves that value as the module has it.
+TEST_F(PresetDocumentsOnLinkTest,
+       AValueNotReadIsNamedInTheFileAndOnScreenNotTakenFromALayerBefore) {
+    emulator::PresetData& editBuffer = parts.Model().EditBuffer();
+    for (int layer = 0; layer < kLayersPerPreset; ++layer) {
+        editBuffer.Set(LAYER_VOLUME, layer, 10 + layer);
+    }
+    parts.link.engine.SetRetries(1);
+    parts.link.loses = [this](std::span<const std::uint8_t> message) {
+        const auto pair = DecodeParameterValueReply(message);
+        const auto& edits = parts.link.edits;
+        const bool layerTwoSelected =
+            !edits.empty() && edits.back() == std::make_pair(std::int32_t{LAYER_SELECT}, 2);
+        return pair && pair->id == LAYER_VOLUME && layerTwoSelected;
+    };
+    ASSERT_TRUE(documents.SavePresetDocument(Document(), {"Pad", ""}));
+    parts.link.loses = nullptr;
+
+    XMLDocument document;
+    ASSERT_TRUE(document.Create());
+    ASSERT_TRUE(document.Load(Document()));
+    const XMLElement preset = FindChildElement(document.GetDocumentElement(), kPresetElement);
+    const XMLElement layerOne = FindChildElementById(preset, kLayerElement, "1");
+    const XMLElement layerTwo = FindChildElementById(preset, kLayerElement, "2");
+    EXPECT_EQ(FindChildElement(layerOne, "LAYER_VOLUME").GetAttributeInt("VALUE"), 11);
+    EXPECT_TRUE(FindChildElement(layerTwo, "LAYER_VOLUME").IsEmpty());
+    EXPECT_EQ(FindChildElement(layerTwo, kNotReadElement).GetAttribute(kNotReadNameAttribute),
+              "LAYER_VOLUME");
+    EXPECT_TRUE(FindChildElement(layerOne, kNotReadElement).IsEmpty());
+    const auto shown = boxes.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("1 of its values: LAYER_VOLUME (layer 3)"), std::string::npos)
+        << shown[0].text;
+
+    editBuffer.Set(LAYER_VOLUME, 2, 4);
+    DifferingValues listener(parts.link);
+    OleProps properties;
+    ASSERT_TRUE(documents.LoadPresetDocument(&listener, Document(), properties));
+    EXPECT_TRUE(listener.told.empty());
 }
 
 TEST_F(PresetDocumentsOnLinkTest, ADocumentWithoutAPresetLoadsNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "FakeModuleLink.h"
 #include "catalogue/ParameterNumbers.h"
@@ -10,11 +11,14 @@
 #include "module/transfers/PresetSaving.h"
 #include "platform/UserMessages.h"
 #include "protocol/PresetDumpCodec.h"
+#include "protocol/ProteusReplies.h"
 
 namespace tonarch {
 namespace preset_saving_test {
 
 constexpr std::int32_t kSavedInto = 2;
+// A parameter edit the link was asked to send: number and value.
+using Edit = std::pair<std::int32_t, std::int32_t>;
 
 class PresetSavingTest : public ::testing::Test {
 protected:
@@ -103,6 +107,33 @@ TEST_F(PresetSavingTest, AFailedDownloadOrAnUnansweredBlockLeavesTheUserPresetAs
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(last->code, Handshake::kCancel);
     EXPECT_EQ(parts.Model().PresetAt(kUserBank, kSavedInto), before);
+    EXPECT_EQ(progress.open, 0);
+}
+
+// Built from values, the layers are read one after another into the same records: a value of
+// layer 2 the module never gives would still hold layer 1's. Such a save stores nothing, and the
+// user's layer is selected again.
+TEST_F(PresetSavingTest, AValueNotReadFromItsLayerStoresNothing) {
+    parts.link.capabilities &= ~kCapabilityPresetDumps;
+    for (int layer = 0; layer < kLayersPerPreset; ++layer) {
+        parts.Model().EditBuffer().Set(LAYER_FILT_FREQ, layer, 20 + layer);
+    }
+    Parameter& select = parts.data.FindParameter(LAYER_SELECT);
+    select.ChangeValue(3);
+    const auto before = parts.Model().PresetAt(kUserBank, kSavedInto);
+    parts.link.engine.SetRetries(1);
+    parts.link.loses = [this](std::span<const std::uint8_t> message) {
+        const auto pair = DecodeParameterValueReply(message);
+        const bool layerTwoSelected =
+            !parts.link.edits.empty() && parts.link.edits.back() == Edit{LAYER_SELECT, 2};
+        return pair && pair->id == LAYER_FILT_FREQ && layerTwoSelected;
+    };
+
+    EXPECT_FALSE(saving.SaveEditBuffer(kSavedInto));
+    EXPECT_EQ(SentDumpHeaders(), 0u);
+    EXPECT_EQ(parts.Model().PresetAt(kUserBank, kSavedInto), before);
+    ASSERT_FALSE(parts.link.edits.empty());
+    EXPECT_EQ(parts.link.edits.back(), (Edit{LAYER_SELECT, 3}));
     EXPECT_EQ(progress.open, 0);
 }
 

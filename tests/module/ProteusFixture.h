@@ -123,12 +123,14 @@ protected:
         options.SetNumber(ConfigOption::Capabilities, 0);
     }
 
-    // A module with no ROM, whose capabilities and user demo count are already known.
+    // A module with no ROM, whose capabilities and user arp and demo counts are already known.
     void AnswerIdentification() {
         auto& options = GetConfigurations();
         options.SetNumber(ConfigOption::Capabilities, 0x1FF1);
         GetSettingsStore().Write(options.ConfigurationKey() + "\\ROMData\\0", "Demo",
                                  SettingValue::Number(0));
+        GetSettingsStore().Write(options.ConfigurationKey() + "\\ROMData\\0", "Arp",
+                                 SettingValue::Number(100));
         IdentityInfo identity;
         identity.deviceId = kDevice;
         identity.member = 3;

@@ -72,16 +72,48 @@ TEST(RomObjectCountsTest, ALearntCountIsRememberedAndAnInterruptedOneIsNot) {
     EXPECT_GT(probes, 0);
 }
 
-TEST(RomObjectCountsTest, TheUserBanksArpsAndSetupsAreFixedAndNeverProbed) {
+TEST(RomObjectCountsTest, TheUserBanksSetupsAreFixedAndNeverProbed) {
     ScopedSettingsFile settings;
     RomObjectCounts counts;
     const auto never = [](std::int32_t) {
         ADD_FAILURE() << "probed";
         return false;
     };
-    EXPECT_EQ(counts.Count(kObjectArp, 0, never), 100);
     EXPECT_EQ(counts.Count(kObjectSetup, 0, never), 64);
     EXPECT_EQ(counts.Count(kObjectSetup, kCountedRom, never), 0);
+}
+
+// The arpeggiator members hold 100 user arps, but not every module of the family does: the user
+// bank's arps are counted from what the module answers, a full bank with one request, and the
+// count is remembered.
+TEST(RomObjectCountsTest, TheUserBanksArpsAreWhatTheModuleHolds) {
+    struct Case {
+        std::int32_t held;
+        std::int32_t expected;
+    };
+    for (const Case c : {Case{100, 100}, Case{2, 2}, Case{1, 1}, Case{0, 0}, Case{37, 37},
+                         Case{99, 99}, Case{600, 100}}) {
+        SCOPED_TRACE(c.held);
+        ScopedSettingsFile settings;
+        RomObjectCounts counts;
+        std::set<std::int32_t> asked;
+        int probes = 0;
+        const auto probe = [&](std::int32_t index) {
+            asked.insert(index);
+            ++probes;
+            return index < c.held;
+        };
+        EXPECT_EQ(counts.Count(kObjectArp, 0, probe), c.expected);
+        // Asked of the module, and never past the user bank's last slot.
+        ASSERT_FALSE(asked.empty());
+        EXPECT_LE(*asked.rbegin(), 99);
+        if (c.held >= 100) {
+            EXPECT_EQ(probes, 1);
+        }
+        probes = 0;
+        EXPECT_EQ(counts.Count(kObjectArp, 0, probe), c.expected);
+        EXPECT_EQ(probes, 0);
+    }
 }
 
 }  // namespace

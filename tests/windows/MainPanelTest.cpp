@@ -461,6 +461,23 @@ TEST_F(MainPanelTest, ProgressLowersOnlyTheCursorsItRaisedAndStopsAtTheMaximum) 
     EXPECT_FALSE(view->Progress().active);
 }
 
+// A long operation keeps the thread away from the event loop: while the module is awaited the
+// whole window is asked to repaint (where a message box stood, too), not only the progress bar.
+TEST_F(MainPanelTest, TheWholeWindowIsAskedToRepaintWhileALongOperationWaits) {
+    MakePanel();
+    int repaintsWhileBusy = 0;
+    int steps = 0;
+    MainPanelHooks hooks;
+    hooks.progressChanged = [&] { steps += view->Progress().active ? 1 : 0; };
+    hooks.repaint = [&] { repaintsWhileBusy += view->Progress().active ? 1 : 0; };
+    view->SetHooks(hooks);
+    ArpPattern pattern;
+    ASSERT_TRUE(proteus->OtherDumps().ReadArpData(pattern));
+    EXPECT_GT(steps, 0);
+    // At least once for each value read.
+    EXPECT_GE(repaintsWhileBusy, steps - 1);
+}
+
 TEST_F(MainPanelTest, UndoOfAKeyboardSwitchGivesTheKeyboardItsModeBack) {
     MakePanel();
     ManualTicker ticker;
