@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs N full backups and restores of the standalone virtual module (`arp32`) in a row over a
 # private JACK server (scripts/with-jackd.sh: dummy backend, not synchronous, as on a user's
-# machine) with the release programs, and prints how many succeeded and how many requests were
-# sent again (the log's "asking again" warnings). Each run is bounded by a time-out; the logs of
-# the failed runs are kept and named at the end.
+# machine) with the release programs, and prints how many succeeded, how many requests were
+# sent again (the log's "asking again" warnings) and how many objects were done again from their
+# start. Each run is bounded by a time-out; the logs of the failed runs are kept and named at the
+# end.
 #   usage: scripts/jack-soak.sh [N] [PROFILE]      (default 3 arp32)
 #   TONARCH_SOAK_BUILD names another build folder (default build/release); build it first:
 #   cmake --preset release && cmake --build --preset release --target tonarch-cli tonarch-virtual-module
@@ -67,6 +68,7 @@ jack_cli() {
 
 succeeded=0
 retries=0
+objects=0
 editor_sent=0
 editor_received=0
 kept=()
@@ -80,6 +82,10 @@ for run in $(seq 1 "$runs"); do
   fi
   again=$(grep -c "asking again" "$log" || true)
   retries=$((retries + again))
+  # A preset whose transfer lost a message is dumped or sent again from its start; a backup's
+  # object that failed on the link is done again once the link is quiet.
+  redone=$(grep -cE "(dumping|sending|doing) it again" "$log" || true)
+  objects=$((objects + redone))
   # The log at level 9 has a line for each message the editor handed to its output and each
   # input buffer it got back: one a message (the module's longest is under 1 KB), and the ten
   # still queued when a run closes its port.
@@ -91,11 +97,11 @@ for run in $(seq 1 "$runs"); do
   else
     kept+=("$log")
   fi
-  echo "run $run: $status, requests sent again: $again"
+  echo "run $run: $status, requests sent again: $again, objects done again: $redone"
 done
 stop_module
 trap - EXIT
-echo "succeeded: $succeeded of $runs; requests sent again: $retries"
+echo "succeeded: $succeeded of $runs; requests sent again: $retries; objects done again: $objects"
 # Both sides' counts of the messages that went through their ports: a difference is a message
 # lost on the server (or, for "lost on input", in the module's input).
 echo "editor: $editor_sent messages sent, $editor_received received"

@@ -208,7 +208,10 @@ bool Keymaps::CollectKeymapData(bool saveBeats, bool onlyUniqueUserPresets,
     }
     StackedProgress progress(link_, true, 0, total, "%s", StringText(kTextCollectingKeymaps));
     SharedMaps shared;
-    if (!PrepareSharedMaps(saveBeats, shared)) {
+    if (!link_.OnceMoreAfterAStall("Reading the beat keymap", [&] {
+            shared = SharedMaps();
+            return PrepareSharedMaps(saveBeats, shared);
+        })) {
         return false;
     }
     for (std::size_t i = 0; i < table.count; ++i) {
@@ -221,7 +224,10 @@ bool Keymaps::CollectKeymapData(bool saveBeats, bool onlyUniqueUserPresets,
             }
             KeyMapData merged;
             bool hasKeymap = false;
-            if (!PresetKeymap(shared, row.id, preset, merged, hasKeymap)) {
+            if (!link_.OnceMoreAfterAStall("Reading a preset's layers", [&] {
+                    merged = KeyMapData();
+                    return PresetKeymap(shared, row.id, preset, merged, hasKeymap);
+                })) {
                 return false;
             }
             const std::int64_t key = PresetKeymapKey(row.id, preset);

@@ -216,7 +216,7 @@ bool ModuleBackup::RunObject(const Object& object, const fs::path& folder, bool 
         // Reading again is harmless, and every upload replaces the whole object, so a second
         // run of the object from its start leaves it whole. The link gets time to empty first,
         // and what the module refused meanwhile is no answer to the next run.
-        link_.LetLineSettle(link_.ResponseTimeout() * kSettleFactor);
+        link_.LetLineSettle(link_.ResponseTimeout() * ModuleLink::kStallQuietFactor);
         link_.TakeUnclaimedErrors();
         stoppedAt_.clear();
         stopReason_.clear();

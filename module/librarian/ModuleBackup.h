@@ -69,9 +69,6 @@ private:
     BackupKinds Supported(BackupKinds kinds) const;
     bool RunKinds(const std::filesystem::path& folder, bool isBackup, BackupKinds kinds,
                   StackedProgress& progress, const SimmEntry& user);
-    // The quiet time before an object or a round trip is tried again, in response time-outs:
-    // longer than all of a read's tries wait together, so that a stall that outlasted them ended.
-    static constexpr std::uint32_t kSettleFactor = 8;
     // Backs up or restores one object, once more from its start after a quiet time when the
     // link failed it (a stall can outlast every read's and transfer's own tries).
     bool RunObject(const Object& object, const std::filesystem::path& folder, bool isBackup);

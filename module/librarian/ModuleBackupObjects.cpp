@@ -250,7 +250,7 @@ bool ModuleBackup::RoundTrip() {
     if (!link_.IsUsable()) {
         return false;
     }
-    link_.LetLineSettle(link_.ResponseTimeout() * kSettleFactor);
+    link_.LetLineSettle(link_.ResponseTimeout() * ModuleLink::kStallQuietFactor);
     return link_.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value);
 }
 

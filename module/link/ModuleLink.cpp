@@ -41,6 +41,20 @@ void ModuleLink::LetLineSettle(std::uint32_t quietMs) {
     SetWarningsSuppressed(quietBefore);
 }
 
+bool ModuleLink::OnceMoreAfterAStall(const char* what, const std::function<bool()>& step) {
+    const bool quietBefore = WarningsSuppressed();
+    SetWarningsSuppressed(true);
+    const bool done = step();
+    SetWarningsSuppressed(quietBefore);
+    if (done || !IsUsable()) {
+        return done;  // a port that went away is the caller's to tell
+    }
+    TONARCH_LOG(kLogWarning, "%s failed on the link - trying it once more when the link is quiet",
+                what);
+    LetLineSettle(ResponseTimeout() * kStallQuietFactor);
+    return step();
+}
+
 void ModuleLink::LogRequestFailure(Result result, const char* sendFailure, const char* noResponse,
                                    const char* errorReceived, int errorLevel) const {
     if (WarningsSuppressed()) {

@@ -73,6 +73,12 @@ public:
     // Lets whatever the module still sends pass for quietMs, expecting nothing: after a try that
     // went wrong, so that what a stalled link holds back arrives before the next try, not in it.
     void LetLineSettle(std::uint32_t quietMs);
+    // The quiet time before a step of a long job is tried again, in response time-outs: longer
+    // than all of a read's tries wait together, so that a stall that outlasted them has ended.
+    static constexpr std::uint32_t kStallQuietFactor = 8;
+    // Runs step; when it failed and the link is still usable, lets the line settle that long and
+    // runs it once more. The first run's failures are logged, not shown.
+    bool OnceMoreAfterAStall(const char* what, const std::function<bool()>& step);
     // What the module needs after an edit before the next message goes out.
     virtual std::uint32_t WriteDelay() const = 0;
 

@@ -31,7 +31,9 @@ bool ModuleCaches::BuildConfigurationCache() {
         StringText(kTextLoadingNames));
     for (std::size_t i = 0; i < data_.Simms().count; ++i) {
         const std::int32_t id = data_.Simms().rows[i].id;
-        if (id != 0 && !names_.LoadRomNames(progress, id)) {
+        if (id != 0 && !link_.OnceMoreAfterAStall("Reading a ROM's names", [&] {
+                return names_.LoadRomNames(progress, id);
+            })) {
             TONARCH_LOG(kLogWarning, "Failed to read the names of ROM %d", id);
             return false;
         }
@@ -76,7 +78,10 @@ bool ModuleCaches::BuildConfigurationCache() {
     }
     // The ROMs in the order the module reports them now.
     std::vector<SimmEntry> rows;
-    if (!identification_.GetHardwareConfiguration(rows)) {
+    if (!link_.OnceMoreAfterAStall("Reading the ROM list", [&] {
+            rows.clear();
+            return identification_.GetHardwareConfiguration(rows);
+        })) {
         TONARCH_LOG(kLogWarning, "No ROM list for the configuration file");
         return false;
     }

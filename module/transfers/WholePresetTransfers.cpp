@@ -79,7 +79,7 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
     for (int attempt = 1; attempt <= tries; ++attempt) {
         if (attempt > 1) {
             TONARCH_LOG(kLogWarning,
-                        "Preset %s %s came incomplete (%s) - asking again (try %d of %d)",
+                        "Preset %s %s came incomplete (%s) - dumping it again (try %d of %d)",
                         data_.RomName(simmId), FormatObjectNumber(preset), reason, attempt, tries);
             link_.NoteReadRetry(*request, attempt, tries);
             SettleBeforeTry(attempt);

@@ -330,7 +330,8 @@ std::vector<Operation> MakeOperations() {
          .run = [](FaultRun& run) { return run.Module().Caches().BuildConfigurationCache(); },
          .result = [](FaultRun& run) { return FileOrNothing(run.CachePath()); },
          .failure = ToldByTheCaller,
-         .keepsWhatCame = true});
+         .keepsWhatCame = true,
+         .recovers = true});
     add({.name = "TuningApply",
          .prepare = EditTuning,
          .run = [](FaultRun& run) { return run.tuningEditor->Apply(); },
@@ -367,7 +368,8 @@ std::vector<Operation> MakeOperations() {
                  return keys;
              },
          .failure = ToldByTheCaller,
-         .keepsWhatCame = true});
+         .keepsWhatCame = true,
+         .recovers = true});
     return operations;
 }
 

@@ -384,9 +384,10 @@ TEST_F(CacheTest, FailedRebuildLeavesTheDamagedFileAsItWasAndEndsTheConnection) 
     ConnectCaching();  // the module's counts are known from here on
     const std::string damaged = "<?xml version='1.0' ?><ProteusConfig><SIMMS>";
     WriteFile(CacheFile(), damaged);
+    // Refused, and again when the names are asked for once more.
     port->WithFaults([](emulator::FaultPlan& faults) {
         faults.FailRequests(
-            {.command = ProteusCommand::kNameRequest, .subCode = 1, .skip = 3, .count = 1});
+            {.command = ProteusCommand::kNameRequest, .subCode = 1, .skip = 3, .count = 2});
     });
     messages.Answer(kButtonOk);
     ConnectCaching();

@@ -242,9 +242,10 @@ TEST_F(KeymapCollectionTest, FailedTriggerKeyReadPutsTheBeatPartSelectionBackAnd
     Parameter& select = cached->FindParameter(BEAT_LAYER_SELECT);
     select.value = 7;
     ASSERT_TRUE(cached->ParameterEdit(select));
-    // The offset is the first read, then one trigger key a part: the sixth part's read fails.
+    // The offset is the first read, then one trigger key a part: the sixth part's read fails, and
+    // the first read when the beat keymap is asked for once more.
     port->WithFaults([](emulator::FaultPlan& faults) {
-        faults.FailRequests({ProteusCommand::kParameterRequestMessage, 1, 6, 1});
+        faults.FailRequests({ProteusCommand::kParameterRequestMessage, 1, 6, 2});
     });
     port->Traffic().Clear();
     PresetKeymaps keymaps;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -182,10 +183,26 @@ TEST(CliJackTest, AWholeFirstConnectionSucceedsFromAFreshHomeFolder) {
 
 namespace {
 
+// The files of a backup folder with their contents, the marker left out (it says when it was
+// written).
+std::map<std::string, std::string> BackupFiles(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename() == "TonarchBackup.txt") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
 // The user's backup and restore over the server, as the soak runs them, on the small profile: a
-// few hundred messages, most of them in the handshakes of preset dumps, where one lost message
-// ends the run. (The user arps stay out: the editor counts 100 of them, the profile holds 2.)
-TEST(CliJackTest, ABackupAndItsRestoreGoThroughTheServerWhole) {
+// few hundred messages, most of them in the handshakes of preset dumps. The user presets are
+// scrambled between the backup and the restore, and a second backup holds what the first did,
+// file by file.
+TEST(CliJackTest, ABackupRestoredOverScrambledPresetsIsBackedUpTheSameAgain) {
     tonarch::ScratchFolder folder;
     const std::vector<std::string> environment = ScratchEnvironment(folder);
     const std::string port = "TonarchCliBackupVM";
@@ -194,15 +211,28 @@ TEST(CliJackTest, ABackupAndItsRestoreGoThroughTheServerWhole) {
                    {});
     ASSERT_THAT(module.Line(), HasSubstr("ready"));
     ASSERT_NO_FATAL_FAILURE(BuildCache("tiny32", environment));
-    const std::string backup = (folder.Path() / "backup").string();
-    for (const char* command : {"backup", "restore"}) {
-        Program run({TONARCH_CLI_PROGRAM, "--api", "jack", "--port", port, "--device-id", "16",
-                     command, backup, "--only", "setups,presets,tunings,bankmap"},
-                    environment);
-        const std::string output = run.All();
-        EXPECT_EQ(run.Wait(), 0) << command << ": " << output;
+    const auto run = [&](std::vector<std::string> arguments) {
+        std::vector<std::string> line = {TONARCH_CLI_PROGRAM, "--api", "jack", "--port", port,
+                                         "--device-id",       "16"};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        Program program(line, environment);
+        const std::string output = program.All();
+        EXPECT_EQ(program.Wait(), 0) << arguments.front() << ": " << output;
+    };
+    const auto first = folder.Path() / "first";
+    const auto second = folder.Path() / "second";
+    const std::string moved = (folder.Path() / "moved.syx").string();
+    run({"backup", first.string()});
+    run({"preset", "get", "9", moved});
+    for (const char* preset : {"0", "1", "2", "3"}) {
+        run({"preset", "put", moved, "--to", preset});
     }
-    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "backup" / "TonarchBackup.txt"));
+    run({"restore", first.string()});
+    run({"backup", second.string()});
+    const auto before = BackupFiles(first);
+    EXPECT_TRUE(before.contains("Preset0.sysex"));
+    EXPECT_TRUE(before.contains("Arp0.sysex"));
+    EXPECT_TRUE(before == BackupFiles(second)) << "the second backup differs from the first";
     EXPECT_EQ(module.Stop(), 0);
 }
 
