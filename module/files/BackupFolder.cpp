@@ -95,7 +95,7 @@ PartialBackupFolder::PartialBackupFolder(fs::path target)
       partial_(HiddenSibling(target_, ".partial")) {}
 
 PartialBackupFolder::~PartialBackupFolder() {
-    if (!committed_) {
+    if (!committed_ && !kept_) {
         std::error_code error;
         fs::remove_all(partial_, error);
     }

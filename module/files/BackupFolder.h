@@ -51,6 +51,8 @@ public:
     // takes the backup's files one by one, the marker last. False, with error set, when the
     // backup could not be put in place; an older backup is then left as it was.
     bool Commit(std::string& error);
+    // Leaves the hidden folder in place when this ends: it holds what the user still needs.
+    void Keep() { kept_ = true; }
 
 private:
     bool MoveFilesInto(std::string& error);
@@ -58,6 +60,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path partial_;
     bool committed_ = false;
+    bool kept_ = false;
 };
 
 }  // namespace tonarch

@@ -54,6 +54,10 @@ public:
     const std::string& StoppedAt() const { return stoppedAt_; }
     const std::string& StopReason() const { return stopReason_; }
     std::string StopWarning() const;
+    // When the run could not leave the module on its device id with its current setup and edit
+    // preset as they were: what it was left with and, after a lost port, where its own setup is
+    // kept and how to put it back. Empty otherwise.
+    const std::string& PutBackNotice() const { return putBackNotice_; }
 
 private:
     enum class Type { kSetup, kPreset, kArp, kTuning, kBankMap };
@@ -82,7 +86,10 @@ private:
     std::string Description(const Object& object);
     void StoreDescription(const Object& object, const std::string& comment);
     void RefreshName(const Object& object, const DumpList& dump, const OleProps& info);
-    bool Stop(const std::string& where, const char* why);
+    bool Stop(const std::string& where, const std::string& why);
+    // After a lost port: keeps the guard's copies beside the backup and says so.
+    void KeepPutBack(const std::filesystem::path& keptFolder, const DumpList& setup,
+                     const DumpList& preset);
 
     ModuleLink& link_;
     ProteusData& data_;
@@ -91,6 +98,10 @@ private:
     bool isBackup_ = true;
     std::string stoppedAt_;
     std::string stopReason_;
+    std::string putBackNotice_;
+    // The setup the run last loaded into the module's current setup ("Setup 37", "the setup of
+    // Setup37.sysex"); empty while it loaded none.
+    std::string lastStaged_;
 };
 
 }  // namespace tonarch

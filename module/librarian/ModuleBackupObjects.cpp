@@ -98,6 +98,7 @@ bool ModuleBackup::Download(const Object& object, DumpList& dump, std::string& n
     name.clear();
     switch (object.type) {
         case Type::kSetup: {
+            lastStaged_ = object.label;
             if (!parts_.commands.CopySetup(object.number, kCurrentSetup) ||
                 !parts_.otherDumps.DownloadSetup(dump)) {
                 return false;
@@ -191,6 +192,7 @@ bool ModuleBackup::Restore(const Object& object, const fs::path& folder) {
         // A setup goes through the current setup, which is then copied into the stored one: the
         // copy waits until the module took the upload, or a refused upload would store the
         // setup restored before it under this one's number.
+        lastStaged_ = "the setup of " + file->filename().string();
         if (!parts_.otherDumps.UploadSetup(dump, true)) {
             return Stop(object.label, "it could not be sent");
         }

@@ -450,3 +450,80 @@ TEST_F(WholeBackupTest, AnErrorReplyToASetupUploadFailsTheRestore) {
 
 }  // namespace
 }  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+constexpr BackupKinds kSetupsOnly{true, false, false, false, false};
+constexpr std::uint8_t kMovedDevice = 0;
+
+// Stored setups saved while the unit answered at another device id: loading one moves the
+// module there, and the run must end with the module where the user keeps it.
+class MovedSetupBackupTest : public WholeBackupTest {
+protected:
+    void CarryAnotherId(int setup) {
+        ASSERT_TRUE(WithModule([setup](VirtualModule& module) {
+            return module.Model().SetStoredSetupDeviceId(setup, kMovedDevice);
+        }));
+    }
+    int ModuleDeviceId() {
+        return WithModule([](VirtualModule& module) { return module.DeviceId(); });
+    }
+    // The module answers where it did, the option names that id, and it plays what it played.
+    void ExpectLeftAsItWas(const UserMemory& before) {
+        Settle();
+        EXPECT_EQ(ModuleDeviceId(), kDevice);
+        EXPECT_EQ(proteus->DeviceId(), kDevice);
+        EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::DeviceId), kDevice);
+        const UserMemory after = Memory();
+        EXPECT_TRUE(after.current == before.current) << "current setup";
+        EXPECT_TRUE(after.edit == before.edit) << "edit buffer";
+    }
+};
+
+TEST_F(MovedSetupBackupTest, ABackupWhoseLastSetupCarriesAnotherIdLeavesTheModuleOnItsOwn) {
+    CarryAnotherId(5);
+    CarryAnotherId(63);
+    const UserMemory before = Memory();
+    ASSERT_TRUE(Run(true, kSetupsOnly)) << proteus->Backup().StopWarning();
+    ExpectLeftAsItWas(before);
+    EXPECT_EQ(Memory().setups, before.setups);
+    EXPECT_TRUE(proteus->Backup().PutBackNotice().empty());
+}
+
+TEST_F(MovedSetupBackupTest, AModuleFoundAgainOnlyAtTheEndIsPutBackOnItsId) {
+    CarryAnotherId(5);
+    const UserMemory before = Memory();
+    // Every try of the moved module's ROM list is lost while the setup copy looks for it: the
+    // module now answers at the moved setup's id, which the run does not know.
+    trigger.At("Backing Up Setup 5", [&] {
+        port->WithFaults([](FaultPlan& faults) {
+            faults.AddReplyFault({.prefix = {0xF0, 0x18, 0x0F, kMovedDevice, 0x55,
+                                             ProteusCommand::kHardwareConfigReply},
+                                  .count = 3});
+        });
+    });
+    EXPECT_FALSE(Run(true, kSetupsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "Setup 5");
+    ExpectLeftAsItWas(before);
+    EXPECT_TRUE(proteus->Backup().PutBackNotice().empty());
+}
+
+TEST_F(MovedSetupBackupTest, AModuleThatCannotBeFoundAgainIsSaidSo) {
+    CarryAnotherId(5);
+    trigger.At("Backing Up Setup 5", [&] {
+        port->WithFaults([](FaultPlan& faults) {
+            faults.AddReplyFault({.prefix = {0xF0, 0x18, 0x0F, kMovedDevice, 0x55,
+                                             ProteusCommand::kHardwareConfigReply},
+                                  .count = 1000});
+        });
+    });
+    EXPECT_FALSE(Run(true, kSetupsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "Setup 5");
+    EXPECT_NE(proteus->Backup().PutBackNotice().find("was not found"), std::string::npos)
+        << proteus->Backup().PutBackNotice();
+    EXPECT_NE(proteus->Backup().PutBackNotice().find("16"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tonarch
