@@ -1,5 +1,6 @@
 #include "module/librarian/KeptPutBack.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -48,19 +49,35 @@ std::optional<std::string> KeptPutBack::Write(const fs::path& folder, const Dump
     return note;
 }
 
-std::vector<std::string> KeptPutBack::Notes(const fs::path& dataFolder) {
-    std::vector<std::string> notes;
+std::string KeptPutBack::NoteIn(const fs::path& folder) {
+    std::ifstream in(folder / kNoteFile, std::ios::binary);
+    std::string note{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    while (!note.empty() && (note.back() == '\n' || note.back() == '\r')) {
+        note.pop_back();
+    }
+    return note;
+}
+
+std::vector<std::string> KeptPutBack::Notes(const fs::path& dataFolder, const fs::path& also) {
+    std::vector<fs::path> folders;
     std::error_code code;
     for (fs::directory_iterator it(dataFolder, code), end; !code && it != end; it.increment(code)) {
         const std::string name = it->path().filename().string();
-        if (name.empty() || name.front() != '.') {
-            continue;
+        if (!name.empty() && name.front() == '.') {
+            folders.push_back(it->path());
         }
-        std::ifstream in(it->path() / kNoteFile, std::ios::binary);
-        std::string note{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        while (!note.empty() && (note.back() == '\n' || note.back() == '\r')) {
-            note.pop_back();
-        }
+    }
+    std::sort(folders.begin(), folders.end());
+    const bool listed = std::any_of(folders.begin(), folders.end(), [&also](const fs::path& f) {
+        std::error_code same;
+        return fs::equivalent(f, also, same);
+    });
+    if (!also.empty() && !listed) {
+        folders.push_back(also);
+    }
+    std::vector<std::string> notes;
+    for (const fs::path& folder : folders) {
+        std::string note = NoteIn(folder);
         if (!note.empty()) {
             notes.push_back(std::move(note));
         }

@@ -22,8 +22,13 @@ struct KeptPutBack {
     static std::optional<std::string> Write(const std::filesystem::path& folder,
                                             const DumpList& setup, const DumpList& preset,
                                             const std::string& moduleHolds);
-    // The notes kept in the hidden folders of dataFolder, to be shown when the module is back.
-    static std::vector<std::string> Notes(const std::filesystem::path& dataFolder);
+    // The note kept in folder; empty when there is none (the user put the setup back and
+    // removed the folder).
+    static std::string NoteIn(const std::filesystem::path& folder);
+    // The notes kept in the hidden folders of dataFolder and in also (a folder elsewhere), to be
+    // shown when the module is back.
+    static std::vector<std::string> Notes(const std::filesystem::path& dataFolder,
+                                          const std::filesystem::path& also = {});
 };
 
 }  // namespace tonarch

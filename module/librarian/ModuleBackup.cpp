@@ -12,6 +12,7 @@
 #include "module/librarian/KeptPutBack.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/StackedProgress.h"
+#include "platform/Folders.h"
 #include "platform/Format.h"
 #include "services/Logger.h"
 
@@ -183,12 +184,19 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
 void ModuleBackup::KeepPutBack(const fs::path& keptFolder, const DumpList& setup,
                                const DumpList& preset) {
     const auto note = KeptPutBack::Write(keptFolder, setup, preset, lastStaged_);
+    if (note) {
+        lastKeptFolder_ = keptFolder;
+    }
     putBackNotice_ = note ? *note
                           : Format(
                                 "The port was lost: the module's current setup is now %s, and "
                                 "the one it had could not be kept",
                                 lastStaged_);
     TONARCH_LOG(kLogWarning, "%s", putBackNotice_);
+}
+
+std::vector<std::string> ModuleBackup::KeptPutBackNotes() const {
+    return KeptPutBack::Notes(DataFolder(), lastKeptFolder_);
 }
 
 bool ModuleBackup::RunKinds(const fs::path& folder, bool isBackup, BackupKinds kinds,

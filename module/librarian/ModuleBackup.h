@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "module/transfers/ByteBlock.h"
 #include "platform/OleProps.h"
@@ -58,6 +59,10 @@ public:
     // preset as they were: what it was left with and, after a lost port, where its own setup is
     // kept and how to put it back. Empty otherwise.
     const std::string& PutBackNotice() const { return putBackNotice_; }
+    // The notes of runs that lost the port and kept the module's current setup beside their
+    // backup (in the data folder, or where this object's last run kept it), until the user
+    // removes them.
+    std::vector<std::string> KeptPutBackNotes() const;
 
 private:
     enum class Type { kSetup, kPreset, kArp, kTuning, kBankMap };
@@ -102,6 +107,7 @@ private:
     // The setup the run last loaded into the module's current setup ("Setup 37", "the setup of
     // Setup37.sysex"); empty while it loaded none.
     std::string lastStaged_;
+    std::filesystem::path lastKeptFolder_;
 };
 
 }  // namespace tonarch

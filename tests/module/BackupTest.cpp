@@ -527,3 +527,78 @@ TEST_F(MovedSetupBackupTest, AModuleThatCannotBeFoundAgainIsSaidSo) {
 
 }  // namespace
 }  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+// The notes the module object passes on at a connection.
+class PutBackNotes : public ProteusEvents {
+public:
+    void OnPutBackNeeded(const std::string& note) override { notes.push_back(note); }
+    std::vector<std::string> notes;
+};
+
+// A run that loses the port while a setup of its own is the module's current one.
+struct LostPortCase {
+    const char* name;
+    bool isBackup;
+    const char* armedAt;
+    const char* staged;  // what the note says the module holds
+};
+
+class LostPortBackupTest : public WholeBackupTest,
+                           public ::testing::WithParamInterface<LostPortCase> {
+protected:
+    void TearDown() override {
+        proteus->RemoveListener(&heard);
+        WholeBackupTest::TearDown();
+    }
+    // The same module object, as the editor's document keeps it when the port comes back.
+    void ReconnectHearingNotes() {
+        proteus->ClosePort();
+        proteus->AddListener(&heard);
+        ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
+        Settle();
+        ASSERT_TRUE(proteus->IsUsable());
+    }
+
+    PutBackNotes heard;
+};
+
+TEST_P(LostPortBackupTest, KeepsTheCurrentSetupBesideTheBackupAndSaysSoWhenThePortComesBack) {
+    const LostPortCase& lost = GetParam();
+    if (!lost.isBackup) {
+        ASSERT_TRUE(Run(true, kSetupsOnly)) << proteus->Backup().StopWarning();
+    }
+    trigger.At(lost.armedAt,
+               [&] { port->WithFaults([](FaultPlan& faults) { faults.DisconnectAfter(1); }); });
+    EXPECT_FALSE(Run(lost.isBackup, kSetupsOnly));
+    // The first setup dump of the run is the current setup it kept to put back.
+    const std::vector<Bytes> setups = SentStartingWith(ModulePrefix(ProteusCommand::kSetupDump));
+    ASSERT_FALSE(setups.empty());
+    const fs::path kept = scratch.Path() / ".nightly.partial";
+    EXPECT_EQ(ReadBytes(kept / "CurrentSetup.sysex"), setups[0]);
+    EXPECT_TRUE(fs::exists(kept / "EditPreset.sysex"));
+    const std::string note = proteus->Backup().PutBackNotice();
+    EXPECT_NE(note.find(std::string("is now ") + lost.staged), std::string::npos) << note;
+    EXPECT_NE(note.find((kept / "CurrentSetup.sysex").string() + " --adopt-device-id"),
+              std::string::npos)
+        << note;
+    EXPECT_FALSE(HoldsBackupMarker(kept));
+
+    ReconnectHearingNotes();
+    EXPECT_EQ(heard.notes, std::vector<std::string>{note});
+    // Once the user put the setup back and removed the folder, nothing more is said.
+    fs::remove_all(kept);
+    EXPECT_TRUE(proteus->Backup().KeptPutBackNotes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LostPortBackupTest,
+                         ::testing::Values(LostPortCase{"Backup", true, "Backing Up Setup 7",
+                                                        "Setup 7"},
+                                           LostPortCase{"Restore", false, "Restoring Setup 7",
+                                                        "the setup of Setup7.sysex"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace tonarch
