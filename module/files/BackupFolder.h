@@ -35,6 +35,8 @@ std::vector<std::string> ListBackups(const std::filesystem::path& dataFolder);
 class PartialBackupFolder {
 public:
     explicit PartialBackupFolder(std::filesystem::path target);
+    // The hidden folder of target's backup (".NAME.partial" beside it), touching nothing.
+    static std::filesystem::path PathFor(const std::filesystem::path& target);
     // Removes what is left of an unfinished backup.
     ~PartialBackupFolder();
     PartialBackupFolder(const PartialBackupFolder&) = delete;

@@ -80,6 +80,7 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
     stopReason_.clear();
     putBackNotice_.clear();
     lastStaged_.clear();
+    lastSetupDump_.clear();
     isBackup_ = isBackup;
     if (!link_.IsUsable()) {
         stoppedAt_ = "the start";
@@ -98,6 +99,14 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
         kinds.arps = false;
     }
 
+    // What an earlier run that lost the port kept there is the only copy of the user's setup:
+    // nothing may replace it before it is put back.
+    const fs::path keptAt = PartialBackupFolder::PathFor(folder);
+    if (!KeptPutBack::NoteIn(keptAt).empty()) {
+        return Stop("the start", Format("the module's own current setup is still kept in %s: put "
+                                        "it back as its %s says, then remove the folder",
+                                        keptAt.string(), KeptPutBack::kNoteFile));
+    }
     // A backup is written beside its folder and moved into place only when complete.
     std::optional<PartialBackupFolder> partial;
     fs::path work = folder;
@@ -128,18 +137,17 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
         if (!guard.Take(kinds.setups) && !link_.TestUI()) {
             return Stop("the start", "the edit preset or current setup could not be read");
         }
-        // Error replies from before the restore are none of its business.
+        lastSetupDump_ = guard.SavedSetup();
+        // Error replies from before the run are none of its business.
         link_.TakeUnclaimedErrors();
         const bool done = RunKinds(work, isBackup, kinds, progress, *user);
         const bool putBack = guard.PutBack();
         if (!putBack) {
             putBackNotice_ = guard.Failure();
             if (guard.PortLost() && !lastStaged_.empty() && !guard.SavedSetup().empty()) {
-                // A backup keeps them in its own hidden folder, a restore in one beside the
-                // backup.
-                PartialBackupFolder besideRestore(folder);
-                besideRestore.Keep();
-                KeepPutBack(isBackup ? work : besideRestore.Path(), guard.SavedSetup(),
+                // A backup keeps them in its own hidden folder, a restore in the same one beside
+                // the backup.
+                KeepPutBack(PartialBackupFolder::PathFor(folder), guard.SavedSetup(),
                             guard.SavedPreset());
                 if (partial) {
                     partial->Keep();

@@ -81,6 +81,8 @@ private:
     bool BackUp(const Object& object, const std::filesystem::path& folder);
     bool Restore(const Object& object, const std::filesystem::path& folder);
     bool Download(const Object& object, DumpList& dump, std::string& name);
+    // Loads a stored setup into the current setup and downloads it, making sure it is that one.
+    bool StageSetup(const Object& object, DumpList& dump);
     bool Upload(const Object& object, const DumpList& dump);
     // A read the module answers only after what was sent before it: true when it came.
     bool RoundTrip();
@@ -108,6 +110,8 @@ private:
     // Setup37.sysex"); empty while it loaded none.
     std::string lastStaged_;
     std::filesystem::path lastKeptFolder_;
+    // The current setup as last downloaded (at first the one kept to put back).
+    DumpList lastSetupDump_;
 };
 
 }  // namespace tonarch

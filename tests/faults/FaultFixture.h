@@ -71,6 +71,9 @@ struct Operation {
     // Writes a user arp value by value: with the port lost part way nothing can take back what
     // was written, and the user is told the pattern may be partly changed.
     bool arpStepByStep = false;
+    // Leaves the module as it found it when nothing goes wrong (a backup): its current setup,
+    // edit buffer and device id included.
+    bool leavesModuleAsItWas = false;
 };
 
 // Whether every element of an XML text (or every line of another) is one of meant's.

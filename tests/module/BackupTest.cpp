@@ -588,6 +588,11 @@ TEST_P(LostPortBackupTest, KeepsTheCurrentSetupBesideTheBackupAndSaysSoWhenThePo
 
     ReconnectHearingNotes();
     EXPECT_EQ(heard.notes, std::vector<std::string>{note});
+    // Another run would replace the only copy of the user's setup: it refuses to start.
+    const Bytes keptSetup = ReadBytes(kept / "CurrentSetup.sysex");
+    EXPECT_FALSE(Run(lost.isBackup, kSetupsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "the start");
+    EXPECT_EQ(ReadBytes(kept / "CurrentSetup.sysex"), keptSetup);
     // Once the user put the setup back and removed the folder, nothing more is said.
     fs::remove_all(kept);
     EXPECT_TRUE(proteus->Backup().KeptPutBackNotes().empty());
@@ -599,6 +604,48 @@ INSTANTIATE_TEST_SUITE_P(Runs, LostPortBackupTest,
                                            LostPortCase{"Restore", false, "Restoring Setup 7",
                                                         "the setup of Setup7.sysex"}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+// A setup copy has no reply: one the module never took would leave the setup before it current.
+class SetupCopyFaultTest : public WholeBackupTest {
+protected:
+    std::string TitleOf(const fs::path& file) {
+        const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        return ReadOleProps(fd.Get()).title;
+    }
+};
+
+TEST_F(SetupCopyFaultTest, ACopyTheModuleNeverGotIsSentAgain) {
+    const UserMemory before = Memory();
+    trigger.At("Backing Up Setup 7", [&] {
+        port->WithFaults([](FaultPlan& faults) {
+            faults.AddIncomingFault({.prefix = ModulePrefix(ProteusCommand::kCopySetup)});
+        });
+    });
+    ASSERT_TRUE(Run(true, kSetupsOnly)) << proteus->Backup().StopWarning();
+    EXPECT_EQ(TitleOf(folder / "Setup7.sysex"), WithoutTrailingSpaces(before.setups[7].Name()));
+    EXPECT_NE(ReadBytes(folder / "Setup7.sysex"), ReadBytes(folder / "Setup6.sysex"));
+    EXPECT_EQ(Memory(), before);
+}
+
+TEST_F(SetupCopyFaultTest, ACopyTheModuleRefusedStopsTheBackupThere) {
+    const UserMemory before = Memory();
+    trigger.At("Backing Up Setup 7", [&] {
+        port->WithFaults([](FaultPlan& faults) {
+            faults.FailRequests({.command = ProteusCommand::kCopySetup});
+        });
+    });
+    EXPECT_FALSE(Run(true, kSetupsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "Setup 7");
+    EXPECT_EQ(proteus->Backup().StopReason(), "the module answered with an error");
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(Memory(), before);
+}
 
 }  // namespace
 }  // namespace tonarch
