@@ -212,11 +212,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kHelpCom
      "marks a complete backup. FOLDER is a name in the data folder, or a path when it holds\n"
      "a '/'. KINDS is a comma-separated list of setups, presets, arps, tunings, bankmap\n"
      "(default: all the module has). An existing backup is kept unless --overwrite; it stays\n"
-     "whole until the new one is complete. --list lists the backups in the data folder.\n"},
+     "whole until the new one is complete. --list lists the backups in the data folder.\n"
+     "The module keeps its device id, current setup and edit buffer, or the run says it\n"
+     "could not. A run that loses the port keeps them in .FOLDER.partial beside FOLDER with\n"
+     "a note of how to put them back, shown at every connection until that folder is gone.\n"},
     {"restore",
      "usage: tonarch-cli restore FOLDER [--only KINDS]\n"
      "Writes a backup back into the module: the kinds the backup holds (or those of --only)\n"
-     "that the module has. The module keeps its device id, current setup and edit buffer.\n"},
+     "that the module has. The module keeps its device id, current setup and edit buffer,\n"
+     "kept in .FOLDER.partial when the port is lost, as for backup.\n"},
     {"help",
      "usage: tonarch-cli help [COMMAND]\n"
      "Shows the overview, or the help of a command.\n"},

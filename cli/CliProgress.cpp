@@ -2,6 +2,9 @@
 
 #include <ostream>
 
+#include "cli/CliConsole.h"
+#include "cli/CliHelp.h"
+
 namespace tonarch {
 
 namespace {
@@ -14,6 +17,12 @@ void CliProgress::Clear() {
         err_.flush();
         drawn_.clear();
     }
+}
+
+void CliProgress::OnPutBackNeeded(const std::string& note) {
+    Clear();
+    err_ << kCliProgramName << ": note: " << OneLine(note) << '\n';
+    err_.flush();
 }
 
 void CliProgress::OnProgressStart(int minimum, int maximum, const std::string& text) {

@@ -132,6 +132,11 @@ int Run(CommandContext& context, bool isBackup) {
         } else {
             context.console.ErrorWithDetail(what);
         }
+        // What the module was left with, when the run could not put it back as it was.
+        if (!run.PutBackNotice().empty() &&
+            run.StopReason().find(run.PutBackNotice()) == std::string::npos) {
+            context.console.Error(run.PutBackNotice());
+        }
         return kCliFailed;
     }
     context.out << Format("%s %s: %s\n", isBackup ? "backed up to" : "restored from", shown,

@@ -55,6 +55,15 @@ void ModuleModel::SetHomeDeviceId(std::uint8_t id) {
     }
 }
 
+bool ModuleModel::SetStoredSetupDeviceId(int number, std::uint8_t id) {
+    if (number < 0 || number >= static_cast<int>(stored_.size())) {
+        return false;
+    }
+    stored_[static_cast<std::size_t>(number)].globals[ParameterNumber::kMidiId] =
+        std::min<int>(id, 126);
+    return true;
+}
+
 IdentityInfo ModuleModel::Identity() const {
     IdentityInfo identity;
     identity.deviceId = DeviceId();

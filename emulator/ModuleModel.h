@@ -85,6 +85,10 @@ public:
     SetupState& CurrentSetup() { return current_; }
     const SetupState& CurrentSetup() const { return current_; }
     std::optional<SetupState> StoredSetup(int number) const;
+    // A stored setup carrying another MIDI device id than the module's, as on a unit whose id
+    // was changed after the setup was stored: loading it moves the module to that id. False
+    // for a setup that does not exist.
+    bool SetStoredSetupDeviceId(int number, std::uint8_t id);
     // The current setup replaces itself; its MIDI device id comes with it.
     void SetCurrentSetup(const SetupState& setup);
 

@@ -91,11 +91,14 @@ std::vector<std::string> ListBackups(const fs::path& dataFolder) {
 }
 
 PartialBackupFolder::PartialBackupFolder(fs::path target)
-    : target_(WithoutClosingSeparator(std::move(target))),
-      partial_(HiddenSibling(target_, ".partial")) {}
+    : target_(WithoutClosingSeparator(std::move(target))), partial_(PathFor(target_)) {}
+
+fs::path PartialBackupFolder::PathFor(const fs::path& target) {
+    return HiddenSibling(WithoutClosingSeparator(target), ".partial");
+}
 
 PartialBackupFolder::~PartialBackupFolder() {
-    if (!committed_) {
+    if (!committed_ && !kept_) {
         std::error_code error;
         fs::remove_all(partial_, error);
     }

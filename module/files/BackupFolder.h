@@ -35,6 +35,8 @@ std::vector<std::string> ListBackups(const std::filesystem::path& dataFolder);
 class PartialBackupFolder {
 public:
     explicit PartialBackupFolder(std::filesystem::path target);
+    // The hidden folder of target's backup (".NAME.partial" beside it), touching nothing.
+    static std::filesystem::path PathFor(const std::filesystem::path& target);
     // Removes what is left of an unfinished backup.
     ~PartialBackupFolder();
     PartialBackupFolder(const PartialBackupFolder&) = delete;
@@ -51,6 +53,8 @@ public:
     // takes the backup's files one by one, the marker last. False, with error set, when the
     // backup could not be put in place; an older backup is then left as it was.
     bool Commit(std::string& error);
+    // Leaves the hidden folder in place when this ends: it holds what the user still needs.
+    void Keep() { kept_ = true; }
 
 private:
     bool MoveFilesInto(std::string& error);
@@ -58,6 +62,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path partial_;
     bool committed_ = false;
+    bool kept_ = false;
 };
 
 }  // namespace tonarch

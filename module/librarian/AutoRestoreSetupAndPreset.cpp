@@ -1,8 +1,12 @@
 #include "module/librarian/AutoRestoreSetupAndPreset.h"
 
+#include "module/librarian/ModuleWhereabouts.h"
+#include "module/link/ModuleLink.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/OtherDumps.h"
+#include "module/transfers/SetupDumpLayout.h"
+#include "platform/Format.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -11,8 +15,7 @@ constexpr int kHandshakenPreset = 0x02;
 constexpr int kWholePreset = -1;
 }  // namespace
 
-AutoRestoreSetupAndPreset::AutoRestoreSetupAndPreset(DumpTransfers& dumps, OtherDumps& otherDumps)
-    : dumps_(dumps), otherDumps_(otherDumps) {}
+AutoRestoreSetupAndPreset::AutoRestoreSetupAndPreset(Parts parts) : parts_(parts) {}
 
 AutoRestoreSetupAndPreset::~AutoRestoreSetupAndPreset() {
     PutBack();
@@ -21,10 +24,41 @@ AutoRestoreSetupAndPreset::~AutoRestoreSetupAndPreset() {
 bool AutoRestoreSetupAndPreset::Take(bool withSetup) {
     setup_.clear();
     preset_.clear();
-    taken_ = dumps_.DownloadWholePreset(kHandshakenPreset, 0, kEditBuffer, kWholePreset, false,
-                                        preset_) &&
-             (!withSetup || otherDumps_.DownloadSetup(setup_));
+    failure_.clear();
+    portLost_ = false;
+    homeId_ = parts_.link.DeviceId();
+    taken_ = parts_.dumps.DownloadWholePreset(kHandshakenPreset, 0, kEditBuffer, kWholePreset,
+                                              false, preset_) &&
+             (!withSetup || parts_.otherDumps.DownloadSetup(setup_));
     return taken_;
+}
+
+bool AutoRestoreSetupAndPreset::Fail(std::string failure) {
+    failure_ = std::move(failure);
+    portLost_ = portLost_ || !parts_.link.IsUsable();
+    TONARCH_LOG(kLogWarning, "%s", failure_);
+    return false;
+}
+
+bool AutoRestoreSetupAndPreset::PutSetupBack() {
+    ModuleWhereabouts whereabouts(parts_.link, parts_.data);
+    // A stored setup loaded on the way may have moved the module to its own id, and finding it
+    // there may have failed part way: it is looked for before anything is sent.
+    if (!whereabouts.AnswersAtItsId() && !whereabouts.FindAgain()) {
+        return Fail(
+            Format("the module no longer answers at device id %d and was not found on the "
+                   "port: its current setup and edit preset were not put back, and its "
+                   "device id may not be %d",
+                   parts_.link.DeviceId(), homeId_));
+    }
+    // The saved setup carries the id the module had: sending it takes the module back there.
+    TPtr<_ByteBlock> setup = MakeByteBlock(setup_.front()->Bytes());
+    StampSetupDeviceId(setup->MutableBytes(), homeId_);
+    if (!parts_.otherDumps.UploadSetup(DumpList{setup}, false) || !whereabouts.AnswersAtItsId()) {
+        return Fail(
+            Format("the module's current setup could not be put back at device id %d", homeId_));
+    }
+    return true;
 }
 
 bool AutoRestoreSetupAndPreset::PutBack() {
@@ -32,16 +66,21 @@ bool AutoRestoreSetupAndPreset::PutBack() {
         return true;
     }
     taken_ = false;
-    bool sent = true;
-    if (!setup_.empty() && !otherDumps_.UploadSetup(setup_, true)) {
-        TONARCH_LOG(kLogWarning, "%s", "Failed to put the current setup back");
-        sent = false;
+    failure_.clear();
+    if (!parts_.link.IsUsable() && !parts_.link.TestUI()) {
+        portLost_ = true;
+        return Fail(
+            "the port was lost: the module's current setup and edit preset were not put "
+            "back");
     }
-    if (!preset_.empty() && !dumps_.UploadPreset(true, kEditBuffer, kWholePreset, preset_, true)) {
-        TONARCH_LOG(kLogWarning, "%s", "Failed to put the edit preset back");
-        sent = false;
+    if (!setup_.empty() && !PutSetupBack()) {
+        return false;
     }
-    return sent;
+    if (!preset_.empty() &&
+        !parts_.dumps.UploadPreset(true, kEditBuffer, kWholePreset, preset_, true)) {
+        return Fail("the module's edit preset could not be put back");
+    }
+    return true;
 }
 
 }  // namespace tonarch

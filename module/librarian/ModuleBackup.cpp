@@ -9,8 +9,10 @@
 #include "catalogue/ProteusData.h"
 #include "module/files/BackupFolder.h"
 #include "module/librarian/AutoRestoreSetupAndPreset.h"
+#include "module/librarian/KeptPutBack.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/StackedProgress.h"
+#include "platform/Folders.h"
 #include "platform/Format.h"
 #include "services/Logger.h"
 
@@ -66,7 +68,7 @@ std::string ModuleBackup::StopWarning() const {
                   stopReason_);
 }
 
-bool ModuleBackup::Stop(const std::string& where, const char* why) {
+bool ModuleBackup::Stop(const std::string& where, const std::string& why) {
     stoppedAt_ = where;
     stopReason_ = why;
     TONARCH_LOG(kLogWarning, "%s", StopWarning());
@@ -76,6 +78,9 @@ bool ModuleBackup::Stop(const std::string& where, const char* why) {
 bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKinds wanted) {
     stoppedAt_.clear();
     stopReason_.clear();
+    putBackNotice_.clear();
+    lastStaged_.clear();
+    lastSetupDump_.clear();
     isBackup_ = isBackup;
     if (!link_.IsUsable()) {
         stoppedAt_ = "the start";
@@ -94,6 +99,14 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
         kinds.arps = false;
     }
 
+    // What an earlier run that lost the port kept there is the only copy of the user's setup:
+    // nothing may replace it before it is put back.
+    const fs::path keptAt = PartialBackupFolder::PathFor(folder);
+    if (!KeptPutBack::NoteIn(keptAt).empty()) {
+        return Stop("the start", Format("the module's own current setup is still kept in %s: put "
+                                        "it back as its %s says, then remove the folder",
+                                        keptAt.string(), KeptPutBack::kNoteFile));
+    }
     // A backup is written beside its folder and moved into place only when complete.
     std::optional<PartialBackupFolder> partial;
     fs::path work = folder;
@@ -113,26 +126,40 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
         }
     }
 
+    bool putBackFailed = false;
     if (user != nullptr) {
         const int total = (kinds.setups ? kSetupCount : 0) + (kinds.presets ? user->presets : 0) +
                           (kinds.arps ? user->arps : 0) + (kinds.tunings ? kTuningCount : 0) +
                           (kinds.bankMap ? 1 : 0);
         StackedProgress progress(link_, true, 0, total, "%s",
                                  isBackup ? "Backing Up Module" : "Restoring Backup");
-        AutoRestoreSetupAndPreset guard(parts_.dumps, parts_.otherDumps);
+        AutoRestoreSetupAndPreset guard({link_, data_, parts_.dumps, parts_.otherDumps});
         if (!guard.Take(kinds.setups) && !link_.TestUI()) {
             return Stop("the start", "the edit preset or current setup could not be read");
         }
-        // Error replies from before the restore are none of its business.
+        lastSetupDump_ = guard.SavedSetup();
+        // Error replies from before the run are none of its business.
         link_.TakeUnclaimedErrors();
         const bool done = RunKinds(work, isBackup, kinds, progress, *user);
         const bool putBack = guard.PutBack();
+        if (!putBack) {
+            putBackNotice_ = guard.Failure();
+            if (guard.PortLost() && !lastStaged_.empty() && !guard.SavedSetup().empty()) {
+                // A backup keeps them in its own hidden folder, a restore in the same one beside
+                // the backup.
+                KeepPutBack(PartialBackupFolder::PathFor(folder), guard.SavedSetup(),
+                            guard.SavedPreset());
+                if (partial) {
+                    partial->Keep();
+                }
+            }
+        }
         if (!done) {
             return false;
         }
         if (!isBackup) {
             if (!putBack) {
-                return Stop("the end", "the current setup or edit preset could not be sent back");
+                return Stop("the end", guard.Failure());
             }
             // One last round trip: an error reply to what was put back has come by its end.
             if (!RoundTrip()) {
@@ -142,9 +169,7 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
                 return false;
             }
         } else if (!putBack) {
-            TONARCH_LOG(kLogWarning, "%s",
-                        "The backup is complete, but the current setup or edit preset could not "
-                        "be sent back");
+            putBackFailed = true;
         }
     }
     if (isBackup) {
@@ -157,8 +182,29 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
             TONARCH_LOG(kLogWarning, "Cannot move the backup into %s: %s", folder.string(), error);
             return Stop("the folder", "the backup cannot be moved into place");
         }
+        if (putBackFailed) {
+            return Stop("the end", "the backup is complete, but " + putBackNotice_);
+        }
     }
     return true;
+}
+
+void ModuleBackup::KeepPutBack(const fs::path& keptFolder, const DumpList& setup,
+                               const DumpList& preset) {
+    const auto note = KeptPutBack::Write(keptFolder, setup, preset, lastStaged_);
+    if (note) {
+        lastKeptFolder_ = keptFolder;
+    }
+    putBackNotice_ = note ? *note
+                          : Format(
+                                "The port was lost: the module's current setup is now %s, and "
+                                "the one it had could not be kept",
+                                lastStaged_);
+    TONARCH_LOG(kLogWarning, "%s", putBackNotice_);
+}
+
+std::vector<std::string> ModuleBackup::KeptPutBackNotes() const {
+    return KeptPutBack::Notes(DataFolder(), lastKeptFolder_);
 }
 
 bool ModuleBackup::RunKinds(const fs::path& folder, bool isBackup, BackupKinds kinds,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "module/transfers/ByteBlock.h"
 #include "platform/OleProps.h"
@@ -54,6 +55,14 @@ public:
     const std::string& StoppedAt() const { return stoppedAt_; }
     const std::string& StopReason() const { return stopReason_; }
     std::string StopWarning() const;
+    // When the run could not leave the module on its device id with its current setup and edit
+    // preset as they were: what it was left with and, after a lost port, where its own setup is
+    // kept and how to put it back. Empty otherwise.
+    const std::string& PutBackNotice() const { return putBackNotice_; }
+    // The notes of runs that lost the port and kept the module's current setup beside their
+    // backup (in the data folder, or where this object's last run kept it), until the user
+    // removes them.
+    std::vector<std::string> KeptPutBackNotes() const;
 
 private:
     enum class Type { kSetup, kPreset, kArp, kTuning, kBankMap };
@@ -75,6 +84,8 @@ private:
     bool BackUp(const Object& object, const std::filesystem::path& folder);
     bool Restore(const Object& object, const std::filesystem::path& folder);
     bool Download(const Object& object, DumpList& dump, std::string& name);
+    // Loads a stored setup into the current setup and downloads it, making sure it is that one.
+    bool StageSetup(const Object& object, DumpList& dump);
     bool Upload(const Object& object, const DumpList& dump);
     // A read the module answers only after what was sent before it: true when it came.
     bool RoundTrip();
@@ -85,7 +96,10 @@ private:
     std::string Description(const Object& object);
     void StoreDescription(const Object& object, const std::string& comment);
     void RefreshName(const Object& object, const DumpList& dump, const OleProps& info);
-    bool Stop(const std::string& where, const char* why);
+    bool Stop(const std::string& where, const std::string& why);
+    // After a lost port: keeps the guard's copies beside the backup and says so.
+    void KeepPutBack(const std::filesystem::path& keptFolder, const DumpList& setup,
+                     const DumpList& preset);
 
     ModuleLink& link_;
     ProteusData& data_;
@@ -94,6 +108,13 @@ private:
     bool isBackup_ = true;
     std::string stoppedAt_;
     std::string stopReason_;
+    std::string putBackNotice_;
+    // The setup the run last loaded into the module's current setup ("Setup 37", "the setup of
+    // Setup37.sysex"); empty while it loaded none.
+    std::string lastStaged_;
+    std::filesystem::path lastKeptFolder_;
+    // The current setup as last downloaded (at first the one kept to put back).
+    DumpList lastSetupDump_;
 };
 
 }  // namespace tonarch

@@ -1,5 +1,6 @@
 // One object of a backup or restore: its dump between the module and its file, its name and
 // its description.
+#include <algorithm>
 #include <string_view>
 
 #include "catalogue/ParameterNumbers.h"
@@ -38,6 +39,20 @@ std::string Trimmed(std::string_view text) {
     }
     const std::size_t last = text.find_last_not_of(kBlanks);
     return std::string(text.substr(first, last - first + 1));
+}
+
+bool SameDump(const DumpList& a, const DumpList& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = a[i]->Bytes();
+        const auto y = b[i]->Bytes();
+        if (!std::equal(x.begin(), x.end(), y.begin(), y.end())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<std::string> SetupNameInDump(const DumpList& dump) {
@@ -98,8 +113,7 @@ bool ModuleBackup::Download(const Object& object, DumpList& dump, std::string& n
     name.clear();
     switch (object.type) {
         case Type::kSetup: {
-            if (!parts_.commands.CopySetup(object.number, kCurrentSetup) ||
-                !parts_.otherDumps.DownloadSetup(dump)) {
+            if (!StageSetup(object, dump)) {
                 return false;
             }
             // The dump carries the name the sixteen name parameters would give, at no cost.
@@ -147,6 +161,33 @@ bool ModuleBackup::Download(const Object& object, DumpList& dump, std::string& n
     return false;
 }
 
+bool ModuleBackup::StageSetup(const Object& object, DumpList& dump) {
+    lastStaged_ = object.label;
+    // A copy command has no reply: one the module never got leaves the setup before current,
+    // which would be written under this one's number. The same setup again is sent for once
+    // more; a second time it is the stored setup's own.
+    constexpr int kCopyTries = 2;
+    for (int attempt = 0; attempt < kCopyTries; ++attempt) {
+        if (!parts_.commands.CopySetup(object.number, kCurrentSetup)) {
+            return false;
+        }
+        // The copy ends with a read of the module, by which a refusal of it has come.
+        if (!NoErrorReplies(object.label)) {
+            return false;
+        }
+        dump.clear();
+        if (!parts_.otherDumps.DownloadSetup(dump)) {
+            return false;
+        }
+        if (!SameDump(dump, lastSetupDump_)) {
+            break;
+        }
+        TONARCH_LOG(kLogInfo, "%s came as the setup before it: copied again", object.label);
+    }
+    lastSetupDump_ = dump;
+    return true;
+}
+
 bool ModuleBackup::Upload(const Object& object, const DumpList& dump) {
     switch (object.type) {
         case Type::kSetup:
@@ -168,7 +209,8 @@ bool ModuleBackup::BackUp(const Object& object, const fs::path& folder) {
     DumpList dump;
     std::string name;
     if (!Download(object, dump, name)) {
-        return Stop(object.label, "its download failed");
+        // A step that said why it stopped keeps its reason.
+        return stoppedAt_.empty() ? Stop(object.label, "its download failed") : false;
     }
     const OleProps info{name, Description(object)};
     if (!WriteSysExFile(folder / object.file, dump, info)) {
@@ -191,6 +233,7 @@ bool ModuleBackup::Restore(const Object& object, const fs::path& folder) {
         // A setup goes through the current setup, which is then copied into the stored one: the
         // copy waits until the module took the upload, or a refused upload would store the
         // setup restored before it under this one's number.
+        lastStaged_ = "the setup of " + file->filename().string();
         if (!parts_.otherDumps.UploadSetup(dump, true)) {
             return Stop(object.label, "it could not be sent");
         }

@@ -7,6 +7,7 @@
 #include "module/link/ModuleLink.h"
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
+#include "module/transfers/SetupDumpLayout.h"
 #include "platform/TextCodec.h"
 #include "resources/DataFiles.h"
 #include "services/Logger.h"
@@ -176,7 +177,11 @@ bool SetupBuffer::LoadFile(const std::filesystem::path& path, bool adoptDeviceId
     if (!otherDumps_.UploadSetup(DumpList{dump.front()}, !adoptDeviceId) && !link_.TestUI()) {
         return false;
     }
-    if (!TakeDump(dump.front())) {
+    // The module runs the file's setup at the device id in force after the send (its own, or
+    // the file's when adopted): the buffer shows that one, not what the file carried.
+    TPtr<_ByteBlock> running = MakeByteBlock(bytes);
+    StampSetupDeviceId(running->MutableBytes(), link_.DeviceId());
+    if (!TakeDump(std::move(running))) {
         return false;
     }
     // Every control that shows a part of the setup draws it again.

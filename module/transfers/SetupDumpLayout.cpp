@@ -2,6 +2,7 @@
 #include "module/transfers/SetupDumpLayout.h"
 
 #include "protocol/ProteusProtocol.h"
+#include "protocol/SysExValue.h"
 
 namespace tonarch {
 namespace {
@@ -91,6 +92,19 @@ std::optional<std::size_t> SetupDumpDeviceIdOffset(std::span<const std::uint8_t>
     }
     return static_cast<std::size_t>(check.layout.starts[SetupDumpLayout::kMidi] +
                                     kSetupDeviceIdInMidi);
+}
+
+bool StampSetupDeviceId(std::span<std::uint8_t> dump, std::uint8_t id) {
+    const auto idAt = SetupDumpDeviceIdOffset(dump);
+    if (!idAt) {
+        return false;
+    }
+    constexpr std::size_t kPrefixDeviceIdAt = 3;
+    const auto value = EncodeValue14(id);
+    dump[kPrefixDeviceIdAt] = DataByte(id);
+    dump[*idAt] = value[0];
+    dump[*idAt + 1] = value[1];
+    return true;
 }
 
 std::string_view SetupDumpFaultText(SetupDumpFault fault) {

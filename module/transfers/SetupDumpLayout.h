@@ -67,4 +67,9 @@ std::string_view SetupDumpFaultText(SetupDumpFault fault);
 // nothing when the dump is not valid or its MIDI section does not hold the id.
 std::optional<std::size_t> SetupDumpDeviceIdOffset(std::span<const std::uint8_t> dump);
 
+// Makes a valid setup dump carry device id id, in its prefix and in its MIDI section, as a dump
+// the module at that id sends. False, with the dump as it was, when it is not valid or holds no
+// id.
+bool StampSetupDeviceId(std::span<std::uint8_t> dump, std::uint8_t id);
+
 }  // namespace tonarch

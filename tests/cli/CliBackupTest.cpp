@@ -8,6 +8,7 @@
 
 #include "CliFixture.h"
 #include "cli/CliSession.h"
+#include "emulator/SetupDump.h"
 #include "emulator/StateFile.h"
 #include "emulator/VirtualModulePort.h"
 #include "protocol/ProteusProtocol.h"
@@ -42,6 +43,9 @@ protected:
                  if (arm) {
                      port.WithFaults(arm);
                  }
+                 if (withPort) {
+                     withPort(port);
+                 }
              },
              [this](emulator::VirtualModulePort& port) {
                  memory = port.WithModule(
@@ -55,6 +59,7 @@ protected:
     Bytes memory;
     bool scramble = false;
     std::function<void(FaultPlan&)> arm;
+    std::function<void(emulator::VirtualModulePort&)> withPort;
 };
 
 TEST_F(CliBackupTest, BacksUpListsKeepsAnExistingBackupAndRestoresAScrambledModule) {
@@ -116,6 +121,84 @@ TEST_F(CliBackupTest, AFailedRestoreIsOneLineAndFailsTheRun) {
     ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
     EXPECT_THAT(result.err, HasSubstr("Restore of module backup failed at Preset 0"));
     EXPECT_EQ(result.out, "");
+}
+
+// Stored setups saved while the unit answered at another device id: loading one moves it there.
+constexpr int kMovedDevice = 5;
+
+class CliMovedSetupTest : public CliBackupTest {
+protected:
+    // The module's memory with stored setup number carrying the other id.
+    Bytes MoveSetup(int number) {
+        withPort = [number](emulator::VirtualModulePort& port) {
+            port.WithModule(0, [number](VirtualModule& module) {
+                module.Model().SetStoredSetupDeviceId(number, kMovedDevice);
+            });
+        };
+        EXPECT_EQ(Run({"identify"}).status, kCliOk);
+        withPort = {};
+        return memory;
+    }
+};
+
+TEST_F(CliMovedSetupTest, ABackupLeavesTheModuleOnItsDeviceId) {
+    const Bytes before = MoveSetup(63);
+    const CliResult backup = Run({"backup", "nightly", "--only", "setups"});
+    ASSERT_EQ(backup.status, kCliOk) << backup.err;
+    EXPECT_EQ(memory, before);
+    const CliResult identify = Run({"identify"});
+    EXPECT_THAT(identify.out, HasSubstr("Device id:    0\n"));
+}
+
+TEST_F(CliMovedSetupTest, ABackupThatCannotFindTheModuleAgainSaysSo) {
+    MoveSetup(2);
+    // Every ROM list of the moved module is lost: it cannot be told from another module.
+    arm = [](FaultPlan& faults) {
+        faults.AddReplyFault(
+            {.prefix = {0xF0, 0x18, 0x0F, kMovedDevice, 0x55, ProteusCommand::kHardwareConfigReply},
+             .count = 1000});
+    };
+    const CliResult backup = Run({"backup", "nightly", "--only", "setups"});
+    EXPECT_EQ(backup.status, kCliFailed);
+    EXPECT_THAT(backup.err, HasSubstr("Backup of module data failed at Setup 2"));
+    EXPECT_THAT(backup.err, HasSubstr("the module no longer answers at device id 0 and was not "
+                                      "found on the port"));
+}
+
+TEST_F(CliBackupTest, ABackupThatLosesThePortSaysWhatTheModuleHoldsAndAgainWhenItIsBack) {
+    ASSERT_EQ(Run({"identify"}).status, kCliOk);
+    const Bytes before = memory;
+    // The port goes once the module sent stored setup 3 and answered the copy of setup 4 into
+    // its current setup, which it then plays.
+    withPort = [](emulator::VirtualModulePort& port) {
+        const Bytes third = port.WithModule(0, [](VirtualModule& module) {
+            return emulator::BuildSetupDump(module.DeviceId(), *module.Model().StoredSetup(3),
+                                            module.Model().Profile());
+        });
+        port.WithFaults([&third](FaultPlan& faults) {
+            faults.DisconnectAfter(2, Bytes(third.begin(), third.begin() + 36));
+        });
+    };
+    const CliResult lost = Run({"backup", "nightly", "--only", "setups"});
+    withPort = {};
+    EXPECT_EQ(lost.status, kCliFailed);
+    const fs::path kept = Data() / ".nightly.partial" / "CurrentSetup.sysex";
+    const std::string putBack = "tonarch-cli setup put " + kept.string() + " --adopt-device-id";
+    EXPECT_THAT(lost.err, HasSubstr("Backup of module data failed at Setup 4"));
+    EXPECT_THAT(lost.err, HasSubstr("current setup is now Setup 4"));
+    EXPECT_THAT(lost.err, HasSubstr(putBack));
+
+    // Every connection says it until the folder is gone.
+    const CliResult back = Run({"identify"});
+    EXPECT_EQ(back.status, kCliOk) << back.err;
+    EXPECT_THAT(back.err, HasSubstr("tonarch-cli: note: The port was lost: the module's current "
+                                    "setup is now Setup 4"));
+    EXPECT_THAT(back.err, HasSubstr(putBack));
+    const CliResult put = Run({"setup", "put", kept.string(), "--adopt-device-id"});
+    EXPECT_EQ(put.status, kCliOk) << put.err;
+    EXPECT_EQ(memory, before);
+    fs::remove_all(kept.parent_path());
+    EXPECT_EQ(Run({"identify"}).err, "");
 }
 
 TEST_F(CliBackupTest, WrongFoldersKindsAndOptionsAreUsageErrors) {

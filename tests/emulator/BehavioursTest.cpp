@@ -107,5 +107,26 @@ TEST_F(BehavioursTest, StateSurvivesSaveAndLoad) {
     EXPECT_EQ(model.CurrentSetup().Global(257), 99);
 }
 
+// A unit whose device id was changed after a setup was stored: loading that setup moves the
+// module to the setup's id, and the state file keeps it.
+TEST_F(BehavioursTest, AStoredSetupKeepsTheDeviceIdItWasSavedAt) {
+    constexpr std::uint8_t kSavedAt = 0x05;
+    ASSERT_TRUE(WithModule(
+        [](VirtualModule& module) { return module.Model().SetStoredSetupDeviceId(12, kSavedAt); }));
+    const SysExBytes saved =
+        WithModule([](VirtualModule& module) { return SaveModuleState(module); });
+    VirtualModule fresh(ArpModuleProfile(), 0x30);
+    ASSERT_TRUE(LoadModuleState(fresh, saved));
+    EXPECT_EQ(fresh.DeviceId(), kDevice);
+    EXPECT_EQ(fresh.Model().StoredSetup(12)->Global(388), kSavedAt);
+    EXPECT_EQ(fresh.Model().StoredSetup(11)->Global(388), kDevice);
+
+    EXPECT_TRUE(Ask(BuildSetupCopy(kDevice, {12, -1})).empty());
+    EXPECT_TRUE(Ask(BuildIdentityRequest(kDevice)).empty());
+    EXPECT_EQ(Ask(BuildIdentityRequest(kSavedAt)).size(), 1u);
+    EXPECT_FALSE(WithModule(
+        [](VirtualModule& module) { return module.Model().SetStoredSetupDeviceId(64, kSavedAt); }));
+}
+
 }  // namespace
 }  // namespace tonarch::emulator::test

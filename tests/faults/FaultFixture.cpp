@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr int kSetups = 64;
 constexpr int kTunings = 12;
+constexpr std::uint8_t kMovedDevice = 5;
 constexpr std::uint8_t kHandshaken = PresetDumpSubCode::kHandshakenData;
 constexpr std::uint8_t kOpenLoop = PresetDumpSubCode::kUnacknowledgedData;
 constexpr std::int32_t kRom = 3;
@@ -306,7 +307,24 @@ std::vector<Operation> MakeOperations() {
          .run = Backup,
          .failure = BackupFailure,
          .presetDumps = true,
-         .recovers = true});
+         .recovers = true,
+         .leavesModuleAsItWas = true});
+    // Stored setups saved while the unit answered at other device ids: the backup moves the
+    // module with each and must leave it where it was, finding it again on the way.
+    add({.name = "BackupOfMovedSetups",
+         .prepare =
+             [](FaultRun& run) {
+                 run.WithModule([](emulator::VirtualModule& module) {
+                     module.Model().SetStoredSetupDeviceId(1, kMovedDevice);
+                     module.Model().SetStoredSetupDeviceId(kSetups - 1, 0);
+                     return 0;
+                 });
+             },
+         .run = Backup,
+         .failure = BackupFailure,
+         .presetDumps = true,
+         .recovers = true,
+         .leavesModuleAsItWas = true});
     add({.name = "Restore",
          .prepare =
              [](FaultRun& run) {

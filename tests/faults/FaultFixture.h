@@ -74,6 +74,9 @@ struct Operation {
     // A whole-module job: a single message lost, late past every time-out or damaged anywhere
     // costs a retry of one object, never the job, and it ends as the fault-free run did.
     bool recovers = false;
+    // Leaves the module as it found it when nothing goes wrong (a backup): its current setup,
+    // edit buffer and device id included.
+    bool leavesModuleAsItWas = false;
 };
 
 // Whether every element of an XML text (or every line of another) is one of meant's.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "emulator/ParameterTable.h"
 #include "platform/Format.h"
@@ -418,12 +419,53 @@ void ExpectFilesUnchangedOrMeant(const FolderFiles& before, const FolderFiles& m
     }
 }
 
+namespace {
+
+// A run that lost the port keeps the module's own current setup and edit preset, with a note,
+// in the backup's hidden folder, beside what it had written of the backup: those are taken out
+// of files once checked, and the user must have been told where they are.
+void TakeKeptPutBack(FolderFiles& files, const FolderFiles& meant, const std::string& told) {
+    std::set<std::string> keptFolders;
+    for (const auto& [name, contents] : files) {
+        const fs::path path(name);
+        if (path.filename() == "PutBack.txt") {
+            keptFolders.insert(path.parent_path().string());
+            EXPECT_EQ(contents, told + "\n") << "the kept note is not what the user was told";
+        }
+    }
+    for (const std::string& folder : keptFolders) {
+        EXPECT_TRUE(files.count(folder + "/CurrentSetup.sysex")) << folder;
+        for (auto it = files.begin(); it != files.end();) {
+            const fs::path path(it->first);
+            if (path.parent_path().string() != folder) {
+                ++it;
+                continue;
+            }
+            const std::string file = path.filename().string();
+            const bool kept =
+                file == "PutBack.txt" || file == "CurrentSetup.sysex" || file == "EditPreset.sysex";
+            // What the backup had written by then is whole: as the fault-free run wrote it.
+            const auto written =
+                meant.find((path.parent_path().parent_path() / "backup" / file).string());
+            EXPECT_TRUE(kept || (written != meant.end() && written->second == it->second))
+                << it->first << " is neither kept nor a whole file of the backup";
+            it = files.erase(it);
+        }
+    }
+}
+
+}  // namespace
+
 void FaultCheck::RunWithFault(const Operation& operation, Fault fault, std::size_t messageIndex,
                               const std::string& describe) {
     SCOPED_TRACE(describe);
     const Baseline& baseline = BaselineOf(operation);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(baseline.ok) << operation.name << " fails without a fault: " << baseline.failure;
+    if (operation.leavesModuleAsItWas) {
+        ASSERT_TRUE(baseline.after == baseline.before)
+            << operation.name << " changes the module without a fault";
+    }
     if (operation.prepare) {
         operation.prepare(*this);
         ASSERT_FALSE(HasFatalFailure());
@@ -470,7 +512,12 @@ void FaultCheck::RunWithFault(const Operation& operation, Fault fault, std::size
             << "a pattern left partly written without telling the user: " << LastShown();
     }
     // Each file is as it was or as the fault-free run left it: none half-written, none left over.
-    ExpectFilesUnchangedOrMeant(filesBefore, baseline.filesAfter, Files(), operation.keepsWhatCame);
+    FolderFiles filesAfter = Files();
+    if (!ok && fault == Fault::kDisconnect) {
+        TakeKeptPutBack(filesAfter, baseline.filesAfter, cached->Backup().PutBackNotice());
+    }
+    ExpectFilesUnchangedOrMeant(filesBefore, baseline.filesAfter, filesAfter,
+                                operation.keepsWhatCame);
 
     // The next request is answered; after a lost port, once connected again; after a delay
     // beyond the time-outs, once the stalled wire has let the late messages through (they then

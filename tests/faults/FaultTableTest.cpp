@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "TuningUpload", "BankMapDownload", "BankMapUpload"})),
     RowName);
 INSTANTIATE_TEST_SUITE_P(Backup, FaultTable, ::testing::ValuesIn(RowsOf({"Backup"})), RowName);
+INSTANTIATE_TEST_SUITE_P(BackupOfMovedSetups, FaultTable,
+                         ::testing::ValuesIn(RowsOf({"BackupOfMovedSetups"})), RowName);
 INSTANTIATE_TEST_SUITE_P(Restore, FaultTable, ::testing::ValuesIn(RowsOf({"Restore"})), RowName);
 INSTANTIATE_TEST_SUITE_P(Editors, FaultTable,
                          ::testing::ValuesIn(RowsOf({"ConfigurationCacheBuild", "TuningApply",

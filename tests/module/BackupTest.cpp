@@ -453,3 +453,202 @@ TEST_F(WholeBackupTest, AnErrorReplyToEveryTryOfASetupUploadFailsTheRestore) {
 
 }  // namespace
 }  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+constexpr BackupKinds kSetupsOnly{true, false, false, false, false};
+constexpr std::uint8_t kMovedDevice = 0;
+
+// Stored setups saved while the unit answered at another device id: loading one moves the
+// module there, and the run must end with the module where the user keeps it.
+class MovedSetupBackupTest : public WholeBackupTest {
+protected:
+    void CarryAnotherId(int setup) {
+        ASSERT_TRUE(WithModule([setup](VirtualModule& module) {
+            return module.Model().SetStoredSetupDeviceId(setup, kMovedDevice);
+        }));
+    }
+    int ModuleDeviceId() {
+        return WithModule([](VirtualModule& module) { return module.DeviceId(); });
+    }
+    // The module answers where it did, the option names that id, and it plays what it played.
+    void ExpectLeftAsItWas(const UserMemory& before) {
+        Settle();
+        EXPECT_EQ(ModuleDeviceId(), kDevice);
+        EXPECT_EQ(proteus->DeviceId(), kDevice);
+        EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::DeviceId), kDevice);
+        const UserMemory after = Memory();
+        EXPECT_TRUE(after.current == before.current) << "current setup";
+        EXPECT_TRUE(after.edit == before.edit) << "edit buffer";
+    }
+};
+
+TEST_F(MovedSetupBackupTest, ABackupWhoseLastSetupCarriesAnotherIdLeavesTheModuleOnItsOwn) {
+    CarryAnotherId(5);
+    CarryAnotherId(63);
+    const UserMemory before = Memory();
+    ASSERT_TRUE(Run(true, kSetupsOnly)) << proteus->Backup().StopWarning();
+    ExpectLeftAsItWas(before);
+    EXPECT_EQ(Memory().setups, before.setups);
+    EXPECT_TRUE(proteus->Backup().PutBackNotice().empty());
+}
+
+TEST_F(MovedSetupBackupTest, AModuleFoundAgainOnlyAtTheEndIsPutBackOnItsId) {
+    CarryAnotherId(5);
+    const UserMemory before = Memory();
+    // Every try of the moved module's ROM list is lost while the setup copy looks for it: the
+    // module now answers at the moved setup's id, which the run does not know.
+    trigger.At("Backing Up Setup 5", [&] {
+        port->WithFaults([](FaultPlan& faults) {
+            faults.AddReplyFault({.prefix = {0xF0, 0x18, 0x0F, kMovedDevice, 0x55,
+                                             ProteusCommand::kHardwareConfigReply},
+                                  .count = 3});
+        });
+    });
+    EXPECT_FALSE(Run(true, kSetupsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "Setup 5");
+    ExpectLeftAsItWas(before);
+    EXPECT_TRUE(proteus->Backup().PutBackNotice().empty());
+}
+
+TEST_F(MovedSetupBackupTest, AModuleThatCannotBeFoundAgainIsSaidSo) {
+    CarryAnotherId(5);
+    trigger.At("Backing Up Setup 5", [&] {
+        port->WithFaults([](FaultPlan& faults) {
+            faults.AddReplyFault({.prefix = {0xF0, 0x18, 0x0F, kMovedDevice, 0x55,
+                                             ProteusCommand::kHardwareConfigReply},
+                                  .count = 1000});
+        });
+    });
+    EXPECT_FALSE(Run(true, kSetupsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "Setup 5");
+    EXPECT_NE(proteus->Backup().PutBackNotice().find("was not found"), std::string::npos)
+        << proteus->Backup().PutBackNotice();
+    EXPECT_NE(proteus->Backup().PutBackNotice().find("16"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+// The notes the module object passes on at a connection.
+class PutBackNotes : public ProteusEvents {
+public:
+    void OnPutBackNeeded(const std::string& note) override { notes.push_back(note); }
+    std::vector<std::string> notes;
+};
+
+// A run that loses the port while a setup of its own is the module's current one.
+struct LostPortCase {
+    const char* name;
+    bool isBackup;
+    const char* armedAt;
+    const char* staged;  // what the note says the module holds
+};
+
+class LostPortBackupTest : public WholeBackupTest,
+                           public ::testing::WithParamInterface<LostPortCase> {
+protected:
+    void TearDown() override {
+        proteus->RemoveListener(&heard);
+        WholeBackupTest::TearDown();
+    }
+    // The same module object, as the editor's document keeps it when the port comes back.
+    void ReconnectHearingNotes() {
+        proteus->ClosePort();
+        proteus->AddListener(&heard);
+        ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
+        Settle();
+        ASSERT_TRUE(proteus->IsUsable());
+    }
+
+    PutBackNotes heard;
+};
+
+TEST_P(LostPortBackupTest, KeepsTheCurrentSetupBesideTheBackupAndSaysSoWhenThePortComesBack) {
+    const LostPortCase& lost = GetParam();
+    if (!lost.isBackup) {
+        ASSERT_TRUE(Run(true, kSetupsOnly)) << proteus->Backup().StopWarning();
+    }
+    trigger.At(lost.armedAt,
+               [&] { port->WithFaults([](FaultPlan& faults) { faults.DisconnectAfter(1); }); });
+    EXPECT_FALSE(Run(lost.isBackup, kSetupsOnly));
+    // The first setup dump of the run is the current setup it kept to put back.
+    const std::vector<Bytes> setups = SentStartingWith(ModulePrefix(ProteusCommand::kSetupDump));
+    ASSERT_FALSE(setups.empty());
+    const fs::path kept = scratch.Path() / ".nightly.partial";
+    EXPECT_EQ(ReadBytes(kept / "CurrentSetup.sysex"), setups[0]);
+    EXPECT_TRUE(fs::exists(kept / "EditPreset.sysex"));
+    const std::string note = proteus->Backup().PutBackNotice();
+    EXPECT_NE(note.find(std::string("is now ") + lost.staged), std::string::npos) << note;
+    EXPECT_NE(note.find((kept / "CurrentSetup.sysex").string() + " --adopt-device-id"),
+              std::string::npos)
+        << note;
+    EXPECT_FALSE(HoldsBackupMarker(kept));
+
+    ReconnectHearingNotes();
+    EXPECT_EQ(heard.notes, std::vector<std::string>{note});
+    // Another run would replace the only copy of the user's setup: it refuses to start.
+    const Bytes keptSetup = ReadBytes(kept / "CurrentSetup.sysex");
+    EXPECT_FALSE(Run(lost.isBackup, kSetupsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "the start");
+    EXPECT_EQ(ReadBytes(kept / "CurrentSetup.sysex"), keptSetup);
+    // Once the user put the setup back and removed the folder, nothing more is said.
+    fs::remove_all(kept);
+    EXPECT_TRUE(proteus->Backup().KeptPutBackNotes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LostPortBackupTest,
+                         ::testing::Values(LostPortCase{"Backup", true, "Backing Up Setup 7",
+                                                        "Setup 7"},
+                                           LostPortCase{"Restore", false, "Restoring Setup 7",
+                                                        "the setup of Setup7.sysex"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace tonarch
+
+namespace tonarch {
+namespace {
+
+// A setup copy has no reply: one the module never took would leave the setup before it current.
+class SetupCopyFaultTest : public WholeBackupTest {
+protected:
+    std::string TitleOf(const fs::path& file) {
+        const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        return ReadOleProps(fd.Get()).title;
+    }
+};
+
+TEST_F(SetupCopyFaultTest, ACopyTheModuleNeverGotIsSentAgain) {
+    const UserMemory before = Memory();
+    trigger.At("Backing Up Setup 7", [&] {
+        port->WithFaults([](FaultPlan& faults) {
+            faults.AddIncomingFault({.prefix = ModulePrefix(ProteusCommand::kCopySetup)});
+        });
+    });
+    ASSERT_TRUE(Run(true, kSetupsOnly)) << proteus->Backup().StopWarning();
+    EXPECT_EQ(TitleOf(folder / "Setup7.sysex"), WithoutTrailingSpaces(before.setups[7].Name()));
+    EXPECT_NE(ReadBytes(folder / "Setup7.sysex"), ReadBytes(folder / "Setup6.sysex"));
+    EXPECT_EQ(Memory(), before);
+}
+
+TEST_F(SetupCopyFaultTest, ACopyTheModuleRefusedStopsTheBackupThere) {
+    const UserMemory before = Memory();
+    trigger.At("Backing Up Setup 7", [&] {
+        port->WithFaults([](FaultPlan& faults) {
+            faults.FailRequests({.command = ProteusCommand::kCopySetup});
+        });
+    });
+    EXPECT_FALSE(Run(true, kSetupsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "Setup 7");
+    EXPECT_EQ(proteus->Backup().StopReason(), "the module answered with an error");
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(Memory(), before);
+}
+
+}  // namespace
+}  // namespace tonarch

@@ -5,7 +5,10 @@
 #include "EmulatorProteusFixture.h"
 #include "catalogue/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
+#include "module/files/SysExFile.h"
+#include "module/transfers/SetupDumpLayout.h"
 #include "protocol/SysExFields.h"
+#include "support/ScratchFolder.h"
 
 namespace tonarch {
 namespace {
@@ -73,6 +76,46 @@ TEST_F(SetupStoreTest, ARestoreWhoseSetupNeverComesFailsAndTellsNoView) {
     EXPECT_EQ(std::count(recorder.changed.begin(), recorder.changed.end(), SETUP_RELOAD_NOTIFIER),
               0);
 }
+
+// A setup file saved at another device id, loaded with the module's id kept or with the file's
+// adopted: the buffer holds the id the module answers to afterwards.
+struct FileDeviceIdCase {
+    const char* name;
+    bool adopt;
+    int shown;  // the device id the buffer and the module hold afterwards
+};
+
+class SetupFileDeviceIdTest : public SetupStoreTest,
+                              public ::testing::WithParamInterface<FileDeviceIdCase> {};
+
+constexpr std::uint8_t kFileDevice = 3;
+constexpr std::uint8_t kModuleDevice = 0x10;  // the fixture's
+
+TEST_P(SetupFileDeviceIdTest, TheBufferShowsTheDeviceIdInForce) {
+    ASSERT_TRUE(proteus->Setup().LoadEditBuffer());
+    std::vector<std::uint8_t> saved(proteus->Setup().Dump()->Bytes().begin(),
+                                    proteus->Setup().Dump()->Bytes().end());
+    ASSERT_TRUE(StampSetupDeviceId(saved, kFileDevice));
+    ScratchFolder scratch;
+    const auto file = scratch.Path() / "moved.sysex";
+    ASSERT_TRUE(WriteSysExFile(file, DumpList{MakeByteBlock(saved)}, OleProps{}));
+
+    ASSERT_TRUE(proteus->Setup().LoadFile(file, GetParam().adopt));
+    Settle();
+    EXPECT_EQ(proteus->DeviceId(), GetParam().shown);
+    EXPECT_EQ(port->WithModule(0, [](VirtualModule& module) { return module.DeviceId(); }),
+              GetParam().shown);
+    Parameter id = proteus->FindParameter(MASTER_MIDI_ID);
+    ASSERT_TRUE(proteus->Setup().GetSetupParameter(0, id));
+    EXPECT_EQ(id.value, GetParam().shown);
+    EXPECT_EQ(proteus->Setup().Dump()->Bytes()[3], GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, SetupFileDeviceIdTest,
+    ::testing::Values(FileDeviceIdCase{"KeepingTheModulesId", false, kModuleDevice},
+                      FileDeviceIdCase{"AdoptingTheFilesId", true, kFileDevice}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace tonarch
