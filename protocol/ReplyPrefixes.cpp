@@ -81,4 +81,10 @@ SysExBytes TuningDumpReplyPrefix(std::uint8_t deviceId) {
             SysExByte::kMidiTuning, SysExByte::kBulkTuningDump};
 }
 
+SysExBytes TuningDumpReplyPrefix(std::uint8_t deviceId, int program) {
+    SysExBytes prefix = TuningDumpReplyPrefix(deviceId);
+    prefix.push_back(DataByte(program));
+    return prefix;
+}
+
 }  // namespace tonarch

@@ -30,5 +30,7 @@ SysExBytes ArpDumpReplyPrefix(std::uint8_t deviceId, std::int32_t arp);
 SysExBytes IdentityReplyPrefix(std::uint8_t deviceId);
 // F0 7E dd 08 01: a bulk tuning dump.
 SysExBytes TuningDumpReplyPrefix(std::uint8_t deviceId);
+// The same followed by the tuning program tt the dump echoes.
+SysExBytes TuningDumpReplyPrefix(std::uint8_t deviceId, int program);
 
 }  // namespace tonarch

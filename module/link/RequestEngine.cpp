@@ -360,8 +360,8 @@ void RequestEngine::CheckModuleError(std::span<const std::uint8_t> message) {
     if (candidates.size() > 1) {
         // Several requests with that command wait (a window of reads), and the error reply names
         // none of them. The module answers in order, but the oldest may be one whose reply was
-        // lost: the error is the one's left when the others have their replies. A read still
-        // unsure when it times out is asked again alone, where an error reply is its own.
+        // lost: the error belongs to the one left when the others have their replies. A read
+        // still unsure when it times out is asked again alone, where an error reply is its own.
         TONARCH_LOG(kLogCalls, "%s - Error for one of %d waits", "Proteus::CheckResponse",
                     static_cast<int>(candidates.size()));
         uncertainErrors_.push_back({*error, std::move(candidates)});

@@ -263,7 +263,7 @@ bool OtherDumps::DownloadTuning(int program, DumpList& dump) {
                message[kTuningChecksumAt] == TuningDumpChecksum(message);
     };
     return Download(WaitCommand::kTuningDump, BuildTuningDumpRequest(id, program),
-                    TuningDumpReplyPrefix(id), kTexts, dump, check);
+                    TuningDumpReplyPrefix(id, program), kTexts, dump, check);
 }
 
 bool OtherDumps::UploadTuning(int program, const DumpList& dump) {

@@ -211,6 +211,15 @@ TEST_F(ReadRetryTest, EachReadGetsItsOwnReplyWhenEveryReplyComesAfterTheTimeOut)
              }
              return text;
          }},
+        {"tunings, as a backup reads them",
+         [](Proteus& p) {
+             std::string text;
+             for (int program = 0; program < 4; ++program) {
+                 DumpList dump;
+                 text += p.OtherDumps().DownloadTuning(program, dump) ? HexOf(dump) : "failed\n";
+             }
+             return text;
+         }},
         {"a ROM's arp names",
          [](Proteus& p) {
              std::string text;
