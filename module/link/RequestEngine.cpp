@@ -60,8 +60,14 @@ RequestEngine::Outcome RequestEngine::ReadFromModule(const Read& read) {
     // Without a module nothing answers: asking again would only make the wait longer.
     const int tries = ReadTries();
     int lost = read.earlierTries;  // tries whose reply never came: it may still come late
+    // Late copies of an earlier read's reply dropped while a try of this one waited.
+    std::vector<std::vector<std::uint8_t>> droppedCopies;
+    std::uint32_t firstTryMs = read.earlierTryMs;
     for (int attempt = 1; attempt <= tries; ++attempt) {
         outcome.tries = attempt;
+        if (lost == 0 && droppedCopies.empty()) {
+            firstTryMs = host_.RequestClock().NowMs();
+        }
         if (!host_.SendRequest(request)) {
             outcome.result = Result::kSendFailed;
             return outcome;
@@ -73,6 +79,8 @@ RequestEngine::Outcome RequestEngine::ReadFromModule(const Read& read) {
         rules.longWait = read.longWait;
         rules.warnOnTimeout = last;
         rules.lateCopies = lost;
+        rules.droppedCopies = &droppedCopies;
+        rules.firstTryMs = firstTryMs;
         rules.limitMs = host_.ResponseTimeout() *
                         std::min(kMostWaitFactor, std::uint32_t{1} << std::min(attempt - 1, 3));
         const std::uint64_t droppedBefore = droppedLateReplies_;
@@ -87,8 +95,13 @@ RequestEngine::Outcome RequestEngine::ReadFromModule(const Read& read) {
             // A reply dropped as the late copy of an earlier read's try may have been this
             // try's own (that try's reply was lost, not late): counted as lost, it would make
             // the next read of the same value drop its reply too, and so on, a time-out each.
-            if (end == WaitEnd::kTimedOut && droppedLateReplies_ == droppedBefore) {
-                ++lost;
+            // It is counted once the answer shows otherwise (MatchExpected).
+            if (end == WaitEnd::kTimedOut) {
+                if (droppedLateReplies_ == droppedBefore) {
+                    ++lost;
+                } else {
+                    droppedCopies.push_back(lastDroppedReply_);
+                }
             }
             if (!last) {
                 LogRetry(request, end == WaitEnd::kTimedOut ? "No reply" : "Input error",
@@ -128,8 +141,16 @@ TPtr<RequestEngine::_ExpectedResponse> RequestEngine::Expect(int command,
                                                              std::span<const std::uint8_t> pattern,
                                                              std::span<std::uint8_t> response) {
     TPtr<_ExpectedResponse> record(new _ExpectedResponse(command, pattern, response));
+    record->firstTryMs = host_.RequestClock().NowMs();
     expectedResponses_.push_back(record);
     return record;
+}
+
+RequestEngine::LateReply RequestEngine::LateCopies(std::span<const std::uint8_t> reply,
+                                                   int expected, std::uint32_t firstTryMs) const {
+    const std::uint32_t now = host_.RequestClock().NowMs();
+    return {std::vector<std::uint8_t>(reply.begin(), reply.end()), expected, now,
+            TicksBetween(firstTryMs, now) + host_.ResponseTimeout()};
 }
 
 void RequestEngine::Withdraw(const _ExpectedResponse* record,
@@ -141,11 +162,12 @@ void RequestEngine::Withdraw(const _ExpectedResponse* record,
         return;
     }
     const bool answered = (*found)->received;
+    const std::uint32_t firstTryMs = (*found)->firstTryMs;
     expectedResponses_.erase(found);
     if (!answered && !lateReply.empty()) {
-        lateReplies_.push_back({std::vector<std::uint8_t>(lateReply.begin(), lateReply.end()), 1,
-                                host_.RequestClock().NowMs()});
+        lateReplies_.push_back(LateCopies(lateReply, 1, firstTryMs));
     }
+    SettleUncertainErrors();
 }
 
 bool RequestEngine::WaitForResponse(int command, std::span<const std::uint8_t> request,
@@ -172,6 +194,10 @@ RequestEngine::WaitEnd RequestEngine::WaitRegistered(
     TraceMessage("Proteus::WaitForResponse", request);
     record = TPtr<_ExpectedResponse>(new _ExpectedResponse(command, pattern, response));
     record->lateCopies = rules.lateCopies;
+    if (rules.droppedCopies != nullptr) {
+        record->droppedCopies = *rules.droppedCopies;
+    }
+    record->firstTryMs = rules.firstTryMs;
     expectedResponses_.push_back(record);
 
     // The record leaves the queue on every way out, so a late reply never finds it.
@@ -260,14 +286,14 @@ std::size_t RequestEngine::CheckResponse(std::span<const std::uint8_t> bytes) {
 
 bool RequestEngine::DropLateReply(std::span<const std::uint8_t> message) {
     const std::uint32_t now = host_.RequestClock().NowMs();
-    const std::uint32_t patience = host_.ResponseTimeout();
-    std::erase_if(lateReplies_, [now, patience](const LateReply& late) {
-        return late.expected <= 0 || TicksBetween(late.since, now) > patience;
+    std::erase_if(lateReplies_, [now](const LateReply& late) {
+        return late.expected <= 0 || TicksBetween(late.since, now) > late.patienceMs;
     });
     for (auto& late : lateReplies_) {
         if (StartsWith(message, late.reply)) {
             --late.expected;
             ++droppedLateReplies_;
+            lastDroppedReply_.assign(message.begin(), message.end());
             TONARCH_LOG(kLogCalls, "%s - Late reply to an earlier try dropped",
                         "Proteus::CheckResponse");
             return true;
@@ -291,11 +317,20 @@ bool RequestEngine::MatchExpected(std::span<const std::uint8_t> message) {
         expected->copied = count;
         expected->received = true;
         expected->ok = true;
-        if (expected->lateCopies > 0) {
+        // A copy dropped while a try waited that differs from the answer was not that try's
+        // own reply: that one is still to come.
+        const int copies = expected->lateCopies +
+                           static_cast<int>(std::count_if(
+                               expected->droppedCopies.begin(), expected->droppedCopies.end(),
+                               [message](const std::vector<std::uint8_t>& dropped) {
+                                   return !std::equal(dropped.begin(), dropped.end(),
+                                                      message.begin(), message.end());
+                               }));
+        if (copies > 0) {
             // Copies may follow at once, in the same input buffer.
-            lateReplies_.push_back({std::vector<std::uint8_t>(message.begin(), message.end()),
-                                    expected->lateCopies, host_.RequestClock().NowMs()});
+            lateReplies_.push_back(LateCopies(message, copies, expected->firstTryMs));
         }
+        SettleUncertainErrors();
         return true;
     }
     return false;
@@ -311,22 +346,28 @@ void RequestEngine::CheckModuleError(std::span<const std::uint8_t> message) {
                     "Proteus::CheckResponse");
         return;
     }
-    const bool quiet = Quiet();
+    // A wait that already has its answer is passed over, like a reply.
+    std::vector<TPtr<_ExpectedResponse>> candidates;
     for (auto& expected : expectedResponses_) {
-        // A wait that already has its answer is passed over, like a reply.
         if (expected->command == error->command && !expected->received) {
-            expected->received = true;
-            expected->ok = false;
-            if (!quiet) {
-                TONARCH_LOG(kLogInfo, "Error received for cmd %d (sub:%d)", error->command,
-                            error->subCode);
-            }
-            TONARCH_LOG(kLogCalls, "%s - Found error on expected response",
-                        "Proteus::CheckResponse");
-            return;
+            candidates.push_back(expected);
         }
     }
-    if (!quiet) {
+    if (candidates.size() == 1) {
+        EndWithError(*candidates.front(), *error);
+        return;
+    }
+    if (candidates.size() > 1) {
+        // Several requests with that command wait (a window of reads), and the error reply names
+        // none of them. The module answers in order, but the oldest may be one whose reply was
+        // lost: the error belongs to the one left when the others have their replies. A read
+        // still unsure when it times out is asked again alone, where an error reply is its own.
+        TONARCH_LOG(kLogCalls, "%s - Error for one of %d waits", "Proteus::CheckResponse",
+                    static_cast<int>(candidates.size()));
+        uncertainErrors_.push_back({*error, std::move(candidates)});
+        return;
+    }
+    if (!Quiet()) {
         TONARCH_LOG(kLogWarning, "Error received for unexpected cmd %d (sub:%d)", error->command,
                     error->subCode);
     }
@@ -334,6 +375,43 @@ void RequestEngine::CheckModuleError(std::span<const std::uint8_t> message) {
     if (unclaimedErrors_.size() < kMostUnclaimedErrors) {
         unclaimedErrors_.push_back(*error);
     }
+}
+
+void RequestEngine::EndWithError(_ExpectedResponse& expected, const ErrorReply& error) {
+    expected.received = true;
+    expected.ok = false;
+    if (!Quiet()) {
+        TONARCH_LOG(kLogInfo, "Error received for cmd %d (sub:%d)", error.command, error.subCode);
+    }
+    TONARCH_LOG(kLogCalls, "%s - Found error on expected response", "Proteus::CheckResponse");
+}
+
+void RequestEngine::SettleUncertainErrors() {
+    const auto registered = [this](const _ExpectedResponse* record) {
+        return std::any_of(
+            expectedResponses_.begin(), expectedResponses_.end(),
+            [record](const TPtr<_ExpectedResponse>& item) { return item.get() == record; });
+    };
+    std::erase_if(uncertainErrors_, [&](const UncertainError& uncertain) {
+        std::vector<_ExpectedResponse*> open;
+        for (const auto& candidate : uncertain.candidates) {
+            if (!candidate->received) {
+                open.push_back(candidate.get());
+            }
+        }
+        // A wait that ended without its reply may have been the one refused: nothing tells.
+        if (std::any_of(open.begin(), open.end(),
+                        [&](const _ExpectedResponse* record) { return !registered(record); })) {
+            return true;
+        }
+        if (open.size() > 1) {
+            return false;
+        }
+        if (open.size() == 1) {
+            EndWithError(*open.front(), uncertain.error);
+        }
+        return true;
+    });
 }
 
 void RequestEngine::BeginEnumeration() {

@@ -79,6 +79,12 @@ public:
         bool inputError = false;
         // Earlier tries of the same read that timed out: their replies may still come.
         int lateCopies = 0;
+        // Late copies of an earlier read's reply dropped while an earlier try of this read
+        // waited: each may have been that try's own reply.
+        std::vector<std::vector<std::uint8_t>> droppedCopies;
+        // When the first try of this read went out (the request sent ahead, for a wait that
+        // Expect registered).
+        std::uint32_t firstTryMs = 0;
     };
 
     // A module that answered a broadcast identity request.
@@ -105,6 +111,8 @@ public:
         // The same request already went out this many times unanswered (sent ahead in a window
         // that timed out): those replies may still come and are dropped after the answer.
         int earlierTries = 0;
+        // When the first of those earlier tries went out.
+        std::uint32_t earlierTryMs = 0;
     };
 
     struct Outcome {
@@ -149,8 +157,8 @@ public:
     TPtr<_ExpectedResponse> Expect(int command, std::span<const std::uint8_t> pattern,
                                    std::span<std::uint8_t> response);
     // Ends a wait registered by Expect. With lateReply, a reply still to come for it (a message
-    // starting with those bytes) is dropped once when it comes within the response time-out, so
-    // that no later request takes it for its own.
+    // starting with those bytes) is dropped once when it comes within the time it has waited
+    // and one response time-out more, so that no later request takes it for its own.
     void Withdraw(const _ExpectedResponse* record, std::span<const std::uint8_t> lateReply = {});
     std::uint32_t SysExDelay() const { return sysExDelay_; }
 
@@ -200,20 +208,29 @@ public:
 private:
     enum class WaitEnd { kEnded, kTimedOut, kWindowGone };
     // A read answered after a time-out may still get the reply of an earlier try, the same
-    // bytes as the answer it took. Until that many came, or the response time-out has passed
-    // again, such a copy is dropped, so that no later request takes it for its own (a value
+    // bytes as the answer it took. Until that many came, or patienceMs has passed since the
+    // answer, such a copy is dropped, so that no later request takes it for its own (a value
     // read again after an edit would otherwise get the old value).
     struct LateReply {
         std::vector<std::uint8_t> reply;
         int expected = 0;
         std::uint32_t since = 0;
+        std::uint32_t patienceMs = 0;
     };
+    // The late copies of a read answered (or given up) now whose first try went out at
+    // firstTryMs. Each comes about as long after its try as the answer came after the first,
+    // and the last try went out less than that long after the first: they all come within that
+    // time and one response time-out more.
+    LateReply LateCopies(std::span<const std::uint8_t> reply, int expected,
+                         std::uint32_t firstTryMs) const;
 
     // How a wait ends and how long it lasts: limitMs 0 is the response time-out.
     struct WaitRules {
         bool longWait = false;
         bool warnOnTimeout = true;
         int lateCopies = 0;
+        const std::vector<std::vector<std::uint8_t>>* droppedCopies = nullptr;
+        std::uint32_t firstTryMs = 0;
         std::uint32_t limitMs = 0;
     };
     WaitEnd Wait(_ExpectedResponse& expected, std::span<const std::uint8_t> request,
@@ -225,6 +242,10 @@ private:
     bool DropLateReply(std::span<const std::uint8_t> message);
     bool MatchExpected(std::span<const std::uint8_t> message);
     void CheckModuleError(std::span<const std::uint8_t> message);
+    void EndWithError(_ExpectedResponse& expected, const ErrorReply& error);
+    // Gives each uncertain error reply to the one wait left without a reply, and forgets those
+    // that can no longer be told.
+    void SettleUncertainErrors();
     void CollectIdentity(std::span<const std::uint8_t> message);
     void LogRetry(std::span<const std::uint8_t> request, const char* why, int nextTry, int tries);
 
@@ -234,6 +255,7 @@ private:
     std::deque<TPtr<_ExpectedResponse>> expectedResponses_;
     std::vector<LateReply> lateReplies_;
     std::uint64_t droppedLateReplies_ = 0;
+    std::vector<std::uint8_t> lastDroppedReply_;
     bool enumerating_ = false;
     std::vector<EnumeratedDevice> enumeratedDevices_;
     std::atomic<int> transactionDepth_{0};
@@ -241,6 +263,12 @@ private:
     int retries_ = kDefaultRetries;
     std::uint64_t retryCount_ = 0;
     std::vector<ErrorReply> unclaimedErrors_;
+    // An error reply that came while several waits had its command: it is one of theirs.
+    struct UncertainError {
+        ErrorReply error;
+        std::vector<TPtr<_ExpectedResponse>> candidates;
+    };
+    std::vector<UncertainError> uncertainErrors_;
 };
 
 }  // namespace tonarch

@@ -210,12 +210,14 @@ RequestEngine::Outcome RequestWindow::Serve(Entry& entry) {
         // The reply may still come: the read made again drops it after its own answer.
         FallBack(timedOut ? "No reply" : "Input error", request);
         again.earlierTries = timedOut ? 1 : 0;
+        again.earlierTryMs = taken.sentAtMs;
         engine_.NoteRetry(request, 2, engine_.ReadTries() + 1);
         return engine_.ReadFromModule(again);
     }
     if (!taken.record->ok) {
-        // An error reply names only the command; the module answers in order, so it is the
-        // oldest unanswered request's: the answer, as one request alone would have got it.
+        // The error reply is this request's (the request engine gives one that several
+        // requests in flight may own only to the one left without a reply): the answer, as one
+        // request alone would have got it.
         FallBack("Error reply", request);
         outcome.result = RequestEngine::Result::kErrorReceived;
         return outcome;

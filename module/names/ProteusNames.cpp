@@ -43,7 +43,8 @@ RequestEngine::Read Proteus::NameRead(int kind, std::int32_t number, std::int32_
 }
 
 void Proteus::PlanObjectNames(int kind, std::int32_t romId, std::int32_t count) {
-    // A ROM's arps are named in their dumps, whose replies echo nothing to match them by.
+    // A ROM's arps are named in their dumps, whose replies echo the arp but not its ROM: they
+    // are read one at a time.
     if (!window_.InRun() || (kind == kObjectArp && romId != 0)) {
         return;
     }
@@ -109,7 +110,7 @@ Proteus::RequestResult Proteus::RequestArpName(std::int32_t romId, std::int32_t 
     std::vector<std::uint8_t> reply;
     const RequestResult result = Request(
         WaitCommand::kArpDump, BuildArpDumpRequest(deviceId_, ArpDumpRequest{number, romId}),
-        ModuleCommandPrefix(deviceId_, ProteusCommand::kArpDump), kArpReplyRest,
+        ArpDumpReplyPrefix(deviceId_, number), kArpReplyRest,
         [](std::span<const std::uint8_t> bytes) { return DecodeArpDumpHeader(bytes).has_value(); },
         reply);
     if (result == RequestResult::kAnswered) {

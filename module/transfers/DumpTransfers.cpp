@@ -181,7 +181,8 @@ bool DumpTransfers::ShortDownload(int subCode, std::int32_t simmId, std::int32_t
                         subCode <= PresetDumpSubCode::kLastLayerSection);
     const auto request =
         BuildPresetDumpRequest(link_.DeviceId(), PresetDumpRequest{subCode, preset, layer, simmId});
-    const SysExBytes pattern = PresetSectionReplyPrefix(link_.DeviceId(), known ? subCode : 0);
+    const SysExBytes pattern =
+        PresetSectionReplyPrefix(link_.DeviceId(), known ? subCode : 0, preset, layer);
     std::vector<std::uint8_t> reply;
     // Sections differ in length: the reply may take the whole reply buffer, and one cut short (no
     // closing byte) counts as lost.
@@ -257,6 +258,7 @@ bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, c
     if (!whole) {
         // A section is answered with nothing: a read after it brings an error reply about it.
         std::string reason;
+        ForgetEarlierErrors(link_);
         return UploadShortPreset(first) &&
                (ModuleTookUpload(link_, reason) || Fail("upload preset", reason));
     }

@@ -9,6 +9,7 @@
 #include "catalogue/ProteusData.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ObjectNumbers.h"
+#include "module/transfers/UploadConfirmation.h"
 #include "music/KeyNames.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusRequests.h"
@@ -50,6 +51,20 @@ bool ModuleCommands::SendBytes(const std::optional<SysExBytes>& message) {
     return message && link_.SendToModule(*message);
 }
 
+bool ModuleCommands::SendCommand(const std::optional<SysExBytes>& message) {
+    ForgetEarlierErrors(link_);
+    return SendBytes(message);
+}
+
+bool ModuleCommands::Confirmed(const char* command) {
+    std::string reason;
+    if (ModuleTookUpload(link_, reason)) {
+        return true;
+    }
+    TONARCH_LOG(kLogWarning, "%s failed: %s", command, reason);
+    return false;
+}
+
 bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
                                 int sourceLayer, std::int32_t destinationPreset,
                                 int destinationLayer) {
@@ -71,12 +86,12 @@ bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int
                   LayerCopy{static_cast<std::uint8_t>(subCode), sourcePreset, sourceLayer,
                             destinationPreset, destinationLayer, sourceSimmId})
             : std::nullopt;
-    if (!SendBytes(message)) {
+    if (!SendCommand(message)) {
         TONARCH_LOG(kLogWarning, "Failed to send Copy Preset Layer Request");
         return false;
     }
     link_.MarkChangesPending();
-    return true;
+    return Confirmed("Copy Preset Layer");
 }
 
 bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
@@ -92,7 +107,7 @@ bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int
                               PresetCopy{static_cast<std::uint8_t>(subCode), sourcePreset,
                                          destinationPreset, sourceSimmId})
             : std::nullopt;
-    if (!SendBytes(message)) {
+    if (!SendCommand(message)) {
         TONARCH_LOG(kLogWarning, "Failed to send Copy Preset Request");
         return false;
     }
@@ -100,7 +115,7 @@ bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int
     if (destinationPreset != kEditBuffer) {
         link_.LinkClock().SleepMs(link_.WriteDelay());
     }
-    return true;
+    return Confirmed("Copy Preset");
 }
 
 bool ModuleCommands::CopyArp(std::int32_t destinationArp, std::int32_t sourceArp,
@@ -112,14 +127,14 @@ bool ModuleCommands::CopyArp(std::int32_t destinationArp, std::int32_t sourceArp
     }
     TONARCH_LOG(4, "Copy Arp %s to User %d",
                 data_.LookupObjectName(kObjectArp, sourceSimmId, sourceArp), destinationArp);
-    if (!SendBytes(
+    if (!SendCommand(
             BuildArpCopy(link_.DeviceId(), ArpCopy{sourceArp, destinationArp, sourceSimmId}))) {
         TONARCH_LOG(kLogWarning, "Failed to send Copy Arp Request");
         return false;
     }
     link_.LinkClock().SleepMs(link_.WriteDelay());
     link_.MarkChangesPending();
-    return true;
+    return Confirmed("Copy Arp");
 }
 
 bool ModuleCommands::CopySetup(std::int32_t source, std::int32_t destination) {
@@ -128,13 +143,13 @@ bool ModuleCommands::CopySetup(std::int32_t source, std::int32_t destination) {
         return false;
     }
     TONARCH_LOG(4, "Copy Setup %d to %d", source, destination);
-    if (!SendBytes(BuildSetupCopy(link_.DeviceId(), SetupCopy{source, destination}))) {
+    if (!SendCommand(BuildSetupCopy(link_.DeviceId(), SetupCopy{source, destination}))) {
         TONARCH_LOG(kLogWarning, "Failed to send Copy Preset Layer Request");
         return false;
     }
     if (destination != -1) {
         link_.MarkChangesPending();
-        return true;
+        return Confirmed("Copy Setup");
     }
     // The module now runs the copied setup, whose MIDI device id may differ from the one in
     // force: a module that still answers at its id kept it.
@@ -145,6 +160,12 @@ bool ModuleCommands::CopySetup(std::int32_t source, std::int32_t destination) {
         answered = link_.ParameterRequest(deviceId);
     }
     if (answered) {
+        // That read was the round trip: an error reply refusing the copy came before it.
+        std::string reason;
+        if (!NoErrorReplyCame(link_, reason)) {
+            TONARCH_LOG(kLogWarning, "Copy Setup failed: %s", reason);
+            return false;
+        }
         link_.MarkChangesPending();
         return true;
     }
@@ -198,13 +219,13 @@ bool ModuleCommands::RandomiseEditBuffer() {
         return false;
     }
     TONARCH_LOG(4, "Randomising Edit Buffer");
-    if (!SendBytes(BuildRandomise(link_.DeviceId()))) {
+    if (!SendCommand(BuildRandomise(link_.DeviceId()))) {
         TONARCH_LOG(kLogWarning, "Failed to send Randomise Edit Buffer");
         return false;
     }
     link_.LinkClock().SleepMs(link_.WriteDelay());
     link_.MarkChangesPending();
-    return true;
+    return Confirmed("Randomise Edit Buffer");
 }
 
 bool ModuleCommands::SendSingleNoteTuningChanges(int program,

@@ -25,7 +25,8 @@ struct BeatPreset {
 // The commands that make the module act: copies inside the module, randomising the edit buffer,
 // front-panel buttons, the audition phrase, reading the display and bringing it back to its
 // normal screen, single-note tuning changes. Most are one message without a reply; the module
-// needs WriteDelay after some before it takes the next SysEx. Over the module link.
+// needs WriteDelay after some before it takes the next SysEx. A copy or the randomising is
+// refused with an error reply only: a round trip after it brings that. Over the module link.
 //
 // It also keeps two habits of real units in mind for the module object: whether the module
 // echoes button messages (some never do), and whether a whole-preset dump went by since the last
@@ -78,6 +79,12 @@ private:
     enum class ButtonSent { kDone, kNotSent, kNoEcho };
 
     bool SendBytes(const std::optional<SysExBytes>& message);
+    // A command the module answers with nothing, or with an error reply when it refuses it:
+    // error replies from before it are forgotten, so that Confirmed after it sees only its own.
+    bool SendCommand(const std::optional<SysExBytes>& message);
+    // A round trip after a command (and the pause it needs): false, logged, when the module
+    // refused it or no longer answers.
+    bool Confirmed(const char* command);
     // Sends one button message and waits for its echo, unless the module is known not to echo.
     ButtonSent SendButton(int button, bool pressed);
     // The setup just loaded carried another device id: finds the module among those on the port.

@@ -88,6 +88,7 @@ bool OtherDumps::Taken(const char* action) {
 }
 
 bool OtherDumps::Send(std::span<const std::uint8_t> message) {
+    ForgetEarlierErrors(link_);
     return link_.SendToModule(message);
 }
 
@@ -197,7 +198,7 @@ bool OtherDumps::DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& du
         "reading sysex data", "Failed to receive the incoming dump"};
     const std::uint8_t id = link_.DeviceId();
     return Download(WaitCommand::kArpDump, BuildArpDumpRequest(id, ArpDumpRequest{arp, simmId}),
-                    ModuleCommandPrefix(id, ProteusCommand::kArpDump), kTexts, dump);
+                    ArpDumpReplyPrefix(id, arp), kTexts, dump);
 }
 
 bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
@@ -262,7 +263,7 @@ bool OtherDumps::DownloadTuning(int program, DumpList& dump) {
                message[kTuningChecksumAt] == TuningDumpChecksum(message);
     };
     return Download(WaitCommand::kTuningDump, BuildTuningDumpRequest(id, program),
-                    TuningDumpReplyPrefix(id), kTexts, dump, check);
+                    TuningDumpReplyPrefix(id, program), kTexts, dump, check);
 }
 
 bool OtherDumps::UploadTuning(int program, const DumpList& dump) {

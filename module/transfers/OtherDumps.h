@@ -84,6 +84,8 @@ private:
     bool Fail(const char* action, const char* reason);
     // After an upload the module answers with nothing: false, shown, unless it took it.
     bool Taken(const char* action);
+    // Sends an upload; error replies that came before it are forgotten, so that Taken after it
+    // reports only the module's answer to it.
     bool Send(std::span<const std::uint8_t> message);
 
     ModuleLink& link_;

@@ -15,6 +15,10 @@ bool ModuleTookUpload(ModuleLink& link, std::string& reason) {
         reason = "the module no longer answers";
         return false;
     }
+    return NoErrorReplyCame(link, reason);
+}
+
+bool NoErrorReplyCame(ModuleLink& link, std::string& reason) {
     const std::vector<ErrorReply> errors = link.TakeUnclaimedErrors();
     for (const ErrorReply& error : errors) {
         TONARCH_LOG(kLogWarning, "Error received for cmd %d (sub:%d)", error.command,
@@ -25,6 +29,10 @@ bool ModuleTookUpload(ModuleLink& link, std::string& reason) {
         return false;
     }
     return true;
+}
+
+void ForgetEarlierErrors(ModuleLink& link) {
+    link.TakeUnclaimedErrors();
 }
 
 }  // namespace tonarch

@@ -7,9 +7,18 @@ namespace tonarch {
 class ModuleLink;
 
 // Whether the module took a message that it answers with nothing (a setup, arp, tuning or bank
-// map dump, a preset section): the module answers a read only after what was sent before it,
-// so once a read's reply is in, an error reply about the upload has come too. False with the
-// reason when the read went unanswered or an error reply came.
+// map dump, a preset section, a copy or the randomising of the edit buffer): the module answers a
+// read only after what was sent before it, so once a read's reply is in, an error reply about the
+// upload has come too. False with the reason when the read went unanswered or an error reply came.
 bool ModuleTookUpload(ModuleLink& link, std::string& reason);
+
+// Error replies that came before now answer messages sent earlier: forgotten before a message
+// the module answers with nothing goes out, so that ModuleTookUpload after it tells only how the
+// module took that message.
+void ForgetEarlierErrors(ModuleLink& link);
+
+// After a read of the caller's own that the module answered: false with the reason when an
+// error reply came before that answer.
+bool NoErrorReplyCame(ModuleLink& link, std::string& reason);
 
 }  // namespace tonarch

@@ -175,6 +175,9 @@ const std::vector<CliOperation>& CliOperations() {
                  return test.Virtual({"arp", "import", "1", ImportFile(test)});
              },
          .arpStepByStep = true},
+        // One message the module answers with nothing, or with an error reply when it refuses.
+        {.name = "CliRandomise",
+         .args = [](CliFaults& test) { return test.Virtual({"randomise"}); }},
     };
     return operations;
 }

@@ -122,8 +122,8 @@ TEST_F(ModuleCommandsTest, CommandsSendTheirBytesThenPauseAndMarkChangesAsTheMod
     const TuningChange highKey{130, 200, 1, 2};
     const CommandCase cases[] = {
         {"whole preset from a ROM",
-         [](Proteus& p) { return p.Commands().CopyPreset(0x20, 300, 2, 5); },
-         {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x20, 0x2C, 0x02, 0x05, 0x00, 0x02, 0x00, 0xF7},
+         [](Proteus& p) { return p.Commands().CopyPreset(0x20, 300, 3, 5); },
+         {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x20, 0x2C, 0x02, 0x05, 0x00, 0x03, 0x00, 0xF7},
          500,
          false},
         {"preset part through the long form",
@@ -188,6 +188,50 @@ TEST_F(ModuleCommandsTest, CommandsSendTheirBytesThenPauseAndMarkChangesAsTheMod
         EXPECT_EQ(listener.changes, c.changesData ? 1 : 0);
     }
     module->RemoveListener(&listener);
+}
+
+// The module answers a command with nothing, or refuses it with an error reply: a round trip
+// after the command brings that. An error reply to something sent before the command is none of
+// its business.
+TEST_F(ModuleCommandsTest, ACommandTheModuleRefusesFailsAndAnEarlierRefusalFailsNone) {
+    struct Refusable {
+        const char* name;
+        std::uint8_t command;
+        std::function<bool(Proteus&)> run;
+    };
+    const Refusable commands[] = {
+        {"preset copy", ProteusCommand::kCopyPreset,
+         [](Proteus& p) { return p.Commands().CopyPreset(0x20, 7, 3, 5); }},
+        {"layer copy", ProteusCommand::kCopyLayer,
+         [](Proteus& p) { return p.Commands().CopyPreset(0x25, 7, 3, 1, 5, 2); }},
+        {"arp copy", ProteusCommand::kCopyArp,
+         [](Proteus& p) { return p.Commands().CopyArp(1, 5, 3); }},
+        {"setup copy", ProteusCommand::kCopySetup,
+         [](Proteus& p) { return p.Commands().CopySetup(3, 10); }},
+        {"setup loaded into the current setup", ProteusCommand::kCopySetup,
+         [](Proteus& p) { return p.Commands().CopySetup(3, -1); }},
+        {"randomise", ProteusCommand::kRandomise,
+         [](Proteus& p) { return p.Commands().RandomiseEditBuffer(); }},
+    };
+    Open();
+    CapturedLog log;
+    for (const Refusable& c : commands) {
+        SCOPED_TRACE(c.name);
+        port->WithFaults([&c](FaultPlan& faults) { faults.FailRequests({.command = c.command}); });
+        EXPECT_FALSE(c.run(*module));
+        EXPECT_GE(log.Count("Error received for cmd " + std::to_string(c.command)), 1u);
+
+        // A randomise sent on its own and refused: its error reply comes with the next read
+        // and stays there, as nobody asks for it.
+        port->WithFaults([](FaultPlan& faults) {
+            faults.FailRequests({.command = ProteusCommand::kRandomise});
+        });
+        const Bytes randomise = *BuildRandomise(kDevice);
+        ASSERT_TRUE(module->Send(randomise.data(), randomise.size()));
+        std::int32_t value = 0;
+        ASSERT_TRUE(module->LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value));
+        EXPECT_TRUE(c.run(*module));
+    }
 }
 
 TEST_F(ModuleCommandsTest, ManyTuningChangesGoIn127s) {

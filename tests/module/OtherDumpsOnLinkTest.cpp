@@ -106,5 +106,32 @@ TEST_F(OtherDumpsOnLinkTest, AnUploadFailsShownWhenTheModuleRefusesItOrNoLongerA
     }
 }
 
+// A copy the module refused long ago left an error reply nobody asked for: an upload after it
+// is not failed by it.
+TEST_F(OtherDumpsOnLinkTest, AnErrorReplyFromBeforeAnUploadDoesNotFailIt) {
+    const Dumps dumps = DownloadEach();
+    DumpList section;
+    ASSERT_TRUE(parts.dumps.DownloadShortPreset(0x21, 3, 1, 0, section));
+    std::vector<Upload> uploads = Uploads();
+    uploads.push_back({"preset section", kCapabilitySectionDumps, ProteusCommand::kPresetDump,
+                       [&parts = parts, &section](OtherDumps&, const Dumps&) {
+                           return parts.dumps.UploadPreset(true, 1, 0, section, true);
+                       },
+                       true});
+    for (const Upload& upload : uploads) {
+        if (!upload.confirmed) {
+            continue;
+        }
+        SCOPED_TRACE(upload.what);
+        parts.link.faults.FailRequests({.command = ProteusCommand::kCopyArp});
+        ASSERT_TRUE(parts.link.SendToModule(*BuildArpCopy(FakeModuleLink::kDeviceId, {5, 1, 3})));
+        std::int32_t channel = 0;
+        ASSERT_TRUE(parts.link.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, channel));
+        const std::size_t shown = boxes.Shown().size();
+        EXPECT_TRUE(upload.send(parts.otherDumps, dumps));
+        EXPECT_EQ(boxes.Shown().size(), shown);
+    }
+}
+
 }  // namespace other_dumps_on_link_test
 }  // namespace tonarch

@@ -179,6 +179,105 @@ TEST_F(ReadRetryTest, EachReadSurvivesALostLateOrDoubledReplyAndFailsOnlyWhenEve
     }
 }
 
+// A run of reads that differ only in what they ask for, and what they got.
+struct ReadRun {
+    const char* name;
+    std::function<std::string(Proteus&)> run;
+};
+
+std::string HexOf(const DumpList& dump) {
+    std::string text;
+    for (const auto& block : dump) {
+        for (const std::uint8_t byte : block->Bytes()) {
+            text += Format("%02X", byte);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// A link slower than the response time-out: every read is answered only after its first try
+// timed out, by the reply to that try, and the retry's own reply comes later still. That reply
+// is never taken by the next read, which asks for something else with the same kind of reply.
+TEST_F(ReadRetryTest, EachReadGetsItsOwnReplyWhenEveryReplyComesAfterTheTimeOut) {
+    constexpr std::int32_t kRom = 3;
+    const ReadRun runs[] = {
+        {"user arp dumps, as a backup reads them",
+         [](Proteus& p) {
+             std::string text;
+             for (int arp = 0; arp < 2; ++arp) {
+                 DumpList dump;
+                 text += p.OtherDumps().DownloadArp(0, arp, dump) ? HexOf(dump) : "failed\n";
+             }
+             return text;
+         }},
+        {"tunings, as a backup reads them",
+         [](Proteus& p) {
+             std::string text;
+             for (int program = 0; program < 4; ++program) {
+                 DumpList dump;
+                 text += p.OtherDumps().DownloadTuning(program, dump) ? HexOf(dump) : "failed\n";
+             }
+             return text;
+         }},
+        {"a ROM's arp names",
+         [](Proteus& p) {
+             std::string text;
+             for (int arp = 0; arp < 4; ++arp) {
+                 std::string name;
+                 text += (p.GetArpName(kRom, arp, name) ? name : "failed") + "\n";
+             }
+             return text;
+         }},
+        {"layer sections, as keymaps read them",
+         [](Proteus& p) {
+             std::string text;
+             for (int preset = 0; preset < 2; ++preset) {
+                 for (int layer = 0; layer < 4; ++layer) {
+                     DumpList dump;
+                     text += p.Dumps().DownloadShortPreset(0x21, kRom, preset, layer, dump)
+                                 ? HexOf(dump)
+                                 : "failed\n";
+                 }
+             }
+             return text;
+         }},
+        {"one value read after each edit of its selector",
+         [](Proteus& p) {
+             std::string text;
+             for (int layer = 0; layer < 4; ++layer) {
+                 Parameter select = p.FindParameter(LAYER_SELECT);
+                 select.ChangeValue(layer);
+                 std::int32_t value = 0;
+                 text += p.ParameterEdit(select) && p.LowLevelParameterRequest(LAYER_VOLUME, value)
+                             ? Format("%d\n", value)
+                             : "failed\n";
+             }
+             return text;
+         }},
+    };
+    ASSERT_TRUE(port->WithModule(0, [](emulator::VirtualModule& module) {
+        for (int layer = 0; layer < 4; ++layer) {
+            module.Model().Write(LAYER_SELECT, layer);
+            module.Model().Write(LAYER_VOLUME, -10 * layer);
+        }
+        return true;
+    }));
+    for (const ReadRun& run : runs) {
+        SCOPED_TRACE(run.name);
+        port->WithFaults([](emulator::FaultPlan& faults) { faults.Clear(); });
+        const std::string expected = run.run(*proteus);
+        ASSERT_EQ(expected.find("failed"), std::string::npos) << expected;
+        port->WithFaults([](emulator::FaultPlan& faults) {
+            faults.AddReplyFault({ReplyFault::kDelay, {}, 0, 1000000, 1500, 9});
+        });
+        EXPECT_EQ(run.run(*proteus), expected);
+        // The late replies of the last reads come and go before the next run starts.
+        clock.Advance(10000);
+        Settle();
+    }
+}
+
 // Scripted: the first try's reply comes late and is taken by the retry; the retry's own reply
 // then comes while the value is read again after it changed.
 TEST_F(ProteusTest, ALateCopyOfAReplyIsNeverTakenForTheNextReadOfTheSameValue) {

@@ -268,6 +268,48 @@ TEST_F(RequestWindowTest, FallsBackToOneAtATimeForTheRestOfTheRun) {
     }
 }
 
+// The reply to the third request is lost and the module refuses the fourth: its error reply,
+// which names only the command, comes while both wait. It is not the third's, which is asked
+// again and gets its value; the fourth gets the module's answer to it alone.
+TEST_F(RequestWindowTest, AnErrorReplyAfterALostReplyGoesToTheReadItAnswers) {
+    struct Refusal {
+        const char* name;
+        int times;  // how often the module refuses the fourth
+        int fourth;
+    };
+    for (const Refusal refusal :
+         {Refusal{"once", 1, ModuleValue(1412)}, Refusal{"always", 9, -1}}) {
+        SCOPED_TRACE(refusal.name);
+        host.clock.Advance(2000);
+        host.sent.clear();
+        host.pending.clear();
+        bool lost = false;
+        int refused = 0;
+        host.respond = [&](WindowHost& module) {
+            if (module.pending.empty()) {
+                return;
+            }
+            if (!lost && module.pending.front() == 1411) {
+                lost = true;
+                module.pending.pop_front();
+                return;
+            }
+            if (refused < refusal.times && module.pending.front() == 1412) {
+                ++refused;
+                module.pending.pop_front();
+                module.Deliver(ErrorFor(WaitCommand::kParameterRequest));
+                return;
+            }
+            module.Answer();
+        };
+        RequestWindow::Run run(window);
+        std::vector<int> expected = Expected(1409, 8);
+        expected[3] = refusal.fourth;
+        EXPECT_EQ(ReadAll(1409, 8), expected);
+        EXPECT_EQ(std::count(host.sent.begin(), host.sent.end(), 1411), 2);
+    }
+}
+
 TEST_F(RequestWindowTest, ARunThatFellBackSendsTheRestOneAtATime) {
     bool struck = false;
     host.respond = [&](WindowHost& module) {
