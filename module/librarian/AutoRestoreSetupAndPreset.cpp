@@ -73,14 +73,20 @@ bool AutoRestoreSetupAndPreset::PutBack() {
             "the port was lost: the module's current setup and edit preset were not put "
             "back");
     }
-    if (!setup_.empty() && !PutSetupBack()) {
-        return false;
-    }
-    if (!preset_.empty() &&
-        !parts_.dumps.UploadPreset(true, kEditBuffer, kWholePreset, preset_, true)) {
-        return Fail("the module's edit preset could not be put back");
-    }
-    return true;
+    // Sending both again is harmless, and a stall can outlast the reads that confirm them: what
+    // failed is put back once more after a quiet time.
+    return parts_.link.OnceMoreAfterAStall(
+        "Putting the current setup and edit preset back", [this] {
+            failure_.clear();
+            if (!setup_.empty() && !PutSetupBack()) {
+                return false;
+            }
+            if (!preset_.empty() &&
+                !parts_.dumps.UploadPreset(true, kEditBuffer, kWholePreset, preset_, true)) {
+                return Fail("the module's edit preset could not be put back");
+            }
+            return true;
+        });
 }
 
 }  // namespace tonarch

@@ -4,6 +4,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "module/link/ModuleTexts.h"
+#include "module/link/ObjectNumbers.h"
 #include "module/link/Proteus.h"
 #include "module/link/StackedProgress.h"
 #include "platform/UserMessages.h"
@@ -93,7 +94,6 @@ std::uint32_t Proteus::ProbeCapabilities() {
     if (testUI || (otherDumps_.DownloadBankMap(dump) && dump.size() == 1)) {
         flags |= kCapabilityBankMapDumps;
     }
-    constexpr std::int32_t kEditBuffer = -1;
     dump.clear();
     if (testUI || dumpTransfers_.DownloadPreset(0x02, 0, kEditBuffer, -1, false, dump)) {
         dump.clear();

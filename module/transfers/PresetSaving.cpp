@@ -12,6 +12,7 @@
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"
+#include "module/link/StackedProgress.h"
 #include "module/transfers/DumpTransfers.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/SysExFields.h"

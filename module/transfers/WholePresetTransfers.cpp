@@ -128,9 +128,9 @@ DumpTransfers::TryEnd DumpTransfers::DownloadOnce(std::span<const std::uint8_t> 
             case Next::kMessage:
                 break;
             case Next::kErrorReply:
-                // The module read the request and refused it: asking again changes nothing.
+                // A request damaged on the way is refused too: a refusal on every try fails.
                 reason = header ? "invalid dump response" : "failed to get dump request response";
-                return TryEnd::kRefused;
+                return TryEnd::kLost;
             case Next::kNoReply:
                 reason = "failed to get dump request response";
                 lastDownloadSilent_ = true;
@@ -143,6 +143,11 @@ DumpTransfers::TryEnd DumpTransfers::DownloadOnce(std::span<const std::uint8_t> 
                 return TryEnd::kDone;
             }
             reason = "invalid dump response";
+            return TryEnd::kLost;
+        }
+        if (command == ProteusCommand::kErrorReply) {
+            // A request damaged on the way is refused too: a refusal on every try fails.
+            reason = "the module refused the dump request";
             return TryEnd::kLost;
         }
         if (command != ProteusCommand::kPresetDump) {
@@ -319,9 +324,9 @@ DumpTransfers::TryEnd DumpTransfers::SendAndAwait(const std::vector<std::uint8_t
         }
         const Next next = NextMessage(message, true, reply);
         if (next == Next::kErrorReply) {
-            // The module read the message and refused it: sending it again changes nothing.
+            // A message damaged on the way is refused too: a refusal on every try fails.
             reason = "failed to receive a valid response";
-            return TryEnd::kRefused;
+            return TryEnd::kLost;
         }
         if (next == Next::kNoReply) {
             reason = "failed to wait for response";
@@ -350,9 +355,9 @@ DumpTransfers::TryEnd DumpTransfers::SendAndAwait(const std::vector<std::uint8_t
                 reason = "module cancelled upload";
                 return TryEnd::kLost;
             case ProteusCommand::kErrorReply:
-                // The module read the message and refused it: sending it again changes nothing.
+                // A message damaged on the way is refused too: a refusal on every try fails.
                 reason = "failed to receive a valid response";
-                return TryEnd::kRefused;
+                return TryEnd::kLost;
             default:
                 if (++resends > kMostRefusalsInATry) {
                     reason = "failed to receive a valid response";

@@ -114,7 +114,7 @@ TEST_F(CliBackupTest, AFailedRestoreIsOneLineAndFailsTheRun) {
     ASSERT_EQ(Run({"backup", "nightly", "--only", "presets"}).status, kCliOk);
     // The module refuses every preset the restore sends: an error reply that no wait takes.
     arm = [](FaultPlan& faults) {
-        faults.FailRequests({.command = ProteusCommand::kPresetDump, .count = 3});
+        faults.FailRequests({.command = ProteusCommand::kPresetDump, .count = 9});
     };
     const CliResult result = Run({"restore", "nightly", "--only", "presets"});
     EXPECT_EQ(result.status, kCliFailed);

@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Preset 37", true},
         MidRunFault{"RestoreUploadRefused", false, "Restoring Preset 37",
                     [](FaultPlan& faults) {
-                        faults.FailRequests({.command = ProteusCommand::kPresetDump, .count = 3});
+                        faults.FailRequests({.command = ProteusCommand::kPresetDump, .count = 9});
                     },
                     "Preset 37", true},
         MidRunFault{"RestoreLosesThePort", false, "Restoring Preset 37",
@@ -494,11 +494,12 @@ TEST_F(MovedSetupBackupTest, ABackupWhoseLastSetupCarriesAnotherIdLeavesTheModul
     EXPECT_TRUE(proteus->Backup().PutBackNotice().empty());
 }
 
-TEST_F(MovedSetupBackupTest, AModuleFoundAgainOnlyAtTheEndIsPutBackOnItsId) {
+TEST_F(MovedSetupBackupTest, AModuleLostByASetupCopyIsFoundAgainAndTheBackupGoesOn) {
     CarryAnotherId(5);
     const UserMemory before = Memory();
     // Every try of the moved module's ROM list is lost while the setup copy looks for it: the
-    // module now answers at the moved setup's id, which the run does not know.
+    // module answers at the moved setup's id, unknown to the run, until the setup is backed up
+    // once more and the module is found there.
     trigger.At("Backing Up Setup 5", [&] {
         port->WithFaults([](FaultPlan& faults) {
             faults.AddReplyFault({.prefix = {0xF0, 0x18, 0x0F, kMovedDevice, 0x55,
@@ -506,8 +507,7 @@ TEST_F(MovedSetupBackupTest, AModuleFoundAgainOnlyAtTheEndIsPutBackOnItsId) {
                                   .count = 3});
         });
     });
-    EXPECT_FALSE(Run(true, kSetupsOnly));
-    EXPECT_EQ(proteus->Backup().StoppedAt(), "Setup 5");
+    ASSERT_TRUE(Run(true, kSetupsOnly)) << proteus->Backup().StopWarning();
     ExpectLeftAsItWas(before);
     EXPECT_TRUE(proteus->Backup().PutBackNotice().empty());
 }
@@ -636,16 +636,16 @@ TEST_F(SetupCopyFaultTest, ACopyTheModuleNeverGotIsSentAgain) {
     EXPECT_EQ(Memory(), before);
 }
 
-TEST_F(SetupCopyFaultTest, ACopyTheModuleRefusedStopsTheBackupThere) {
+TEST_F(SetupCopyFaultTest, ACopyTheModuleRefusesOnEveryTryStopsTheBackupThere) {
     const UserMemory before = Memory();
     trigger.At("Backing Up Setup 7", [&] {
         port->WithFaults([](FaultPlan& faults) {
-            faults.FailRequests({.command = ProteusCommand::kCopySetup});
+            faults.FailRequests({.command = ProteusCommand::kCopySetup, .count = 3});
         });
     });
     EXPECT_FALSE(Run(true, kSetupsOnly));
     EXPECT_EQ(proteus->Backup().StoppedAt(), "Setup 7");
-    EXPECT_EQ(proteus->Backup().StopReason(), "the module answered with an error");
+    EXPECT_EQ(proteus->Backup().StopReason(), "its download failed");
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(Memory(), before);
 }

@@ -334,14 +334,14 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       "Failed to upload preset with module cancelled upload",
                       {0x7D, 0x7D, 0x7D}},
-        DumpFaultCase{"UploadRefused",
+        DumpFaultCase{"UploadRefusedOnEveryTry",
                       true,
                       [](FaultPlan& f) {
-                          f.FailRequests({.command = ProteusCommand::kPresetDump, .count = 1});
+                          f.FailRequests({.command = ProteusCommand::kPresetDump, .count = 3});
                       },
                       false,
                       "Failed to upload preset with failed to receive a valid response",
-                      {0x7D}}),
+                      {0x7D, 0x7D, 0x7D}}),
     [](const ::testing::TestParamInfo<DumpFaultCase>& row) { return row.param.name; });
 
 TEST_F(PresetDumpsTest, DisconnectInTheMiddleOfADownloadFailsAndKeepsNothingAsComplete) {

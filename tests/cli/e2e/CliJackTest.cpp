@@ -199,9 +199,9 @@ std::map<std::string, std::string> BackupFiles(const std::filesystem::path& fold
 }
 
 // The user's backup and restore over the server, as the soak runs them, on the small profile: a
-// few hundred messages, most of them in the handshakes of preset dumps. The user presets are
-// scrambled between the backup and the restore, and a second backup holds what the first did,
-// file by file.
+// few hundred messages, most of them in the handshakes of preset dumps. Three of its four user
+// presets are overwritten between the backup and the restore, and a second backup holds what the
+// first did, file by file.
 TEST(CliJackTest, ABackupRestoredOverScrambledPresetsIsBackedUpTheSameAgain) {
     tonarch::ScratchFolder folder;
     const std::vector<std::string> environment = ScratchEnvironment(folder);
@@ -223,8 +223,8 @@ TEST(CliJackTest, ABackupRestoredOverScrambledPresetsIsBackedUpTheSameAgain) {
     const auto second = folder.Path() / "second";
     const std::string moved = (folder.Path() / "moved.syx").string();
     run({"backup", first.string()});
-    run({"preset", "get", "9", moved});
-    for (const char* preset : {"0", "1", "2", "3"}) {
+    run({"preset", "get", "3", moved});
+    for (const char* preset : {"0", "1", "2"}) {
         run({"preset", "put", moved, "--to", preset});
     }
     run({"restore", first.string()});
