@@ -104,6 +104,10 @@ private:
     bool UploadWholePreset(std::vector<std::vector<std::uint8_t>>& messages, bool quiet);
     TryEnd UploadOnce(const std::vector<std::vector<std::uint8_t>>& messages, std::string& reason);
     TryEnd SendAndAwait(const std::vector<std::uint8_t>& message, bool header, std::string& reason);
+    // Runs a whole-preset transfer's tries, beforeRetry and a settled line before each later
+    // one; true once one was whole, false (the module's transfer cancelled) when none was.
+    bool RunTries(const std::function<TryEnd()>& once,
+                  const std::function<void(int attempt, int tries)>& beforeRetry);
     // Ends a try that went wrong and lets what the module still sends of it pass, for longer
     // before each later try, so that a busy link has time to empty.
     void SettleBeforeTry(int attempt);

@@ -53,6 +53,26 @@ void DumpTransfers::SettleBeforeTry(int attempt) {
     early_.clear();
 }
 
+bool DumpTransfers::RunTries(const std::function<TryEnd()>& once,
+                             const std::function<void(int attempt, int tries)>& beforeRetry) {
+    const int tries = link_.ReadTries();
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        if (attempt > 1) {
+            beforeRetry(attempt, tries);
+            SettleBeforeTry(attempt);
+        }
+        const TryEnd end = once();
+        if (end == TryEnd::kDone) {
+            return true;
+        }
+        if (end != TryEnd::kLost) {
+            break;
+        }
+    }
+    Cancel();
+    return false;
+}
+
 bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::int32_t preset,
                                         int layer, bool showProgress, DumpList& dump) {
     lastDownloadSilent_ = false;
@@ -74,30 +94,22 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
     const bool handshaken = subCode == PresetDumpSubCode::kHandshakenData;
     TransferScope transfer(*this);
     const std::size_t kept = dump.size();
-    const int tries = link_.ReadTries();
     std::string reason;
-    for (int attempt = 1; attempt <= tries; ++attempt) {
-        if (attempt > 1) {
+    bool patient = false;
+    const bool whole = RunTries(
+        [&] { return DownloadOnce(*request, handshaken, patient, progress, dump, reason); },
+        [&](int attempt, int tries) {
             TONARCH_LOG(kLogWarning,
                         "Preset %s %s came incomplete (%s) - dumping it again (try %d of %d)",
                         data_.RomName(simmId), FormatObjectNumber(preset), reason, attempt, tries);
             link_.NoteReadRetry(*request, attempt, tries);
-            SettleBeforeTry(attempt);
             dump.resize(kept);
-        }
-        switch (DownloadOnce(*request, handshaken, attempt > 1, progress, dump, reason)) {
-            case TryEnd::kDone:
-                return true;
-            case TryEnd::kLost:
-                continue;
-            case TryEnd::kRefused:
-            case TryEnd::kBroken:
-                attempt = tries;
-                break;
-        }
+            patient = true;
+        });
+    if (whole) {
+        return true;
     }
     dump.resize(kept);
-    Cancel();
     return Fail(action, reason);
 }
 
@@ -252,34 +264,24 @@ bool DumpTransfers::UploadWholePreset(std::vector<std::vector<std::uint8_t>>& me
                                    carried, header->dataLength));
     }
     TransferScope transfer(*this);
-    const int tries = link_.ReadTries();
     std::string reason;
-    for (int attempt = 1; attempt <= tries; ++attempt) {
-        if (attempt > 1) {
-            TONARCH_LOG(kLogWarning,
-                        "Preset %s went out incomplete (%s) - sending it again (try %d "
-                        "of %d)",
-                        FormatObjectNumber(header->preset), reason, attempt, tries);
-            link_.NoteReadRetry(messages.front(), attempt, tries);
-            SettleBeforeTry(attempt);
-        }
-        switch (UploadOnce(messages, reason)) {
-            case TryEnd::kDone:
-                if (!quiet) {
-                    link_.MarkChangesPending();
-                }
-                return true;
-            case TryEnd::kLost:
-                continue;
-            case TryEnd::kRefused:
-            case TryEnd::kBroken:
-                attempt = tries;
-                break;
-        }
+    const bool whole =
+        RunTries([&] { return UploadOnce(messages, reason); },
+                 [&](int attempt, int tries) {
+                     TONARCH_LOG(kLogWarning,
+                                 "Preset %s went out incomplete (%s) - sending it "
+                                 "again (try %d of %d)",
+                                 FormatObjectNumber(header->preset), reason, attempt, tries);
+                     link_.NoteReadRetry(messages.front(), attempt, tries);
+                 });
+    if (!whole) {
+        // The module left the transfer and keeps its preset as it was.
+        return Fail(action, reason);
     }
-    // The module leaves the transfer and keeps its preset as it was.
-    Cancel();
-    return Fail(action, reason);
+    if (!quiet) {
+        link_.MarkChangesPending();
+    }
+    return true;
 }
 
 DumpTransfers::TryEnd DumpTransfers::UploadOnce(
