@@ -12,6 +12,7 @@
 #include "platform/SettingsStore.h"
 #include "services/Logger.h"
 #include "services/TraceKey.h"
+#include "support/DumpHex.h"
 
 namespace tonarch::faults {
 namespace {
@@ -410,14 +411,7 @@ bool IsPartOf(const std::string& text, const std::string& meant) {
 }
 
 std::string Hex(const DumpList& dump) {
-    std::string text;
-    for (const auto& block : dump) {
-        for (const std::uint8_t byte : block->Bytes()) {
-            text += Format("%02X", byte);
-        }
-        text += '\n';
-    }
-    return text;
+    return DumpHex(dump);
 }
 
 const std::vector<Operation>& Operations() {

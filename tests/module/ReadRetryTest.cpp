@@ -9,6 +9,7 @@
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ReplyPrefixes.h"
 #include "protocol/SysExValue.h"
+#include "support/DumpHex.h"
 
 namespace tonarch {
 namespace {
@@ -185,17 +186,6 @@ struct ReadRun {
     std::function<std::string(Proteus&)> run;
 };
 
-std::string HexOf(const DumpList& dump) {
-    std::string text;
-    for (const auto& block : dump) {
-        for (const std::uint8_t byte : block->Bytes()) {
-            text += Format("%02X", byte);
-        }
-        text += '\n';
-    }
-    return text;
-}
-
 // A link slower than the response time-out: every read is answered only after its first try
 // timed out, by the reply to that try, and the retry's own reply comes later still. That reply
 // is never taken by the next read, which asks for something else with the same kind of reply.
@@ -207,7 +197,7 @@ TEST_F(ReadRetryTest, EachReadGetsItsOwnReplyWhenEveryReplyComesAfterTheTimeOut)
              std::string text;
              for (int arp = 0; arp < 2; ++arp) {
                  DumpList dump;
-                 text += p.OtherDumps().DownloadArp(0, arp, dump) ? HexOf(dump) : "failed\n";
+                 text += p.OtherDumps().DownloadArp(0, arp, dump) ? DumpHex(dump) : "failed\n";
              }
              return text;
          }},
@@ -216,7 +206,7 @@ TEST_F(ReadRetryTest, EachReadGetsItsOwnReplyWhenEveryReplyComesAfterTheTimeOut)
              std::string text;
              for (int program = 0; program < 4; ++program) {
                  DumpList dump;
-                 text += p.OtherDumps().DownloadTuning(program, dump) ? HexOf(dump) : "failed\n";
+                 text += p.OtherDumps().DownloadTuning(program, dump) ? DumpHex(dump) : "failed\n";
              }
              return text;
          }},
@@ -236,7 +226,7 @@ TEST_F(ReadRetryTest, EachReadGetsItsOwnReplyWhenEveryReplyComesAfterTheTimeOut)
                  for (int layer = 0; layer < 4; ++layer) {
                      DumpList dump;
                      text += p.Dumps().DownloadShortPreset(0x21, kRom, preset, layer, dump)
-                                 ? HexOf(dump)
+                                 ? DumpHex(dump)
                                  : "failed\n";
                  }
              }
