@@ -384,10 +384,11 @@ TEST_F(CacheTest, FailedRebuildLeavesTheDamagedFileAsItWasAndEndsTheConnection) 
     ConnectCaching();  // the module's counts are known from here on
     const std::string damaged = "<?xml version='1.0' ?><ProteusConfig><SIMMS>";
     WriteFile(CacheFile(), damaged);
-    // Refused, and again when the names are asked for once more.
+    // Every name from the fourth on is refused, also when the names are asked for once more
+    // (several are asked for at once, so which read a refusal ends is not fixed).
     port->WithFaults([](emulator::FaultPlan& faults) {
         faults.FailRequests(
-            {.command = ProteusCommand::kNameRequest, .subCode = 1, .skip = 3, .count = 2});
+            {.command = ProteusCommand::kNameRequest, .subCode = 1, .skip = 3, .count = 1000});
     });
     messages.Answer(kButtonOk);
     ConnectCaching();

@@ -126,12 +126,12 @@ TEST_F(UserCacheTest, ConnectionThatFailsBeforeTheUserNamesLeavesTheFileAlone) {
     const std::string whole = ReadFile(UserCacheFile());
     ASSERT_FALSE(whole.empty());
 
-    // The configuration cache has to be built again, and the module refuses a name, also when
-    // the names are asked for once more.
+    // The configuration cache has to be built again, and the module refuses every name from the
+    // fourth on, also when the names are asked for once more.
     std::filesystem::remove(CacheFile());
     port->WithFaults([](emulator::FaultPlan& faults) {
         faults.FailRequests(
-            {.command = ProteusCommand::kNameRequest, .subCode = 1, .skip = 3, .count = 2});
+            {.command = ProteusCommand::kNameRequest, .subCode = 1, .skip = 3, .count = 1000});
     });
     ConnectWithUserNames();
     EXPECT_FALSE(cached->IsUsable());
