@@ -28,18 +28,21 @@ constexpr std::size_t kNameLength = 16;
 constexpr int kLogSaveSteps = 1;
 constexpr int kSaveProgressSteps = 20;
 
-// Where each count of a dump header stands.
-enum CountIndex : std::size_t {
-    kGeneral,
-    kArp,
-    kEffects,
-    kLinks,
-    kLayerCount,
-    kLayerGeneral,
-    kLayerFilter,
-    kLayerLfo,
-    kLayerEnvelope,
-    kLayerCords,
+// Where each count of a dump header stands (named through CountAt, as other parts name their
+// own sections kGeneral or kArp).
+struct CountAt {
+    enum : std::size_t {
+        kGeneral,
+        kArp,
+        kEffects,
+        kLinks,
+        kLayerCount,
+        kLayerGeneral,
+        kLayerFilter,
+        kLayerLfo,
+        kLayerEnvelope,
+        kLayerCords,
+    };
 };
 
 // A run of parameter numbers; 0 stands for a place the module keeps at 0.
@@ -243,13 +246,15 @@ std::optional<std::int32_t> PresetSaving::CurrentValue(std::int32_t number) {
 std::optional<std::vector<std::uint8_t>> PresetSaving::ReadValueData(
     const PresetDumpCounts& counts) {
     const std::vector<std::vector<std::int32_t>> presetSections = {
-        Numbers(kGeneralRuns, counts[kGeneral]), Numbers(kArpRuns, counts[kArp]),
-        Numbers(kEffectsRuns, counts[kEffects]), Numbers(kLinkRuns, counts[kLinks])};
+        Numbers(kGeneralRuns, counts[CountAt::kGeneral]), Numbers(kArpRuns, counts[CountAt::kArp]),
+        Numbers(kEffectsRuns, counts[CountAt::kEffects]),
+        Numbers(kLinkRuns, counts[CountAt::kLinks])};
     const std::vector<std::vector<std::int32_t>> layerSections = {
-        Numbers(kLayerGeneralRuns, counts[kLayerGeneral]),
-        Numbers(kLayerFilterRuns, counts[kLayerFilter]), Numbers(kLayerLfoRuns, counts[kLayerLfo]),
-        Numbers(kLayerEnvelopeRuns, counts[kLayerEnvelope]),
-        Numbers(kLayerCordRuns, counts[kLayerCords])};
+        Numbers(kLayerGeneralRuns, counts[CountAt::kLayerGeneral]),
+        Numbers(kLayerFilterRuns, counts[CountAt::kLayerFilter]),
+        Numbers(kLayerLfoRuns, counts[CountAt::kLayerLfo]),
+        Numbers(kLayerEnvelopeRuns, counts[CountAt::kLayerEnvelope]),
+        Numbers(kLayerCordRuns, counts[CountAt::kLayerCords])};
     int reads = static_cast<int>(kNameLength);
     for (const auto& section : presetSections) {
         reads += static_cast<int>(section.size());
