@@ -181,19 +181,10 @@ bool PresetSaving::SaveEditBuffer(std::int32_t destination) {
         return false;
     }
     TONARCH_LOG(kLogCalls, "%s - setup main dump sysex", "Proteus::SaveEditBuffer");
-    const PresetDumpHeader header{PresetDumpSubCode::kHandshakenHeader, destination,
-                                  static_cast<std::uint32_t>(data.size()), counts, 0};
-    // The upload is tried again from its header when a message of it goes missing, and is
-    // confirmed once the EOF went out.
-    DumpList dump;
-    for (const SysExBytes& message : BuildWholePresetDump(link_.DeviceId(), true, header, data)) {
-        dump.push_back(MakeByteBlock(message));
-    }
-    if (!dumps_.UploadPreset(false, destination, 0, dump, false)) {
+    if (!StoreUserPreset(destination, counts, data)) {
         TONARCH_LOG(kLogWarning, "%s", "Failed to save data to module");
         return false;
     }
-    RememberName(destination, data);
     return true;
 }
 
@@ -207,7 +198,11 @@ bool PresetSaving::AltSaveEditBuffer(std::int32_t destination) {
     if (!read) {
         return false;
     }
-    const std::vector<std::uint8_t>& data = *read;
+    return StoreUserPreset(destination, counts, *read);
+}
+
+bool PresetSaving::StoreUserPreset(std::int32_t destination, const PresetDumpCounts& counts,
+                                   const std::vector<std::uint8_t>& data) {
     const PresetDumpHeader header{PresetDumpSubCode::kHandshakenHeader, destination,
                                   static_cast<std::uint32_t>(data.size()), counts, 0};
     DumpList dump;

@@ -44,6 +44,11 @@ private:
     std::optional<std::int32_t> CurrentValue(std::int32_t number);
     // The user preset's name in the names the system keeps, from the saved data.
     void RememberName(std::int32_t destination, const std::vector<std::uint8_t>& data);
+    // Sends a whole preset of these counts and data to user preset destination (tried again
+    // from its header when a message of it goes missing, confirmed after the EOF) and keeps its
+    // name.
+    bool StoreUserPreset(std::int32_t destination, const PresetDumpCounts& counts,
+                         const std::vector<std::uint8_t>& data);
 
     ModuleLink& link_;
     ProteusData& data_;
