@@ -125,4 +125,13 @@ void DumpTransfers::UnmuteAllLayers() {
     }
 }
 
+bool DumpTransfers::AnyLayerMuted() const {
+    for (const std::int32_t memory : muteMemory_) {
+        if (memory != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace tonarch

@@ -62,6 +62,10 @@ public:
     bool DownloadRiffData(std::int32_t simmId, std::int32_t preset, RiffData& riff);
     bool MuteLayer(int layer, bool mute);
     void UnmuteAllLayers();
+    // After the edit buffer was replaced (another preset, an upload), the remembered
+    // instruments belong to a preset that is gone: drop them without uploading anything.
+    void ForgetMutes() { muteMemory_.fill(0); }
+    bool AnyLayerMuted() const;
 
     // The user interface's "Choose Layer" question.
     void SetChooseLayer(ChooseLayer choose) { chooseLayer_ = std::move(choose); }

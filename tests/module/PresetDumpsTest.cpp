@@ -372,6 +372,16 @@ TEST_F(PresetDumpsTest, SectionsGiveLayerDataRiffAndMuting) {
     ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 1, unmuted));
     EXPECT_EQ(unmuted.instrument, layer.instrument);
     EXPECT_EQ(proteus->Dumps().MutedInstrument(1), 0);
+    EXPECT_FALSE(proteus->Dumps().AnyLayerMuted());
+
+    // Forgetting drops the memory and leaves the module's layer as it is.
+    ASSERT_TRUE(proteus->Dumps().MuteLayer(2, true));
+    EXPECT_TRUE(proteus->Dumps().AnyLayerMuted());
+    proteus->Dumps().ForgetMutes();
+    EXPECT_FALSE(proteus->Dumps().AnyLayerMuted());
+    LayerData forgotten;
+    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 2, forgotten));
+    EXPECT_EQ(forgotten.instrument, 0);
 
     RiffData riff;
     EXPECT_TRUE(proteus->Dumps().DownloadRiffData(kRom, 1, riff));
