@@ -354,33 +354,34 @@ TEST_F(PresetDumpsTest, DisconnectInTheMiddleOfADownloadFailsAndKeepsNothingAsCo
 
 TEST_F(PresetDumpsTest, SectionsGiveLayerDataRiffAndMuting) {
     LayerData layer;
-    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 1, layer));
+    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 0, layer));
     DumpList section;
-    ASSERT_TRUE(proteus->Dumps().DownloadPreset(0x21, 0, -1, 1, false, section));
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(0x21, 0, -1, 0, false, section));
     ASSERT_EQ(section.size(), 1u);
     const auto bytes = section.front()->Bytes();
     EXPECT_EQ(layer.instrument, bytes[13] + 128 * bytes[14]);
+    ASSERT_NE(layer.instrument, 0) << "a muted layer must differ from this one";
 
-    ASSERT_TRUE(proteus->Dumps().MuteLayer(1, true));
-    ASSERT_TRUE(proteus->Dumps().MuteLayer(1, true));  // the second time keeps the first instrument
+    ASSERT_TRUE(proteus->Dumps().MuteLayer(0, true));
+    ASSERT_TRUE(proteus->Dumps().MuteLayer(0, true));  // the second time keeps the first instrument
     LayerData muted;
-    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 1, muted));
+    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 0, muted));
     EXPECT_EQ(muted.instrument, 0);
-    EXPECT_EQ(proteus->Dumps().MutedInstrument(1), layer.instrument);
+    EXPECT_EQ(proteus->Dumps().MutedInstrument(0), layer.instrument);
     proteus->Dumps().UnmuteAllLayers();
     LayerData unmuted;
-    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 1, unmuted));
+    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 0, unmuted));
     EXPECT_EQ(unmuted.instrument, layer.instrument);
-    EXPECT_EQ(proteus->Dumps().MutedInstrument(1), 0);
+    EXPECT_EQ(proteus->Dumps().MutedInstrument(0), 0);
     EXPECT_FALSE(proteus->Dumps().AnyLayerMuted());
 
     // Forgetting drops the memory and leaves the module's layer as it is.
-    ASSERT_TRUE(proteus->Dumps().MuteLayer(2, true));
+    ASSERT_TRUE(proteus->Dumps().MuteLayer(0, true));
     EXPECT_TRUE(proteus->Dumps().AnyLayerMuted());
     proteus->Dumps().ForgetMutes();
     EXPECT_FALSE(proteus->Dumps().AnyLayerMuted());
     LayerData forgotten;
-    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 2, forgotten));
+    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 0, forgotten));
     EXPECT_EQ(forgotten.instrument, 0);
 
     RiffData riff;
