@@ -23,6 +23,8 @@ packages=(
   qt6-base-dev
   qt6-base-dev-tools
   libgl-dev
+  xvfb
+  xauth
   desktop-file-utils
   appstream
   dpkg-dev

@@ -68,7 +68,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
                 }
             },
         .layoutChanged = [this] { panel_->ShowArpControls(); },
-        .repaint = [this] { repaint(); },
+        .repaint = [this] { windowsDuringWaits_.Refresh(); },
         .focusMainWindow =
             [this] {
                 activateWindow();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "controls/dialogs/Popup.h"
+#include "ui/WindowsDuringWaits.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 
@@ -56,6 +57,8 @@ private:
     void CycleWindows();
 
     Document& document_;
+    // Redraws the windows while an operation waits for the module.
+    WindowsDuringWaits windowsDuringWaits_;
     // Made after the popups' factory it uses; it outlives the panel's widgets, which the
     // destructor deletes first, and deletes its popup windows itself.
     MainPanelPresenter presenter_;
