@@ -7,6 +7,7 @@
 
 #include "module/librarian/InstrumentDefinitionText.h"
 #include "module/librarian/KeyMapData.h"
+#include "module/librarian/SequencerNames.h"
 
 namespace tonarch {
 
@@ -42,13 +43,13 @@ public:
     const InstrumentDefinitionText& Build(const PresetKeymaps& keymaps);
 
 private:
-    void WritePatchNames();
-    void WriteControllerNames();
-    void WriteNoteNames(const PresetKeymaps& keymaps);
-    void WriteInstrumentDefinition(const PresetKeymaps& keymaps);
+    void WritePatchNames(const SequencerNameModel& model);
+    void WriteControllerNames(const SequencerNameModel& model);
+    void WriteNoteNames(const SequencerNameModel& model);
+    void WriteInstrumentDefinition(const SequencerNameModel& model);
     void WriteKeyLines(const KeyMapData& map);
     // The section of a preset's note names: the device name, the ROM's name and the preset's.
-    std::string PresetSectionName(std::int32_t romId, std::int32_t preset) const;
+    std::string PresetSectionName(const SequencerNoteNames& notes) const;
 
     ModuleLink& link_;
     ProteusData& data_;
