@@ -24,6 +24,7 @@ packages=(
   qt6-base-dev-tools
   libgl-dev
   xvfb
+  libxml2-utils
   xauth
   desktop-file-utils
   appstream
