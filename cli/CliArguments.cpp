@@ -173,6 +173,8 @@ private:
             request.includeNoCategory = true;
         } else if (name == "--keymaps") {
             request.keymaps = true;
+        } else if (name == "--install") {
+            request.install = true;
         } else if (name == "--device") {
             const auto text = Value(name, attached);
             if (!text) {
@@ -224,7 +226,7 @@ private:
             (name == "--help" || name == "-h" || name == "--version" || name == "--json" ||
              name == "--refresh" || name == "--open-loop" || name == "--accept-damaged" ||
              name == "--from-values" || name == "--beats" || name == "--all-user-presets" ||
-             name == "--include-no-category" || name == "--keymaps" ||
+             name == "--include-no-category" || name == "--keymaps" || name == "--install" ||
              name == "--adopt-device-id" || name == "--overwrite" || name == "--list" ||
              name == "--chords")) {
             return Fail(std::string(name) + " takes no value");
@@ -260,7 +262,7 @@ private:
             return Fail("--virtual chooses the devices: give it without --port, --in and --out");
         }
         const bool keymap = request.command == "keymap";
-        const bool ins = request.command == "ins";
+        const bool ins = request.command == "ins" || request.command == "sequencer-names";
         if (request.refresh && request.command != "names" && !keymap) {
             return Fail("--refresh belongs to the names and keymap commands");
         }
@@ -271,7 +273,12 @@ private:
             return Fail("--beats and --all-user-presets belong to the keymap and ins commands");
         }
         if ((request.device || request.includeNoCategory || request.keymaps) && !ins) {
-            return Fail("--device, --include-no-category and --keymaps belong to ins export");
+            return Fail(
+                "--device, --include-no-category and --keymaps belong to ins export and "
+                "sequencer-names");
+        }
+        if (request.install && request.command != "sequencer-names") {
+            return Fail("--install belongs to sequencer-names");
         }
         const bool listen = request.command == "sysex" && !request.operands.empty() &&
                             request.operands.front() == "listen";

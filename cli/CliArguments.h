@@ -53,6 +53,8 @@ struct CliRequest {
     bool includeNoCategory = false;     // --include-no-category
     bool keymaps = false;               // --keymaps
     std::optional<std::string> device;  // --device NAME
+    // sequencer-names.
+    bool install = false;  // --install
     // setup put.
     bool adoptDeviceId = false;  // --adopt-device-id
     // tuning import.

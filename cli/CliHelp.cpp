@@ -24,7 +24,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kHelpCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 27> kHelpCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -204,6 +204,19 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kHelpCom
      "too (needs capability 0x0080). The device name defaults to the module's name; user\n"
      "presets named like a ROM preset and presets whose name starts with ':' are left out\n"
      "unless --all-user-presets and --include-no-category.\n"},
+    {"sequencer-names",
+     "usage: tonarch-cli sequencer-names midnam|reabank|ins FILE [--keymaps] [--device NAME]\n"
+     "       tonarch-cli sequencer-names midnam --install [--keymaps] [--device NAME]\n"
+     "Writes the module's names as sequencers read them: the installed ROMs' banks and the\n"
+     "user bank with their bank selects (MSB the ROM id, LSB the bank) and each preset's\n"
+     "name as it is now, the controllers at the numbers they are set to with the names the\n"
+     "configuration's mappings give them, and with --keymaps what each key of every preset\n"
+     "plays. midnam is a MIDI Name Document (Ardour, Logic, Digital Performer, Pro Tools),\n"
+     "reabank a REAPER bank file, ins an instrument definition (Qtractor, Sonar) as ins\n"
+     "export writes it. --install puts the MIDNAM into every Ardour configuration folder\n"
+     "(~/.config/ardourN/patchfiles), replacing only our own earlier file for this module\n"
+     "and configuration; the model is named after the module (--device) and the\n"
+     "configuration.\n"},
     {"backup",
      "usage: tonarch-cli backup FOLDER [--only KINDS] [--overwrite]\n"
      "       tonarch-cli backup --list\n"
@@ -270,6 +283,7 @@ std::string CliOverview() {
         "  panic                       all notes and sounds off on every channel\n"
         "  keymap collect|show|clear   what each key of the presets plays, and its cache\n"
         "  ins export FILE             write an instrument definition file for Sonar\n"
+        "  sequencer-names FORMAT FILE the names for a sequencer (midnam, reabank, ins)\n"
         "  backup FOLDER               back up the module's user memory (--list: the backups)\n"
         "  restore FOLDER              write a backup back into the module\n"
         "\n";

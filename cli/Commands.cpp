@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 25> kCommands = {{
+constexpr std::array<CliCommand, 26> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -34,6 +34,7 @@ constexpr std::array<CliCommand, 25> kCommands = {{
     {"panic", &CheckNoOperands, &RunPanic},
     {"keymap", &CheckKeymap, &RunKeymap},
     {"ins", &CheckIns, &RunIns},
+    {"sequencer-names", &CheckSequencerNames, &RunSequencerNames},
     {"backup", &CheckBackup, &RunBackup},
     {"restore", &CheckRestore, &RunRestore},
     {"midi", &CheckMidi, &RunMidi},

@@ -95,6 +95,8 @@ std::string CheckKeymap(const CliRequest& request);
 int RunKeymap(CommandContext& context);
 std::string CheckIns(const CliRequest& request);
 int RunIns(CommandContext& context);
+std::string CheckSequencerNames(const CliRequest& request);
+int RunSequencerNames(CommandContext& context);
 std::string CheckSetup(const CliRequest& request);
 int RunSetup(CommandContext& context);
 std::string CheckArp(const CliRequest& request);

@@ -83,6 +83,33 @@ TEST_F(CliKeymapTest, ExportWritesTheModulesNamesUnderItsNameOrTheOneGiven) {
                 HasSubstr("\r\n[Studio Rack]\r\nControl=Studio Rack\r\n"));
 }
 
+TEST_F(CliKeymapTest, SequencerNamesAreWrittenInEachFormatOrInstalledForArdour) {
+    const CliResult reabank = Run({"--virtual", "small16", "sequencer-names", "reabank",
+                                   Path("rack.reabank"), "--device", "Studio Rack"});
+    ASSERT_EQ(reabank.status, kCliOk) << reabank.err;
+    EXPECT_THAT(reabank.out, HasSubstr("written for \"Studio Rack\""));
+    EXPECT_THAT(ReadText(Path("rack.reabank")), HasSubstr("\nBank 3 0 Audity 0\n0 "));
+
+    const CliResult ins = Run({"--virtual", "small16", "sequencer-names", "ins", Path("rack.ins")});
+    ASSERT_EQ(ins.status, kCliOk) << ins.err;
+    EXPECT_THAT(ReadText(Path("rack.ins")), HasSubstr(".Instrument Definitions"));
+
+    environment.Set("XDG_CONFIG_HOME", (folder.Path() / "config").string());
+    std::filesystem::create_directories(folder.Path() / "config/ardour7");
+    const CliResult installed = Run({"--virtual", "small16", "sequencer-names", "midnam",
+                                     "--install", "--device", "Studio Rack"});
+    ASSERT_EQ(installed.status, kCliOk) << installed.err;
+    const std::filesystem::path patchFiles = folder.Path() / "config/ardour7/patchfiles";
+    EXPECT_THAT(installed.out, HasSubstr(patchFiles.string()));
+    EXPECT_THAT(installed.out, HasSubstr("next start"));
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(patchFiles)) {
+        files += entry.path().extension() == ".midnam";
+        EXPECT_THAT(ReadText(entry.path().string()), HasSubstr("<Model>Studio Rack (Tonarch"));
+    }
+    EXPECT_EQ(files, 1u);
+}
+
 struct RefusalCase {
     const char* what;
     std::vector<std::string> args;
@@ -106,6 +133,18 @@ TEST_F(CliKeymapTest, CommandLinesAndModulesWithoutWhatTheyNeedAreRefusedInOneLi
          kCliUsage,
          "keymap show needs a preset number or bank:place, not '1:200'"},
         {"export without a file", {"ins", "export"}, kCliUsage, "ins needs export FILE"},
+        {"sequencer names of no format",
+         {"sequencer-names", "cubase", "x"},
+         kCliUsage,
+         "sequencer-names needs FORMAT FILE or FORMAT --install"},
+        {"a bank file installed",
+         {"sequencer-names", "reabank", "--install"},
+         kCliUsage,
+         "--install writes a MIDNAM document"},
+        {"install for another command",
+         {"identify", "--install"},
+         kCliUsage,
+         "--install belongs to sequencer-names"},
         {"beats without keymaps",
          {"ins", "export", "x.ins", "--beats"},
          kCliUsage,
