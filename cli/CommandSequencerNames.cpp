@@ -48,11 +48,21 @@ std::string CheckSequencerNames(const CliRequest& request) {
 int RunSequencerNames(CommandContext& context) {
     const CliRequest& request = context.request;
     ModuleConnection connection(context);
-    if (!connection.Open()) {
-        return kCliFailed;
-    }
     Proteus& proteus = connection.Module();
-    if (request.keymaps && !proteus.HasCapability(kCapabilitySectionDumps)) {
+    if (!connection.Open()) {
+        // The names as they were last seen are better than none: a musician writes them for a
+        // sequencer while the module is switched off.
+        if (request.keymaps || request.operands[0] == "ins") {
+            return kCliFailed;
+        }
+        proteus.SetNamesDocument(&context.session.Resources());
+        if (!proteus.Caches().LoadWithoutModule()) {
+            return kCliFailed;
+        }
+        context.console.Error(
+            "note: the module cannot be reached; the names come from the configuration's caches "
+            "as they were last seen");
+    } else if (request.keymaps && !proteus.HasCapability(kCapabilitySectionDumps)) {
         context.console.Error(
             "--keymaps needs a module that sends preset sections (capability 0x1000)");
         return kCliFailed;

@@ -51,6 +51,10 @@ public:
     bool LoadUserCache();
     // Writes the user bank's names to the user cache; true when the file was written.
     bool SaveUserCache();
+    // For work without a module (name files when none answers): the names of the configuration
+    // cache and of the user cache as they were last seen, each ROM and the user bank made from
+    // the counts the files hold. False when there is no configuration cache to read.
+    bool LoadWithoutModule();
 
     // Whether the first connection under a configuration says that it reads the module's ROMs.
     void SetAnnounceCacheBuild(bool announce) { announceCacheBuild_ = announce; }
@@ -78,6 +82,8 @@ private:
     RomNames& names_;
     ModuleIdentification& identification_;
     bool announceCacheBuild_ = true;
+    // The caches are read without a module: the files say which ROMs there are.
+    bool withoutModule_ = false;
     // The user bank's names were read whole during this connection (from the module or the user
     // cache): only then may the disconnection write them to the user cache.
     bool userNamesComplete_ = false;

@@ -63,6 +63,21 @@ bool ModuleCaches::LoadConfigurationCache() {
     return BuildConfigurationCache();
 }
 
+bool ModuleCaches::LoadWithoutModule() {
+    const std::filesystem::path path = LocateConfigurationCache();
+    if (!CacheFileExists(path)) {
+        return false;
+    }
+    withoutModule_ = true;
+    QuietRequests quiet(link_);
+    const bool read = ReadConfigurationCache(path) == CacheReadResult::kRead;
+    if (read && !LoadUserCache()) {
+        TONARCH_LOG(kLogInfo, "No user names were kept for this configuration");
+    }
+    withoutModule_ = false;
+    return read;
+}
+
 ModuleCaches::CacheReadResult ModuleCaches::ReadConfigurationCache(
     const std::filesystem::path& path) {
     XMLDocument document;
@@ -141,7 +156,7 @@ _SimmData* ModuleCaches::CachedSimmData(const SimmEntry& counts, bool isRom) {
     if (found != data_.SimmMapping().end()) {
         return found->second.get();
     }
-    if (!link_.TestUI()) {
+    if (!link_.TestUI() && !withoutModule_) {
         return nullptr;
     }
     TPtr<_SimmData> data(new _SimmData(counts.id, counts.presets, counts.instruments, counts.arps,

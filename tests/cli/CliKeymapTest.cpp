@@ -110,6 +110,21 @@ TEST_F(CliKeymapTest, SequencerNamesAreWrittenInEachFormatOrInstalledForArdour) 
     EXPECT_EQ(files, 1u);
 }
 
+TEST_F(CliKeymapTest, WithoutTheModuleTheNamesComeFromTheCachesAndSaySo) {
+    ASSERT_EQ(Run({"cache", "build"}).status, kCliOk);
+    // No module answers at device id 5 of the built-in virtual module's port.
+    const CliResult offline = Run({"--device-id", "5", "--timeout", "50", "sequencer-names",
+                                   "reabank", Path("cached.reabank"), "--device", "Rack"});
+    ASSERT_EQ(offline.status, kCliOk) << offline.err;
+    EXPECT_THAT(offline.err, HasSubstr("the names come from the configuration's caches"));
+    EXPECT_THAT(ReadText(Path("cached.reabank")), HasSubstr("\nBank 3 0 Audity 0\n0 "));
+
+    // Keymaps are only read from the module.
+    const CliResult keymaps = Run({"--device-id", "5", "--timeout", "50", "sequencer-names",
+                                   "midnam", Path("cached.midnam"), "--keymaps"});
+    EXPECT_EQ(keymaps.status, kCliFailed);
+}
+
 struct RefusalCase {
     const char* what;
     std::vector<std::string> args;
