@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include "module/EmulatorProteusFixture.h"
+#include "ui/ControlHost.h"
+#include "ui/ControlWidget.h"
 #include "ui/copypreset/CopyPresetWindow.h"
 #include "ui/librarian/QtLibrarianDialogs.h"
 #include "ui/mainpanel/MainMenus.h"
@@ -107,11 +109,17 @@ TEST_F(MainMenusTest, TheFileMenuHoldsTheFileCommandsInOrder) {
 TEST_F(MainMenusTest, CtrlCOpensCopyPresetInTheMainWindow) {
     QString shownTitle;
     bool layerRowsHidden = false;
+    int usable = 0;
+    int widgets = 0;
     QTimer::singleShot(0, [&] {
         if (auto* copy = dynamic_cast<CopyPresetWindow*>(QApplication::activeModalWidget())) {
             shownTitle = copy->windowTitle();
             layerRowsHidden =
                 !copy->SourceLayerBox().isVisible() && !copy->DestinationLayerBox().isVisible();
+            for (ControlWidget* widget : copy->Host().Widgets()) {
+                usable += widget->isEnabled() && widget->Model().CanEdit() ? 1 : 0;
+                ++widgets;
+            }
             copy->reject();
         }
     });
@@ -119,6 +127,9 @@ TEST_F(MainMenusTest, CtrlCOpensCopyPresetInTheMainWindow) {
     EXPECT_EQ(ran, std::vector<int>{menu_command::kCopyData});
     EXPECT_EQ(shownTitle, QStringLiteral("Copy Preset"));
     EXPECT_TRUE(layerRowsHidden);
+    // Two pickers and the labels of the five rows, each usable.
+    EXPECT_EQ(widgets, 7);
+    EXPECT_EQ(usable, widgets);
 
     // Without controls the key runs nothing, though the closed menu leaves the item enabled.
     enabled = false;

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 #include "ui/instrumentdefinition/InstrumentDefinitionPanel.h"
+#include "ui/librarian/LibrarianHelp.h"
 #include "windows/filedialogs/FileDlg.h"
 
 namespace tonarch {
@@ -34,6 +35,7 @@ FileDialogWindow::FileDialogWindow(const FileRequest& request, QWidget* parent)
         selectNameFilter(filters[request.typeIndex - 1]);
     }
     setDefaultSuffix(QString::fromStdString(ExtensionForType(request, TypeIndex())));
+    AddLibrarianHelpKey(*this);
     connect(this, &QFileDialog::filterSelected, this, [this] {
         setDefaultSuffix(QString::fromStdString(ExtensionForType(request_, TypeIndex())));
     });
