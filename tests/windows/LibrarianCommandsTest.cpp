@@ -235,6 +235,27 @@ TEST_F(LibrarianCommandsTest, LoadingASysExFileInAFolderNamedSysExLeavesItInTheE
     EXPECT_EQ(GetConfigurations().GetText(ConfigOption::PresetFile), file.string());
     // Nothing selected the stored preset again over the upload.
     EXPECT_EQ(DumpData(EditBuffer()), DumpData(stored));
+    // Save writes the file again as SysEx, never as a preset document.
+    messages.Answer(kButtonYes);
+    ASSERT_TRUE(commands->Save());
+    EXPECT_EQ(DumpData(FileMessages(file)), DumpData(stored));
+}
+
+TEST_F(LibrarianCommandsTest, AFileTypeNeverStoredFollowsTheLastPresetFile) {
+    struct Case {
+        const char* file;
+        std::uint32_t stored;
+        int filter;
+    };
+    for (const Case& c : {Case{"/a/song.sysex", 0, kSysExFileType}, Case{"/a/song.SYX", 0, 2},
+                          Case{"/a/song.xml", 0, kPresetFileType}, Case{"", 0, 1},
+                          Case{"/a/song.sysex", kAnyFileType, kAnyFileType}}) {
+        GetConfigurations().SetText(ConfigOption::PresetFile, c.file);
+        GetConfigurations().SetNumber(ConfigOption::PresetFilter, c.stored);
+        LibrarianCommands fresh(*panel, dialogs, chooser);
+        EXPECT_EQ(fresh.PresetFile(), c.file);
+        EXPECT_EQ(fresh.PresetFilter(), c.filter) << c.file;
+    }
 }
 
 TEST_F(LibrarianCommandsTest, SavingToASysExFileAsksWhichPresetAndNoThenCancelWritesNothing) {
@@ -314,6 +335,7 @@ TEST_F(LibrarianCommandsTest, ExportWritesTheSectionTheModuleSentAndImportAsksIt
     ASSERT_TRUE(commands->Export());
     const auto request = ByModule(ProteusCommand::kPresetDumpRequest, true).front();
     EXPECT_EQ(request[6], 0x22);
+    EXPECT_EQ(request[9], 1);  // the layer
     // The section as the module sent it (a read of the edit buffer's follows it).
     const auto sent = ByModule(ProteusCommand::kPresetDump, false);
     ASSERT_FALSE(sent.empty());
@@ -342,6 +364,23 @@ TEST_F(LibrarianCommandsTest, ExportWritesTheSectionTheModuleSentAndImportAsksIt
     EXPECT_EQ(uploaded.front()[7], 0x7F);
     EXPECT_EQ(uploaded.front()[8], 0x7F);
     EXPECT_EQ(uploaded.front()[9], 3);
+}
+
+TEST_F(LibrarianCommandsTest, AWholePresetWithoutClosedLoopIsAskedForUnacknowledged) {
+    const fs::path file = scratch.Path() / "open.sysex";
+    dialogs.exportData = [](ExportDataDlg& dialog) {
+        dialog.Preset().romId = kRom;
+        dialog.Preset().value = 2;
+        dialog.ClosedLoop().value = 0;
+        return dialog.SubCode() == 0x04;
+    };
+    chooser.Next(ChosenFile{file, 1});
+    ASSERT_TRUE(commands->Export());
+    const auto request = ByModule(ProteusCommand::kPresetDumpRequest, true).front();
+    EXPECT_EQ(SysExBytes(request.begin(), request.begin() + 7),
+              (SysExBytes{0xF0, 0x18, 0x0F, kDevice, 0x55, 0x11, 0x04}));
+    EXPECT_TRUE(ByModule(ProteusCommand::kHandshakeAck, true).empty());
+    EXPECT_GT(FileMessages(file).size(), 1u);
 }
 
 TEST_F(LibrarianCommandsTest, CopiesSendWhatTheDialogChose) {
