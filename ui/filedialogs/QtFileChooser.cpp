@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "platform/Folders.h"
 #include "ui/instrumentdefinition/InstrumentDefinitionPanel.h"
 #include "ui/librarian/LibrarianHelp.h"
 #include "windows/filedialogs/FileDlg.h"
@@ -41,6 +42,9 @@ FileDialogWindow::FileDialogWindow(const FileRequest& request, QWidget* parent)
     });
     if (!request.initialPath.empty()) {
         selectFile(QString::fromStdString(request.initialPath));
+    } else {
+        // Where the program keeps the user's files, not wherever it was started from.
+        setDirectory(QString::fromStdString(DataFolder().string()));
     }
     auto* grid = qobject_cast<QGridLayout*>(layout());
     if (grid == nullptr) {
