@@ -383,6 +383,32 @@ TEST_F(LibrarianCommandsTest, AWholePresetWithoutClosedLoopIsAskedForUnacknowled
     EXPECT_GT(FileMessages(file).size(), 1u);
 }
 
+TEST_F(LibrarianCommandsTest, AnFxBankIsSavedButSendDataRefusesIt) {
+    proteus->FindParameter(MULTIMODE_FX_CTRL_CHANNEL).value = 3;
+    const fs::path file = scratch.Path() / "fx.sysex";
+    GetConfigurations().SetText(ConfigOption::SysexFile, "/kept.sysex");
+    chooser.Next(ChosenFile{file, 1});
+    ASSERT_TRUE(commands->ExportFxBank());
+    const auto saved = FileMessages(file);
+    ASSERT_GT(saved.size(), 2u);
+    // It starts by making the FX channel the basic channel.
+    EXPECT_EQ(saved.front()[5], ProteusCommand::kParameterValue);
+    EXPECT_EQ(GetConfigurations().GetText(ConfigOption::SysexFile), "/kept.sysex");
+
+    // Send Data sends preset dumps only: nothing of the bank goes, and the user is told.
+    chooser.Next(ChosenFile{file, 1});
+    messages.Answer(kButtonOk);
+    port->Traffic().Clear();
+    EXPECT_FALSE(commands->Send());
+    const auto received = port->Traffic().Received();
+    for (const SysExBytes& message : saved) {
+        EXPECT_EQ(std::find(received.begin(), received.end(), message), received.end());
+    }
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_NE(messages.Shown()[0].text.find("not a previously saved"), std::string::npos);
+    EXPECT_EQ(GetConfigurations().GetText(ConfigOption::SysexFile), "/kept.sysex");
+}
+
 TEST_F(LibrarianCommandsTest, CopiesSendWhatTheDialogChose) {
     // A channel on ROM 2's preset 200 with 128 user presets: the copy goes to user preset 127.
     SimmTable& simms = proteus->Simms();
