@@ -15,6 +15,7 @@
 #include "document/Document.h"
 #include "gallery/ControlSampler.h"
 #include "gallery/EnvGraphSampler.h"
+#include "gallery/LibrarianGallery.h"
 #include "services/Logger.h"
 #include "ui/EnvGraphWidget.h"
 #include "ui/NameSelectionPopup.h"
@@ -220,6 +221,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
         popup.Selection().Close();
     }
 
+    PictureLibrarianWindows(window, [&writer](const std::string& name, QWidget& librarian) {
+        writer.Picture(name, librarian);
+    });
     {
         LoggerPopup& log = window.MessageLog();
         TONARCH_LOG(kLogInfo, "Gallery: the message log shows every line logged");

@@ -84,7 +84,12 @@ void SetDialogCommandHandler(std::function<bool(int)> handler) {
 }
 
 BasicDialogWindow::BasicDialogWindow(std::unique_ptr<BasicDialog> logic, QWidget* parent)
-    : QDialog(parent), logic_(std::move(logic)), host_(new ControlHost(*logic_, this)) {
+    : BasicDialogWindow(*logic, parent) {
+    owned_ = std::move(logic);
+}
+
+BasicDialogWindow::BasicDialogWindow(BasicDialog& logic, QWidget* parent)
+    : QDialog(parent), logic_(&logic), host_(new ControlHost(logic, this)) {
     setWindowTitle(QString::fromStdString(logic_->Title()));
     host_->SetTooltipId(logic_->TooltipId());
     auto* layout = new QVBoxLayout(this);
@@ -137,6 +142,11 @@ void BasicDialogWindow::ShowHelp() {
 
 ModalDialogWindow::ModalDialogWindow(std::unique_ptr<ModalDialog> logic, QWidget* parent)
     : BasicDialogWindow(std::move(logic), parent) {
+    setModal(true);
+}
+
+ModalDialogWindow::ModalDialogWindow(ModalDialog& logic, QWidget* parent)
+    : BasicDialogWindow(logic, parent) {
     setModal(true);
 }
 

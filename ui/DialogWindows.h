@@ -22,6 +22,8 @@ void SetDialogCommandHandler(std::function<bool(int)> handler);
 class BasicDialogWindow : public QDialog {
 public:
     BasicDialogWindow(std::unique_ptr<BasicDialog> logic, QWidget* parent);
+    // A window over logic its caller keeps (and reads after the window closed).
+    BasicDialogWindow(BasicDialog& logic, QWidget* parent);
     ~BasicDialogWindow() override;
 
     BasicDialog& Logic() const { return *logic_; }
@@ -36,7 +38,8 @@ public:
     static void InstallAcceleratorFilter();
 
 private:
-    std::unique_ptr<BasicDialog> logic_;
+    std::unique_ptr<BasicDialog> owned_;
+    BasicDialog* logic_;
     ControlHost* host_;
 };
 
@@ -44,6 +47,7 @@ private:
 class ModalDialogWindow : public BasicDialogWindow {
 public:
     ModalDialogWindow(std::unique_ptr<ModalDialog> logic, QWidget* parent);
+    ModalDialogWindow(ModalDialog& logic, QWidget* parent);
     ~ModalDialogWindow() override;
     ModalDialog& Modal() const { return static_cast<ModalDialog&>(Logic()); }
     // Adds the OK and Cancel buttons at the bottom of the host's layout.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "application/ApplicationStartup.h"
+#include "application/EditorArguments.h"
 #include "controls/ControlTexts.h"
 #include "document/Document.h"
 #include "emulator/BuiltInVirtualModule.h"
@@ -30,16 +31,13 @@
 namespace tonarch {
 namespace {
 
-// Everything after the program's name, as the configuration name.
-std::string CommandLine(int argc, char** argv) {
-    std::string line;
+// Everything after the program's name: a configuration name and a file to load.
+EditorArguments CommandLine(int argc, char** argv) {
+    std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
-        if (!line.empty()) {
-            line += ' ';
-        }
-        line += argv[i];
+        arguments.emplace_back(argv[i]);
     }
-    return line;
+    return SplitEditorArguments(arguments);
 }
 
 // The ports' mailboxes are drained by the Qt event loop: a post from a MIDI thread asks the loop
@@ -73,7 +71,8 @@ int RunEditor(int argc, char** argv, const EditorStarted& started) {
         std::fprintf(stderr, "tonarch: %s\n", lockRefusal.c_str());
     }
     ApplicationStartup startup(options, GetSettingsStore(), &resources, lockFolder);
-    switch (startup.Start(CommandLine(argc, argv))) {
+    const EditorArguments arguments = CommandLine(argc, argv);
+    switch (startup.Start(arguments.configuration)) {
         case ApplicationStartup::Outcome::kRun:
             if (!lockRefusal.empty()) {
                 TONARCH_LOG(kLogWarning, "%s", lockRefusal);  // in this run's log file
@@ -114,6 +113,9 @@ int RunEditor(int argc, char** argv, const EditorStarted& started) {
             DrainWithQt(document.Module().Window(), window);
             DrainWithQt(document.Alternate().Window(), window);
             QTimer::singleShot(0, &window, [&document] { document.NewDocument(); });
+            if (!arguments.fileToLoad.empty()) {
+                window.LoadWhenConnected(arguments.fileToLoad);
+            }
 
             if (started) {
                 EditorRun run{application, document, window};

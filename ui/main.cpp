@@ -23,11 +23,13 @@ std::optional<int> AnswerAlone(int argc, char** argv) {
     }
     if (argument == "--help" || argument == "-h") {
         std::fputs(
-            "usage: tonarch [CONFIGURATION]\n"
-            "Starts the editor of a Proteus 2000 family sound module. Everything after the\n"
-            "program's name names a configuration: its own settings, cache and instance\n"
-            "(default: the default configuration). Without configured MIDI devices the editor\n"
-            "connects to its built-in virtual module.\n"
+            "usage: tonarch [CONFIGURATION] [FILE]\n"
+            "Starts the editor of a Proteus 2000 family sound module. The arguments after the\n"
+            "program's name name a configuration: its own settings, cache and instance\n"
+            "(default: the default configuration). A last argument that names a file (a SysEx\n"
+            "file or a preset document) is loaded as File > Load would, once the module is\n"
+            "connected. Without configured MIDI devices the editor connects to its built-in\n"
+            "virtual module.\n"
             "\n"
             "  --version  print the version and exit\n"
             "  --help     this text\n"

@@ -60,13 +60,87 @@ std::string WebSiteAddress() {
 
 MainMenus::MainMenus(QMainWindow& window, MainMenuHooks hooks)
     : QObject(&window), window_(window), hooks_(std::move(hooks)) {
+    BuildFileMenu();
     BuildEditMenu();
     BuildViewMenu();
+    BuildSetupMenu();
     BuildHelpMenu();
 }
 
+QMenu* MainMenus::AddMenu(MainMenu menu, const char* title) {
+    QMenu* added = window_.menuBar()->addMenu(QString::fromUtf8(title));
+    menus_[static_cast<std::size_t>(menu)] = added;
+    connect(added, &QMenu::aboutToShow, this, [this, menu] { UpdateCommands(menu); });
+    // Closed, the items stay live so that their keys work; the rules decide when one runs.
+    connect(added, &QMenu::aboutToHide, this, [this, menu] {
+        for (const auto& [id, action] : commands_) {
+            if (FindMenuCommand(id)->menu == menu) {
+                action->setEnabled(true);
+            }
+        }
+    });
+    return added;
+}
+
+void MainMenus::AddCommands(MainMenu menu) {
+    QMenu* into = &Menu(menu);
+    for (const MenuCommand& command : kMainMenuCommands) {
+        if (command.menu != menu || command.id == menu_command::kUndo ||
+            command.id == menu_command::kRedo || command.id == menu_command::kMessageLog ||
+            command.id == menu_command::kTooltips) {
+            continue;
+        }
+        if (command.separated) {
+            into->addSeparator();
+        }
+        QAction* action =
+            AddItem(into, command.text, QKeySequence(QString::fromUtf8(command.keys)));
+        const int id = command.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        commands_.emplace_back(id, action);
+    }
+}
+
+void MainMenus::BuildFileMenu() {
+    AddMenu(MainMenu::kFile, "&File");
+    AddCommands(MainMenu::kFile);
+}
+
+void MainMenus::BuildSetupMenu() {
+    AddMenu(MainMenu::kSetup, "&Setup");
+    AddCommands(MainMenu::kSetup);
+}
+
+void MainMenus::UpdateCommands(MainMenu menu) {
+    const MenuState state = hooks_.state ? hooks_.state() : MenuState{};
+    for (const auto& [id, action] : commands_) {
+        const MenuCommand& command = *FindMenuCommand(id);
+        if (command.menu == menu) {
+            action->setEnabled(IsAvailable(command, state));
+        }
+    }
+}
+
+void MainMenus::RunCommand(int id) {
+    const MenuCommand* command = FindMenuCommand(id);
+    const MenuState state = hooks_.state ? hooks_.state() : MenuState{};
+    if (command == nullptr || !IsAvailable(*command, state) || !hooks_.run) {
+        return;
+    }
+    hooks_.run(id);
+}
+
+QAction* MainMenus::CommandAction(int id) const {
+    for (const auto& [command, action] : commands_) {
+        if (command == id) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
 void MainMenus::BuildEditMenu() {
-    edit_ = window_.menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit_ = AddMenu(MainMenu::kEdit, "&Edit");
     undo_ = AddItem(edit_, "&Undo", QKeySequence(QStringLiteral("Ctrl+Z")));
     redo_ = AddItem(edit_, "&Redo", QKeySequence(QStringLiteral("Ctrl+Y")));
     connect(undo_, &QAction::triggered, this, [this] { Undo(); });
@@ -77,10 +151,11 @@ void MainMenus::BuildEditMenu() {
         undo_->setEnabled(true);
         redo_->setEnabled(true);
     });
+    AddCommands(MainMenu::kEdit);
 }
 
 void MainMenus::BuildViewMenu() {
-    view_ = window_.menuBar()->addMenu(QStringLiteral("&View"));
+    view_ = AddMenu(MainMenu::kView, "&View");
     messageLog_ = AddItem(view_, "&Message Log", QKeySequence(QStringLiteral("Ctrl+M")));
     messageLog_->setCheckable(true);
     connect(messageLog_, &QAction::triggered, this, [this] {

@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
+#include <utility>
 #include <vector>
 
 #include "controls/WaitCursor.h"
@@ -81,6 +83,15 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
                     panel_->Display().Update();
                 }
                 ShowConnectionState();
+                if (connected && !pendingLoad_.empty()) {
+                    // After the connection's own work, from the event loop.
+                    QTimer::singleShot(0, this, [this] {
+                        const std::filesystem::path path = std::exchange(pendingLoad_, {});
+                        if (!path.empty()) {
+                            librarian_->LoadFile(path);
+                        }
+                    });
+                }
             },
     });
     presenter_.SetPortNamesSource([this] {
@@ -89,6 +100,8 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
         return std::pair{input < 0 ? std::string() : module.GetDeviceName(true, input),
                          output < 0 ? std::string() : module.GetDeviceName(false, output)};
     });
+    librarian_ = std::make_unique<LibrarianCommands>(presenter_, librarianDialogs_, files_);
+    librarian_->SetRepaint([this] { repaint(); });
     BuildMenus();
     SetDialogCommandHandler([this](int command) { return OnDialogCommand(command); });
     auto* nextWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
@@ -107,6 +120,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
 
 MainWindow::~MainWindow() {
     SetDialogCommandHandler(nullptr);
+    librarian_.reset();
     document_.SetRefreshViewsHook(nullptr);
     document_.SetChannelChoiceHook(nullptr);
     presenter_.SetHooks({});
@@ -159,20 +173,70 @@ bool MainWindow::OnDialogCommand(int command) {
     }
 }
 
+void MainWindow::LoadWhenConnected(std::filesystem::path path) {
+    if (document_.Module().IsInitialised() && presenter_.IsEnabled()) {
+        librarian_->LoadFile(path);
+        return;
+    }
+    pendingLoad_ = std::move(path);
+}
+
+void MainWindow::RunMenuCommand(int id) {
+    LibrarianCommands& librarian = *librarian_;
+    switch (id) {
+        case menu_command::kLoad:
+            librarian.Load();
+            break;
+        case menu_command::kSave:
+            librarian.Save();
+            break;
+        case menu_command::kSaveAs:
+            librarian.SaveAs();
+            break;
+        case menu_command::kExit:
+            close();
+            break;
+        case menu_command::kCopyData:
+            librarian.Copy();
+            break;
+        case menu_command::kImportData:
+            librarian.Import();
+            break;
+        case menu_command::kExportData:
+            librarian.Export();
+            break;
+        case menu_command::kSendData:
+            librarian.Send();
+            break;
+        case menu_command::kConfigureMidi:
+            document_.ConfigureMidiCommand();
+            break;
+        case menu_command::kInstrumentDefinition:
+            librarian.SaveInstrumentDefinition();
+            break;
+        case menu_command::kExportFxBank:
+            librarian.ExportFxBank();
+            break;
+        case menu_command::kBackupModule:
+            librarian.Backup();
+            break;
+        case menu_command::kRestoreBackup:
+            librarian.Restore();
+            break;
+        default:
+            break;
+    }
+}
+
 void MainWindow::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* configure = file->addAction(QStringLiteral("Confi&gure MIDI..."));
-    configure->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
-    connect(configure, &QAction::triggered, this, [this] { document_.ConfigureMidiCommand(); });
-    file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("E&xit"));
-    connect(exit, &QAction::triggered, this, [this] { close(); });
     MainMenuHooks hooks;
     hooks.history = &presenter_.History();
     hooks.toggleMessageLog = [this] { ToggleMessageLog(); };
     hooks.messageLogVisible = [this] { return messageLog_->isVisible(); };
     hooks.controlsEnabled = [this] { return presenter_.IsEnabled(); };
     hooks.showAbout = [this] { ShowAbout(); };
+    hooks.state = [this] { return ReadMenuState(presenter_); };
+    hooks.run = [this](int id) { RunMenuCommand(id); };
     menus_ = new MainMenus(*this, std::move(hooks));
 }
 

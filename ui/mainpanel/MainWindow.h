@@ -5,7 +5,10 @@
 
 #include "controls/dialogs/Popup.h"
 #include "ui/WindowsDuringWaits.h"
+#include "ui/filedialogs/QtFileChooser.h"
+#include "ui/librarian/QtLibrarianDialogs.h"
 #include "ui/mainpanel/PanelPopups.h"
+#include "windows/librarian/LibrarianCommands.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {
@@ -48,6 +51,12 @@ public:
     MainMenus& Menus() const { return *menus_; }
     // The About box over this window, modal.
     void ShowAbout();
+    // The file and librarian commands of the menus.
+    LibrarianCommands& Librarian() { return *librarian_; }
+    // Loads a preset file as File > Load would, once the module is connected.
+    void LoadWhenConnected(std::filesystem::path path);
+    // A command of the menu's table (its id).
+    void RunMenuCommand(int id);
 
 private:
     void BuildMenus();
@@ -71,6 +80,10 @@ private:
         bool OnPopupClosing() override { return true; }
     } logHolder_;
     LoggerPopup* messageLog_ = nullptr;
+    QtFileChooser files_;
+    QtLibrarianDialogs librarianDialogs_{this};
+    std::unique_ptr<LibrarianCommands> librarian_;
+    std::filesystem::path pendingLoad_;
 };
 
 }  // namespace tonarch

@@ -1,0 +1,128 @@
+#include "gallery/LibrarianGallery.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <filesystem>
+#include <fstream>
+
+#include "module/link/Proteus.h"
+#include "platform/Folders.h"
+#include "ui/backupmodule/BackupModuleWindow.h"
+#include "ui/chooselayer/ChooseLayerWindow.h"
+#include "ui/copypreset/CopyPresetWindow.h"
+#include "ui/dumppreset/DumpWindow.h"
+#include "ui/exportdata/ExportDataWindow.h"
+#include "ui/filedialogs/QtFileChooser.h"
+#include "ui/mainpanel/MainMenus.h"
+#include "ui/mainpanel/MainWindow.h"
+#include "ui/restorebackup/RestoreBackupWindow.h"
+#include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+
+namespace tonarch {
+
+namespace {
+
+constexpr std::size_t kLayerEnvelope = 9;
+
+template <typename Window>
+void Show(Window& shown, const std::string& name, const PictureWindow& picture) {
+    shown.adjustSize();
+    shown.show();
+    picture(name, shown);
+    shown.hide();
+}
+
+// A backup as the restore dialog finds it: the marker and the first file of three kinds.
+void MakeGalleryBackup(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const char* file : {"TonarchBackup.txt", "Setup0.sysex", "Preset0.sysex", "Arp0.sysex"}) {
+        std::ofstream(folder / file) << "gallery";
+    }
+}
+
+// The main window with its File menu dropped down, as one picture.
+void PictureFileMenu(MainWindow& window, const PictureWindow& picture) {
+    QMenu& file = window.Menus().Menu(MainMenu::kFile);
+    const QPoint below = window.menuBar()->actionGeometry(file.menuAction()).bottomLeft();
+    file.popup(window.mapToGlobal(window.menuBar()->mapTo(&window, below)));
+    for (int round = 0; round < 5; ++round) {
+        QApplication::processEvents();
+    }
+    const qreal ratio = window.devicePixelRatioF();
+    QPixmap scene = window.grab();
+    {
+        QPainter painter(&scene);
+        painter.drawPixmap(window.mapFromGlobal(file.pos()), file.grab());
+    }
+    scene.setDevicePixelRatio(ratio);
+    file.hide();
+    QLabel shown;
+    shown.setWindowTitle(window.windowTitle());
+    shown.setPixmap(scene);
+    shown.adjustSize();
+    shown.show();
+    picture("MainWindowFileMenu", shown);
+}
+
+}  // namespace
+
+void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
+    ControlListener& panel = window.Presenter();
+    {
+        CopyPresetDlg logic("Copy Preset", &panel, 128);
+        CopyPresetWindow dialog(logic, &window);
+        logic.ChooseItem(kLayerEnvelope);
+        logic.ChooseSourceLayer(2);
+        logic.ChooseDestinationLayer(1);
+        Show(dialog, "CopyPreset", picture);
+    }
+    {
+        ExportDataDlg logic("Export Preset", &panel);
+        // A whole preset: the closed-loop switch shows.
+        ExportDataWindow dialog(logic, &window);
+        Show(dialog, "ExportData", picture);
+    }
+    {
+        DumpDlg logic("Dump Preset", &panel);
+        DumpWindow dialog(logic, &window);
+        Show(dialog, "DumpPreset", picture);
+    }
+    {
+        ChooseLayerDlg logic("Choose Layer", &panel, 1);
+        ChooseLayerWindow dialog(logic, &window);
+        Show(dialog, "ChooseLayer", picture);
+    }
+    Proteus& module = *panel.GetProteus();
+    {
+        BackupModuleDlg logic(DataFolder(), module.Capabilities());
+        BackupModuleWindow dialog(logic, &window);
+        dialog.NameField().setText(QStringLiteral("Before the gig"));
+        Show(dialog, "Backup", picture);
+    }
+    {
+        MakeGalleryBackup(DataFolder() / "Studio evening");
+        if (std::optional<RestoreBackupDlg> logic =
+                RestoreBackupDlg::Open(DataFolder(), module.Capabilities())) {
+            RestoreBackupWindow dialog(*logic, &window);
+            Show(dialog, "Restore", picture);
+        }
+    }
+    {
+        InstrumentDefinitionDlg logic(module.MemberName(module.Hardware().member),
+                                      module.HasCapability(kCapabilityArps),
+                                      module.HasCapability(kCapabilitySectionDumps));
+        const FileRequest request = logic.Request();
+        FileDialogWindow dialog(request, &window);
+        dialog.resize(720, 560);
+        dialog.show();
+        picture("InstrumentDefinition", dialog);
+        dialog.hide();
+    }
+    PictureFileMenu(window, picture);
+}
+
+}  // namespace tonarch

@@ -1,0 +1,97 @@
+// "Backup Module" and "Restore Backup" without windows: why a name is refused, the question
+// before a backup is overwritten, switches the module cannot use, and backups listed by name.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/UserMessages.h"
+#include "support/ScratchFolder.h"
+#include "windows/backupmodule/BackupModuleDlg.h"
+#include "windows/restorebackup/RestoreBackupDlg.h"
+
+namespace tonarch {
+namespace {
+
+namespace fs = std::filesystem;
+
+void MakeBackup(const fs::path& folder, std::initializer_list<const char*> files) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "TonarchBackup.txt") << "marker";
+    for (const char* file : files) {
+        std::ofstream(folder / file) << "dump";
+    }
+}
+
+class BackupWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetUserMessages(&messages); }
+    void TearDown() override { SetUserMessages(nullptr); }
+    ScratchFolder scratch;
+    ScriptedUserMessages messages;
+};
+
+TEST_F(BackupWindowsTest, OkWaitsForANameThatCanNameAFolderAndSaysWhy) {
+    struct Case {
+        const char* name;
+        const char* problem;
+    };
+    for (const Case& c :
+         {Case{"", "Type a name"}, Case{"   ", "Type a name"}, Case{" .hidden", "begin with a dot"},
+          Case{"..", "begin with a dot"}, Case{"a/b", "slash"}, Case{"a\\b", "slash"},
+          Case{"a\tb", "control characters"}, Case{" Evening ", ""}}) {
+        BackupModuleDlg dialog(scratch.Path(), 0x0F00);
+        dialog.SetName(c.name);
+        EXPECT_EQ(dialog.OkEnabled(), *c.problem == '\0') << c.name;
+        EXPECT_NE(dialog.NameProblem().find(c.problem), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(BackupWindowsTest, OverAnOlderBackupNoKeepsTheDialogOpen) {
+    MakeBackup(scratch.Path() / "Evening", {});
+    BackupModuleDlg dialog(scratch.Path(), 0x0F00);
+    dialog.SetName("Evening");
+    messages.Answer(kButtonNo);
+    EXPECT_FALSE(dialog.Accept());
+    messages.Answer(kButtonYes);
+    EXPECT_TRUE(dialog.Accept());
+    EXPECT_EQ(dialog.Folder(), scratch.Path() / "Evening");
+    dialog.SetName("Morning");
+    EXPECT_TRUE(dialog.Accept());
+    EXPECT_EQ(messages.Shown().size(), 2u);
+}
+
+TEST_F(BackupWindowsTest, ASwitchTheModuleCannotUseStaysOff) {
+    BackupModuleDlg dialog(scratch.Path(), 0x0100);  // presets only
+    dialog.SetSwitch(0, true);
+    dialog.SetSwitch(1, false);
+    EXPECT_EQ(dialog.Kinds(), (BackupKinds{false, false, false, false, false}));
+    dialog.SetSwitch(1, true);
+    EXPECT_EQ(dialog.Kinds(), (BackupKinds{false, true, false, false, false}));
+}
+
+TEST_F(BackupWindowsTest, RestoreListsBackupsByNameAndSetsTheSwitchesFromTheChosenOne) {
+    MakeBackup(scratch.Path() / "b-night", {"setup0.SYSEX"});
+    MakeBackup(scratch.Path() / "a-day", {"Preset0.sysex", "BankMap.sysex", "Arp0.sysex"});
+    fs::create_directories(scratch.Path() / "not a backup");
+    std::optional<RestoreBackupDlg> dialog = RestoreBackupDlg::Open(scratch.Path(), 0x0F80);
+    ASSERT_TRUE(dialog.has_value());
+    EXPECT_EQ(dialog->Backups(), (std::vector<std::string>{"a-day", "b-night"}));
+    EXPECT_EQ(dialog->Kinds(), (BackupKinds{false, true, true, false, true}));
+    dialog->Choose(1);
+    EXPECT_EQ(dialog->Folder(), scratch.Path() / "b-night");
+    EXPECT_EQ(dialog->Kinds(), (BackupKinds{true, false, false, false, false}));
+    dialog->SetSwitch(3, true);  // enabled, though the backup holds no tunings
+    EXPECT_TRUE(dialog->Kinds().tunings);
+    dialog->Choose(7);
+    EXPECT_EQ(dialog->Chosen(), 1u);
+}
+
+TEST_F(BackupWindowsTest, WithoutBackupsTheRestoreDialogDoesNotOpen) {
+    messages.Answer(kButtonOk);
+    EXPECT_FALSE(RestoreBackupDlg::Open(scratch.Path(), 0x0F80).has_value());
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "No backups were found to restore");
+}
+
+}  // namespace
+}  // namespace tonarch

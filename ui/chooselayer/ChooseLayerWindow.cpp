@@ -1,0 +1,24 @@
+#include "ui/chooselayer/ChooseLayerWindow.h"
+
+#include <QComboBox>
+#include <QVBoxLayout>
+
+#include "ui/ControlHost.h"
+#include "ui/librarian/LibrarianWidgets.h"
+
+namespace tonarch {
+
+ChooseLayerWindow::ChooseLayerWindow(ChooseLayerDlg& dialog, QWidget* parent)
+    : ModalDialogWindow(dialog, parent) {
+    ControlHost& host = Host();
+    auto* layout = new QVBoxLayout(&host);
+    layout->addWidget(host.AddLabel(QString::fromUtf8(ChooseLayerDlg::kPrompt)));
+    layer_ = ChoiceBox(kSingleLayerChoices, &host);
+    layer_->setCurrentIndex(static_cast<int>(dialog.LayerItem()));
+    layout->addWidget(layer_);
+    AddOkCancel();
+    connect(layer_, &QComboBox::currentIndexChanged, this,
+            [&dialog](int index) { dialog.ChooseLayer(static_cast<std::size_t>(index)); });
+}
+
+}  // namespace tonarch

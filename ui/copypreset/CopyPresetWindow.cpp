@@ -1,0 +1,53 @@
+#include "ui/copypreset/CopyPresetWindow.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+
+#include "ui/ControlHost.h"
+#include "ui/librarian/LibrarianWidgets.h"
+
+namespace tonarch {
+
+CopyPresetWindow::CopyPresetWindow(CopyPresetDlg& dialog, QWidget* parent)
+    : ModalDialogWindow(dialog, parent), dialog_(dialog) {
+    ControlHost& host = Host();
+    form_ = new QFormLayout(&host);
+    AddRow(host, *form_, QStringLiteral("&From:"),
+           AddPicker(host, dialog.Source(),
+                     {1, false, true, "PresetSelection", CopyPresetDlg::kSourceCaption,
+                      CopyPresetDlg::kSourceTooltip}));
+    what_ = ChoiceBox(kCopyChoices, &host);
+    AddRow(host, *form_, QStringLiteral("&What to copy:"), what_);
+    sourceLayer_ = ChoiceBox(kLayerChoices, &host);
+    AddRow(host, *form_, QStringLiteral("From &layer:"), sourceLayer_);
+    AddRow(host, *form_, QStringLiteral("&To:"),
+           AddPicker(host, dialog.Destination(),
+                     {1, true, true, "PresetSelection", CopyPresetDlg::kDestinationCaption,
+                      CopyPresetDlg::kDestinationTooltip}));
+    destinationLayer_ = ChoiceBox(kSingleLayerChoices, &host);
+    AddRow(host, *form_, QStringLiteral("To la&yer:"), destinationLayer_);
+    AddOkCancel();
+    connect(what_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { dialog_.ChooseItem(static_cast<std::size_t>(index)); });
+    connect(sourceLayer_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { dialog_.ChooseSourceLayer(static_cast<std::size_t>(index)); });
+    connect(destinationLayer_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { dialog_.ChooseDestinationLayer(static_cast<std::size_t>(index)); });
+    dialog_.SetChangedHook([this] { ShowLists(); });
+    ShowLists();
+}
+
+CopyPresetWindow::~CopyPresetWindow() {
+    dialog_.SetChangedHook(nullptr);
+}
+
+void CopyPresetWindow::ShowLists() {
+    what_->setCurrentIndex(static_cast<int>(dialog_.ChosenItem()));
+    sourceLayer_->setCurrentIndex(static_cast<int>(dialog_.SourceLayerItem()));
+    destinationLayer_->setCurrentIndex(static_cast<int>(dialog_.DestinationLayerItem()));
+    form_->setRowVisible(sourceLayer_, dialog_.SourceLayerListShown());
+    form_->setRowVisible(destinationLayer_, dialog_.DestinationLayerListShown());
+    adjustSize();
+}
+
+}  // namespace tonarch

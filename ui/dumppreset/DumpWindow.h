@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/DialogWindows.h"
+#include "windows/dumppreset/DumpDlg.h"
+
+namespace tonarch {
+
+// "Dump Preset" on the screen: the preset to download.
+class DumpWindow : public ModalDialogWindow {
+public:
+    DumpWindow(DumpDlg& dialog, QWidget* parent);
+};
+
+}  // namespace tonarch

@@ -1,0 +1,55 @@
+#include "ui/exportdata/ExportDataWindow.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+
+#include "controls/kinds/ButtonCtrls.h"
+#include "ui/ControlHost.h"
+#include "ui/ControlWidgets.h"
+#include "ui/librarian/LibrarianWidgets.h"
+
+namespace tonarch {
+
+ExportDataWindow::ExportDataWindow(ExportDataDlg& dialog, QWidget* parent)
+    : ModalDialogWindow(dialog, parent), dialog_(dialog) {
+    ControlHost& host = Host();
+    form_ = new QFormLayout(&host);
+    AddRow(host, *form_, QStringLiteral("&Preset:"),
+           AddPicker(host, dialog.Preset(),
+                     {1, false, true, "PresetSelection", ExportDataDlg::kPresetCaption,
+                      ExportDataDlg::kPresetTooltip}));
+    what_ = ChoiceBox(kExportChoices, &host);
+    AddRow(host, *form_, QStringLiteral("&What to export:"), what_);
+    layer_ = ChoiceBox(kSingleLayerChoices, &host);
+    AddRow(host, *form_, QStringLiteral("&Layer:"), layer_);
+    closedLoop_ = host.Add<ButtonWidget, LitButtonCtrl>([&](LitButtonCtrl& model) {
+        model.BindOne(nullptr, 0, dialog.ClosedLoop());
+        model.Register(ExportDataDlg::kClosedLoopTooltip);
+    });
+    closedLoop_->SetCaption(QStringLiteral("&Closed Loop"));
+    closedLoop_->SetLamp(true);
+    closedLoop_->setMinimumSize(120, 24);
+    form_->addRow(QString(), closedLoop_);
+    AddOkCancel();
+    connect(what_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { dialog_.ChooseItem(static_cast<std::size_t>(index)); });
+    connect(layer_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { dialog_.ChooseLayer(static_cast<std::size_t>(index)); });
+    dialog_.SetChangedHook([this] { ShowLists(); });
+    ShowLists();
+}
+
+ExportDataWindow::~ExportDataWindow() {
+    dialog_.SetChangedHook(nullptr);
+}
+
+void ExportDataWindow::ShowLists() {
+    what_->setCurrentIndex(static_cast<int>(dialog_.ChosenItem()));
+    layer_->setCurrentIndex(static_cast<int>(dialog_.LayerItem()));
+    form_->setRowVisible(layer_, dialog_.LayerListShown());
+    form_->setRowVisible(closedLoop_, dialog_.ClosedLoopShown());
+    closedLoop_->update();
+    adjustSize();
+}
+
+}  // namespace tonarch

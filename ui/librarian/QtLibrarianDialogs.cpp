@@ -1,0 +1,46 @@
+#include "ui/librarian/QtLibrarianDialogs.h"
+
+#include "ui/backupmodule/BackupModuleWindow.h"
+#include "ui/chooselayer/ChooseLayerWindow.h"
+#include "ui/copypreset/CopyPresetWindow.h"
+#include "ui/dumppreset/DumpWindow.h"
+#include "ui/exportdata/ExportDataWindow.h"
+#include "ui/restorebackup/RestoreBackupWindow.h"
+
+namespace tonarch {
+
+namespace {
+
+template <typename Window, typename Logic>
+bool RunWindow(Logic& logic, QWidget* owner) {
+    Window window(logic, owner);
+    return window.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+bool QtLibrarianDialogs::RunCopyPreset(CopyPresetDlg& dialog) {
+    return RunWindow<CopyPresetWindow>(dialog, owner_);
+}
+
+bool QtLibrarianDialogs::RunExportData(ExportDataDlg& dialog) {
+    return RunWindow<ExportDataWindow>(dialog, owner_);
+}
+
+bool QtLibrarianDialogs::RunDumpPreset(DumpDlg& dialog) {
+    return RunWindow<DumpWindow>(dialog, owner_);
+}
+
+bool QtLibrarianDialogs::RunChooseLayer(ChooseLayerDlg& dialog) {
+    return RunWindow<ChooseLayerWindow>(dialog, owner_);
+}
+
+bool QtLibrarianDialogs::RunBackup(BackupModuleDlg& dialog) {
+    return RunWindow<BackupModuleWindow>(dialog, owner_);
+}
+
+bool QtLibrarianDialogs::RunRestore(RestoreBackupDlg& dialog) {
+    return RunWindow<RestoreBackupWindow>(dialog, owner_);
+}
+
+}  // namespace tonarch

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "windows/librarian/LibrarianDialogs.h"
+
+class QWidget;
+
+namespace tonarch {
+
+// The librarian's dialogs as windows over the main window, each run modally.
+class QtLibrarianDialogs : public LibrarianDialogs {
+public:
+    explicit QtLibrarianDialogs(QWidget* owner) : owner_(owner) {}
+
+    bool RunCopyPreset(CopyPresetDlg& dialog) override;
+    bool RunExportData(ExportDataDlg& dialog) override;
+    bool RunDumpPreset(DumpDlg& dialog) override;
+    bool RunChooseLayer(ChooseLayerDlg& dialog) override;
+    bool RunBackup(BackupModuleDlg& dialog) override;
+    bool RunRestore(RestoreBackupDlg& dialog) override;
+
+private:
+    QWidget* owner_;
+};
+
+}  // namespace tonarch

@@ -1,0 +1,44 @@
+#include "windows/backupmodule/BackupModuleDlg.h"
+
+#include <algorithm>
+
+#include "module/files/BackupFolder.h"
+
+namespace tonarch {
+
+BackupModuleDlg::BackupModuleDlg(std::filesystem::path dataFolder, std::uint32_t capabilities)
+    : dataFolder_(std::move(dataFolder)), switches_(BackupDialogSwitches(capabilities)) {}
+
+std::string BackupModuleDlg::NameProblem() const {
+    if (CheckedBackupName(name_)) {
+        return {};
+    }
+    const std::size_t first = name_.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string::npos) {
+        return "Type a name for the backup.";
+    }
+    if (name_[first] == '.') {
+        return "A backup's name cannot begin with a dot.";
+    }
+    if (name_.find_first_of("/\\") != std::string::npos) {
+        return "A backup's name cannot hold a slash.";
+    }
+    return "A backup's name cannot hold control characters.";
+}
+
+void BackupModuleDlg::SetSwitch(std::size_t kind, bool on) {
+    if (kind < switches_.kinds.size() && switches_.kinds[kind].enabled) {
+        switches_.kinds[kind].on = on;
+    }
+}
+
+bool BackupModuleDlg::Accept() {
+    const BackupDialogAnswer answer = AcceptBackupDialog(dataFolder_, name_);
+    if (!answer.closes || !answer.folder) {
+        return false;
+    }
+    folder_ = *answer.folder;
+    return true;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "windows/dumppreset/DumpDlg.h"
+#include "windows/librarian/LocalRecordDialog.h"
+
+namespace tonarch {
+
+// "Copy Arp Data" without its window, for the arp editor: the arp pattern to copy from,
+// starting at the pattern the module has selected.
+class CopyArpDlg : public LocalRecordDialog {
+public:
+    static constexpr int kTemplate = 165;
+    static constexpr int kTooltip = 20095;
+    static constexpr int kSourceTooltip = 20096;
+    static constexpr int kSourceCaption = 169;
+    static constexpr std::int32_t kSourceNumber = 9098;
+
+    CopyArpDlg(std::string title, ControlListener* parent);
+    void Start();
+    Parameter& Source() { return source_; }
+    PickedObject Ok() const { return {source_.romId, source_.value}; }
+
+private:
+    Parameter source_;
+};
+
+}  // namespace tonarch
