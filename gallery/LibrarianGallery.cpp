@@ -20,6 +20,7 @@
 #include "ui/mainpanel/MainMenus.h"
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/restorebackup/RestoreBackupWindow.h"
+#include "ui/sequencernames/SequencerNamesWindow.h"
 #include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
 
 namespace tonarch {
@@ -121,6 +122,13 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
         dialog.show();
         picture("InstrumentDefinition", dialog);
         dialog.hide();
+    }
+    {
+        SequencerNamesDlg logic(module.MemberName(module.Hardware().member),
+                                module.HasCapability(kCapabilitySectionDumps));
+        logic.SetKeymaps(true);
+        SequencerNamesWindow dialog(logic, &window);
+        Show(dialog, "SequencerNames", picture);
     }
     PictureFileMenu(window, picture);
 }

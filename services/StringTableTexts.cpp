@@ -215,6 +215,10 @@ constexpr StringTableEntry kEntries[] = {
     {332,
      "The keymaps of the presets could not be collected from the module: the instrument "
      "definition file was not written."},
+    {333,
+     "The names were installed for Ardour:\r\n%s\r\nArdour reads them at its next start. In a "
+     "MIDI track, choose the maker E-mu Systems and the model \"%s\"."},
+    {334, "The names for the sequencer were not written: %s."},
     // Tooltips of the windows and their controls.
     {20060, "The Controllers Dialog"},
     {20061, "The value for controller A"},

@@ -12,6 +12,7 @@
 #include "module/files/SysExFile.h"
 #include "protocol/PresetDumpCodec.h"
 #include "services/GlobalConfigurations.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 #include "windows/backupmodule/BackupModuleDlg.h"
 #include "windows/chooselayer/ChooseLayerDlg.h"
@@ -24,6 +25,7 @@
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/restorebackup/RestoreBackupDlg.h"
+#include "windows/sequencernames/SequencerNamesDlg.h"
 
 namespace tonarch {
 namespace {
@@ -97,6 +99,9 @@ public:
     bool RunChooseLayer(ChooseLayerDlg& dialog) override { return Run(chooseLayer, dialog); }
     bool RunBackup(BackupModuleDlg& dialog) override { return Run(backup, dialog); }
     bool RunRestore(RestoreBackupDlg& dialog) override { return Run(restore, dialog); }
+    bool RunSequencerNames(SequencerNamesDlg& dialog) override {
+        return Run(sequencerNames, dialog);
+    }
 
     std::function<bool(CopyPresetDlg&)> copy;
     std::function<bool(ExportDataDlg&)> exportData;
@@ -104,6 +109,7 @@ public:
     std::function<bool(ChooseLayerDlg&)> chooseLayer;
     std::function<bool(BackupModuleDlg&)> backup;
     std::function<bool(RestoreBackupDlg&)> restore;
+    std::function<bool(SequencerNamesDlg&)> sequencerNames;
     int runs = 0;
 
 private:
@@ -502,6 +508,58 @@ TEST_F(LibrarianCommandsTest, TheInstrumentDefinitionTakesThePanelsChoices) {
     EXPECT_NE(text.find("[Rack [A]]"), std::string::npos);
     EXPECT_NE(text.find(".Note Names"), std::string::npos);
     EXPECT_NE(text.find("[Rack [A] Beats Triggers]"), std::string::npos);
+}
+
+TEST_F(LibrarianCommandsTest, SequencerNamesAreInstalledForArdourOrSavedAsTheDialogChose) {
+    ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", (scratch.Path() / "config").string());
+    fs::create_directories(scratch.Path() / "config/ardour8");
+    proteus->SimmMapping().at(kRom)->Names(kObjectPreset)->SetName(0, "Pad:Warm & Wide");
+    messages.Answer(kButtonOk);
+    dialogs.sequencerNames = [](SequencerNamesDlg& dialog) {
+        EXPECT_TRUE(dialog.Install());  // a MIDNAM installed, unless the user says otherwise
+        return true;
+    };
+    ASSERT_TRUE(commands->ExportSequencerNames());
+    EXPECT_TRUE(chooser.requests.empty());
+    const fs::path patchFiles = scratch.Path() / "config/ardour8/patchfiles";
+    ASSERT_TRUE(fs::exists(patchFiles));
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_NE(messages.Shown().back().text.find(patchFiles.string()), std::string::npos);
+    EXPECT_NE(messages.Shown().back().text.find("E-mu Systems"), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(patchFiles)) {
+        std::ifstream document(entry.path(), std::ios::binary);
+        const std::string xml{std::istreambuf_iterator<char>(document),
+                              std::istreambuf_iterator<char>()};
+        EXPECT_NE(xml.find("Name=\"Pad:Warm &amp; Wide\""), std::string::npos);
+    }
+
+    // A bank file cannot be installed: it is saved where the user says.
+    const fs::path bank = scratch.Path() / "rack.reabank";
+    dialogs.sequencerNames = [](SequencerNamesDlg& dialog) {
+        dialog.SetFormat(SequencerNamesDlg::kReabank);
+        EXPECT_FALSE(dialog.InstallEnabled());
+        EXPECT_FALSE(dialog.Install());
+        EXPECT_FALSE(dialog.KeymapsEnabled());
+        return true;
+    };
+    chooser.Next(ChosenFile{bank, 1});
+    ASSERT_TRUE(commands->ExportSequencerNames());
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(chooser.requests[0].defaultExtension, "reabank");
+    std::ifstream in(bank, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("\n0 Pad:Warm & Wide\n"), std::string::npos);
+
+    // Cancel in either dialog writes nothing.
+    dialogs.sequencerNames = nullptr;
+    EXPECT_FALSE(commands->ExportSequencerNames());
+    dialogs.sequencerNames = [](SequencerNamesDlg& dialog) {
+        dialog.SetInstall(false);
+        return true;
+    };
+    chooser.Next(std::nullopt);
+    EXPECT_FALSE(commands->ExportSequencerNames());
 }
 
 }  // namespace

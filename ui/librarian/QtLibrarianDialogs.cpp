@@ -6,6 +6,7 @@
 #include "ui/dumppreset/DumpWindow.h"
 #include "ui/exportdata/ExportDataWindow.h"
 #include "ui/restorebackup/RestoreBackupWindow.h"
+#include "ui/sequencernames/SequencerNamesWindow.h"
 
 namespace tonarch {
 
@@ -41,6 +42,10 @@ bool QtLibrarianDialogs::RunBackup(BackupModuleDlg& dialog) {
 
 bool QtLibrarianDialogs::RunRestore(RestoreBackupDlg& dialog) {
     return RunWindow<RestoreBackupWindow>(dialog, owner_);
+}
+
+bool QtLibrarianDialogs::RunSequencerNames(SequencerNamesDlg& dialog) {
+    return RunWindow<SequencerNamesWindow>(dialog, owner_);
 }
 
 }  // namespace tonarch

@@ -17,6 +17,7 @@ public:
     bool RunChooseLayer(ChooseLayerDlg& dialog) override;
     bool RunBackup(BackupModuleDlg& dialog) override;
     bool RunRestore(RestoreBackupDlg& dialog) override;
+    bool RunSequencerNames(SequencerNamesDlg& dialog) override;
 
 private:
     QWidget* owner_;

@@ -214,6 +214,9 @@ void MainWindow::RunMenuCommand(int id) {
         case menu_command::kInstrumentDefinition:
             librarian.SaveInstrumentDefinition();
             break;
+        case menu_command::kSequencerNames:
+            librarian.ExportSequencerNames();
+            break;
         case menu_command::kExportFxBank:
             librarian.ExportFxBank();
             break;

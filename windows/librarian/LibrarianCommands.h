@@ -49,6 +49,8 @@ public:
     bool Send();
     bool ExportFxBank();
     bool SaveInstrumentDefinition();
+    // The module's names for a sequencer: saved as a file or installed for Ardour.
+    bool ExportSequencerNames();
     bool Backup();
     bool Restore();
 

@@ -8,6 +8,7 @@ class CopyPresetDlg;
 class DumpDlg;
 class ExportDataDlg;
 class RestoreBackupDlg;
+class SequencerNamesDlg;
 
 // Runs the librarian's dialogs modally over their logic: the windows show them, tests script
 // them. Each answers whether the user pressed OK; the logic holds the choices.
@@ -20,6 +21,7 @@ public:
     virtual bool RunChooseLayer(ChooseLayerDlg& dialog) = 0;
     virtual bool RunBackup(BackupModuleDlg& dialog) = 0;
     virtual bool RunRestore(RestoreBackupDlg& dialog) = 0;
+    virtual bool RunSequencerNames(SequencerNamesDlg& dialog) = 0;
 };
 
 }  // namespace tonarch

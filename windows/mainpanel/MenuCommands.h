@@ -47,6 +47,8 @@ inline constexpr int kMessageLog = 32772;
 inline constexpr int kTooltips = 32801;
 inline constexpr int kConfigureMidi = 32771;
 inline constexpr int kInstrumentDefinition = 32789;
+// Ours: the names for a sequencer beside the instrument definition.
+inline constexpr int kSequencerNames = 32840;
 inline constexpr int kExportFxBank = 32819;
 inline constexpr int kBackupModule = 32810;
 inline constexpr int kRestoreBackup = 32811;
@@ -57,7 +59,7 @@ inline constexpr std::uint32_t kSectionDumpCapability = 0x1000;
 
 // The main window's menu in its order (the Help menu's items are the application's). Save As
 // has Ctrl+A, as the menu shows it.
-inline constexpr std::array<MenuCommand, 17> kMainMenuCommands{{
+inline constexpr std::array<MenuCommand, 18> kMainMenuCommands{{
     {menu_command::kLoad, MainMenu::kFile, "&Load", "Ctrl+L", MenuRule::kControlsEnabled},
     {menu_command::kSave, MainMenu::kFile, "&Save", "Ctrl+S", MenuRule::kControlsEnabled},
     {menu_command::kSaveAs, MainMenu::kFile, "Save &As...", "Ctrl+A", MenuRule::kControlsEnabled},
@@ -78,6 +80,8 @@ inline constexpr std::array<MenuCommand, 17> kMainMenuCommands{{
      MenuRule::kAlways},
     {menu_command::kInstrumentDefinition, MainMenu::kSetup, "Save Sonar Instrument Definition",
      "Ctrl+D", MenuRule::kControlsEnabled},
+    {menu_command::kSequencerNames, MainMenu::kSetup, "Export Names for a Sequencer...", "",
+     MenuRule::kControlsEnabled},
     {menu_command::kExportFxBank, MainMenu::kSetup, "Export FX Bank", "", MenuRule::kFxBank},
     {menu_command::kBackupModule, MainMenu::kSetup, "Backup Module", "", MenuRule::kCapability,
      kAnyBackupCapability, true},

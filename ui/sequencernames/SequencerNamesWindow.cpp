@@ -1,0 +1,69 @@
+#include "ui/sequencernames/SequencerNamesWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "ui/help/HelpWindow.h"
+
+namespace tonarch {
+
+SequencerNamesWindow::SequencerNamesWindow(SequencerNamesDlg& dialog, QWidget* parent)
+    : QDialog(parent), dialog_(dialog) {
+    setWindowTitle(QString::fromUtf8(SequencerNamesDlg::kTitle));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    format_ = new QComboBox(this);
+    for (const char* label : SequencerNamesDlg::kFormatLabels) {
+        format_->addItem(QString::fromUtf8(label));
+    }
+    format_->setCurrentIndex(static_cast<int>(dialog.ChosenFormat()));
+    form->addRow(QString::fromUtf8(SequencerNamesDlg::kFormatLabel), format_);
+    layout->addLayout(form);
+    install_ = new QRadioButton(QString::fromUtf8(SequencerNamesDlg::kInstallLabel), this);
+    save_ = new QRadioButton(QString::fromUtf8(SequencerNamesDlg::kSaveLabel), this);
+    keymaps_ = new QCheckBox(QString::fromUtf8(SequencerNamesDlg::kKeymapsLabel), this);
+    layout->addWidget(install_);
+    layout->addWidget(save_);
+    layout->addWidget(keymaps_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(format_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        dialog_.SetFormat(index);
+        ShowChoices();
+    });
+    connect(install_, &QRadioButton::toggled, this, [this](bool on) {
+        dialog_.SetInstall(on);
+        ShowChoices();
+    });
+    connect(keymaps_, &QCheckBox::toggled, this, [this](bool on) { dialog_.SetKeymaps(on); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this,
+            [this] { ShowHelp(SequencerNamesDlg::kHelpTopic, this); });
+    ShowChoices();
+}
+
+void SequencerNamesWindow::ShowChoices() {
+    const QSignalBlocker installBlocker(install_);
+    const QSignalBlocker saveBlocker(save_);
+    const QSignalBlocker keymapsBlocker(keymaps_);
+    install_->setEnabled(dialog_.InstallEnabled());
+    install_->setChecked(dialog_.Install());
+    save_->setChecked(!dialog_.Install());
+    keymaps_->setEnabled(dialog_.KeymapsEnabled());
+    keymaps_->setChecked(dialog_.Keymaps());
+    ok_->setText(QString::fromUtf8(dialog_.OkText()));
+}
+
+}  // namespace tonarch

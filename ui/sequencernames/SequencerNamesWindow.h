@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+#include "windows/sequencernames/SequencerNamesDlg.h"
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+
+namespace tonarch {
+
+// "Export Names for a Sequencer" on the screen: the sequencer's file, install or save, and the
+// keymaps; the logic decides what can be chosen.
+class SequencerNamesWindow : public QDialog {
+public:
+    SequencerNamesWindow(SequencerNamesDlg& dialog, QWidget* parent);
+
+    QComboBox& FormatList() const { return *format_; }
+    QRadioButton& InstallChoice() const { return *install_; }
+    QCheckBox& KeymapsBox() const { return *keymaps_; }
+    QPushButton& OkButton() const { return *ok_; }
+
+private:
+    void ShowChoices();
+
+    SequencerNamesDlg& dialog_;
+    QComboBox* format_ = nullptr;
+    QRadioButton* install_ = nullptr;
+    QRadioButton* save_ = nullptr;
+    QCheckBox* keymaps_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};
+
+}  // namespace tonarch
