@@ -81,6 +81,7 @@ TEST_F(SavePresetDialogTest, OkGivesThePickersUserPresetAndCancelNone) {
             ASSERT_FALSE(name.empty());
             EXPECT_THAT(picker.Caption(), ::testing::StartsWith(name + " ("));
             EXPECT_GE(dialog->PickerWidget().width(), dialog->PickerWidget().sizeHint().width());
+            EXPECT_TRUE(dialog->PickerWidget().Usable());
             if (c.pick) {
                 picker.Toggle();
                 auto* selection = dynamic_cast<NameSelectionPopupBase*>(
