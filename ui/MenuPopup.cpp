@@ -38,7 +38,6 @@ void DrawCheck(QPainter& painter, const QRect& area, const QColor& colour) {
 
 MenuPopup::MenuPopup(std::vector<MenuCtrlItem> items, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), items_(std::move(items)) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     if (parent != nullptr) {

@@ -122,9 +122,16 @@ TEST_F(MenuPopupTest, KeysWalkRowsAndColumnsAndEnterLeavesTheChoiceOnTheModule) 
     EXPECT_EQ(filterType.value, items[33].value);
     EXPECT_EQ(Stored(LAYER_FILT_TYPE), items[33].value);
 
-    // Up from the first item goes round to the last; Escape chooses nothing.
+    // Up from the first item goes round to the last; Right into a shorter column stops on its
+    // last item; Escape chooses nothing.
     WithOpenMenu(*filter, [&](MenuPopup& popup) {
         Key(popup, Qt::Key_Up);
+        EXPECT_EQ(popup.Highlighted(), std::optional<std::size_t>(items.size() - 1));
+        for (int up = 0; up < 10; ++up) {
+            Key(popup, Qt::Key_Up);
+        }
+        ASSERT_LT(items.size() - 11, std::size_t{48});  // still in the third column
+        Key(popup, Qt::Key_Right);
         EXPECT_EQ(popup.Highlighted(), std::optional<std::size_t>(items.size() - 1));
         Key(popup, Qt::Key_Escape);
     });
