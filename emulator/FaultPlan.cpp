@@ -65,11 +65,12 @@ std::optional<IncomingFaultRule> FaultPlan::TakeIncomingFault(
     return taken;
 }
 
-std::optional<int> FaultPlan::TakeRequestError(std::uint8_t command) {
+std::optional<int> FaultPlan::TakeRequestError(std::uint8_t command,
+                                               std::span<const std::uint8_t> data) {
     std::optional<int> taken;
     for (auto& armed : requestRules_) {
-        if (armed.rule.command == command && Fire(armed, armed.rule.skip, armed.rule.count) &&
-            !taken) {
+        if (armed.rule.command == command && StartsWith(data, armed.rule.data) &&
+            Fire(armed, armed.rule.skip, armed.rule.count) && !taken) {
             taken = armed.rule.subCode;
         }
     }

@@ -49,12 +49,15 @@ struct IncomingFaultRule {
 };
 
 // Answers count requests with this command byte (after skip of them) with an error reply
-// instead of what the module would do.
+// instead of what the module would do. With data, only the requests whose bytes after the
+// command start with it count: one section of one layer (11 21 7F 7F 01), a dump's header
+// (10 01).
 struct RequestErrorRule {
     std::uint8_t command = 0;
     int subCode = 1;
     int skip = 0;
     int count = 1;
+    SysExBytes data = {};
 };
 
 // During a dump the editor uploads, the module answers block (0 the header, then the packet
@@ -72,7 +75,7 @@ struct HandshakeFaultRule {
 class FaultPlan {
 public:
     void AddReplyFault(ReplyFaultRule rule) { replyRules_.push_back({std::move(rule), 0}); }
-    void FailRequests(RequestErrorRule rule) { requestRules_.push_back({rule, 0}); }
+    void FailRequests(RequestErrorRule rule) { requestRules_.push_back({std::move(rule), 0}); }
     void AddHandshakeFault(HandshakeFaultRule rule) { handshakeRules_.push_back({rule, 0}); }
     void AddIncomingFault(IncomingFaultRule rule) {
         incomingRules_.push_back({std::move(rule), 0});
@@ -92,8 +95,10 @@ public:
     std::optional<ReplyFaultRule> TakeReplyFault(std::span<const std::uint8_t> message);
     // The fault for the next message from the editor, if a rule takes it.
     std::optional<IncomingFaultRule> TakeIncomingFault(std::span<const std::uint8_t> message);
-    // The error reply sub-code for a request with this command, if a rule takes it.
-    std::optional<int> TakeRequestError(std::uint8_t command);
+    // The error reply sub-code for a request with this command and these bytes after it, if a
+    // rule takes it.
+    std::optional<int> TakeRequestError(std::uint8_t command,
+                                        std::span<const std::uint8_t> data = {});
     // The handshake fault for this block of a dump, if a rule takes it.
     std::optional<HandshakeFaultRule> TakeHandshakeFault(int block);
     // Counts one sent message; true once when the disconnect is due.

@@ -303,7 +303,8 @@ void AddLayerGeneral(TableBuilder& t) {
     for (const Row& row : rows) {
         t.Add(number++, row.name, row.minimum, row.maximum, row.defaultValue, Scope::kLayer);
     }
-    t.Add(1537, "LAYER_FILT_TYPE", 0, 57, 0, Scope::kLayer)
+    // The filter types' codes run from 0 (Classic) to 163 (KlangKling), with gaps.
+    t.Add(1537, "LAYER_FILT_TYPE", 0, 163, 0, Scope::kLayer)
         .Add(1538, "LAYER_FILT_FREQ", 0, 255, 255, Scope::kLayer)
         .Add(1539, "LAYER_FILT_Q", 0, 127, 0, Scope::kLayer);
     for (int lfo = 0; lfo < 2; ++lfo) {

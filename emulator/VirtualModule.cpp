@@ -53,7 +53,12 @@ void VirtualModule::Handle(std::span<const std::uint8_t> message, std::uint64_t 
     if (!header || header->deviceId != DeviceId()) {
         return;
     }
-    if (const auto subCode = faults.TakeRequestError(header->command)) {
+    // The bytes after the command, without the closing F7.
+    constexpr std::size_t kFirstDataByte = 6;
+    const auto data = message.size() > kFirstDataByte + 1
+                          ? message.subspan(kFirstDataByte, message.size() - kFirstDataByte - 1)
+                          : std::span<const std::uint8_t>();
+    if (const auto subCode = faults.TakeRequestError(header->command, data)) {
         SendError(out, header->command, *subCode);
         return;
     }

@@ -104,6 +104,16 @@ ControlSampler::ControlSampler(ModuleRoot& root, QWidget* parent)
         view->SetCaption(QStringLiteral("Filter &Type"));
         return view;
     });
+    Parameter& glide = ModuleRecord(LAYER_GLIDE_CURVE);
+    addRow("Picture menu", [&] {
+        auto* view = Add<MenuWidget, MenuCtrl>([&](MenuCtrl& model) {
+            model.BindOne(&proteus.LayerDependencies(), 0, glide);
+            model.Setup(MenuCtrl::kPlain, &proteus.ValueNames(ValueNameList::LAYER_GLIDE_CURVE), 0);
+            model.SetPictures(MenuPictureSet::kGlideCurves);
+        });
+        view->SetCaption(QStringLiteral("&Glide Curve"));
+        return view;
+    });
     Parameter& curve = ModuleRecord(MASTER_VEL_CURVE);
     addRow("List", [&] {
         return Add<ComboWidget, ComboCtrl>([&](ComboCtrl& model) {

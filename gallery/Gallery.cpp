@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdio>
+#include <set>
 
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
@@ -17,7 +18,9 @@
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
 #include "services/Logger.h"
+#include "ui/ControlWidgets.h"
 #include "ui/EnvGraphWidget.h"
+#include "ui/MenuPopup.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
@@ -25,6 +28,7 @@
 #include "ui/keyboard/KeyboardStrip.h"
 #include "ui/logwindow/LoggerPopup.h"
 #include "ui/mainpanel/MainWindow.h"
+#include "ui/savepreset/SavePresetDialog.h"
 
 namespace tonarch {
 
@@ -155,6 +159,25 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
         sampler.adjustSize();
         sampler.show();
         writer.Picture("ControlSampler", sampler);
+        // The sampler's value menus open: the filter types in columns, the glide curves with
+        // their pictures.
+        std::set<std::string> pictured;
+        for (ControlWidget* widget : sampler.Widgets()) {
+            auto* menu = dynamic_cast<MenuWidget*>(widget);
+            if (menu == nullptr || !menu->isEnabled()) {
+                continue;
+            }
+            const auto items = static_cast<MenuCtrl&>(menu->Model()).Items();
+            const std::string name =
+                !items.empty() && items.front().picture ? "PictureMenu" : "ValueMenu";
+            if (!pictured.insert(name).second) {
+                continue;
+            }
+            MenuPopup popup(items, menu);
+            popup.Popup(menu->mapToGlobal(QPoint(0, 0)));
+            writer.Picture(name, popup);
+            popup.close();
+        }
     }
     {
         // The layer's three envelopes, shaped on the module first; the auxiliary one zoomed in.
@@ -224,6 +247,24 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
     PictureLibrarianWindows(window, [&writer](const std::string& name, QWidget& librarian) {
         writer.Picture(name, librarian);
     });
+    {
+        // "Save Preset" standing on user preset 9; modal, so pictured once its own event loop
+        // runs, then cancelled.
+        bool saveShown = false;
+        QTimer::singleShot(0, &window, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                saveShown = true;
+                dialog->adjustSize();
+                writer.Picture("SavePreset", *dialog);
+                dialog->reject();
+            }
+        });
+        ChooseSavePreset(&window, window.Presenter(), 9);
+        if (!saveShown) {
+            writer.Fail("SavePreset", "was not shown");
+        }
+    }
+
     {
         LoggerPopup& log = window.MessageLog();
         TONARCH_LOG(kLogInfo, "Gallery: the message log shows every line logged");

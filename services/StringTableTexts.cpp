@@ -516,6 +516,8 @@ constexpr StringTableEntry kEntries[] = {
     {20624, "The source for patchcord 12"},
     {20625, "The destination for patchcord 12"},
     {20626, "The amount for patchcord 12"},
+    {20640, "Saves the edited preset into a user preset"},
+    {20641, "The user preset to overwrite with the edited preset"},
     {20650, "The Preset Splits Editor"},
     {20651, "The low keyboard limit"},
     {20652, "The amount of fade beyond the low keyboard limit"},

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "ui/MenuPictureDrawing.h"
+#include "ui/MenuPopup.h"
 #include "ui/QtConversions.h"
 #include "ui/Style.h"
 
@@ -325,11 +327,23 @@ QSize MenuWidget::sizeHint() const {
 void MenuWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool pressed = pressed_;
-    DrawButtonFace(painter, *this, pressed, Text(menu_.ShownText()),
+    const auto picture = menu_.ShownPicture();
+    // The current value's picture stands before its name, as in the menu.
+    const QString shown = Text(menu_.ShownText());
+    DrawButtonFace(painter, *this, pressed, picture ? QString() : shown,
                    Qt::AlignLeft | Qt::AlignVCenter);
+    const int shift = pressed ? 1 : 0;
+    if (picture) {
+        const int top = (height() - kMenuPictureSize) / 2 + shift;
+        painter.drawPixmap(4 + shift, top,
+                           DrawMenuPicture(*picture, TextColour(), devicePixelRatioF()));
+        painter.setPen(TextColour());
+        painter.drawText(rect().adjusted(kMenuPictureSize + 8 + shift, shift, -16, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
     // The arrow that says a menu opens here.
-    const int x = width() - 14 + (pressed ? 1 : 0);
-    const int y = height() / 2 - 2 + (pressed ? 1 : 0);
+    const int x = width() - 14 + shift;
+    const int y = height() / 2 - 2 + shift;
     for (int row = 0; row < 4; ++row) {
         painter.fillRect(QRect(x + row, y + row, 8 - 2 * row, 1), TextColour());
     }
@@ -340,11 +354,16 @@ void MenuWidget::OpenMenu() {
     if (items.empty()) {
         return;
     }
-    QMenu menu(this);
     if (!MenuCtrl::ReaderFriendly()) {
-        // Drawn in the scheme; ReaderFriendly keeps the plain items screen readers read.
-        SchemePalette(menu);
+        // Drawn in the scheme, in columns, with the pictures.
+        MenuPopup popup(items, this);
+        if (const auto chosen = popup.Exec(mapToGlobal(QPoint(0, 0)))) {
+            menu_.Choose(items[*chosen]);
+        }
+        return;
     }
+    // ReaderFriendly: the platform's plain items, which screen readers read.
+    QMenu menu(this);
     for (std::size_t i = 0; i < items.size(); ++i) {
         QAction* action = menu.addAction(Text(items[i].text));
         action->setCheckable(true);

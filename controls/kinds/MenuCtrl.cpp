@@ -67,6 +67,7 @@ std::vector<MenuCtrlItem> MenuCtrl::Items() {
         item.value = value;
         item.text = name;
         item.checked = value == own->value;
+        item.picture = PictureOf(value);
         namedCurrent = namedCurrent || item.checked;
         item.columnBreak = !items.empty() && items.size() % kItemsPerColumn == 0;
         items.push_back(std::move(item));
@@ -146,6 +147,19 @@ std::string MenuCtrl::ShownText() const {
         }
     }
     return ValueText(own->value);
+}
+
+std::optional<MenuPicture> MenuCtrl::PictureOf(std::int32_t value) const {
+    const int index = MenuPictureIndex(pictures_, value);
+    if (index < 0) {
+        return std::nullopt;
+    }
+    return MenuPicture{pictures_, index};
+}
+
+std::optional<MenuPicture> MenuCtrl::ShownPicture() const {
+    const Parameter* own = Own();
+    return own != nullptr ? PictureOf(own->value) : std::nullopt;
 }
 
 void MenuCtrl::OnParameterChanged(const Parameter& changed) {

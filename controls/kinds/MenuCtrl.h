@@ -7,6 +7,7 @@
 
 #include "catalogue/ValueNameTables.h"
 #include "controls/ControlBase.h"
+#include "controls/kinds/MenuPictures.h"
 
 namespace tonarch {
 
@@ -19,6 +20,8 @@ struct MenuCtrlItem {
     bool columnBreak = false;
     // "Other...": a value without a name, chosen on a slider.
     bool other = false;
+    // The 16-pixel picture beside the text, when the picker has pictures.
+    std::optional<MenuPicture> picture;
 
     bool operator==(const MenuCtrlItem&) const = default;
 };
@@ -54,6 +57,9 @@ public:
     // names: the value names of the record, owned elsewhere (the module object's tables).
     void Setup(int mode, const ValueNameTable* names, int tooltipId);
     int GetMode() const { return mode_; }
+    // The pictures shown beside the names (the Glide Curve's shapes); none by default.
+    void SetPictures(MenuPictureSet pictures) { pictures_ = pictures; }
+    MenuPictureSet Pictures() const { return pictures_; }
 
     std::vector<MenuCtrlItem> Items();
     // What "Other..." offers; none when the record's range has no value without a name.
@@ -62,6 +68,8 @@ public:
     void Choose(const MenuCtrlItem& item);
     // The text the control shows: the current value's name, else its display text.
     std::string ShownText() const;
+    // The picture of the current value, shown beside its name.
+    std::optional<MenuPicture> ShownPicture() const;
     // The option ReaderFriendly: a plain menu that screen readers read.
     static bool ReaderFriendly();
 
@@ -71,9 +79,11 @@ public:
 private:
     // The named values inside the record's range, in value order.
     std::vector<std::pair<std::int32_t, std::string>> NamedValues();
+    std::optional<MenuPicture> PictureOf(std::int32_t value) const;
 
     int mode_ = kPlain;
     const ValueNameTable* names_ = nullptr;
+    MenuPictureSet pictures_ = MenuPictureSet::kNone;
 };
 
 // The effects' pickers, whose editors decide when they may be used (SetEnablingRule).

@@ -94,6 +94,41 @@ TEST_F(MenuCtrlTest, EverySixteenthItemStartsAColumn) {
     EXPECT_TRUE(items.back().other);
 }
 
+TEST_F(MenuCtrlTest, GlideCurvesHaveAPictureForEachValueAndOtherHasNone) {
+    const ValueNameTable names{"LAYER_GLIDE_CURVE",
+                               {{0, "Linear"}, {1, "Slowest"}, {4, "Slow"}, {8, "Fastest"}}};
+    Parameter record = Record("LAYER_GLIDE_CURVE", LAYER_GLIDE_CURVE, 4, 0, 12);
+    MenuCtrl menu(owner);
+    menu.BindOne(nullptr, 0, record);
+    menu.Setup(MenuCtrl::kWithOther, &names, 0);
+    EXPECT_FALSE(menu.Items().front().picture.has_value());
+    menu.SetPictures(MenuPictureSet::kGlideCurves);
+    std::vector<int> pictures;
+    for (const MenuCtrlItem& item : menu.Items()) {
+        pictures.push_back(item.picture ? item.picture->index : -1);
+    }
+    EXPECT_EQ(pictures, (std::vector<int>{0, 1, 4, 8, -1}));
+    EXPECT_EQ(menu.ShownPicture(), (MenuPicture{MenuPictureSet::kGlideCurves, 4}));
+    record.value = 10;  // a value past the curves: no picture
+    EXPECT_FALSE(menu.ShownPicture().has_value());
+}
+
+TEST(GlideCurveLevelTest, SlowCurvesLagFastOnesLeadAndEachStepBendsFurther) {
+    for (int curve = 0; curve < kGlideCurveCount; ++curve) {
+        SCOPED_TRACE(curve);
+        EXPECT_DOUBLE_EQ(GlideCurveLevel(curve, 0.0), 0.0);
+        EXPECT_DOUBLE_EQ(GlideCurveLevel(curve, 1.0), 1.0);
+    }
+    EXPECT_DOUBLE_EQ(GlideCurveLevel(0, 0.5), 0.5);
+    // Halfway: Slowest (1) lowest up to Slow (4), then Fast (5) to Fastest (8) highest.
+    for (int curve = 1; curve < kGlideCurveCount - 1; ++curve) {
+        SCOPED_TRACE(curve);
+        EXPECT_LT(GlideCurveLevel(curve, 0.5), GlideCurveLevel(curve + 1, 0.5));
+    }
+    EXPECT_LT(GlideCurveLevel(4, 0.5), 0.5);
+    EXPECT_GT(GlideCurveLevel(5, 0.5), 0.5);
+}
+
 TEST_F(MenuCtrlTest, OtherOffersTheValuesWithoutAName) {
     struct Case {
         std::map<std::int32_t, std::string> names;

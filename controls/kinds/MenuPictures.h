@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tonarch {
+
+// The sets of 16-pixel pictures a value picker shows beside its names, one picture per value.
+enum class MenuPictureSet {
+    kNone,
+    // LAYER_GLIDE_CURVE: Linear, then Slowest to Slow, then Fast to Fastest.
+    kGlideCurves,
+};
+
+// One picture of a set.
+struct MenuPicture {
+    MenuPictureSet set = MenuPictureSet::kNone;
+    int index = 0;
+
+    bool operator==(const MenuPicture&) const = default;
+};
+
+// The glide curves the module offers.
+inline constexpr int kGlideCurveCount = 9;
+
+// How far a glide of curve index has come (0 to 1) after the part t (0 to 1) of its time. The
+// slow curves start slowly and end quickly, the fast ones the other way round; each step away
+// from Linear bends the curve further.
+double GlideCurveLevel(int index, double t);
+
+// The picture of value in set; none (index -1) for a value the set has no picture of.
+int MenuPictureIndex(MenuPictureSet set, std::int32_t value);
+
+}  // namespace tonarch

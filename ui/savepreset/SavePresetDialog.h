@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "ui/DialogWindows.h"
+
+class QWidget;
+
+namespace tonarch {
+
+class ControlListener;
+class SavePresetDlg;
+class SelectWidget;
+
+// "Save Preset": the picker of the user preset to overwrite, OK and Cancel, over the dialog's
+// logic.
+class SavePresetDialog : public ModalDialogWindow {
+public:
+    SavePresetDialog(std::unique_ptr<SavePresetDlg> logic, QWidget* parent);
+
+    SavePresetDlg& Presenter() const;
+    SelectWidget& PickerWidget() const { return *picker_; }
+
+private:
+    SelectWidget* picker_;
+};
+
+// Asks which user preset the edit buffer is to be saved into, starting at proposed (a user
+// preset the caller computed). listener: the asking window's, which holds the channel's preset
+// record and the preset selection the picker opens. The chosen user preset, or none when the
+// user cancels.
+std::optional<std::int32_t> ChooseSavePreset(QWidget* parent, ControlListener& listener,
+                                             std::int32_t proposed);
+
+}  // namespace tonarch
