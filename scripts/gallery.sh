@@ -36,7 +36,7 @@ for scale in 1 2; do
     "$program" "Gallery"
 done
 for name in MainWindow Keyboard ConfigureKeyboard ConfigureDevice ControlSampler EnvelopeGraph \
-  About Help PresetSelection MessageLog; do
+  About Help PresetSelection MessageLog PresetEditor; do
   for suffix in "" "@2x"; do
     if [ ! -s "$folder/$name$suffix.png" ]; then
       echo "gallery: $folder/$name$suffix.png is missing" >&2

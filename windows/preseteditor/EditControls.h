@@ -69,7 +69,7 @@ std::span<const EditControlGroup> PresetControlGroups();
 
 // The twelve records of the envelope whose attack 1 rate is firstRate: the rates of attack 1,
 // attack 2, decay 1, decay 2, release 1 and release 2, then the levels in the same order.
-std::array<std::int32_t, 12> EnvelopeRecords(std::int32_t firstRate);
+std::array<std::int32_t, 12> EnvelopeRecordNumbers(std::int32_t firstRate);
 
 // The items the editor refers to by number.
 namespace edit_item {

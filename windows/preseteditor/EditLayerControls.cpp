@@ -169,7 +169,7 @@ std::span<const EditControlGroup> LayerControlGroups() {
     return kLayerGroups;
 }
 
-std::array<std::int32_t, 12> EnvelopeRecords(std::int32_t firstRate) {
+std::array<std::int32_t, 12> EnvelopeRecordNumbers(std::int32_t firstRate) {
     // The records of an envelope alternate rate and level by stage: attack 1, decay 1,
     // release 1, attack 2, decay 2, release 2.
     constexpr std::array<std::int32_t, 12> kOffsets{0, 6, 2, 8, 4, 10, 1, 7, 3, 9, 5, 11};

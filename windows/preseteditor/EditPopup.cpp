@@ -24,6 +24,7 @@ constexpr int kHighestLayer = 3;
 constexpr std::int32_t kFirstUserTuning = 12;
 constexpr std::int32_t kFirstMuteRecord = 9120;
 constexpr std::size_t kMutes = 4;
+constexpr const char* kNoRiff = "None";
 
 }  // namespace
 
@@ -169,7 +170,21 @@ bool EditPopup::ParameterRequest(Parameter& parameter) {
     if (parameter.number == LAYER_SELECT) {
         UpdateUndoState();
     }
+    // A record whose range no one has read yet (no configuration cache) learns it with its
+    // value, so that its slider or menu has a range to show.
+    if (parameter.number > 0 && parameter.number < kFirstSystemNumber && parameter.minimum == 0 &&
+        parameter.maximum == 0) {
+        return Popup::ParameterRequestWithMinMax(parameter);
+    }
     return Popup::ParameterRequest(parameter);
+}
+
+std::string EditPopup::GetObjectName(int kind, std::int32_t romId, std::int32_t number) {
+    // A preset without a riff holds -1, which names no object of the module.
+    if (kind == kObjectRiff && number < 0) {
+        return kNoRiff;
+    }
+    return Popup::GetObjectName(kind, romId, number);
 }
 
 void EditPopup::TakeDescription() {

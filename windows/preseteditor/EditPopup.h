@@ -94,6 +94,7 @@ public:
     // ControlListener
     bool ParameterRequest(Parameter& parameter) override;
     bool ParameterEdit(Parameter& parameter) override;
+    std::string GetObjectName(int kind, std::int32_t romId, std::int32_t number) override;
     void TakeBackLastEdit() override;
 
     // As a control of the main panel.

@@ -101,7 +101,7 @@ void EditPopup::BindControl(const EditControlRow& row, ControlBase& control, Edi
     const DependencySet* dependencies = DependenciesOf(row.dependencies);
     std::vector<Parameter*> records;
     if (row.kind == EditClass::kEnvelope) {
-        for (const std::int32_t number : EnvelopeRecords(row.record)) {
+        for (const std::int32_t number : EnvelopeRecordNumbers(row.record)) {
             records.push_back(&proteus_.FindParameter(number));
         }
     } else if (row.kind == EditClass::kName) {
