@@ -118,10 +118,11 @@ void EditPopup::BindControl(const EditControlRow& row, ControlBase& control, Edi
     switch (row.kind) {
         case EditClass::kTracker:
         case EditClass::kFxTracker:
-            // Every edit of a slider is its own step, and the module hears only committed values.
+            // A drag is one step of the history (labelled with the record's name), so that one
+            // Undo takes the whole drag back; the module hears each committed value.
             kinds.tracker->Setup(
                 row.tooltip,
-                {.ticks = true, .tickLength = 4, .undoGrouping = false, .liveTracking = false});
+                {.ticks = true, .tickLength = 4, .undoGrouping = true, .liveTracking = false});
             break;
         case EditClass::kMenu:
         case EditClass::kFxMenu:
