@@ -28,6 +28,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 #include "ui/ControlWidgets.h"
+#include "ui/NameSelectionPopup.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
@@ -37,6 +38,14 @@ namespace tonarch {
 namespace {
 
 constexpr std::int32_t kEditorCoreRom = 3;
+
+// A name as the editor keeps it: without the blanks that pad it on the module.
+std::string TrimmedName(std::string name) {
+    while (!name.empty() && name.back() == ' ') {
+        name.pop_back();
+    }
+    return name;
+}
 
 // The first preset of the core ROM from first on whose third layer plays an instrument.
 std::int32_t PresetWithThreeLayers(int first = 0) {
@@ -292,6 +301,17 @@ TEST_F(PresetEditorWindowTest, ApplySavesIntoAUserPresetAndSelectsIt) {
     EXPECT_EQ(proteus->FindParameter(MULTIMODE_PRESET).romId, 0);
     EXPECT_EQ(EditBuffer(LAYER_FILT_FREQ), edited);
     EXPECT_EQ(resources->GetObjectTooltip(0, kObjectPreset, 9), "Bright keys\r\nfor the bridge");
+    // The preset selection lists the user preset under the name it was saved with.
+    const std::optional<std::string> saved = port->WithModule(
+        0,
+        [](emulator::VirtualModule& module) { return module.Model().NameOf(kObjectPreset, 0, 9); });
+    ASSERT_TRUE(saved.has_value());
+    auto* selection = dynamic_cast<QtPanelPopup*>(view->FindPanelPopup("PresetSelection"));
+    ASSERT_NE(selection, nullptr);
+    ItemListModel& list =
+        dynamic_cast<NameSelectionPopup*>(selection->Window())->Selection().List();
+    list.Fill();
+    EXPECT_EQ(list.Texts(ItemListModel::KeyOf(0, 9)).full, TrimmedName(*saved));
     resources->SaveAll();
     bool written = false;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data.Path())) {
