@@ -481,5 +481,41 @@ TEST_F(PresetEditorTest, EffectSlidersNeedAnEffectOfThePresetsOwnAndFollowKbdIsL
     EXPECT_FALSE(follow.LampLit());
 }
 
+TEST_F(PresetEditorTest, AHiddenEditorStillForgetsItsHistoryWhenThePresetChanges) {
+    OpenEditor();
+    // A layer selection is a step to undo but no change to save: nothing is asked.
+    SelectLayer(1);
+    ASSERT_TRUE(editor->History().CanUndo());
+    editor->Open(nullptr, {});
+    SelectPreset(ThreeLayerPreset());
+    EXPECT_TRUE(messages.Shown().empty());
+    EXPECT_FALSE(editor->History().CanUndo());
+    EXPECT_FALSE(Item(edit_item::kUndo).IsEnabledSelf());
+}
+
+TEST_F(PresetEditorTest, AFailedSaveKeepsTheHistoryAndSelectsNothing) {
+    OpenEditor();
+    destination = 9;
+    ASSERT_TRUE(Frequency().Commit(Module(LAYER_FILT_FREQ) == 100 ? 120 : 100));
+    const Parameter before = proteus->FindParameter(MULTIMODE_PRESET);
+    messages.Answer(kButtonYes);  // overwrite
+    messages.Answer(kButtonOk);   // the failure shown
+    port->WithFaults([](emulator::FaultPlan& faults) {
+        faults.FailRequests({.command = ProteusCommand::kPresetDump, .count = 10});
+    });
+    port->Traffic().Clear();
+    Button(edit_item::kApply).Click();
+    Settle();
+    EXPECT_TRUE(Item(edit_item::kApply).IsEnabledSelf());
+    EXPECT_TRUE(editor->History().CanUndo());
+    EXPECT_EQ(proteus->FindParameter(MULTIMODE_PRESET).value, before.value);
+    EXPECT_EQ(proteus->FindParameter(MULTIMODE_PRESET).romId, before.romId);
+    const auto received = port->Traffic().Received();
+    EXPECT_TRUE(std::none_of(received.begin(), received.end(), [](const SysExBytes& bytes) {
+        return !bytes.empty() && (bytes[0] & 0xF0) == 0xC0;
+    }));
+    EXPECT_EQ(Position({0xF0, 0x18, 0x0F, kDevice, 0x55, ProteusCommand::kNameRequest}), -1);
+}
+
 }  // namespace
 }  // namespace tonarch
