@@ -517,5 +517,14 @@ TEST_F(PresetEditorTest, AFailedSaveKeepsTheHistoryAndSelectsNothing) {
     EXPECT_EQ(Position({0xF0, 0x18, 0x0F, kDevice, 0x55, ProteusCommand::kNameRequest}), -1);
 }
 
+TEST_F(PresetEditorTest, APresetWithoutARiffShowsNone) {
+    OpenEditor();
+    Parameter& riff = proteus->FindParameter(PRESET_RIFF);
+    riff.value = -1;
+    riff.romId = 0;
+    Item(edit_item::kRiff).Refresh();
+    EXPECT_EQ(Item(edit_item::kRiff).Caption(), "Riff: None");
+}
+
 }  // namespace
 }  // namespace tonarch
