@@ -2,22 +2,18 @@
 
 #include <QInputDialog>
 #include <QStringList>
+#include <algorithm>
 
 #include "catalogue/SimmData.h"
 #include "module/link/Proteus.h"
+#include "windows/preseteditor/EditPopup.h"
 
 namespace tonarch {
 
 std::optional<std::int32_t> AskSavePreset(QWidget* parent, std::int32_t proposed,
                                           Proteus& proteus) {
     // The user bank's presets by number and name, as the module lists them.
-    const SimmTable& simms = proteus.Simms();
-    std::int32_t count = 0;
-    for (std::size_t i = 0; i < simms.count && i < simms.rows.size(); ++i) {
-        if (simms.rows[i].id == 0) {
-            count = simms.rows[i].presets;
-        }
-    }
+    const std::int32_t count = EditPopup::UserPresetCount(proteus.Simms());
     if (count <= 0) {
         return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/SimmData.h"
 #include "controls/dialogs/Popup.h"
 #include "editors/EditorModuleHost.h"
 #include "editors/RecordedEditor.h"
@@ -113,6 +114,8 @@ public:
     // The user preset the save offers first: the current preset's number when it is one of the
     // user presets, else the last of them.
     static std::int32_t ProposedSavePreset(std::int32_t current, std::int32_t userPresets);
+    // How many user presets the module has (the user bank's row of its ROM table).
+    static std::int32_t UserPresetCount(const SimmTable& simms);
 
     // RecordedEditorOwner
     bool ApplyParameter(Parameter& entry) override;
@@ -155,7 +158,6 @@ private:
     void OnPresetReplaced();
     // Empties both stacks, Apply disabled.
     void ForgetHistory();
-    std::int32_t UserPresetCount() const;
     bool SaveInto(std::int32_t destination);
     void SelectSavedPreset(std::int32_t destination);
 

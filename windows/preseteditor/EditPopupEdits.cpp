@@ -162,8 +162,7 @@ std::int32_t EditPopup::ProposedSavePreset(std::int32_t current, std::int32_t us
     return std::max(userPresets - 1, 0);
 }
 
-std::int32_t EditPopup::UserPresetCount() const {
-    const SimmTable& simms = proteus_.Simms();
+std::int32_t EditPopup::UserPresetCount(const SimmTable& simms) {
     std::int32_t presets = 0;
     for (std::size_t i = 0; i < simms.count && i < simms.rows.size(); ++i) {
         if (simms.rows[i].id == 0) {
@@ -179,7 +178,7 @@ bool EditPopup::Apply() {
     }
     const Parameter& current = proteus_.FindParameter(MULTIMODE_PRESET);
     const std::optional<std::int32_t> destination =
-        chooseSavePreset_(ProposedSavePreset(current.value, UserPresetCount()));
+        chooseSavePreset_(ProposedSavePreset(current.value, UserPresetCount(proteus_.Simms())));
     if (!destination.has_value()) {
         return false;
     }
