@@ -63,7 +63,8 @@ public:
         "PresetPatchCords", "PresetLinks", "LayerPatchCords", "Splits", "PresetArp", "Tuning"};
 
     // Asks for the user preset to save into, starting at proposedPreset; none: cancelled.
-    using ChooseSavePreset = std::function<std::optional<std::int32_t>(std::int32_t)>;
+    using ChooseSavePreset =
+        std::function<std::optional<std::int32_t>(std::int32_t proposedPreset)>;
     // Makes an owned popup's window (hidden), its logic with this editor as parent.
     using OwnedPopupMaker = std::function<std::unique_ptr<PanelPopup>(const std::string& name)>;
 
