@@ -526,5 +526,21 @@ TEST_F(PresetEditorTest, APresetWithoutARiffShowsNone) {
     EXPECT_EQ(Item(edit_item::kRiff).Caption(), "Riff: None");
 }
 
+TEST_F(PresetEditorTest, TheMuteButtonsFollowTheMuteMemoryWhenAPresetIsUploadedBehindThem) {
+    OpenEditor();
+    SelectPreset(ThreeLayerPreset());
+    Mute(1).Click();
+    Settle();
+    ASSERT_FALSE(Mute(1).IsOn());
+    editor->Open(nullptr, {});
+    DumpList replacement;
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(0x02, kCoreRom, 1, -1, false, replacement));
+    ASSERT_TRUE(proteus->Dumps().UploadPreset(true, -1, -1, replacement, true));
+    editor->Open(&holder, "");
+    Settle();
+    EXPECT_TRUE(Mute(1).IsOn());
+    EXPECT_EQ(editor->OwnRecordOf(9121).value, 1);
+}
+
 }  // namespace
 }  // namespace tonarch

@@ -158,6 +158,7 @@ void EditPopup::UpdateUndoState() {
                    proteus_.FindParameter(PRESET_KBD_TUNE).value >= kFirstUserTuning);
     EnableItem(edit_item::kApply, history.HasChanges());
     EnableItem(edit_item::kInstrument, !SelectedLayerMuted());
+    ShowMutes();
 }
 
 bool EditPopup::ParameterRequest(Parameter& parameter) {
@@ -205,6 +206,8 @@ void EditPopup::DistributeChange(const Parameter& changed) {
         // An upload may have replaced the edit buffer: the instruments remembered belong to
         // what was there before.
         ForgetMutes();
+    } else if (changed.number == kEveryParameterChanged) {
+        ShowMutes();
     }
     Popup::DistributeChange(changed);
     if (changed.number == PRESET_FX_A_ALGORITHM || changed.number == PRESET_FX_B_ALGORITHM) {
@@ -231,13 +234,18 @@ void EditPopup::ForgetHistory() {
     EnableItem(edit_item::kApply, false);
 }
 
-void EditPopup::ShowMutesOff() {
+void EditPopup::ShowMutes() {
+    // The buttons say what the mute memory holds, whoever changed it (an unmute the module did
+    // not take, a preset uploaded into the edit buffer): a layer sounds unless its instrument is
+    // remembered.
     for (std::size_t layer = 0; layer < kMutes; ++layer) {
         const int number = kFirstMuteRecord + static_cast<int>(layer);
         Parameter& record = OwnRecordOf(number);
-        if (record.value != 1) {
+        const std::int32_t sounds =
+            proteus_.Dumps().MutedInstrument(static_cast<int>(layer)) == 0 ? 1 : 0;
+        if (record.value != sounds) {
             record.previousValue = record.value;
-            record.value = 1;
+            record.value = sounds;
         }
         if (ControlBase* button = Control(edit_item::kFirstMute + static_cast<int>(layer))) {
             button->Refresh();
@@ -247,12 +255,12 @@ void EditPopup::ShowMutesOff() {
 
 void EditPopup::UnmuteAll() {
     proteus_.Dumps().UnmuteAllLayers();
-    ShowMutesOff();
+    ShowMutes();
 }
 
 void EditPopup::ForgetMutes() {
     proteus_.Dumps().ForgetMutes();
-    ShowMutesOff();
+    ShowMutes();
 }
 
 void EditPopup::OnHide() {

@@ -150,7 +150,7 @@ private:
     void UnmuteAll();
     // The edit buffer holds another preset: the remembered instruments are dropped unsent.
     void ForgetMutes();
-    void ShowMutesOff();
+    void ShowMutes();
 
     // The description of the preset on the channel into EDIT_TOOLTIP.
     void TakeDescription();
