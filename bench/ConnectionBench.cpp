@@ -6,7 +6,9 @@
 // real unit's input buffer, so a window too deep or too fast shows as messages it dropped. For
 // each connection: requests sent, bytes each way, protocol time, the wire floor (the busier
 // direction's bytes at 3,125 bytes a second), their ratio, the requests sent again after a lost
-// reply, the messages the module dropped, and the CPU time the process spent.
+// reply, the messages the module dropped, and the CPU time the process spent. After the warm
+// connection the preset editor is opened (every control reads its records) and its layer changed
+// (every layer control reads again): the same figures and the records read twice.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/PresetEditorOpen.h"
 #include "emulator/ModuleProfile.h"
 #include "module/link/Proteus.h"
 #include "platform/SettingsStore.h"
@@ -48,6 +51,17 @@ struct WindowSettings {
 class Bench {
 public:
     explicit Bench(const emulator::ModuleProfile& profile) : rig_(profile, UnitTiming()) {}
+
+    // A warm connection, then the preset editor opened on it and its layer changed.
+    bool OpenPresetEditor() {
+        Proteus proteus(rig_.Devices(), rig_.Clock());
+        const bool connected = rig_.Connect(proteus);
+        if (connected) {
+            bench::MeasurePresetEditor(rig_, proteus);
+        }
+        proteus.ClosePort();
+        return connected;
+    }
 
     Figures Connect() {
         rig_.Port().Traffic().Clear();
@@ -132,7 +146,8 @@ bool Measure(const std::filesystem::path& root, const emulator::ModuleProfile& p
     const Figures warm = bench.Connect();
     Print("first connection", first);
     Print("warm connection", warm);
-    return first.connected && warm.connected;
+    const bool editor = bench.OpenPresetEditor();
+    return first.connected && warm.connected && editor;
 }
 
 int Run(const std::vector<std::string>& extras) {

@@ -13,7 +13,12 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "controls/kinds/ButtonCtrls.h"
+#include "controls/kinds/PopupSwitchCtrl.h"
+#include "controls/kinds/TrackerCtrl.h"
 #include "document/Document.h"
+#include "emulator/GeneratedContent.h"
+#include "emulator/ModuleProfile.h"
 #include "gallery/ControlSampler.h"
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
@@ -28,11 +33,15 @@
 #include "ui/keyboard/KeyboardStrip.h"
 #include "ui/logwindow/LoggerPopup.h"
 #include "ui/mainpanel/MainWindow.h"
+#include "ui/mainpanel/PanelPopups.h"
+#include "ui/preseteditor/PresetEditorWindow.h"
 #include "ui/savepreset/SavePresetDialog.h"
 
 namespace tonarch {
 
 namespace {
+
+constexpr std::int32_t kCoreRom = 3;
 
 // Lets the window system lay out and paint what was just shown.
 void Settle() {
@@ -78,6 +87,44 @@ private:
     std::string suffix_;
     bool failed_ = false;
 };
+
+// The first preset of the virtual module's core ROM whose third layer plays an instrument.
+std::int32_t ThreeLayerPreset() {
+    const emulator::ModuleProfile profile = emulator::ArpModuleProfile();
+    for (int number = 0; number < 512; ++number) {
+        if (emulator::GeneratedPreset(profile, kCoreRom, number).Get(LAYER_INSTRUMENT, 2) != 0) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+// The preset editor opened by the panel's switch on a three-layer preset: layer 2 selected,
+// layer 3 muted, one filter edit to undo. Everything is taken back afterwards.
+void PicturePresetEditor(Document& document, MainWindow& window, Writer& writer) {
+    MainPanelPresenter& panel = window.Presenter();
+    Parameter preset = document.Module().FindParameter(MULTIMODE_PRESET);
+    preset.ChangeValue(ThreeLayerPreset(), kCoreRom);
+    panel.ParameterEdit(preset);
+    PopupSwitchCtrl& editSwitch = panel.PopupSwitch(panel_item::kEditPreset);
+    editSwitch.Click();
+    auto* made = dynamic_cast<QtPanelPopup*>(panel.FindPanelPopup(EditPopup::kName));
+    auto* shown = made != nullptr ? dynamic_cast<PresetEditorWindow*>(made->Window()) : nullptr;
+    if (shown == nullptr) {
+        writer.Fail("PresetEditor", "was not made by the main panel");
+        return;
+    }
+    EditPopup& editor = shown->Editor();
+    editor.Control(edit_item::kLayer)->Commit(1);
+    editor.Made(edit_item::kFirstMute + 2).toggle->Click();
+    TrackerCtrl& frequency = *editor.Made(edit_item::kFrequency).tracker;
+    frequency.Commit(frequency.Value() > 100 ? frequency.Value() - 40 : frequency.Value() + 40);
+    shown->adjustSize();
+    writer.Picture("PresetEditor", *shown);
+    editor.TakeBackLastEdit();
+    editor.Made(edit_item::kFirstMute + 2).toggle->Click();
+    editSwitch.Click();
+}
 
 }  // namespace
 
@@ -206,6 +253,7 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
         graphs.show();
         writer.Picture("EnvelopeGraph", graphs);
     }
+    PicturePresetEditor(document, window, writer);
     {
         AboutDialog about(&document.Module(), &window);
         about.show();

@@ -108,7 +108,7 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
     DrawButtonFace(painter, *this, pressed, Caption(), Qt::AlignCenter);
     if (lamp_) {
         const auto* toggle = dynamic_cast<const SwitchCtrl*>(&button_);
-        const bool on = toggle != nullptr && toggle->IsOn();
+        const bool on = toggle != nullptr && toggle->LampLit();
         const QRect lamp(6 + (pressed ? 1 : 0), height() / 2 - 3 + (pressed ? 1 : 0), 6, 6);
         painter.fillRect(lamp, on ? QColor(255, 196, 64) : QColor(70, 60, 50));
         // Set in the button as the slider's thumb is in its track.

@@ -34,6 +34,13 @@ public:
     // the reload notifier also runs the dialog's own reload step.
     virtual void DistributeChange(const Parameter& changed);
     virtual void Reload() {}
+    // The owner asks before a guarded edit (the channel, its preset): the dialog's controls may
+    // refuse; a dialog with rules of its own adds them.
+    virtual bool OnOwnerEditing(const Parameter& parameter) {
+        return AskControlsEditing(parameter);
+    }
+    // The owner refreshes its controls (at each connection): the dialog's follow.
+    virtual void OnOwnerRefresh() { RefreshControls(); }
 
     const std::string& Title() const { return title_; }
     const std::string& HelpTopic() const { return helpTopic_; }

@@ -16,10 +16,10 @@ public:
         dialog_.DistributeChange(changed);
     }
     bool OnParameterEditing(const Parameter& parameter) override {
-        return dialog_.AskControlsEditing(parameter);
+        return dialog_.OnOwnerEditing(parameter);
     }
     void OnModuleDataChanged() override { dialog_.NotifyModuleDataChanged(); }
-    void Refresh() override { dialog_.RefreshControls(); }
+    void Refresh() override { dialog_.OnOwnerRefresh(); }
     void Stop() override { dialog_.StopControls(); }
 
 private:

@@ -40,6 +40,8 @@ public:
     explicit SwitchCtrl(ControlListener& listener) : ButtonCtrl(listener) {}
 
     bool IsOn() const { return on_; }
+    // Whether a lamp on the switch is lit: while on, unless the kind says otherwise.
+    virtual bool LampLit() const { return on_; }
     bool IsPressed() const override { return on_ || ButtonCtrl::IsPressed(); }
     void Click() override;
     void Refresh() override;
@@ -54,9 +56,12 @@ class LitButtonCtrl : public SwitchCtrl {
 public:
     using SwitchCtrl::SwitchCtrl;
 };
+// Its lamp is lit while its record is 0: a setting that is on when the module's value is off
+// ("Follow Kbd" over the layer's non-transpose).
 class UnLitButtonCtrl : public SwitchCtrl {
 public:
     using SwitchCtrl::SwitchCtrl;
+    bool LampLit() const override { return !IsOn(); }
 };
 
 // Asks the user for a colour (0x00BBGGRR), starting from the given one; none when cancelled.

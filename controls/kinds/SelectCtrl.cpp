@@ -56,7 +56,9 @@ std::string SelectCtrl::ComputeCaption() {
     }
     const std::string name =
         DoubleAmpersands(Listener().GetObjectName(kind_, record->romId, record->value));
-    if (showRom_ && !name.empty() && FoldCase(name) != FoldCase(kNotInstalled)) {
+    // A number below 0 names no object (a preset without a riff): there is no ROM to name.
+    if (showRom_ && !name.empty() && record->value >= 0 &&
+        FoldCase(name) != FoldCase(kNotInstalled)) {
         std::string rom;
         if (Proteus* proteus = Listener().GetProteus()) {
             rom = proteus->RomName(record->romId);

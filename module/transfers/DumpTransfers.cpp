@@ -262,7 +262,15 @@ bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, c
         return UploadShortPreset(first) &&
                (ModuleTookUpload(link_, reason) || Fail("upload preset", reason));
     }
-    return UploadWholePreset(messages, quiet);
+    if (!UploadWholePreset(messages, quiet)) {
+        return false;
+    }
+    // Another preset now fills the edit buffer: the instruments remembered for its muted layers
+    // belong to the one it replaced, and must never be written into the new one's layers.
+    if (rewrite && preset == kEditBuffer) {
+        ForgetMutes();
+    }
+    return true;
 }
 
 bool DumpTransfers::UploadShortPreset(std::span<const std::uint8_t> message) {

@@ -388,6 +388,24 @@ TEST_F(PresetDumpsTest, SectionsGiveLayerDataRiffAndMuting) {
     EXPECT_TRUE(proteus->Dumps().DownloadRiffData(kRom, 1, riff));
 }
 
+TEST_F(PresetDumpsTest, AWholePresetUploadedIntoTheEditBufferDropsTheMuteMemory) {
+    LayerData layer;
+    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 0, layer));
+    ASSERT_NE(layer.instrument, 0);
+    ASSERT_TRUE(proteus->Dumps().MuteLayer(0, true));
+    DumpList replacement;
+    ASSERT_TRUE(proteus->Dumps().DownloadPreset(kHandshaken, kRom, 1, -1, false, replacement));
+    ASSERT_TRUE(proteus->Dumps().UploadPreset(true, -1, -1, replacement, true));
+    EXPECT_FALSE(proteus->Dumps().AnyLayerMuted());
+    // Nothing of the old preset goes into the new one's layer.
+    LayerData uploaded;
+    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 0, uploaded));
+    proteus->Dumps().UnmuteAllLayers();
+    LayerData after;
+    ASSERT_TRUE(proteus->Dumps().DownloadLayerData(0, -1, 0, after));
+    EXPECT_EQ(after.instrument, uploaded.instrument);
+}
+
 TEST_F(PresetDumpsTest, SectionUploadToAnUnnamedLayerAsksWhichOne) {
     DumpList section;
     ASSERT_TRUE(proteus->Dumps().DownloadPreset(0x22, 0, -1, 0, false, section));

@@ -7,6 +7,7 @@
 #include "ui/ControlHost.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"
+#include "ui/preseteditor/PresetEditorWindow.h"
 
 namespace tonarch {
 
@@ -29,19 +30,35 @@ QString EditorTitle(const std::string& name) {
     if (name == "SetupInfo") {
         return QStringLiteral("Setup Info Editor");
     }
+    // The preset editor's own popups.
+    if (name == "PresetPatchCords") {
+        return QStringLiteral("Preset Patch Cords");
+    }
+    if (name == "PresetLinks") {
+        return QStringLiteral("Preset Links");
+    }
+    if (name == "LayerPatchCords") {
+        return QStringLiteral("Layer Patch Cords");
+    }
+    if (name == "PresetArp") {
+        return QStringLiteral("Preset Arp Settings");
+    }
+    if (name == "Tuning") {
+        return QStringLiteral("Tuning Editor");
+    }
     return QString::fromStdString(name);
 }
 
 }  // namespace
 
 EditorPlaceholder::EditorPlaceholder(const std::string& name, ControlListener& owner,
-                                     QWidget* parent)
-    : PopupWindow(std::make_unique<tonarch::Popup>(name, true, &owner), parent) {
+                                     QWidget* parent, bool topLevel)
+    : PopupWindow(std::make_unique<tonarch::Popup>(name, topLevel, &owner), parent) {
     const QString title = EditorTitle(name);
     setWindowTitle(title);
     auto* text = new QLabel(
         QStringLiteral("The %1 is coming in a later version.\nUntil then this window only opens "
-                       "and closes with its switch on the main panel.")
+                       "and closes with its switch.")
             .arg(title),
         &Host());
     text->setWordWrap(true);
@@ -69,7 +86,7 @@ void QtPanelPopup::TakeFocus() {
 }
 
 QtPanelPopups::QtPanelPopups(QWidget* parent, Proteus& proteus)
-    : parent_(parent), source_(proteus) {}
+    : parent_(parent), proteus_(proteus), source_(proteus) {}
 
 std::unique_ptr<PanelPopup> QtPanelPopups::MakeSelectionPopup(const std::string& name, int kind) {
     auto* window = new NameSelectionPopup(name, kind, *owner_, source_, parent_);
@@ -78,6 +95,11 @@ std::unique_ptr<PanelPopup> QtPanelPopups::MakeSelectionPopup(const std::string&
 }
 
 std::unique_ptr<PanelPopup> QtPanelPopups::MakeEditorPopup(const std::string& name) {
+    if (name == EditPopup::kName) {
+        auto* editor = new PresetEditorWindow(*owner_, proteus_, parent_);
+        editor->hide();
+        return std::make_unique<QtPanelPopup>(editor);
+    }
     auto* window = new EditorPlaceholder(name, *owner_, parent_);
     window->hide();
     return std::make_unique<QtPanelPopup>(window);

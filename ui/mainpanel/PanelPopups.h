@@ -16,7 +16,9 @@ class Proteus;
 // remembers its place and takes the focus as the editor will.
 class EditorPlaceholder : public PopupWindow {
 public:
-    EditorPlaceholder(const std::string& name, ControlListener& owner, QWidget* parent);
+    // topLevel false: a popup of another editor, whose edits would go through that editor.
+    EditorPlaceholder(const std::string& name, ControlListener& owner, QWidget* parent,
+                      bool topLevel = true);
 };
 
 // A popup window of the main panel; deleting it deletes the window.
@@ -45,6 +47,7 @@ public:
 
 private:
     QWidget* parent_;
+    Proteus& proteus_;
     ControlListener* owner_ = nullptr;
     ProteusNameSource source_;
 };

@@ -1,0 +1,143 @@
+#include "ui/preseteditor/PresetEditorWindow.h"
+
+#include <algorithm>
+
+#include "controls/kinds/EnvGraphCtrl.h"
+#include "controls/kinds/MenuCtrl.h"
+#include "controls/kinds/ValueCtrls.h"
+#include "ui/ControlHost.h"
+#include "ui/ControlWidgets.h"
+#include "ui/EnvGraphWidget.h"
+#include "ui/NameSelectionPopup.h"
+#include "ui/QtConversions.h"
+#include "ui/mainpanel/PanelPopups.h"
+#include "ui/preseteditor/AskSavePreset.h"
+#include "ui/preseteditor/PresetEditorLayout.h"
+
+namespace tonarch {
+
+namespace {
+
+constexpr int kSliderWidth = 116;
+constexpr int kWidestMenu = 136;
+constexpr int kEnvelopeHeight = 118;
+
+constexpr int kInstrumentWidth = 220;
+// The layer strip's menus offer short names; the strip must fit in one row.
+constexpr int kStripMenuWidth = 104;
+
+bool InLayerStrip(int item) {
+    return item == edit_item::kLayer || item == 1034 || item == 1035 || item == 1036;
+}
+
+// A menu is as wide as the longest name it offers, up to widest.
+void FitMenu(MenuWidget& widget, MenuCtrl& model, int widest) {
+    int needed = 0;
+    for (const MenuCtrlItem& entry : model.Items()) {
+        needed = std::max(needed, widget.fontMetrics().horizontalAdvance(Text(entry.text)) + 36);
+    }
+    widget.setMinimumWidth(std::min(needed, widest));
+}
+
+}  // namespace
+
+PresetEditorWindow::PresetEditorWindow(ControlListener& panel, Proteus& proteus, QWidget* parent)
+    : PopupWindow(std::make_unique<EditPopup>(panel, proteus), parent) {
+    setWindowTitle(QStringLiteral("Preset Editor"));
+    Host().SetTooltipId(EditPopup::kEditorTooltip);
+    PlaceWidgets();
+    LayOutPresetEditor(widgets_, &Host());
+    EditPopup& editor = Editor();
+    editor.SetChooseSavePreset(
+        [this, &proteus](std::int32_t proposed) { return AskSavePreset(this, proposed, proteus); });
+    editor.SetLayoutHook([this] { ShowLayout(); });
+    editor.InitialiseWindow([this, &editor](const std::string& name) {
+        auto* window = new EditorPlaceholder(name, editor, this, false);
+        window->hide();
+        return std::make_unique<QtPanelPopup>(window);
+    });
+    ShowLayout();
+    Initialise();
+}
+
+PresetEditorWindow::~PresetEditorWindow() {
+    // The owned popups go before the editor they are registered with.
+    Editor().DestroyWindow();
+}
+
+QWidget* PresetEditorWindow::WidgetOf(int item) const {
+    const auto found = widgets_.find(item);
+    return found == widgets_.end() ? nullptr : found->second;
+}
+
+void PresetEditorWindow::PlaceWidgets() {
+    ControlHost& host = Host();
+    for (const auto& [row, control] : Editor().ControlsInOrder()) {
+        const EditControl& kinds = Editor().Made(row->item);
+        ControlWidget* widget = nullptr;
+        if (kinds.tracker != nullptr) {
+            widget = host.Place<TrackerWidget>(*kinds.tracker);
+            widget->setMinimumWidth(kSliderWidth);
+        } else if (kinds.menu != nullptr) {
+            auto* menu = host.Place<MenuWidget>(*kinds.menu);
+            // The effect's delay shares a column with the effect's sliders.
+            const int widest = InLayerStrip(row->item)                    ? kStripMenuWidth
+                               : row->kind == EditClass::kFxMenuWithOther ? kSliderWidth
+                                                                          : kWidestMenu;
+            FitMenu(*menu, *kinds.menu, widest);
+            widget = menu;
+        } else if (kinds.selector != nullptr) {
+            widget = host.Place<SelectWidget>(*kinds.selector);
+            widget->setMinimumWidth(row->item == edit_item::kInstrument ? kInstrumentWidth
+                                                                        : kSliderWidth);
+        } else if (kinds.envelope != nullptr) {
+            widget = host.Place<EnvGraphWidget>(*kinds.envelope);
+            widget->setMinimumHeight(kEnvelopeHeight);
+        } else if (kinds.name != nullptr) {
+            widget = host.Place<FieldWidget>(*kinds.name);
+        } else if (kinds.button != nullptr) {
+            auto* button = host.Place<ButtonWidget>(*kinds.button);
+            const bool lamp =
+                row->kind == EditClass::kLitButton || row->kind == EditClass::kUnLitButton;
+            button->SetLamp(lamp);
+            // The lamp stands left of the text: room for both. The mutes are a narrow row.
+            const bool mute =
+                row->item >= edit_item::kFirstMute && row->item < edit_item::kFirstMute + 4;
+            const int text = mute
+                                 ? button->fontMetrics().horizontalAdvance(QStringLiteral("4")) + 24
+                                 : button->sizeHint().width();
+            button->setMinimumWidth(text + (lamp ? 20 : 8));
+            if (mute) {
+                button->setMaximumWidth(button->minimumWidth());
+            }
+            widget = button;
+        } else if (auto* label = dynamic_cast<LabelCtrl*>(control)) {
+            widget = host.Place<LabelWidget>(*label);
+        }
+        if (widget == nullptr) {
+            continue;
+        }
+        // Nothing is squeezed below the height its text needs.
+        widget->setMinimumHeight(std::max(widget->minimumHeight(), widget->sizeHint().height()));
+        widget->setObjectName(QString::number(row->item));
+        widgets_[row->item] = widget;
+    }
+    // The history buttons name what they take back: room for the longer names.
+    for (const int item : {edit_item::kUndo, edit_item::kRedo}) {
+        widgets_.at(item)->setMinimumWidth(widgets_.at(item)->fontMetrics().horizontalAdvance(
+                                               QStringLiteral("Redo LAYER_DBL_DETUNE_WIDTH")) +
+                                           16);
+    }
+}
+
+void PresetEditorWindow::ShowLayout() {
+    for (const auto& [item, widget] : widgets_) {
+        widget->setVisible(Editor().IsShown(item));
+    }
+}
+
+bool PresetEditorWindow::OnCommand(int command) {
+    return Editor().OnCommand(command) || PopupWindow::OnCommand(command);
+}
+
+}  // namespace tonarch
