@@ -14,12 +14,12 @@
 namespace tonarch {
 namespace {
 
-constexpr std::int32_t kRom = 3;
+constexpr std::int32_t kChannelRom = 3;
 
 // A user bank of 16 presets and a ROM of 8, named after their places.
 class SmallBankSource : public ObjectNameSource {
 public:
-    std::vector<Rom> Roms(int) override { return {{0, 16}, {kRom, 8}}; }
+    std::vector<Rom> Roms(int) override { return {{0, 16}, {kChannelRom, 8}}; }
     std::string ObjectName(int, std::int32_t simmId, std::int32_t number) override {
         return Format("%s %d", simmId == 0 ? "User" : "Rom", number);
     }
@@ -46,7 +46,7 @@ public:
 
 class SavePresetDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override { window.channelPreset.romId = kRom; }
+    void SetUp() override { window.channelPreset.romId = kChannelRom; }
 
     AskingWindow window;
 };
@@ -59,7 +59,7 @@ TEST_F(SavePresetDlgTest, ThePickerStartsOnTheProposedUserPresetAndAsksNothing) 
     EXPECT_EQ(record.romId, 0);
     EXPECT_EQ(record.value, 9);
     // The channel's preset stays in the previous fields.
-    EXPECT_EQ(record.previousRomId, kRom);
+    EXPECT_EQ(record.previousRomId, kChannelRom);
     EXPECT_EQ(record.previousValue, 5);
     EXPECT_EQ(record.maximum, 1023);
 
@@ -89,7 +89,7 @@ TEST_F(SavePresetDlgTest, TheSelectionOpensOnTheUserBankAndOnlyUserPresetsAreTak
     EXPECT_EQ(dialog.Chosen(), 12);
     EXPECT_THAT(dialog.Picker().Caption(), ::testing::StartsWith("User 12 ("));
     // A ROM preset cannot be overwritten.
-    EXPECT_FALSE(dialog.Picker().OnSelect(kObjectPreset, kRom, 2));
+    EXPECT_FALSE(dialog.Picker().OnSelect(kObjectPreset, kChannelRom, 2));
     EXPECT_EQ(dialog.Chosen(), 12);
     EXPECT_EQ(dialog.Record().romId, 0);
 
@@ -97,7 +97,7 @@ TEST_F(SavePresetDlgTest, TheSelectionOpensOnTheUserBankAndOnlyUserPresetsAreTak
     EXPECT_TRUE(window.edits.empty());
     EXPECT_TRUE(window.requests.empty());
     EXPECT_EQ(window.channelPreset.value, 5);
-    EXPECT_EQ(window.channelPreset.romId, kRom);
+    EXPECT_EQ(window.channelPreset.romId, kChannelRom);
 }
 
 TEST_F(SavePresetDlgTest, ClosingTheDialogLetsTheSelectionGo) {

@@ -11,8 +11,8 @@
 #include "ui/NameSelectionPopup.h"
 #include "ui/QtConversions.h"
 #include "ui/mainpanel/PanelPopups.h"
-#include "ui/preseteditor/AskSavePreset.h"
 #include "ui/preseteditor/PresetEditorLayout.h"
+#include "ui/savepreset/SavePresetDialog.h"
 
 namespace tonarch {
 
@@ -48,8 +48,9 @@ PresetEditorWindow::PresetEditorWindow(ControlListener& panel, Proteus& proteus,
     PlaceWidgets();
     LayOutPresetEditor(widgets_, &Host());
     EditPopup& editor = Editor();
-    editor.SetChooseSavePreset(
-        [this, &proteus](std::int32_t proposed) { return AskSavePreset(this, proposed, proteus); });
+    editor.SetChooseSavePreset([this, &editor](std::int32_t proposed) {
+        return ChooseSavePreset(this, editor, proposed);
+    });
     editor.SetLayoutHook([this] { ShowLayout(); });
     editor.InitialiseWindow([this, &editor](const std::string& name) {
         auto* window = new EditorPlaceholder(name, editor, this, false);

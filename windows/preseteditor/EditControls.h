@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "catalogue/ValueNameTables.h"
+#include "controls/kinds/MenuPictures.h"
 
 namespace tonarch {
 
@@ -52,6 +53,8 @@ struct EditControlRow {
     int objectKind = 0;
     int popupCaption = 0;
     int characters = 0;
+    // The pictures beside a menu's names.
+    MenuPictureSet pictures = MenuPictureSet::kNone;
 };
 
 // The controls a musician reads together, under a heading.

@@ -82,7 +82,11 @@ constexpr std::array kPitchRows{
                    0,
                    20169,
                    {},
-                   Names::LAYER_GLIDE_CURVE},
+                   Names::LAYER_GLIDE_CURVE,
+                   0,
+                   0,
+                   0,
+                   MenuPictureSet::kGlideCurves},
 };
 
 constexpr std::array kSampleRows{

@@ -127,6 +127,7 @@ void EditPopup::BindControl(const EditControlRow& row, ControlBase& control, Edi
         case EditClass::kMenu:
         case EditClass::kFxMenu:
             kinds.menu->Setup(MenuCtrl::kPlain, &proteus_.ValueNames(row.names), row.tooltip);
+            kinds.menu->SetPictures(row.pictures);
             break;
         case EditClass::kMenuWithOther:
         case EditClass::kFxMenuWithOther:
