@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
@@ -49,11 +50,14 @@ std::unique_ptr<QWidget> Filled(const QColor& colour, QWidget* parent = nullptr)
     return widget;
 }
 
-// Runs the event loop until the window system has shown window (a condition, not a time).
+// Runs the event loop until the window system has shown window (a condition, not a time): each
+// round waits for the next event, and a ticking timer bounds the rounds when none comes.
 bool ShownOnScreen(QWidget& window) {
     window.show();
+    QTimer tick;
+    tick.start(10);
     for (int round = 0; round < 1000 && !window.windowHandle()->isExposed(); ++round) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QApplication::processEvents();
     return window.windowHandle()->isExposed();
