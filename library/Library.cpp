@@ -2,21 +2,21 @@
 
 namespace tonarch {
 
-std::optional<std::int64_t> Library::Add(const SoundRecord& record, const SoundPlace& place) {
+std::optional<Library::Added> Library::Add(const SoundRecord& record, const SoundPlace& place) {
     SqliteTransaction transaction(db_);
     if (!transaction.IsBegun()) {
         return std::nullopt;
     }
     const auto sound = FindOrInsertSound(record, place.seen);
-    if (!sound || !AddName(*sound, record.name) || !AddPlace(*sound, place) ||
+    if (!sound || !AddName(sound->id, record.name) || !AddPlace(sound->id, place) ||
         !transaction.Commit()) {
         return std::nullopt;
     }
     return sound;
 }
 
-std::optional<std::int64_t> Library::FindOrInsertSound(const SoundRecord& record,
-                                                       const std::string& seen) {
+std::optional<Library::Added> Library::FindOrInsertSound(const SoundRecord& record,
+                                                         const std::string& seen) {
     SqliteStatement find(db_, "SELECT id FROM sounds WHERE fingerprint = ?1");
     if (!find.Bind(1, record.fingerprint).Step()) {
         return std::nullopt;
@@ -25,7 +25,8 @@ std::optional<std::int64_t> Library::FindOrInsertSound(const SoundRecord& record
         const std::int64_t id = find.Integer(0);
         SqliteStatement touch(db_,
                               "UPDATE sounds SET last_seen = max(last_seen, ?2) WHERE id = ?1");
-        return touch.Bind(1, id).Bind(2, seen).Run() ? std::optional(id) : std::nullopt;
+        return touch.Bind(1, id).Bind(2, seen).Run() ? std::optional(Added{id, false})
+                                                     : std::nullopt;
     }
     SqliteStatement insert(db_,
                            "INSERT INTO sounds(kind, fingerprint, name, category, dump, last_seen) "
@@ -47,7 +48,7 @@ std::optional<std::int64_t> Library::FindOrInsertSound(const SoundRecord& record
             return std::nullopt;
         }
     }
-    return id;
+    return Added{id, true};
 }
 
 bool Library::AddName(std::int64_t sound, std::string_view name) {

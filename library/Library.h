@@ -19,8 +19,12 @@ public:
     explicit Library(SqliteDatabase& db) : db_(db) {}
 
     // Adds the object (once for each fingerprint), the name it has here and the place; a place
-    // seen again only has its date renewed. The object's id, or nothing.
-    std::optional<std::int64_t> Add(const SoundRecord& record, const SoundPlace& place);
+    // seen again only has its date renewed. The object's id and whether it is new, or nothing.
+    struct Added {
+        std::int64_t id = 0;
+        bool isNew = false;
+    };
+    std::optional<Added> Add(const SoundRecord& record, const SoundPlace& place);
 
     bool SetTag(std::int64_t sound, std::string_view tag, bool on);
     bool SetFavourite(std::int64_t sound, bool favourite);
@@ -29,8 +33,7 @@ public:
     SqliteDatabase& Database() { return db_; }
 
 private:
-    std::optional<std::int64_t> FindOrInsertSound(const SoundRecord& record,
-                                                  const std::string& seen);
+    std::optional<Added> FindOrInsertSound(const SoundRecord& record, const std::string& seen);
     bool AddName(std::int64_t sound, std::string_view name);
     bool AddPlace(std::int64_t sound, const SoundPlace& place);
 

@@ -59,6 +59,11 @@ bool SetAside(const fs::path& file, LibraryOpening& opening) {
     return true;
 }
 
+bool SetWriteAheadLogging(SqliteDatabase& db) {
+    SqliteStatement wal(db, "PRAGMA journal_mode = WAL");
+    return wal.Step();
+}
+
 int SchemaVersion(SqliteDatabase& db) {
     SqliteStatement read(db, "PRAGMA user_version");
     return read.Step() && read.HasRow() ? static_cast<int>(read.Integer(0)) : -1;
@@ -115,8 +120,7 @@ LibraryOpening OpenLibraryFile(SqliteDatabase& db, const fs::path& file,
             return opening;
         }
     }
-    SqliteStatement wal(db, "PRAGMA journal_mode = WAL");
-    if (!wal.Step()) {
+    if (!SetWriteAheadLogging(db)) {
         opening.error = db.LastError();
         return opening;
     }
