@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 25> kCommands = {{
+constexpr std::array<CliCommand, 26> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -37,6 +37,7 @@ constexpr std::array<CliCommand, 25> kCommands = {{
     {"backup", &CheckBackup, &RunBackup},
     {"restore", &CheckRestore, &RunRestore},
     {"midi", &CheckMidi, &RunMidi},
+    {"library", &CheckLibrary, &RunLibrary},
 }};
 
 }  // namespace

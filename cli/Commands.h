@@ -118,6 +118,9 @@ int RunRestore(CommandContext& context);
 // preset save-edit and preset doc, which preset hands on.
 std::string CheckPresetSaving(const CliRequest& request);
 int RunPresetSaving(CommandContext& context);
+// library import, find, show, dups, diff, compare, send and tag.
+std::string CheckLibrary(const CliRequest& request);
+int RunLibrary(CommandContext& context);
 // A preset number, "bank:place" or "edit" (the edit buffer, -1).
 std::optional<std::int32_t> ParsePresetWord(const std::string& word);
 

@@ -31,7 +31,7 @@ std::optional<Library::Added> Library::FindOrInsertSound(const SoundRecord& reco
     SqliteStatement insert(db_,
                            "INSERT INTO sounds(kind, fingerprint, name, category, dump, last_seen) "
                            "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    insert.Bind(1, KindWord(record.kind))
+    insert.Bind(1, SoundKindWord(record.kind))
         .Bind(2, record.fingerprint)
         .Bind(3, record.name)
         .Bind(4, record.category)

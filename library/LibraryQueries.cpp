@@ -90,8 +90,9 @@ std::optional<std::vector<std::int64_t>> FindSounds(SqliteDatabase& db,
     } else if (!search.text.empty()) {
         find.Bind(2, search.text);
     }
-    BindOptional(find, 3,
-                 search.kind ? std::optional(std::string(KindWord(*search.kind))) : std::nullopt);
+    BindOptional(
+        find, 3,
+        search.kind ? std::optional(std::string(SoundKindWord(*search.kind))) : std::nullopt);
     BindOptional(find, 4, search.category);
     if (search.rom) {
         find.Bind(5, std::int64_t{*search.rom});
@@ -140,7 +141,7 @@ std::optional<LibraryEntry> LoadEntry(SqliteDatabase& db, std::int64_t id) {
     }
     LibraryEntry entry;
     entry.id = id;
-    entry.kind = KindOfWord(sound.Text(0)).value_or(SoundKind::kPreset);
+    entry.kind = SoundKindOfWord(sound.Text(0)).value_or(SoundKind::kPreset);
     entry.name = sound.Text(1);
     entry.category = sound.Text(2);
     entry.fingerprint = sound.Text(3);

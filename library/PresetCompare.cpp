@@ -13,12 +13,20 @@ namespace {
 
 using ValueKey = std::pair<std::int32_t, int>;  // number and layer
 
+// The catalogue's names of the preset and layer parameters, and of the ROM id companions
+// their values carry beside them.
 std::map<std::int32_t, std::string_view> CatalogueNames() {
     std::map<std::int32_t, std::string_view> names;
     for (const auto group : {catalogue::PresetParameters(), catalogue::PresetArpParameters(),
                              catalogue::LayerParameters()}) {
         for (const ParameterDefinition& definition : group) {
             names.emplace(definition.number, definition.name);
+            Parameter parameter(definition);
+            std::string_view companionName;
+            const std::int32_t companion = RomIdCompanion(parameter, &companionName);
+            if (companion >= 0) {
+                names.emplace(companion, companionName);
+            }
         }
     }
     return names;

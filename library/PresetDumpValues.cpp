@@ -4,6 +4,7 @@
 
 #include "module/transfers/PresetDumpLayout.h"
 #include "protocol/SysExFields.h"
+#include "protocol/SysExFileWalk.h"
 #include "protocol/SysExValue.h"
 
 namespace tonarch {
@@ -80,6 +81,19 @@ PresetValues ReadPresetValues(const WholePresetDump& dump) {
         }
     }
     return read;
+}
+
+std::optional<PresetValues> ReadPresetValuesFromBytes(std::span<const std::uint8_t> bytes) {
+    const SysExFileLayout layout = WalkSysExFile(bytes);
+    DumpMessages messages;
+    for (const SysExFileMessage& message : layout.messages) {
+        messages.push_back(bytes.subspan(message.offset, message.length));
+    }
+    const auto dump = JoinWholePresetDump(messages);
+    if (!layout.damage.empty() || !dump) {
+        return std::nullopt;
+    }
+    return ReadPresetValues(*dump);
 }
 
 }  // namespace tonarch

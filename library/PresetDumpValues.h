@@ -37,5 +37,8 @@ struct PresetValues {
 // The name and the values of a whole dump, read as far as its data goes; places no parameter
 // has are left out.
 PresetValues ReadPresetValues(const WholePresetDump& dump);
+// The same from the bytes of a whole dump's messages one after another; nothing when they are
+// no whole preset dump.
+std::optional<PresetValues> ReadPresetValuesFromBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace tonarch

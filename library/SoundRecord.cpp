@@ -74,7 +74,7 @@ std::optional<SoundRecord> ReadPreset(const DumpMessages& messages) {
     record.roms = RomsNeeded(values);
     record.slot = dump->header.preset;
     record.bank = dump->header.romId;
-    SoundFingerprint fingerprint(KindWord(record.kind));
+    SoundFingerprint fingerprint(SoundKindWord(record.kind));
     for (const int count : dump->header.counts) {
         fingerprint.AddNumber(count);
     }
@@ -97,7 +97,7 @@ std::optional<SoundRecord> ReadArp(std::span<const std::uint8_t> message) {
     const std::size_t stepBytes = 2 * static_cast<std::size_t>(fields.Value14(ArpField::kShape)) *
                                   static_cast<std::size_t>(fields.Value14(ArpField::kShape + 2));
     const auto rest = fields.Rest(ArpField::kSteps);
-    SoundFingerprint fingerprint(KindWord(record.kind));
+    SoundFingerprint fingerprint(SoundKindWord(record.kind));
     fingerprint.Add(message.subspan(ArpField::kShape, ArpField::kName - ArpField::kShape));
     fingerprint.Add(rest.subspan(0, std::min(stepBytes, rest.size())));
     record.fingerprint = fingerprint.Hex();
@@ -113,7 +113,7 @@ std::optional<SoundRecord> ReadSetup(std::span<const std::uint8_t> message) {
     record.kind = SoundKind::kSetup;
     record.name = TrimmedText(fields, SetupField::kName, SetupField::kNameLength);
     const std::size_t nameEnd = SetupField::kName + SetupField::kNameLength;
-    SoundFingerprint fingerprint(KindWord(record.kind));
+    SoundFingerprint fingerprint(SoundKindWord(record.kind));
     fingerprint.Add(message.subspan(6, SetupField::kName - 6));
     fingerprint.Add(message.subspan(nameEnd, SetupField::kDeviceId - nameEnd));
     fingerprint.Add(fields.Rest(SetupField::kDeviceId + 2));
@@ -129,7 +129,7 @@ std::optional<SoundRecord> ReadTuning(std::span<const std::uint8_t> message) {
     record.slot = fields.Byte(TuningField::kProgram);
     // The notes without the checksum before the closing byte.
     const auto notes = fields.Rest(TuningField::kNotes);
-    SoundFingerprint fingerprint(KindWord(record.kind));
+    SoundFingerprint fingerprint(SoundKindWord(record.kind));
     fingerprint.Add(notes.empty() ? notes : notes.first(notes.size() - 1));
     record.fingerprint = fingerprint.Hex();
     return record;
@@ -150,11 +150,11 @@ std::optional<SoundRecord> ReadOneMessage(std::span<const std::uint8_t> message)
 
 }  // namespace
 
-std::string_view KindWord(SoundKind kind) {
+std::string_view SoundKindWord(SoundKind kind) {
     return kKindWords[static_cast<std::size_t>(kind)];
 }
 
-std::optional<SoundKind> KindOfWord(std::string_view word) {
+std::optional<SoundKind> SoundKindOfWord(std::string_view word) {
     for (std::size_t i = 0; i < kKindWords.size(); ++i) {
         if (kKindWords[i] == word) {
             return static_cast<SoundKind>(i);

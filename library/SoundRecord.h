@@ -13,8 +13,8 @@ namespace tonarch {
 
 // The kinds of object the library keeps.
 enum class SoundKind { kPreset, kArp, kSetup, kTuning };
-std::string_view KindWord(SoundKind kind);
-std::optional<SoundKind> KindOfWord(std::string_view word);
+std::string_view SoundKindWord(SoundKind kind);
+std::optional<SoundKind> SoundKindOfWord(std::string_view word);
 
 // What the library learns of one object from its dump.
 struct SoundRecord {
