@@ -29,18 +29,21 @@ std::optional<Library::Added> Library::FindOrInsertSound(const SoundRecord& reco
                                                      : std::nullopt;
     }
     SqliteStatement insert(db_,
-                           "INSERT INTO sounds(kind, fingerprint, name, category, dump, last_seen) "
-                           "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+                           "INSERT INTO sounds(kind, fingerprint, name, category, last_seen) "
+                           "VALUES(?1, ?2, ?3, ?4, ?5)");
     insert.Bind(1, SoundKindWord(record.kind))
         .Bind(2, record.fingerprint)
         .Bind(3, record.name)
         .Bind(4, record.category)
-        .Bind(5, std::span<const std::uint8_t>(record.dump))
-        .Bind(6, seen);
+        .Bind(5, seen);
     if (!insert.Run()) {
         return std::nullopt;
     }
     const std::int64_t id = db_.LastInsertId();
+    SqliteStatement dump(db_, "INSERT INTO dumps(sound, dump) VALUES(?1, ?2)");
+    if (!dump.Bind(1, id).Bind(2, std::span<const std::uint8_t>(record.dump)).Run()) {
+        return std::nullopt;
+    }
     SqliteStatement rom(db_, "INSERT OR IGNORE INTO roms(sound, rom) VALUES(?1, ?2)");
     for (const std::int32_t needed : record.roms) {
         rom.Reset();

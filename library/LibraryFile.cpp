@@ -59,9 +59,11 @@ bool SetAside(const fs::path& file, LibraryOpening& opening) {
     return true;
 }
 
+// With the log, a commit waits for the disk only at a checkpoint: a crash of the program loses
+// no committed change, and a loss of power at worst the last ones, never the file's order.
 bool SetWriteAheadLogging(SqliteDatabase& db) {
     SqliteStatement wal(db, "PRAGMA journal_mode = WAL");
-    return wal.Step();
+    return wal.Step() && db.Execute("PRAGMA synchronous = NORMAL");
 }
 
 int SchemaVersion(SqliteDatabase& db) {

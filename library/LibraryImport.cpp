@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -76,11 +77,27 @@ std::string WhyNoSound(std::span<const std::uint8_t> bytes) {
     return "holds no whole preset, arp, setup or tuning";
 }
 
-SoundPlace PlaceOf(const fs::path& file, const SoundRecord& record, const std::string& now) {
+// Whether a folder is a backup, looked at once for all its files.
+class BackupFolders {
+public:
+    bool Holds(const fs::path& folder) {
+        const auto known = known_.find(folder);
+        if (known != known_.end()) {
+            return known->second;
+        }
+        return known_[folder] = HoldsBackupMarker(folder);
+    }
+
+private:
+    std::map<fs::path, bool> known_;
+};
+
+SoundPlace PlaceOf(const fs::path& file, const SoundRecord& record, const std::string& now,
+                   BackupFolders& backups) {
     SoundPlace place;
     place.seen = now;
     const fs::path folder = file.parent_path();
-    if (HoldsBackupMarker(folder)) {
+    if (backups.Holds(folder)) {
         place.kind = "backup";
         place.location = folder.string();
         place.slot = SlotOfName(file).value_or(record.slot);
@@ -115,6 +132,7 @@ ImportReport ImportFolder(Library& library, const fs::path& folder, const std::s
         report.error = folder.string() + " is no folder";
         return report;
     }
+    BackupFolders backups;
     for (const fs::path& file : SysExFilesUnder(folder)) {
         ++report.files;
         std::string why;
@@ -124,7 +142,7 @@ ImportReport ImportFolder(Library& library, const fs::path& folder, const std::s
             report.skipped.push_back({file.string(), bytes ? WhyNoSound(*bytes) : why});
             continue;
         }
-        const auto added = library.Add(*record, PlaceOf(file, *record, now));
+        const auto added = library.Add(*record, PlaceOf(file, *record, now, backups));
         if (!added) {
             report.ok = false;
             report.error = "the library could not store " + file.string() + ": " +

@@ -21,14 +21,6 @@ std::string AsPhrase(const std::string& text) {
     return phrase;
 }
 
-void BindOptional(SqliteStatement& statement, int index, const std::optional<std::string>& text) {
-    if (text) {
-        statement.Bind(index, *text);
-    } else {
-        statement.BindNull(index);
-    }
-}
-
 std::optional<std::vector<std::int64_t>> Ids(SqliteStatement& statement) {
     std::vector<std::int64_t> ids;
     while (statement.Step()) {
@@ -64,44 +56,58 @@ std::vector<std::int32_t> SplitNumbers(const std::string& text) {
 
 std::optional<std::vector<std::int64_t>> FindSounds(SqliteDatabase& db,
                                                     const LibrarySearch& search) {
-    // The name's condition is chosen here, so that the full-text query is asked only with a
-    // piece to look for; the text of every variant is the program's own.
+    // Only the conditions asked for are part of the query, so that each can use its index; every
+    // piece of the text is the program's own, what the user typed is bound.
     const bool indexed = search.text.size() >= kShortestIndexedPiece;
-    std::string sql = "SELECT s.id FROM sounds s WHERE ";
+    std::string sql = "SELECT s.id FROM sounds s WHERE 1";
     if (indexed) {
         sql +=
-            "s.id IN (SELECT n.sound FROM names_search f JOIN names n ON n.id = f.rowid "
-            "WHERE names_search MATCH ?1) AND ";
+            " AND s.id IN (SELECT n.sound FROM names_search f JOIN names n ON n.id = f.rowid "
+            "WHERE names_search MATCH ?1)";
     } else if (!search.text.empty()) {
-        sql += "s.id IN (SELECT sound FROM names WHERE instr(lower(name), lower(?2)) > 0) AND ";
+        sql += " AND s.id IN (SELECT sound FROM names WHERE instr(lower(name), lower(?2)) > 0)";
     }
-    sql +=
-        "(?3 IS NULL OR s.kind = ?3) "
-        "AND (?4 IS NULL OR s.category = ?4 COLLATE NOCASE) "
-        "AND (?5 IS NULL OR s.id IN (SELECT sound FROM roms WHERE rom = ?5)) "
-        "AND (?6 IS NULL OR s.id IN (SELECT sound FROM tags WHERE tag = ?6 COLLATE NOCASE)) "
-        "AND (?7 = 0 OR s.favourite <> 0) "
-        "AND (?8 IS NULL OR s.id IN (SELECT sound FROM places "
-        "WHERE instr(lower(location), lower(?8)) > 0)) "
-        "ORDER BY s.name COLLATE NOCASE, s.id";
+    if (search.kind) {
+        sql += " AND s.kind = ?3";
+    }
+    if (search.category) {
+        sql += " AND s.category = ?4 COLLATE NOCASE";
+    }
+    if (search.rom) {
+        sql += " AND s.id IN (SELECT sound FROM roms WHERE rom = ?5)";
+    }
+    if (search.tag) {
+        sql += " AND s.id IN (SELECT sound FROM tags WHERE tag = ?6 COLLATE NOCASE)";
+    }
+    if (search.favouritesOnly) {
+        sql += " AND s.favourite <> 0";
+    }
+    if (search.place) {
+        sql +=
+            " AND s.id IN (SELECT sound FROM places WHERE instr(lower(location), lower(?7)) > 0)";
+    }
+    sql += " ORDER BY s.name COLLATE NOCASE, s.id";
     SqliteStatement find(db, sql.c_str());
     if (indexed) {
         find.Bind(1, AsPhrase(search.text));
     } else if (!search.text.empty()) {
         find.Bind(2, search.text);
     }
-    BindOptional(
-        find, 3,
-        search.kind ? std::optional(std::string(SoundKindWord(*search.kind))) : std::nullopt);
-    BindOptional(find, 4, search.category);
+    if (search.kind) {
+        find.Bind(3, SoundKindWord(*search.kind));
+    }
+    if (search.category) {
+        find.Bind(4, *search.category);
+    }
     if (search.rom) {
         find.Bind(5, std::int64_t{*search.rom});
-    } else {
-        find.BindNull(5);
     }
-    BindOptional(find, 6, search.tag);
-    find.Bind(7, std::int64_t{search.favouritesOnly ? 1 : 0});
-    BindOptional(find, 8, search.place);
+    if (search.tag) {
+        find.Bind(6, *search.tag);
+    }
+    if (search.place) {
+        find.Bind(7, *search.place);
+    }
     return Ids(find);
 }
 
@@ -175,7 +181,7 @@ std::optional<LibraryEntry> LoadEntry(SqliteDatabase& db, std::int64_t id) {
 }
 
 std::optional<std::vector<std::uint8_t>> LoadDump(SqliteDatabase& db, std::int64_t id) {
-    SqliteStatement dump(db, "SELECT dump FROM sounds WHERE id = ?1");
+    SqliteStatement dump(db, "SELECT dump FROM dumps WHERE sound = ?1");
     if (!dump.Bind(1, id).Step() || !dump.HasRow()) {
         return std::nullopt;
     }

@@ -6,7 +6,8 @@ namespace tonarch {
 namespace {
 
 // Sounds are kept once each by the fingerprint of what they sound like. Names, ROMs, places
-// and tags hang off a sound; the trigram index finds a piece of a name in any case.
+// and tags hang off a sound; the trigram index finds a piece of a name in any case. The dumps
+// are kept apart, so that a search that reads every sound reads no dump.
 constexpr const char* kFirstSchema = R"sql(
 CREATE TABLE sounds(
     id INTEGER PRIMARY KEY,
@@ -14,13 +15,15 @@ CREATE TABLE sounds(
     fingerprint TEXT NOT NULL UNIQUE,
     name TEXT NOT NULL,
     category TEXT NOT NULL,
-    dump BLOB NOT NULL,
     favourite INTEGER NOT NULL DEFAULT 0,
     note TEXT NOT NULL DEFAULT '',
     last_seen TEXT NOT NULL);
 CREATE INDEX sounds_kind ON sounds(kind);
 CREATE INDEX sounds_category ON sounds(category COLLATE NOCASE);
 CREATE INDEX sounds_favourite ON sounds(favourite) WHERE favourite <> 0;
+CREATE TABLE dumps(
+    sound INTEGER PRIMARY KEY REFERENCES sounds(id) ON DELETE CASCADE,
+    dump BLOB NOT NULL);
 CREATE TABLE names(
     id INTEGER PRIMARY KEY,
     sound INTEGER NOT NULL REFERENCES sounds(id) ON DELETE CASCADE,
