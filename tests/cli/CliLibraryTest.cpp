@@ -122,5 +122,27 @@ TEST_F(CliLibraryTest, DiffOfTwoBackups) {
               "\"after\":\"Bass:New\"}]\n");
 }
 
+TEST_F(CliLibraryTest, TheModulesBackupIsImportedAndTwoBackupsOfItAreTheSame) {
+    ASSERT_EQ(Run({"--virtual", "tiny32", "backup", "first", "--only", "presets,arps"}).status,
+              kCliOk);
+    ASSERT_EQ(Run({"--virtual", "tiny32", "backup", "second", "--only", "presets,arps"}).status,
+              kCliOk);
+    const CliResult diff = Run({"library", "diff", "first", "second"});
+    EXPECT_EQ(diff.out, "The backups hold the same objects.\n");
+
+    const CliResult first =
+        Run({"library", "import", (folder.Path() / "data" / "first").string(), "--json"});
+    EXPECT_EQ(first.status, kCliOk) << first.err;
+    EXPECT_THAT(first.out, HasSubstr("\"skipped\":[]"));
+    const CliResult second =
+        Run({"library", "import", (folder.Path() / "data" / "second").string()});
+    EXPECT_THAT(second.out, HasSubstr(" 0 new, "));
+
+    const CliResult arps = Run({"library", "find", "--kind", "arp", "--place", "second"});
+    EXPECT_FALSE(arps.out.empty());
+    const CliResult presets = Run({"library", "find", "--kind", "preset", "--rom", "3"});
+    EXPECT_FALSE(presets.out.empty()) << "the module's presets use its ROM";
+}
+
 }  // namespace
 }  // namespace tonarch
