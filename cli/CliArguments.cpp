@@ -100,6 +100,8 @@ private:
             options.help = true;
         } else if (name == "--version") {
             options.version = true;
+        } else if (name == "--no-library") {
+            options.noLibrary = true;
         } else if (name == "--json") {
             options.json = true;
         } else if (name == "--refresh") {

@@ -23,6 +23,7 @@ struct GlobalOptions {
     std::optional<std::uint32_t> retries;       // --retries N
     std::optional<int> deviceId;                // --device-id N
     bool json = false;
+    bool noLibrary = false;  // --no-library
     bool help = false;
     bool version = false;
 };

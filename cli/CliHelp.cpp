@@ -20,6 +20,8 @@ constexpr std::string_view kGlobalOptions =
     "  --retries N          how many more times a read is sent when its reply does not come\n"
     "                       (0 to 10; default: the option RequestRetries, 2)\n"
     "  --log-level N        write the log's lines up to level N (-3 to 9) on stderr\n"
+    "  --no-library         keep the presets, arps, setups and tunings this run moves out of\n"
+    "                       the library (by default each goes into it)\n"
     "  --json               results as JSON\n"
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";

@@ -10,6 +10,7 @@
 #include "cli/RunCli.h"
 #include "library/Library.h"
 #include "library/LibraryImport.h"
+#include "library/LocalTime.h"
 #include "platform/Format.h"
 
 namespace tonarch {
@@ -54,7 +55,8 @@ int RunImport(CommandContext& context) {
         return kCliFailed;
     }
     Library library(db);
-    const ImportReport report = ImportFolder(library, context.request.operands[1], LibraryNow());
+    const ImportReport report =
+        ImportFolder(library, context.request.operands[1], LocalTimestamp());
     if (context.request.options.json) {
         JsonWriter writer(context.out);
         writer.BeginObject()

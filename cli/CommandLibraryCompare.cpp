@@ -9,9 +9,7 @@
 #include "cli/LibraryCommandSupport.h"
 #include "cli/RunCli.h"
 #include "library/BackupDiff.h"
-#include "library/Library.h"
 #include "library/LibrarySend.h"
-#include "library/ModulePlace.h"
 #include "library/PresetCompare.h"
 #include "library/RomCheck.h"
 #include "platform/Format.h"
@@ -158,13 +156,8 @@ int RunLibrarySend(CommandContext& context) {
         context.err << Format("sent although the module lacks %s\n",
                               RomsText(module, result.missingRoms));
     }
+    // The library learns the module's new place of it from the transfer, as of every other.
     const bool toEditBuffer = record->kind == SoundKind::kPreset && send.destination < 0;
-    if (!toEditBuffer) {
-        Library library(db);
-        library.Add(*record, ModulePlace(module, context.session.ConfigurationName(),
-                                         send.destination >= 0 ? send.destination : record->slot,
-                                         LibraryNow()));
-    }
     context.out << Format(
         "sent %s to %s\n", record->name,
         toEditBuffer ? std::string("the edit buffer")

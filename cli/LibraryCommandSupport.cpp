@@ -1,8 +1,5 @@
 #include "cli/LibraryCommandSupport.h"
 
-#include <array>
-#include <ctime>
-
 #include "cli/CliConsole.h"
 #include "cli/JsonWriter.h"
 #include "library/LibraryFile.h"
@@ -32,15 +29,6 @@ std::optional<LibraryEntry> EntryOfOperand(CommandContext& context, SqliteDataba
             Format("the library has no object %s (see tonarch-cli library find)", operand));
     }
     return entry;
-}
-
-std::string LibraryNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::array<char, 32> text{};
-    std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
-    return text.data();
 }
 
 std::filesystem::path BackupFolderOfOperand(const std::string& operand) {

@@ -19,9 +19,6 @@ bool OpenCliLibrary(CommandContext& context, SqliteDatabase& db);
 std::optional<LibraryEntry> EntryOfOperand(CommandContext& context, SqliteDatabase& db,
                                            const std::string& operand);
 
-// The date a place gets: now, in the computer's time.
-std::string LibraryNow();
-
 // A backup folder: a name in the data folder, or a path when it holds a '/'.
 std::filesystem::path BackupFolderOfOperand(const std::string& operand);
 

@@ -144,5 +144,21 @@ TEST_F(CliLibraryTest, TheModulesBackupIsImportedAndTwoBackupsOfItAreTheSame) {
     EXPECT_FALSE(presets.out.empty()) << "the module's presets use its ROM";
 }
 
+TEST_F(CliLibraryTest, WhatARunMovesGoesIntoTheLibraryUnlessTurnedOff) {
+    const std::string file = (folder.Path() / "five.syx").string();
+    ASSERT_EQ(Run({"--no-library", "preset", "get", "0:005", file}).status, kCliOk);
+    EXPECT_EQ(Run({"library", "find"}).out, "");
+
+    ASSERT_EQ(Run({"preset", "get", "0:005", file}).status, kCliOk);
+    const CliResult got = Run({"library", "find", "--json"});
+    EXPECT_THAT(got.out, HasSubstr("\"kind\":\"module\",\"location\":\"Settings\",\"slot\":5"));
+    EXPECT_THAT(got.out, HasSubstr("\"romsInstalled\":\"3,9\""));
+
+    ASSERT_EQ(Run({"preset", "put", file, "--to", "7"}).status, kCliOk);
+    const CliResult five = Run({"library", "find", "--json", "--place", "Settings"});
+    EXPECT_THAT(five.out, HasSubstr("\"slot\":5"));
+    EXPECT_THAT(five.out, HasSubstr("\"slot\":7")) << "the upload is a place of the same sound";
+}
+
 }  // namespace
 }  // namespace tonarch
