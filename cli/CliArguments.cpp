@@ -205,12 +205,13 @@ private:
              : name == "--place"    ? request.place
                                     : request.note) = *text;
         } else if (name == "--favourite" || name == "--unfavourite" || name == "--all" ||
-                   name == "--confirm" || name == "--remove") {
+                   name == "--confirm" || name == "--remove" || name == "--module") {
             (name == "--favourite"     ? request.favourite
              : name == "--unfavourite" ? request.unfavourite
              : name == "--all"         ? request.all
              : name == "--confirm"     ? request.confirm
-                                       : request.remove) = true;
+             : name == "--remove"      ? request.remove
+                                       : request.module) = true;
         } else if (name == "--kbm") {
             const auto text = Value(name, attached);
             if (!text) {
@@ -392,6 +393,11 @@ private:
                              request.operands.front() == "compare";
         if (request.all && !compare) {
             return Fail("--all belongs to library compare");
+        }
+        const bool diff = request.command == "library" && !request.operands.empty() &&
+                          request.operands.front() == "diff";
+        if (request.module && !diff) {
+            return Fail("--module belongs to library diff");
         }
         return true;
     }

@@ -86,6 +86,7 @@ struct CliRequest {
     bool all = false;                     // --all
     bool confirm = false;                 // --confirm
     bool remove = false;                  // --remove
+    bool module = false;                  // --module (library diff: against the module now)
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

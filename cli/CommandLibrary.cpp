@@ -265,6 +265,10 @@ std::string CheckLibrary(const CliRequest& request) {
         if (operands < 1 || operands > 2) {
             return "library tag takes ID [TAG]";
         }
+    } else if (name == "diff" && request.module) {
+        if (operands != 1) {
+            return "library diff --module takes one backup";
+        }
     } else if (operands != subcommand->operands) {
         return "library " + name + " takes " + std::to_string(subcommand->operands) +
                (subcommand->operands == 1 ? " operand" : " operands");

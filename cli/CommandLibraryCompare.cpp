@@ -7,11 +7,13 @@
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/LibraryCommandSupport.h"
+#include "cli/NoToQuestions.h"
 #include "cli/RunCli.h"
 #include "library/BackupDiff.h"
 #include "library/LibrarySend.h"
 #include "library/PresetCompare.h"
 #include "library/RomCheck.h"
+#include "module/librarian/BackupDialogs.h"
 #include "platform/Format.h"
 
 namespace tonarch {
@@ -28,6 +30,42 @@ std::optional<PresetValues> PresetOfEntry(CommandContext& context, SqliteDatabas
     return values;
 }
 
+// What the module holds now differs from backup in: the kinds the backup holds, backed up into
+// a hidden folder beside it that is removed afterwards. Nothing, reported, when that fails.
+std::optional<std::vector<BackupChange>> ModuleNow(CommandContext& context,
+                                                   const std::filesystem::path& backup) {
+    ModuleConnection connection(context);
+    if (!connection.Open()) {
+        return std::nullopt;
+    }
+    Proteus& module = connection.Module();
+    const std::filesystem::path now =
+        backup.parent_path() / ("." + backup.filename().string() + ".module-now");
+    struct RemoveAfter {
+        std::filesystem::path folder;
+        ~RemoveAfter() {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } removeAfter{now};
+    std::error_code error;
+    std::filesystem::create_directories(now, error);
+    bool done = false;
+    {
+        NoToQuestions answers(context.console);
+        done =
+            !error && module.Backup().BackupModule(
+                          now, true, RestoreDialogSwitches(module.Capabilities(), backup).Chosen());
+    }
+    connection.Progress().Clear();
+    if (!done) {
+        context.console.ErrorWithDetail(
+            Format("what the module holds now could not be read: %s", module.Backup().StoppedAt()));
+        return std::nullopt;
+    }
+    return DiffBackups(backup, now);
+}
+
 std::string LayerWord(int layer) {
     return layer < 0 ? std::string("preset") : Format("layer %d", layer + 1);
 }
@@ -36,15 +74,26 @@ std::string LayerWord(int layer) {
 
 int RunLibraryDiff(CommandContext& context) {
     const auto first = BackupFolderOfOperand(context.request.operands[1]);
-    const auto second = BackupFolderOfOperand(context.request.operands[2]);
-    for (const auto& folder : {first, second}) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(folder, error)) {
-            context.console.Error(Format("there is no backup %s", folder.string()));
+    std::error_code error;
+    if (!std::filesystem::is_directory(first, error)) {
+        context.console.Error(Format("there is no backup %s", first.string()));
+        return kCliFailed;
+    }
+    std::vector<BackupChange> changes;
+    if (context.request.module) {
+        const auto now = ModuleNow(context, first);
+        if (!now) {
             return kCliFailed;
         }
+        changes = *now;
+    } else {
+        const auto second = BackupFolderOfOperand(context.request.operands[2]);
+        if (!std::filesystem::is_directory(second, error)) {
+            context.console.Error(Format("there is no backup %s", second.string()));
+            return kCliFailed;
+        }
+        changes = DiffBackups(first, second);
     }
-    const auto changes = DiffBackups(first, second);
     if (context.request.options.json) {
         JsonWriter writer(context.out);
         writer.BeginArray();

@@ -144,6 +144,22 @@ TEST_F(CliLibraryTest, TheModulesBackupIsImportedAndTwoBackupsOfItAreTheSame) {
     EXPECT_FALSE(presets.out.empty()) << "the module's presets use its ROM";
 }
 
+TEST_F(CliLibraryTest, ABackupAgainstTheModuleNow) {
+    ASSERT_EQ(Run({"--virtual", "tiny32", "backup", "first", "--only", "presets"}).status, kCliOk);
+    const CliResult same = Run({"--virtual", "tiny32", "library", "diff", "first", "--module"});
+    EXPECT_EQ(same.status, kCliOk) << same.err;
+    EXPECT_EQ(same.out, "The backups hold the same objects.\n");
+
+    Write(folder.Path() / "data" / "first" / "Preset0.sysex",
+          PresetFile("Pad:Mine", {3, 0, 0, 0}, 0));
+    const CliResult changed =
+        Run({"--virtual", "tiny32", "library", "diff", "first", "--module", "--json"});
+    EXPECT_THAT(changed.out, HasSubstr("{\"change\":\"changed\",\"file\":\"Preset0.sysex\","
+                                       "\"before\":\"Pad:Mine\""));
+    EXPECT_EQ(Run({"library", "diff", "first", "second", "--module"}).status, kCliUsage);
+    EXPECT_FALSE(fs::exists(folder.Path() / "data" / ".first.module-now"));
+}
+
 TEST_F(CliLibraryTest, WhatARunMovesGoesIntoTheLibraryUnlessTurnedOff) {
     const std::string file = (folder.Path() / "five.syx").string();
     ASSERT_EQ(Run({"--no-library", "preset", "get", "0:005", file}).status, kCliOk);
