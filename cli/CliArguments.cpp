@@ -100,6 +100,8 @@ private:
             options.help = true;
         } else if (name == "--version") {
             options.version = true;
+        } else if (name == "--no-library") {
+            options.noLibrary = true;
         } else if (name == "--json") {
             options.json = true;
         } else if (name == "--refresh") {
@@ -193,6 +195,25 @@ private:
                 return false;
             }
             (name == "--filter" ? request.filter : request.sort) = *text;
+        } else if (name == "--kind" || name == "--category" || name == "--tag" ||
+                   name == "--place" || name == "--note") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            (name == "--kind"       ? request.kind
+             : name == "--category" ? request.category
+             : name == "--tag"      ? request.tag
+             : name == "--place"    ? request.place
+                                    : request.note) = *text;
+        } else if (name == "--favourite" || name == "--unfavourite" || name == "--all" ||
+                   name == "--confirm" || name == "--remove" || name == "--module") {
+            (name == "--favourite"     ? request.favourite
+             : name == "--unfavourite" ? request.unfavourite
+             : name == "--all"         ? request.all
+             : name == "--confirm"     ? request.confirm
+             : name == "--remove"      ? request.remove
+                                       : request.module) = true;
         } else if (name == "--kbm") {
             const auto text = Value(name, attached);
             if (!text) {
@@ -299,8 +320,12 @@ private:
         const bool copy = request.command == "copy";
         const bool arpGet = request.command == "arp" && !request.operands.empty() &&
                             request.operands.front() == "get";
-        if (request.rom && !get && !arpGet && !copy) {
-            return Fail("--rom belongs to preset get, arp get and copy");
+        const bool library = request.command == "library" && !request.operands.empty();
+        const bool libraryFind = library && request.operands.front() == "find";
+        const bool librarySend = library && request.operands.front() == "send";
+        const bool libraryTag = library && request.operands.front() == "tag";
+        if (request.rom && !get && !arpGet && !copy && !libraryFind) {
+            return Fail("--rom belongs to preset get, arp get, copy and library find");
         }
         if ((request.openLoop || request.section) && !get) {
             return Fail("--open-loop and --section belong to preset get");
@@ -318,8 +343,11 @@ private:
         if (request.toLayer && !copy) {
             return Fail("--to-layer belongs to copy preset");
         }
-        if ((request.to || request.acceptDamaged) && !put) {
-            return Fail("--to and --accept-damaged belong to preset put");
+        if (request.to && !put && !librarySend) {
+            return Fail("--to belongs to preset put and library send");
+        }
+        if (request.acceptDamaged && !put) {
+            return Fail("--accept-damaged belongs to preset put");
         }
         if (request.layer && !get && !put && !copy) {
             return Fail("--layer belongs to preset get and preset put");
@@ -348,6 +376,35 @@ private:
         }
         if (request.only && !backup && request.command != "restore") {
             return Fail("--only belongs to backup and restore");
+        }
+        return CheckLibraryOptions(request, libraryFind, librarySend, libraryTag);
+    }
+
+    bool CheckLibraryOptions(const CliRequest& request, bool find, bool send, bool tag) {
+        if ((request.kind || request.category || request.place) && !find) {
+            return Fail("--kind, --category and --place belong to library find");
+        }
+        if (request.tag && !find) {
+            return Fail("--tag belongs to library find (library tag takes the tag as operand)");
+        }
+        if (request.favourite && !find && !tag) {
+            return Fail("--favourite belongs to library find and library tag");
+        }
+        if ((request.unfavourite || request.remove || request.note) && !tag) {
+            return Fail("--unfavourite, --remove and --note belong to library tag");
+        }
+        if (request.confirm && !send) {
+            return Fail("--confirm belongs to library send");
+        }
+        const bool compare = request.command == "library" && !request.operands.empty() &&
+                             request.operands.front() == "compare";
+        if (request.all && !compare) {
+            return Fail("--all belongs to library compare");
+        }
+        const bool diff = request.command == "library" && !request.operands.empty() &&
+                          request.operands.front() == "diff";
+        if (request.module && !diff) {
+            return Fail("--module belongs to library diff");
         }
         return true;
     }

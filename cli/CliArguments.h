@@ -23,6 +23,7 @@ struct GlobalOptions {
     std::optional<std::uint32_t> retries;       // --retries N
     std::optional<int> deviceId;                // --device-id N
     bool json = false;
+    bool noLibrary = false;  // --no-library
     bool help = false;
     bool version = false;
 };
@@ -76,6 +77,18 @@ struct CliRequest {
     std::optional<std::uint32_t> velocity;  // --velocity N
     std::optional<std::uint32_t> lengthMs;  // --length MS
     bool chords = false;                    // --chords
+    // library.
+    std::optional<std::string> kind;      // --kind preset|arp|setup|tuning
+    std::optional<std::string> category;  // --category NAME
+    std::optional<std::string> tag;       // --tag NAME
+    std::optional<std::string> place;     // --place TEXT
+    std::optional<std::string> note;      // --note TEXT
+    bool favourite = false;               // --favourite
+    bool unfavourite = false;             // --unfavourite
+    bool all = false;                     // --all
+    bool confirm = false;                 // --confirm
+    bool remove = false;                  // --remove
+    bool module = false;                  // --module (library diff: against the module now)
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

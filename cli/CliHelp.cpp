@@ -20,6 +20,8 @@ constexpr std::string_view kGlobalOptions =
     "  --retries N          how many more times a read is sent when its reply does not come\n"
     "                       (0 to 10; default: the option RequestRetries, 2)\n"
     "  --log-level N        write the log's lines up to level N (-3 to 9) on stderr\n"
+    "  --no-library         keep the presets, arps, setups and tunings this run moves out of\n"
+    "                       the library (by default each goes into it)\n"
     "  --json               results as JSON\n"
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
@@ -229,6 +231,34 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 27> kHelpCom
      "The module keeps its device id, current setup and edit buffer, or the run says it\n"
      "could not. A run that loses the port keeps them in .FOLDER.partial beside FOLDER with\n"
      "a note of how to put them back, shown at every connection until that folder is gone.\n"},
+    {"library",
+     "usage: tonarch-cli library import FOLDER\n"
+     "       tonarch-cli library find [TEXT] [--kind KIND] [--category NAME] [--rom ID]\n"
+     "                                [--tag NAME] [--favourite] [--place TEXT]\n"
+     "       tonarch-cli library show ID\n"
+     "       tonarch-cli library dups\n"
+     "       tonarch-cli library diff BACKUP1 BACKUP2|--module\n"
+     "       tonarch-cli library compare ID1 ID2 [--all]\n"
+     "       tonarch-cli library send ID [--to edit|SLOT] [--confirm]\n"
+     "       tonarch-cli library tag ID [TAG] [--remove] [--favourite|--unfavourite]\n"
+     "                               [--note TEXT]\n"
+     "The library (Library.sqlite in the data folder) keeps every preset, arp, setup and\n"
+     "tuning once by its sound, with every name and place it was seen under, the ROMs a\n"
+     "preset needs, tags, a favourite mark and a note.\n"
+     "  import   every .syx and .sysex file under FOLDER, backups included; damaged files\n"
+     "           are skipped and named\n"
+     "  find     objects whose names hold TEXT in any case (the category too), by kind,\n"
+     "           category, ROM needed, tag, favourite mark or place: id, name, kind,\n"
+     "           category, ROMs and places\n"
+     "  dups     sounds under several names or in several places, and names several\n"
+     "           sounds carry\n"
+     "  diff     the objects added, removed and changed from one backup to another (a name\n"
+     "           in the data folder, or a path when it holds a '/'); with --module, what the\n"
+     "           module holds now differs from BACKUP1 in (the kinds the backup holds)\n"
+     "  compare  two presets parameter by parameter, only the differences (--all: every one)\n"
+     "  send     to the edit buffer (the default, to audition) or a user slot; a preset that\n"
+     "           needs a ROM the module lacks is refused with the ROMs named, unless --confirm\n"
+     "  tag      adds TAG (--remove: takes it off), marks or unmarks a favourite, sets a note\n"},
     {"restore",
      "usage: tonarch-cli restore FOLDER [--only KINDS]\n"
      "Writes a backup back into the module: the kinds the backup holds (or those of --only)\n"
@@ -286,6 +316,8 @@ std::string CliOverview() {
         "  sequencer-names FORMAT FILE the names for a sequencer (midnam, reabank, ins)\n"
         "  backup FOLDER               back up the module's user memory (--list: the backups)\n"
         "  restore FOLDER              write a backup back into the module\n"
+        "  library import|find|show|dups|diff|compare|send|tag\n"
+        "                              the library of every sound seen\n"
         "\n";
     text += kGlobalOptions;
     text +=

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "cli/RunCli.h"
+#include "library/LibraryFile.h"
+#include "library/LibraryFiller.h"
 
 #include "midi/MidiDevices.h"
 #include "platform/Clock.h"
@@ -38,6 +40,7 @@ constexpr std::array<CliCommand, 26> kCommands = {{
     {"backup", &CheckBackup, &RunBackup},
     {"restore", &CheckRestore, &RunRestore},
     {"midi", &CheckMidi, &RunMidi},
+    {"library", &CheckLibrary, &RunLibrary},
 }};
 
 }  // namespace
@@ -60,6 +63,10 @@ ModuleConnection::~ModuleConnection() {
 bool ModuleConnection::Open() {
     CliSession& session = context_.session;
     session.StartConfiguration();
+    if (!context_.request.options.noLibrary) {
+        filler_ = std::make_unique<LibraryFiller>(proteus_, session.ConfigurationName(),
+                                                  DefaultLibraryFile());
+    }
     session.StartDevices();
     return session.ChoosePorts(ports_) && session.Connect(proteus_, ports_, progress_);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 namespace tonarch {
 
 class CliConsole;
+class LibraryFiller;
 struct CliEnvironment;
 
 // What a command works with.
@@ -59,6 +61,8 @@ private:
     CliProgress progress_;  // before the module object: it hears the disconnection
     Proteus proteus_;
     CliPorts ports_;
+    // Keeps what the run moves in the library; gone before the module object.
+    std::unique_ptr<LibraryFiller> filler_;
 };
 
 std::string CheckPlay(const CliRequest& request);
@@ -120,6 +124,9 @@ int RunRestore(CommandContext& context);
 // preset save-edit and preset doc, which preset hands on.
 std::string CheckPresetSaving(const CliRequest& request);
 int RunPresetSaving(CommandContext& context);
+// library import, find, show, dups, diff, compare, send and tag.
+std::string CheckLibrary(const CliRequest& request);
+int RunLibrary(CommandContext& context);
 // A preset number, "bank:place" or "edit" (the edit buffer, -1).
 std::optional<std::int32_t> ParsePresetWord(const std::string& word);
 

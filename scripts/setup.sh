@@ -20,6 +20,7 @@ packages=(
   libjack-jackd2-dev
   jackd2
   libpugixml-dev
+  libsqlite3-dev
   qt6-base-dev
   qt6-base-dev-tools
   libgl-dev

@@ -16,6 +16,7 @@
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"
+#include "module/link/StackedProgress.h"
 #include "module/names/CacheDocument.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "module/link/ModuleTexts.h"
+#include "module/transfers/DumpWitness.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
 #include "protocol/SysExFileWalk.h"
@@ -65,8 +66,11 @@ bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& 
             return false;
         }
     }
+    const std::size_t kept = dump.size();
     Keep(dump, bytes, layout.messages);
     info = ReadOleProps(fd.Get());
+    TellDumpWitness(DumpList(dump.begin() + static_cast<std::ptrdiff_t>(kept), dump.end()),
+                    {DumpSighting::Way::kFromFile, 0, -1, path.string()});
     return true;
 }
 

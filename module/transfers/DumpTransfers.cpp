@@ -8,6 +8,7 @@
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"
+#include "module/transfers/DumpWitness.h"
 #include "module/transfers/UploadConfirmation.h"
 #include "platform/UserMessages.h"
 #include "protocol/PresetDumpCodec.h"
@@ -15,6 +16,7 @@
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"
 #include "protocol/SysExFields.h"
+#include "protocol/SysExValue.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 #include "services/StringTable.h"
@@ -262,6 +264,8 @@ bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, c
         return UploadShortPreset(first) &&
                (ModuleTookUpload(link_, reason) || Fail("upload preset", reason));
     }
+    const std::int32_t slot = DecodeValue14(messages.front()[PresetDumpField::kPreset],
+                                            messages.front()[PresetDumpField::kPreset + 1]);
     if (!UploadWholePreset(messages, quiet)) {
         return false;
     }
@@ -270,6 +274,7 @@ bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, c
     if (rewrite && preset == kEditBuffer) {
         ForgetMutes();
     }
+    TellDumpWitness(dump, {DumpSighting::Way::kToModule, 0, slot, {}});
     return true;
 }
 

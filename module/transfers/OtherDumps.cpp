@@ -6,6 +6,7 @@
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"
+#include "module/transfers/DumpWitness.h"
 #include "module/transfers/SetupDumpLayout.h"
 #include "module/transfers/UploadConfirmation.h"
 #include "platform/Format.h"
@@ -20,6 +21,15 @@
 
 namespace tonarch {
 namespace {
+
+// Tells the witness of the dump's last message (a download appends its message to what the list
+// held before); true, so that it ends a chain of steps that went well.
+bool WitnessedDump(const DumpList& dump, const DumpSighting& sighting) {
+    if (!dump.empty()) {
+        TellDumpWitness(DumpList{dump.back()}, sighting);
+    }
+    return true;
+}
 
 // Progress of long operations and the dumps' own lines.
 constexpr int kLogSteps = 4;
@@ -134,7 +144,8 @@ bool OtherDumps::DownloadSetup(DumpList& dump) {
     const std::uint8_t id = link_.DeviceId();
     // The whole command prefix: an error reply or any other module message is not the dump.
     return Download(WaitCommand::kSetupDump, BuildSetupDumpRequest(id),
-                    ModuleCommandPrefix(id, ProteusCommand::kSetupDump), kTexts, dump);
+                    ModuleCommandPrefix(id, ProteusCommand::kSetupDump), kTexts, dump) &&
+           WitnessedDump(dump, {DumpSighting::Way::kFromModule, 0, -1, {}});
 }
 
 bool OtherDumps::UploadSetup(const DumpList& dump, bool keepDeviceId) {
@@ -180,7 +191,7 @@ bool OtherDumps::UploadSetup(const DumpList& dump, bool keepDeviceId) {
         link_.LinkClock().SleepMs(link_.ResponseTimeout());
     }
     link_.MarkChangesPending();
-    return true;
+    return WitnessedDump(dump, {DumpSighting::Way::kToModule, 0, -1, {}});
 }
 
 bool OtherDumps::DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump) {
@@ -198,7 +209,8 @@ bool OtherDumps::DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& du
         "reading sysex data", "Failed to receive the incoming dump"};
     const std::uint8_t id = link_.DeviceId();
     return Download(WaitCommand::kArpDump, BuildArpDumpRequest(id, ArpDumpRequest{arp, simmId}),
-                    ArpDumpReplyPrefix(id, arp), kTexts, dump);
+                    ArpDumpReplyPrefix(id, arp), kTexts, dump) &&
+           WitnessedDump(dump, {DumpSighting::Way::kFromModule, simmId, arp, {}});
 }
 
 bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
@@ -239,7 +251,8 @@ bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
         return Fail("dump arp", "failed to send dump data");
     }
     link_.MarkChangesPending();
-    return Taken("dump arp");
+    return Taken("dump arp") &&
+           WitnessedDump(dump, {DumpSighting::Way::kToModule, 0, destination, {}});
 }
 
 bool OtherDumps::DownloadTuning(int program, DumpList& dump) {
@@ -263,7 +276,8 @@ bool OtherDumps::DownloadTuning(int program, DumpList& dump) {
                message[kTuningChecksumAt] == TuningDumpChecksum(message);
     };
     return Download(WaitCommand::kTuningDump, BuildTuningDumpRequest(id, program),
-                    TuningDumpReplyPrefix(id, program), kTexts, dump, check);
+                    TuningDumpReplyPrefix(id, program), kTexts, dump, check) &&
+           WitnessedDump(dump, {DumpSighting::Way::kFromModule, 0, program, {}});
 }
 
 bool OtherDumps::UploadTuning(int program, const DumpList& dump) {
@@ -289,7 +303,8 @@ bool OtherDumps::UploadTuning(int program, const DumpList& dump) {
         return Fail("dump setup", "failed to send tuning data");
     }
     link_.MarkChangesPending();
-    return Taken("dump tuning");
+    return Taken("dump tuning") &&
+           WitnessedDump(dump, {DumpSighting::Way::kToModule, 0, program, {}});
 }
 
 bool OtherDumps::DownloadBankMap(DumpList& dump) {

@@ -14,6 +14,7 @@
 #include "module/link/ObjectNumbers.h"
 #include "module/link/StackedProgress.h"
 #include "module/transfers/DumpTransfers.h"
+#include "module/transfers/PresetDumpLayout.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/SysExFields.h"
 #include "protocol/SysExValue.h"
@@ -23,63 +24,9 @@
 namespace tonarch {
 namespace {
 
-constexpr std::size_t kNameLength = 16;
 // Log level of the steps of a save, as the module's own tools trace them.
 constexpr int kLogSaveSteps = 1;
 constexpr int kSaveProgressSteps = 20;
-
-// Where each count of a dump header stands (named through CountAt, as other parts name their
-// own sections kGeneral or kArp).
-struct CountAt {
-    enum : std::size_t {
-        kGeneral,
-        kArp,
-        kEffects,
-        kLinks,
-        kLayerCount,
-        kLayerGeneral,
-        kLayerFilter,
-        kLayerLfo,
-        kLayerEnvelope,
-        kLayerCords,
-    };
-};
-
-// A run of parameter numbers; 0 stands for a place the module keeps at 0.
-struct NumberRun {
-    std::int32_t first;
-    std::int32_t last;
-};
-
-constexpr std::int32_t kPlaceHolder = 0;
-
-// The sections of a preset in dump order, each as runs of numbers; a dump takes as many of
-// their numbers as its count says.
-constexpr std::array<NumberRun, 1> kGeneralRuns = {{{915, 970}}};
-constexpr std::array<NumberRun, 1> kArpRuns = {{{1025, 1043}}};
-constexpr std::array<NumberRun, 1> kEffectsRuns = {{{1153, 1168}}};
-constexpr std::array<NumberRun, 1> kLinkRuns = {{{1281, 1300}}};
-constexpr std::array<NumberRun, 1> kLayerGeneralRuns = {{{1409, 1439}}};
-constexpr std::array<NumberRun, 1> kLayerFilterRuns = {{{1537, 1539}}};
-constexpr std::array<NumberRun, 1> kLayerLfoRuns = {{{1665, 1674}}};
-// The envelope section has a place for 1832, which no parameter has.
-constexpr std::array<NumberRun, 3> kLayerEnvelopeRuns = {
-    {{1793, 1831}, {kPlaceHolder, kPlaceHolder}, {1833, 1834}}};
-constexpr std::array<NumberRun, 1> kLayerCordRuns = {{{1921, 1992}}};
-
-template <std::size_t N>
-std::vector<std::int32_t> Numbers(const std::array<NumberRun, N>& runs, int count) {
-    std::vector<std::int32_t> numbers;
-    for (const NumberRun& run : runs) {
-        for (std::int32_t number = run.first; number <= run.last; ++number) {
-            if (static_cast<int>(numbers.size()) == count) {
-                return numbers;
-            }
-            numbers.push_back(number);
-        }
-    }
-    return numbers;
-}
 
 // The main parameter whose ROM id a companion number carries; 0 for any other number.
 std::int32_t MainOfCompanion(std::int32_t number) {
@@ -217,7 +164,7 @@ bool PresetSaving::StoreUserPreset(std::int32_t destination, const PresetDumpCou
 }
 
 std::optional<std::int32_t> PresetSaving::CurrentValue(std::int32_t number) {
-    if (number == kPlaceHolder) {
+    if (number == kPresetDumpPlaceHolder) {
         return 0;
     }
     if (const std::int32_t main = MainOfCompanion(number); main != 0) {
@@ -240,17 +187,9 @@ std::optional<std::int32_t> PresetSaving::CurrentValue(std::int32_t number) {
 
 std::optional<std::vector<std::uint8_t>> PresetSaving::ReadValueData(
     const PresetDumpCounts& counts) {
-    const std::vector<std::vector<std::int32_t>> presetSections = {
-        Numbers(kGeneralRuns, counts[CountAt::kGeneral]), Numbers(kArpRuns, counts[CountAt::kArp]),
-        Numbers(kEffectsRuns, counts[CountAt::kEffects]),
-        Numbers(kLinkRuns, counts[CountAt::kLinks])};
-    const std::vector<std::vector<std::int32_t>> layerSections = {
-        Numbers(kLayerGeneralRuns, counts[CountAt::kLayerGeneral]),
-        Numbers(kLayerFilterRuns, counts[CountAt::kLayerFilter]),
-        Numbers(kLayerLfoRuns, counts[CountAt::kLayerLfo]),
-        Numbers(kLayerEnvelopeRuns, counts[CountAt::kLayerEnvelope]),
-        Numbers(kLayerCordRuns, counts[CountAt::kLayerCords])};
-    int reads = static_cast<int>(kNameLength);
+    const std::vector<std::vector<std::int32_t>> presetSections = PresetWideDumpSections(counts);
+    const std::vector<std::vector<std::int32_t>> layerSections = LayerDumpSections(counts);
+    int reads = static_cast<int>(kPresetDumpNameLength);
     for (const auto& section : presetSections) {
         reads += static_cast<int>(section.size());
     }
@@ -261,7 +200,7 @@ std::optional<std::vector<std::uint8_t>> PresetSaving::ReadValueData(
 
     std::vector<std::uint8_t> data;
     for (std::int32_t number = PRESET_NAME_CHAR_0;
-         number < PRESET_NAME_CHAR_0 + static_cast<std::int32_t>(kNameLength); ++number) {
+         number < PRESET_NAME_CHAR_0 + static_cast<std::int32_t>(kPresetDumpNameLength); ++number) {
         const std::optional<std::int32_t> value = CurrentValue(number);
         if (!value) {
             return std::nullopt;
@@ -310,11 +249,11 @@ std::optional<std::vector<std::uint8_t>> PresetSaving::ReadValueData(
 }
 
 void PresetSaving::RememberName(std::int32_t destination, const std::vector<std::uint8_t>& data) {
-    if (data.size() < kNameLength) {
+    if (data.size() < kPresetDumpNameLength) {
         return;
     }
     std::string name;
-    for (std::size_t i = 0; i < kNameLength; ++i) {
+    for (std::size_t i = 0; i < kPresetDumpNameLength; ++i) {
         name += static_cast<char>(data[i] & 0x7F);
     }
     // Kept as the names read from the module are, without the blanks that pad them.

@@ -16,6 +16,7 @@
 #include "module/link/ObjectNumbers.h"
 #include "module/link/StackedProgress.h"
 #include "module/transfers/DumpTransfers.h"
+#include "module/transfers/DumpWitness.h"
 #include "module/transfers/UploadConfirmation.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusReplies.h"
@@ -107,6 +108,8 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
             patient = true;
         });
     if (whole) {
+        TellDumpWitness(DumpList(dump.begin() + static_cast<std::ptrdiff_t>(kept), dump.end()),
+                        {DumpSighting::Way::kFromModule, simmId, preset, {}});
         return true;
     }
     dump.resize(kept);

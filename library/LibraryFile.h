@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "library/LibrarySchema.h"
+#include "library/SqliteDatabase.h"
+
+namespace tonarch {
+
+// The library's file in the data folder.
+std::filesystem::path DefaultLibraryFile();
+
+// Opens the library's database, ready for use: write-ahead logging, the schema brought to the
+// newest version (a copy of the file set aside first, beside it, when an older schema is
+// migrated), and a damaged file set aside under a new name and a new one built in its place.
+// What was set aside is told in notices (also logged as warnings), for the user to see.
+struct LibraryOpening {
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> notices;
+};
+LibraryOpening OpenLibraryFile(SqliteDatabase& db, const std::filesystem::path& file,
+                               std::span<const LibraryMigration> migrations = LibraryMigrations());
+
+}  // namespace tonarch

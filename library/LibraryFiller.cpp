@@ -1,0 +1,56 @@
+#include "library/LibraryFiller.h"
+
+#include "library/Library.h"
+#include "library/LibraryFile.h"
+#include "library/LocalTime.h"
+#include "library/ModulePlace.h"
+#include "library/SoundRecord.h"
+#include "services/Logger.h"
+
+namespace tonarch {
+
+LibraryFiller::LibraryFiller(Proteus& module, std::string configuration, std::filesystem::path file)
+    : module_(module),
+      configuration_(std::move(configuration)),
+      file_(std::move(file)),
+      witness_(
+          [this](const DumpList& dump, const DumpSighting& sighting) { Saw(dump, sighting); }) {}
+
+bool LibraryFiller::Opened() {
+    if (!tried_) {
+        tried_ = true;
+        const LibraryOpening opening = OpenLibraryFile(db_, file_);
+        if (!opening.ok) {
+            TONARCH_LOG(kLogWarning, "The library is not filled: %s", opening.error);
+        }
+    }
+    return db_.IsOpen();
+}
+
+void LibraryFiller::Saw(const DumpList& dump, const DumpSighting& sighting) {
+    DumpMessages messages;
+    for (const auto& block : dump) {
+        if (block) {
+            messages.push_back(block->Bytes());
+        }
+    }
+    const auto record = ReadSound(messages);
+    if (!record || !Opened()) {
+        return;
+    }
+    SoundPlace place;
+    if (sighting.way == DumpSighting::Way::kFromFile) {
+        place = {"file", sighting.file, -1, "", -1, "", LocalTimestamp()};
+    } else {
+        place = ModulePlace(module_, configuration_, sighting.slot, LocalTimestamp());
+        // A slot of a ROM is another place than the user slot of the same number.
+        if (sighting.romId != 0) {
+            place.kind = "rom " + std::to_string(sighting.romId);
+        }
+    }
+    if (!Library(db_).Add(*record, place)) {
+        TONARCH_LOG(kLogWarning, "The library did not take %s: %s", record->name, db_.LastError());
+    }
+}
+
+}  // namespace tonarch

@@ -1,0 +1,157 @@
+#include "library/LibraryImport.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <system_error>
+
+#include "module/files/BackupFolder.h"
+#include "module/files/SysExFile.h"
+#include "protocol/PresetDumpCodec.h"
+#include "protocol/SysExFileWalk.h"
+
+namespace tonarch {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsSysExFile(const fs::path& path) {
+    std::string ending = path.extension().string();
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ending == ".syx" || ending == ".sysex";
+}
+
+// The number at the end of a backup file's name ("Preset12.sysex" is slot 12); nothing
+// without one.
+std::optional<int> SlotOfName(const fs::path& path) {
+    const std::string stem = path.stem().string();
+    std::size_t first = stem.size();
+    while (first > 0 && std::isdigit(static_cast<unsigned char>(stem[first - 1])) != 0) {
+        --first;
+    }
+    if (first == stem.size() || stem.size() - first > 6) {
+        return std::nullopt;
+    }
+    return std::stoi(stem.substr(first));
+}
+
+// The file's bytes, when it is no larger than a SysEx file the program reads.
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const fs::path& path, std::string& why) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error) {
+        why = error.message();
+        return std::nullopt;
+    }
+    if (size > kLargestSysExFile) {
+        why = "larger than any dump";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        why = "it cannot be read";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Why a file holds no object: damage, or nothing the library keeps.
+std::string WhyNoSound(std::span<const std::uint8_t> bytes) {
+    const SysExFileLayout layout = WalkSysExFile(bytes);
+    if (!layout.damage.empty()) {
+        return "damaged: a message is cut short";
+    }
+    if (layout.messages.empty()) {
+        return "holds no SysEx message";
+    }
+    const auto first =
+        bytes.subspan(layout.messages.front().offset, layout.messages.front().length);
+    if (ParsePresetDumpHeader(first)) {
+        return "damaged: the preset's blocks are missing, short or have wrong checksums";
+    }
+    return "holds no whole preset, arp, setup or tuning";
+}
+
+// Whether a folder is a backup, looked at once for all its files.
+class BackupFolders {
+public:
+    bool Holds(const fs::path& folder) {
+        const auto known = known_.find(folder);
+        if (known != known_.end()) {
+            return known->second;
+        }
+        return known_[folder] = HoldsBackupMarker(folder);
+    }
+
+private:
+    std::map<fs::path, bool> known_;
+};
+
+SoundPlace PlaceOf(const fs::path& file, const SoundRecord& record, const std::string& now,
+                   BackupFolders& backups) {
+    SoundPlace place;
+    place.seen = now;
+    const fs::path folder = file.parent_path();
+    if (backups.Holds(folder)) {
+        place.kind = "backup";
+        place.location = folder.string();
+        place.slot = SlotOfName(file).value_or(record.slot);
+    } else {
+        place.kind = "file";
+        place.location = file.string();
+    }
+    return place;
+}
+
+std::vector<fs::path> SysExFilesUnder(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_regular_file(error) && IsSysExFile(it->path())) {
+            files.push_back(it->path());
+        }
+    }
+    // The same order on every file system, so that a repeated import names things alike.
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+ImportReport ImportFolder(Library& library, const fs::path& folder, const std::string& now) {
+    ImportReport report;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        report.ok = false;
+        report.error = folder.string() + " is no folder";
+        return report;
+    }
+    BackupFolders backups;
+    for (const fs::path& file : SysExFilesUnder(folder)) {
+        ++report.files;
+        std::string why;
+        const auto bytes = ReadSmallFile(file, why);
+        const auto record = bytes ? ReadSoundFromFile(*bytes) : std::nullopt;
+        if (!record) {
+            report.skipped.push_back({file.string(), bytes ? WhyNoSound(*bytes) : why});
+            continue;
+        }
+        const auto added = library.Add(*record, PlaceOf(file, *record, now, backups));
+        if (!added) {
+            report.ok = false;
+            report.error = "the library could not store " + file.string() + ": " +
+                           library.Database().LastError();
+            return report;
+        }
+        ++(added->isNew ? report.newSounds : report.seenAgain);
+    }
+    return report;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,54 @@
+#include "library/LibrarySend.h"
+
+#include "library/RomCheck.h"
+#include "module/link/ObjectNumbers.h"
+#include "module/link/Proteus.h"
+#include "platform/Format.h"
+#include "protocol/SysExFileWalk.h"
+
+namespace tonarch {
+namespace {
+
+DumpList DumpListOf(std::span<const std::uint8_t> bytes) {
+    DumpList dump;
+    for (const SysExFileMessage& message : WalkSysExFile(bytes).messages) {
+        dump.push_back(MakeByteBlock(bytes.subspan(message.offset, message.length)));
+    }
+    return dump;
+}
+
+}  // namespace
+
+SendResult SendToModule(Proteus& module, const SoundRecord& record, const SendRequest& request) {
+    SendResult result;
+    result.missingRoms = MissingRoms(record.roms, module.Simms());
+    if (!result.missingRoms.empty() && !request.confirmed) {
+        result.message = Format("\"%s\" needs ROMs the module lacks: %s", record.name,
+                                RomsText(module, result.missingRoms));
+        return result;
+    }
+    const DumpList dump = DumpListOf(record.dump);
+    const int slot = request.destination >= 0 ? request.destination : record.slot;
+    switch (record.kind) {
+        case SoundKind::kPreset:
+            result.sent = module.Dumps().UploadPreset(
+                true, request.destination >= 0 ? request.destination : kEditBuffer, -1, dump,
+                false);
+            break;
+        case SoundKind::kArp:
+            result.sent = slot >= 0 && module.OtherDumps().UploadArp(slot, dump);
+            break;
+        case SoundKind::kTuning:
+            result.sent = slot >= 0 && module.OtherDumps().UploadTuning(slot, dump);
+            break;
+        case SoundKind::kSetup:
+            result.sent = module.OtherDumps().UploadSetup(dump, true);
+            break;
+    }
+    if (!result.sent) {
+        result.message = Format("the module did not take \"%s\"", record.name);
+    }
+    return result;
+}
+
+}  // namespace tonarch

@@ -1,0 +1,76 @@
+// Two presets compared parameter by parameter, and two backups object by object.
+#include <gmock/gmock.h>
+
+#include "ImportFixture.h"
+#include "catalogue/ParameterDisplay.h"
+#include "catalogue/ParameterNumbers.h"
+#include "catalogue/ProteusData.h"
+#include "library/BackupDiff.h"
+#include "library/PresetCompare.h"
+
+namespace tonarch {
+namespace {
+
+using ::testing::ElementsAre;
+
+PresetValues ValuesOf(const emulator::PresetData& preset) {
+    const auto dump = PresetDumpOf(preset, 0);
+    return ReadPresetValues(*JoinWholePresetDump(MessagesOf(dump)));
+}
+
+TEST(PresetCompareTest, ShowsOnlyTheDifferencesInTheEditorsNamesAndFormats) {
+    const emulator::PresetData first = NamedPreset("Pad:Warm Pad");
+    emulator::PresetData second = first;
+    second.SetName("Pad:Cold Pad");
+    second.Set(LAYER_FILT_FREQ, 2, first.Get(LAYER_FILT_FREQ, 2) + 7);
+    second.Set(PRESET_RIFF, 0, 4);
+    second.Set(PRESET_RIFF_ROM_ID, 0, 0);
+
+    const ProteusData data;
+    const auto rows = ComparePresets(data, 0, ValuesOf(first), ValuesOf(second), true);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].parameter, "Name");
+    EXPECT_EQ(rows[0].second, "Pad:Cold Pad");
+    EXPECT_EQ(rows[1].parameter, "PRESET_RIFF");
+    EXPECT_EQ(rows[1].layer, -1);
+    EXPECT_EQ(rows[2].parameter, "LAYER_FILT_FREQ");
+    EXPECT_EQ(rows[2].layer, 2);
+    const ParameterDisplay display = DisplayOf(LAYER_FILT_FREQ, 0);
+    EXPECT_EQ(rows[2].first, DisplayText(data, display, first.Get(LAYER_FILT_FREQ, 2), 0));
+    EXPECT_EQ(rows[2].second, DisplayText(data, display, second.Get(LAYER_FILT_FREQ, 2), 0));
+
+    const auto all = ComparePresets(data, 0, ValuesOf(first), ValuesOf(first), false);
+    EXPECT_GT(all.size(), 100u) << "every parameter when asked for all";
+    for (const auto& row : all) {
+        EXPECT_FALSE(row.differs) << row.parameter;
+    }
+}
+
+TEST_F(ImportTest, BackupsDifferByObjectsAddedRemovedAndChanged) {
+    const auto first = folder.Path() / "first";
+    const auto second = folder.Path() / "second";
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    const auto same = FileBytesOf(PresetDumpOf(NamedPreset("Pad:Same"), 0));
+    Write(first / "Preset0.sysex", same);
+    Write(second / "preset0.SYSEX", same);
+    Write(first / "Preset1.sysex", FileBytesOf(PresetDumpOf(NamedPreset("Bass:Old"), 1)));
+    Write(second / "Preset1.sysex",
+          FileBytesOf(PresetDumpOf(NamedPreset("Bass:Old", {3, 0, 0, 0}), 1)));
+    Write(first / "Preset2.sysex", FileBytesOf(PresetDumpOf(NamedPreset("Gone"), 2)));
+    Write(second / "Preset3.sysex", FileBytesOf(PresetDumpOf(NamedPreset("New"), 3)));
+    Write(first / "Preset4.sysex", FileBytesOf(PresetDumpOf(NamedPreset("Renamed"), 4)));
+    Write(second / "Preset4.sysex", FileBytesOf(PresetDumpOf(NamedPreset("Other Name"), 4)));
+
+    std::vector<std::string> lines;
+    for (const BackupChange& change : DiffBackups(first, second)) {
+        lines.push_back(std::string(BackupChangeWord(change.change)) + " " + change.file + " " +
+                        change.before + ">" + change.after);
+    }
+    EXPECT_THAT(
+        lines, ElementsAre("changed Preset1.sysex Bass:Old>Bass:Old", "removed Preset2.sysex Gone>",
+                           "added Preset3.sysex >New", "changed Preset4.sysex Renamed>Other Name"));
+}
+
+}  // namespace
+}  // namespace tonarch
