@@ -13,7 +13,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 26> kCommands = {{
+constexpr std::array<CliCommand, 27> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
