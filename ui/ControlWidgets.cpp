@@ -447,6 +447,12 @@ void FieldWidget::Build() {
     ShowModel();
 }
 
+FieldWidget::~FieldWidget() {
+    // The line edit is deleted after this widget's own part is gone, and losing the focus then
+    // would finish its editing into a widget that no longer exists.
+    editor_->disconnect(this);
+}
+
 QSize FieldWidget::sizeHint() const {
     const int characters = name_ != nullptr ? static_cast<int>(name_->MaxLength()) : 8;
     return {fontMetrics().horizontalAdvance(QLatin1Char('W')) * std::max(characters, 4) / 2 + 24,

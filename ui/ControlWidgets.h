@@ -128,6 +128,7 @@ class FieldWidget : public ControlWidget {
 public:
     FieldWidget(EditCtrl& model, QWidget* parent);
     FieldWidget(NameCtrl& model, QWidget* parent);
+    ~FieldWidget() override;
     QLineEdit* Editor() const { return editor_; }
     QSize sizeHint() const override;
 

@@ -94,11 +94,15 @@ public:
     FolderFiles startFilesSeen;  // with the marker as the checks see it
 
     // The files of a run but the program's caches, which were there before and which every run
-    // writes again (the fault table checks them for the module object): a new file, a backup's
-    // or a temporary one, is checked.
+    // writes again (the fault table checks them for the module object), and the library's
+    // database, which records each sound the run saw up to the fault (its own tests put faults
+    // between its statements): a new file, a backup's or a temporary one, is checked.
     FolderFiles UsersFiles(const FolderFiles& files) const {
         FolderFiles users;
         for (const auto& [name, contents] : files) {
+            if (name.starts_with("Library.sqlite")) {
+                continue;
+            }
             if (!(name.ends_with(".xml") && startFilesSeen.contains(name))) {
                 users.emplace(name, contents);
             }

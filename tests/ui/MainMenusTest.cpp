@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "controls/kinds/PopupSwitchCtrl.h"
 #include "module/EmulatorProteusFixture.h"
 #include "ui/ControlHost.h"
 #include "ui/ControlWidget.h"
@@ -24,6 +25,8 @@
 #include "windows/filedialogs/FileChooser.h"
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
+#include "windows/mainpanel/PanelControls.h"
+#include "windows/preseteditor/EditPopup.h"
 
 namespace tonarch {
 namespace {
@@ -153,6 +156,31 @@ TEST_F(MainMenusTest, InAnotherWindowCtrlCCtrlAAndCtrlXEditText) {
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(field->text(), QString());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Warm Pad"));
+}
+
+TEST_F(MainMenusTest, CtrlCCopiesTextInThePresetEditorsNameField) {
+    presenter->PopupSwitch(panel_item::kEditPreset).Click();
+    Settle();
+    auto* made = dynamic_cast<QtPanelPopup*>(presenter->FindPanelPopup(EditPopup::kName));
+    ASSERT_NE(made, nullptr);
+    QWidget* editor = made->Window();
+    Activate(*editor);
+    // The name's characters 4 to 15, the field a musician types a preset's name into.
+    auto* named = editor->findChild<QWidget*>(QStringLiteral("1097"));
+    ASSERT_NE(named, nullptr);
+    auto* field = qobject_cast<QLineEdit*>(named);
+    if (field == nullptr) {
+        field = named->findChild<QLineEdit*>();
+    }
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    const QString name = field->selectedText();
+    ASSERT_FALSE(name.isEmpty());
+    QApplication::clipboard()->clear();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), name);
+    EXPECT_TRUE(ran.empty());
 }
 
 }  // namespace

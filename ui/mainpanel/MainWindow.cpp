@@ -22,6 +22,7 @@
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
 #include "ui/mainpanel/MainPanel.h"
+#include "windows/preseteditor/EditPopup.h"
 
 namespace tonarch {
 
@@ -102,6 +103,9 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
     });
     librarian_ = std::make_unique<LibrarianCommands>(presenter_, librarianDialogs_, files_);
     librarian_->SetRepaint([this] { repaint(); });
+    // The preset editor, made at the first connection: loads and saves go through its history.
+    librarian_->SetEditor(
+        [this] { return dynamic_cast<ControlListener*>(presenter_.FindPopup(EditPopup::kName)); });
     BuildMenus();
     SetDialogCommandHandler([this](int command) { return OnDialogCommand(command); });
     auto* nextWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
