@@ -76,6 +76,9 @@ struct CliRequest {
     std::optional<std::uint32_t> velocity;  // --velocity N
     std::optional<std::uint32_t> lengthMs;  // --length MS
     bool chords = false;                    // --chords
+    // doctor.
+    bool quick = false;  // --quick
+    bool apply = false;  // --apply
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

@@ -11,7 +11,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 26> kCommands = {{
+constexpr std::array<CliCommand, 27> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -38,6 +38,7 @@ constexpr std::array<CliCommand, 26> kCommands = {{
     {"backup", &CheckBackup, &RunBackup},
     {"restore", &CheckRestore, &RunRestore},
     {"midi", &CheckMidi, &RunMidi},
+    {"doctor", &CheckDoctor, &RunDoctor},
 }};
 
 }  // namespace
