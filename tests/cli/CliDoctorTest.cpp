@@ -8,6 +8,7 @@
 
 #include "CliFixture.h"
 #include "cli/CliSession.h"
+#include "emulator/StateFile.h"
 #include "emulator/VirtualModulePort.h"
 
 namespace tonarch {
@@ -103,11 +104,18 @@ protected:
                                        prepare(port);
                                    }
                                },
-                               {}});
+                               [this](emulator::VirtualModulePort& port) {
+                                   memoryAtEnd =
+                                       port.WithModule(0, [](emulator::VirtualModule& module) {
+                                           return emulator::SaveModuleState(module);
+                                       });
+                               }});
     }
     void TearDown() override { SetVirtualModuleHooks({}); }
 
     PrepareLink prepare;
+    // Everything the module keeps, as the last run left it.
+    std::vector<std::uint8_t> memoryAtEnd;
 };
 
 class CliDoctorRows : public CliDoctorTest, public ::testing::WithParamInterface<DoctorRow> {};
@@ -164,6 +172,19 @@ TEST_F(CliDoctorTest, ALinkThatCutsLongMessagesNamesTheDumps) {
         << result.out;
     EXPECT_NE(result.out.find("Preset dumps are the problem"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("long messages do not pass whole"), std::string::npos) << result.err;
+}
+
+TEST_F(CliDoctorTest, LeavesTheModuleAsItFoundItEvenWhenItDropsEdits) {
+    ASSERT_EQ(Run({"--virtual", "tiny32", "identify"}).status, kCliOk);
+    const std::vector<std::uint8_t> untouched = memoryAtEnd;
+    prepare = [](emulator::VirtualModulePort& port) {
+        port.WithModule(0, [](emulator::VirtualModule& module) {
+            module.Behaviours().dropFastEdits = true;
+            return true;
+        });
+    };
+    ASSERT_EQ(Run({"--virtual", "tiny32", "doctor"}).status, kCliOk);
+    EXPECT_TRUE(memoryAtEnd == untouched) << "the doctor changed the module";
 }
 
 TEST_F(CliDoctorTest, JsonCarriesTheVerdictAndTheSuggestions) {
