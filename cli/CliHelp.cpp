@@ -242,7 +242,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 28> kHelpCom
      "reads may be in flight at once, preset dumps from the module, the edit buffer's own\n"
      "sections sent back to it, and how close together it takes edits. Prints what it\n"
      "measured, what to do, and the options it suggests (RequestRetries, ReadWindowDepth,\n"
-     "EditGap, LongTimeout, SysExDelay).\n"
+     "EditGap, LongTimeout, SysExDelay; Capabilities when preset dumps do not come whole,\n"
+     "so that the module is asked again what it can do).\n"
      "  --quick  asks about a third as much\n"
      "  --apply  writes the suggested options into the configuration\n"
      "Exit status 0 when the link is fit for backups, 1 when it is not (with the reason).\n"},

@@ -11,6 +11,7 @@
 #include "cli/RunCli.h"
 #include "module/doctor/LinkAdvice.h"
 #include "module/doctor/LinkDoctor.h"
+#include "module/doctor/LongReplies.h"
 #include "module/doctor/WhoAnswers.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
@@ -140,6 +141,10 @@ int RunDoctor(CommandContext& context) {
             return kCliFailed;
         }
         findings.identity = WhoAnswers(probe, ports.deviceId, session.ResponseTimeout());
+        if (findings.identity.kind == IdentityFinding::Kind::kModule) {
+            findings.longReplies =
+                ProbeLongReplies(probe, ports.deviceId, session.ResponseTimeout());
+        }
         probe.Port().ClosePort();
     }
     // Only a module that answers who it is gets the other steps: the rest would only time out.

@@ -78,8 +78,10 @@ private:
 
 EditSpeedFinding LinkDoctor::MeasureEditSpeed() {
     EditSpeedFinding finding;
-    // A unit that sent a whole preset dump (the step before) ignores edits until it is told
-    // again which channel and preset they address.
+    // A unit that sent a whole preset dump (the step before, or the one asked for on the bare
+    // port before the module object connected) ignores edits until it is told again which
+    // channel and preset they address.
+    module_.Link().NoteWholePresetDump();
     module_.Commands().ReselectIfDue();
     std::int32_t original = 0;
     if (!ReadHarmlessValue(module_, original)) {

@@ -26,6 +26,11 @@ constexpr std::uint32_t kSysExDelayOnBadLink = 20;
 // The gap suggested over the smallest one the module took: the next step of the ladder tried.
 constexpr std::uint32_t kEditGapMarginMs = 10;
 
+constexpr const char* kDumpsAdvice =
+    "Preset dumps are the problem: the link cuts or loses long messages. Use a bridge or "
+    "interface that carries SysEx whole (with JACK, a2jmidid rather than a bridge that drops "
+    "long messages), or a larger ALSA sequencer buffer.";
+
 void Suggest(LinkVerdict& verdict, ConfigOption option, std::uint32_t current,
              std::uint32_t suggested, std::string why) {
     if (suggested == current) {
@@ -137,11 +142,31 @@ void JudgeDumps(const DumpFinding& dumps, const char* what, LinkVerdict& verdict
     if (dumps.whole < dumps.tried && verdict.reason.empty()) {
         verdict.reason = Format("long messages do not pass whole (%s: %d of %d failed)", what,
                                 dumps.tried - dumps.whole, dumps.tried);
-        verdict.advice.push_back(
-            "Preset dumps are the problem: the link cuts or loses long messages. Use a bridge "
-            "or interface that carries SysEx whole (with JACK, a2jmidid rather than a bridge "
-            "that drops long messages), or a larger ALSA sequencer buffer.");
+        verdict.advice.push_back(kDumpsAdvice);
     }
+}
+
+// Only when the module object did not ask for preset dumps: its capabilities say the module
+// sends none, which a first connection over a link that cuts long messages concludes too.
+void JudgeCutReplies(const LongReplyFinding& replies, const LinkOptions& current,
+                     LinkVerdict& verdict) {
+    verdict.measured.push_back(
+        Format("A preset dump asked for on the bare port: %d of %d blocks "
+               "came whole.",
+               replies.blocksWhole, replies.blocksExpected));
+    if (!verdict.reason.empty()) {
+        return;
+    }
+    verdict.reason = Format(
+        "long messages do not pass whole (%d of %d blocks of a preset dump "
+        "came whole)",
+        replies.blocksWhole, replies.blocksExpected);
+    verdict.advice.push_back(kDumpsAdvice);
+    verdict.advice.push_back(
+        "The program took the module for one without preset dumps, as they did not come whole: "
+        "once the link is mended, let it ask the module again what it can do.");
+    Suggest(verdict, ConfigOption::Capabilities, current.capabilities, 0,
+            "what the module can do is asked again at the next connection");
 }
 
 void JudgeEditSpeed(const EditSpeedFinding& speed, const LinkOptions& current,
@@ -169,8 +194,10 @@ LinkOptions LinkOptions::From(GlobalConfigurations& options) {
     return {options.GetNumber(ConfigOption::RequestRetries),
             std::clamp<std::uint32_t>(options.GetNumber(ConfigOption::ReadWindowDepth), 1,
                                       RequestWindow::kMostDepth),
-            options.GetNumber(ConfigOption::EditGap), options.GetNumber(ConfigOption::LongTimeout),
-            options.GetNumber(ConfigOption::SysExDelay)};
+            options.GetNumber(ConfigOption::EditGap),
+            options.GetNumber(ConfigOption::LongTimeout),
+            options.GetNumber(ConfigOption::SysExDelay),
+            options.GetNumber(ConfigOption::Capabilities)};
 }
 
 LinkVerdict JudgeLink(const LinkFindings& findings, const LinkOptions& current) {
@@ -187,6 +214,9 @@ LinkVerdict JudgeLink(const LinkFindings& findings, const LinkOptions& current) 
     JudgeRoundTrip(findings.roundTrip, current, verdict);
     JudgeBursts(findings.bursts, current, verdict);
     JudgeDumps(findings.dumpsFromModule, "Preset dumps from the module", verdict);
+    if (!findings.dumpsFromModule.measured && findings.longReplies.Cut()) {
+        JudgeCutReplies(findings.longReplies, current, verdict);
+    }
     JudgeDumps(findings.dumpsToModule, "Sections sent to the module", verdict);
     JudgeEditSpeed(findings.editSpeed, current, verdict);
     if (findings.cancelled && verdict.reason.empty()) {

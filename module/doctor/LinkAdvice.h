@@ -19,6 +19,8 @@ struct LinkOptions {
     std::uint32_t editGapMs = 0;
     std::uint32_t longTimeoutMs = 0;
     std::uint32_t sysExDelayMs = 0;
+    // What the module can do as the last connection found (0: asked again at the next one).
+    std::uint32_t capabilities = 0;
     static LinkOptions From(GlobalConfigurations& options);
 };
 

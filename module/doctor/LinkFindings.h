@@ -57,6 +57,18 @@ struct DumpFinding {
     int retries = 0;
 };
 
+// A preset dump without handshakes asked for on the bare port, before the module object connects.
+struct LongReplyFinding {
+    bool asked = false;
+    // The dump's header came (a short message), and how many blocks it announced.
+    bool headerCame = false;
+    int blocksExpected = 0;
+    // Blocks that came with their checksums right.
+    int blocksWhole = 0;
+    // The header came but blocks were lost or damaged: long messages do not pass whole.
+    bool Cut() const { return headerCame && blocksWhole < blocksExpected; }
+};
+
 // Edits sent at shrinking gaps, each read back.
 struct EditSpeedFinding {
     bool measured = false;
@@ -70,6 +82,7 @@ struct EditSpeedFinding {
 // before found) stays unmeasured.
 struct LinkFindings {
     IdentityFinding identity;
+    LongReplyFinding longReplies;
     RoundTripFinding roundTrip;
     BurstFinding bursts;
     DumpFinding dumpsFromModule;

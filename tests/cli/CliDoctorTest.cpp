@@ -93,6 +93,15 @@ const DoctorRow kDoctorRows[] = {
      {"nothing answers at device id 5, but a module answers at device id 0",
       "Set the device id to 0"},
      {"Round trip"}},
+    // A first connection over such a link takes the module for one without preset dumps: the
+    // dump asked for on the bare port tells.
+    {"CutsLongMessages",
+     [](emulator::VirtualModulePort& port) { port.SetLink({.longestWhole = 200}); },
+     kQuickDoctor,
+     kCliFailed,
+     {"A preset dump asked for on the bare port: 1 of 7 blocks", "Preset dumps are the problem",
+      "Capabilities ", "long messages do not pass whole"},
+     {}},
 };
 
 class CliDoctorTest : public CliTest {
