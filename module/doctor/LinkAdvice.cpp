@@ -219,6 +219,12 @@ LinkVerdict JudgeLink(const LinkFindings& findings, const LinkOptions& current) 
     }
     JudgeDumps(findings.dumpsToModule, "Sections sent to the module", verdict);
     JudgeEditSpeed(findings.editSpeed, current, verdict);
+    if (findings.connectionLost && verdict.reason.empty()) {
+        verdict.reason = "the connection to the module was lost during the test";
+        verdict.advice.push_back(
+            "Check the cables and the MIDI interface, and run the test "
+            "again.");
+    }
     if (findings.cancelled && verdict.reason.empty()) {
         verdict.reason = "the test was cancelled before it ended";
     }

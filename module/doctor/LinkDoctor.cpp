@@ -19,7 +19,11 @@ void LinkDoctor::Run(LinkFindings& findings) {
     // Failures are measured here, not shown: no message box for each lost dump.
     QuietRequests quiet(module_.Link());
     const auto step = [&](DoctorStep which, auto measure) {
-        if (findings.cancelled || !module_.IsUsable()) {
+        if (findings.cancelled || findings.connectionLost) {
+            return;
+        }
+        if (!module_.IsUsable()) {
+            findings.connectionLost = true;
             return;
         }
         progress_.OnStep(which);

@@ -91,6 +91,8 @@ struct LinkFindings {
     bool cancelled = false;
     // The module answered who it is, but the module object could not connect to it.
     bool connectionFailed = false;
+    // The port went away part way: the steps from then on were not run.
+    bool connectionLost = false;
 };
 
 }  // namespace tonarch

@@ -128,5 +128,30 @@ TEST_F(LinkDoctorTest, ACancelledRunEndsWithTheStepInProgressAndIsNotCalledFit) 
     EXPECT_EQ(verdict.reason, "the test was cancelled before it ended");
 }
 
+// Records the steps and never cancels.
+class StepsStarted : public DoctorProgress {
+public:
+    void OnStep(DoctorStep step) override { started.push_back(step); }
+    bool CancelRequested() override { return false; }
+    std::vector<DoctorStep> started;
+};
+
+TEST_F(LinkDoctorTest, APortLostPartWayLeavesTheRestUnrunAndIsNotCalledFit) {
+    AddModule(emulator::TinyArpProfile());
+    Connect();
+    ASSERT_TRUE(proteus->IsInitialised());
+    // The module goes away during the round trip.
+    port->WithFaults([](emulator::FaultPlan& faults) { faults.DisconnectAfter(50); });
+    StepsStarted progress;
+    LinkFindings findings;
+    findings.identity.kind = IdentityFinding::Kind::kModule;
+    LinkDoctor(*proteus, progress, DoctorPlan::Quick()).Run(findings);
+    EXPECT_TRUE(findings.connectionLost);
+    EXPECT_EQ(progress.started, std::vector<DoctorStep>{DoctorStep::kRoundTrip});
+    const LinkVerdict verdict = JudgeLink(findings, {2, 4, 0, 1000, 0});
+    EXPECT_FALSE(verdict.fit);
+    EXPECT_EQ(verdict.reason, "the connection to the module was lost during the test");
+}
+
 }  // namespace
 }  // namespace tonarch
