@@ -177,6 +177,10 @@ private:
             request.keymaps = true;
         } else if (name == "--install") {
             request.install = true;
+        } else if (name == "--quick") {
+            request.quick = true;
+        } else if (name == "--apply") {
+            request.apply = true;
         } else if (name == "--device") {
             const auto text = Value(name, attached);
             if (!text) {
@@ -249,7 +253,7 @@ private:
              name == "--from-values" || name == "--beats" || name == "--all-user-presets" ||
              name == "--include-no-category" || name == "--keymaps" || name == "--install" ||
              name == "--adopt-device-id" || name == "--overwrite" || name == "--list" ||
-             name == "--chords")) {
+             name == "--chords" || name == "--quick" || name == "--apply")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;

@@ -89,6 +89,9 @@ struct CliRequest {
     bool confirm = false;                 // --confirm
     bool remove = false;                  // --remove
     bool module = false;                  // --module (library diff: against the module now)
+    // doctor.
+    bool quick = false;  // --quick
+    bool apply = false;  // --apply
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

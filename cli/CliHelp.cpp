@@ -26,7 +26,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 28> kHelpCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 29> kHelpCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -264,6 +264,19 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 28> kHelpCom
      "Writes a backup back into the module: the kinds the backup holds (or those of --only)\n"
      "that the module has. The module keeps its device id, current setup and edit buffer,\n"
      "kept in .FOLDER.partial when the port is lost, as for backup.\n"},
+    {"doctor",
+     "usage: tonarch-cli doctor [--quick] [--apply] [--json]\n"
+     "Tests the MIDI link to the module with requests that change nothing on it: who answers\n"
+     "(the module, a loopback such as a Midi Through port, or a module at another device\n"
+     "id), the round trip of single reads (median and worst time, lost messages), how many\n"
+     "reads may be in flight at once, preset dumps from the module, the edit buffer's own\n"
+     "sections sent back to it, and how close together it takes edits. Prints what it\n"
+     "measured, what to do, and the options it suggests (RequestRetries, ReadWindowDepth,\n"
+     "EditGap, LongTimeout, SysExDelay; Capabilities when preset dumps do not come whole,\n"
+     "so that the module is asked again what it can do).\n"
+     "  --quick  asks about a third as much\n"
+     "  --apply  writes the suggested options into the configuration\n"
+     "Exit status 0 when the link is fit for backups, 1 when it is not (with the reason).\n"},
     {"help",
      "usage: tonarch-cli help [COMMAND]\n"
      "Shows the overview, or the help of a command.\n"},
@@ -318,6 +331,7 @@ std::string CliOverview() {
         "  restore FOLDER              write a backup back into the module\n"
         "  library import|find|show|dups|diff|compare|send|tag\n"
         "                              the library of every sound seen\n"
+        "  doctor                      test the MIDI link and suggest options (--apply)\n"
         "\n";
     text += kGlobalOptions;
     text +=

@@ -13,7 +13,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 27> kCommands = {{
+constexpr std::array<CliCommand, 28> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -41,6 +41,7 @@ constexpr std::array<CliCommand, 27> kCommands = {{
     {"restore", &CheckRestore, &RunRestore},
     {"midi", &CheckMidi, &RunMidi},
     {"library", &CheckLibrary, &RunLibrary},
+    {"doctor", &CheckDoctor, &RunDoctor},
 }};
 
 }  // namespace

@@ -121,6 +121,8 @@ std::string CheckBackup(const CliRequest& request);
 int RunBackup(CommandContext& context);
 std::string CheckRestore(const CliRequest& request);
 int RunRestore(CommandContext& context);
+std::string CheckDoctor(const CliRequest& request);
+int RunDoctor(CommandContext& context);
 // preset save-edit and preset doc, which preset hands on.
 std::string CheckPresetSaving(const CliRequest& request);
 int RunPresetSaving(CommandContext& context);

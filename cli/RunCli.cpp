@@ -73,8 +73,13 @@ int Help(const CliRequest& request, std::ostream& out, std::ostream& err) {
 
 bool CliWaitsForInterrupt(const std::vector<std::string>& args) {
     const ParsedArguments parsed = ParseCliArguments(args);
-    return parsed.request && parsed.request->command == "sysex" &&
-           !parsed.request->operands.empty() && parsed.request->operands[0] == "listen";
+    if (!parsed.request) {
+        return false;
+    }
+    // The link doctor ends its step at Ctrl-C and still reports what it measured.
+    return parsed.request->command == "doctor" ||
+           (parsed.request->command == "sysex" && !parsed.request->operands.empty() &&
+            parsed.request->operands[0] == "listen");
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -39,7 +39,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
            const CliEnvironment& environment = {});
 
 // Whether the command line runs a command that goes on until it is interrupted ("sysex
-// listen"); only then does the program catch Ctrl-C, so that everything else stops at once.
+// listen") or reports what it has when interrupted ("doctor"); only then does the program catch
+// Ctrl-C, so that everything else stops at once.
 bool CliWaitsForInterrupt(const std::vector<std::string>& args);
 
 }  // namespace tonarch

@@ -32,6 +32,7 @@ struct Options {
     std::string stateFile;
     TimingModel timing;
     ModuleBehaviours behaviours;
+    LinkModel link;
 };
 
 void Usage(std::ostream& out) {
@@ -44,6 +45,9 @@ void Usage(std::ostream& out) {
            "  --state FILE           load the first module's user memory, save it on exit\n"
            "  --wire-speed           MIDI wire speed (320 us a byte each way)\n"
            "  --latency-ms N         processing time before each reply\n"
+           "  --jitter-ms N          each reply up to N ms later still, drawn message by message\n"
+           "  --longest-message N    cut messages longer than N bytes, both ways (a poor bridge)\n"
+           "  --loopback             send back what arrives, unanswered (a Midi Through port)\n"
            "  --drop-fast-edits      drop edits less than 20 ms apart (\"SysEx too fast\")\n"
            "  --lock-after-dump      ignore edits after a preset dump until reselected\n"
            "  --silent-buttons       do not echo remote button messages\n"
@@ -106,7 +110,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& done) {
             (arg == "--name"      ? options.name
              : arg == "--profile" ? options.profile
                                   : options.stateFile) = std::string(*text);
-        } else if (arg == "--device-id" || arg == "--modules" || arg == "--latency-ms") {
+        } else if (arg == "--device-id" || arg == "--modules" || arg == "--latency-ms" ||
+                   arg == "--jitter-ms" || arg == "--longest-message") {
             const auto text = value();
             const auto number = text ? Number(*text) : std::nullopt;
             if (!number || *number < 0) {
@@ -117,9 +122,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& done) {
                 options.deviceId = *number;
             } else if (arg == "--modules") {
                 options.modules = *number;
+            } else if (arg == "--jitter-ms") {
+                options.link.jitterUs = static_cast<std::uint32_t>(*number) * 1000u;
+            } else if (arg == "--longest-message") {
+                options.link.longestWhole = static_cast<std::size_t>(*number);
             } else {
                 options.timing.processingUs = static_cast<std::uint32_t>(*number) * 1000u;
             }
+        } else if (arg == "--loopback") {
+            options.link.loopback = true;
         } else if (arg == "--wire-speed") {
             options.timing.wireSpeed = true;
         } else if (arg == "--drop-fast-edits") {
@@ -166,6 +177,7 @@ int Run(const Options& options) {
         });
     }
     port.SetTiming(options.timing);
+    port.SetLink(options.link);
     std::string error;
     if (!options.stateFile.empty() && std::filesystem::exists(options.stateFile)) {
         const bool loaded = port.WithModule(0, [&](VirtualModule& module) {

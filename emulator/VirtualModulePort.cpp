@@ -6,12 +6,23 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace tonarch::emulator {
 namespace {
 
 constexpr std::uint64_t kPortMicrosPerMilli = 1000;
+
+// Cuts a message the link cannot pass whole; true when it did.
+bool CutToLink(SysExBytes& bytes, std::size_t longestWhole) {
+    if (longestWhole < 2 || bytes.size() <= longestWhole) {
+        return false;
+    }
+    bytes.resize(longestWhole - 1);
+    bytes.push_back(0xF7);
+    return true;
+}
 
 }  // namespace
 
@@ -43,6 +54,8 @@ struct VirtualModulePort::Core : std::enable_shared_from_this<Core> {
     void Enqueue(std::uint64_t dueUs, SysExBytes bytes, std::string note, bool holdForNext);
     void Pump();
     void ScheduleTimer(std::uint64_t nowUs);
+    // The link's own delay of one message from the module.
+    std::uint64_t LinkDelayUs();
 
     Clock& clock;
     mutable std::recursive_mutex mutex;
@@ -50,6 +63,8 @@ struct VirtualModulePort::Core : std::enable_shared_from_this<Core> {
     FaultPlan faults;
     TrafficRecord traffic;
     TimingModel timing;
+    LinkModel link;
+    std::mt19937 jitter{1};
     InputSide input;
     Sink sink;
     std::function<void()> onDisconnect;
@@ -69,7 +84,14 @@ void VirtualModulePort::Core::Receive(std::span<const std::uint8_t> message) {
     const std::uint64_t arrivalUs = std::max(inputFreeUs, nowUs) + WireUs(message.size());
     inputFreeUs = arrivalUs;
     SysExBytes bytes(message.begin(), message.end());
-    std::string note;
+    std::string note = CutToLink(bytes, link.longestWhole) ? "cut" : "";
+    if (link.loopback) {
+        traffic.Add(
+            {TrafficEntry::Direction::kToModule, clock.NowMs(), arrivalUs, bytes, "looped back"});
+        Emit(std::move(bytes), arrivalUs);
+        Pump();
+        return;
+    }
     if (const auto fault = faults.TakeIncomingFault(bytes)) {
         if (fault->fault == IncomingFault::kLose) {
             traffic.Add({TrafficEntry::Direction::kToModule, clock.NowMs(), arrivalUs,
@@ -117,9 +139,18 @@ void VirtualModulePort::Core::Receive(std::span<const std::uint8_t> message) {
     Pump();
 }
 
+std::uint64_t VirtualModulePort::Core::LinkDelayUs() {
+    std::uint64_t delayUs = link.latencyUs;
+    if (link.jitterUs > 0) {
+        delayUs += std::uniform_int_distribution<std::uint32_t>(0, link.jitterUs)(jitter);
+    }
+    return delayUs;
+}
+
 std::uint64_t VirtualModulePort::Core::Emit(SysExBytes bytes, std::uint64_t readyUs) {
     const auto fault = faults.TakeReplyFault(bytes);
-    std::string note;
+    std::string note = CutToLink(bytes, link.longestWhole) ? "cut" : "";
+    readyUs += LinkDelayUs();
     if (fault) {
         switch (fault->fault) {
             case ReplyFault::kDrop:
@@ -271,6 +302,12 @@ void VirtualModulePort::SetDisconnectHandler(std::function<void()> handler) {
 void VirtualModulePort::SetTiming(const TimingModel& timing) {
     std::lock_guard<std::recursive_mutex> guard(core_->mutex);
     core_->timing = timing;
+}
+
+void VirtualModulePort::SetLink(const LinkModel& link) {
+    std::lock_guard<std::recursive_mutex> guard(core_->mutex);
+    core_->link = link;
+    core_->jitter.seed(link.jitterSeed);
 }
 
 void VirtualModulePort::Receive(std::span<const std::uint8_t> message) {

@@ -31,6 +31,22 @@ struct TimingModel {
     std::size_t inputBufferBytes = 0;
 };
 
+// What the cable and interfaces between the editor and the module do to messages, for tests of
+// links that are not a module's own. All off by default.
+struct LinkModel {
+    // Everything sent comes straight back unchanged and no module sees it: a "Midi Through"
+    // port, or a cable from the interface's output to its own input.
+    bool loopback = false;
+    // A message longer than this (either way) arrives cut off after its first longestWhole - 1
+    // bytes and a closing 0xF7, as a bridge with a small buffer passes it. 0: no limit.
+    std::size_t longestWhole = 0;
+    // Added to every message the module sends: latencyUs, and up to jitterUs more drawn from
+    // jitterSeed (the same draws on every run that sends the same messages).
+    std::uint32_t latencyUs = 0;
+    std::uint32_t jitterUs = 0;
+    std::uint32_t jitterSeed = 1;
+};
+
 // The input buffer of the model of a real unit: enough for a dozen requests waiting.
 inline constexpr std::size_t kUnitInputBufferBytes = 128;
 
@@ -68,6 +84,7 @@ public:
     void SetDisconnectHandler(std::function<void()> handler);
 
     void SetTiming(const TimingModel& timing);
+    void SetLink(const LinkModel& link);
     // Changes faults while no message is handled.
     template <typename Action>
     void WithFaults(Action action) {

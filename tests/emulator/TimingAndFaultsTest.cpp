@@ -77,5 +77,54 @@ TEST_F(TimingAndFaultsTest, ErrorRepliesOnDemandAndDisconnectMidDump) {
     EXPECT_TRUE(disconnected);
 }
 
+TEST_F(TimingAndFaultsTest, ALoopbackReturnsWhatItGetsAndNoModuleSeesIt) {
+    port->SetLink({.loopback = true});
+    const Bytes identity = *BuildIdentityRequest(kDevice);
+    EXPECT_EQ(Ask(identity), std::vector<Bytes>{identity});
+    EXPECT_EQ(port->Traffic().Entries().front().note, "looped back");
+    const Bytes edit = *BuildParameterEdit(kDevice, 260, 5);
+    EXPECT_EQ(Ask(edit), std::vector<Bytes>{edit});
+    port->SetLink({});
+    const Bytes value = Ask(BuildParameterRequest(kDevice, 260)).at(0);
+    EXPECT_NE(DecodeParameterValueReply(value)->value, 5) << "the module saw the looped edit";
+}
+
+TEST_F(TimingAndFaultsTest, ALinkCutsMessagesLongerThanItPassesWholeBothWays) {
+    port->SetLink({.longestWhole = 12});
+    const auto replies = Ask(BuildIdentityRequest(kDevice));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].size(), 12u);
+    EXPECT_EQ(replies[0].back(), 0xF7);
+    EXPECT_EQ(port->Traffic().Entries().back().note, "cut");
+    Bytes longRequest(20, 0x01);
+    longRequest.front() = 0xF0;
+    longRequest.back() = 0xF7;
+    Ask(longRequest);
+    const Bytes arrived = port->Traffic().Received().back();
+    EXPECT_EQ(arrived.size(), 12u);
+    EXPECT_EQ(arrived.back(), 0xF7);
+}
+
+TEST_F(TimingAndFaultsTest, LatencyWithJitterDelaysEveryReplyWithinItsBounds) {
+    const auto delays = [this](std::uint32_t seed) {
+        port->SetLink({.latencyUs = 30000, .jitterUs = 20000, .jitterSeed = seed});
+        std::vector<std::uint32_t> took;
+        for (int i = 0; i < 8; ++i) {
+            const std::uint32_t start = clock.NowMs();
+            EXPECT_TRUE(Ask(BuildIdentityRequest(kDevice)).empty());
+            while (Take().empty()) {
+                clock.Advance(1);
+            }
+            took.push_back(clock.NowMs() - start);
+            EXPECT_GE(took.back(), 30u);
+            EXPECT_LE(took.back(), 51u);
+        }
+        return took;
+    };
+    const auto first = delays(3);
+    EXPECT_EQ(delays(3), first) << "the same seed draws the same delays";
+    EXPECT_NE(std::ranges::min(first), std::ranges::max(first)) << "no jitter";
+}
+
 }  // namespace
 }  // namespace tonarch::emulator::test

@@ -1,0 +1,92 @@
+// Steps 4 and 5 of the link doctor: long messages from the module (whole preset dumps) and to it
+// (the edit buffer's own sections sent back, which leaves its sound as it was).
+#include <algorithm>
+#include <array>
+
+#include "module/doctor/LinkDoctor.h"
+#include "module/link/ObjectNumbers.h"
+#include "module/link/Proteus.h"
+
+namespace tonarch {
+
+namespace {
+
+struct DoctorSection {
+    int subCode;
+    int layer;
+};
+
+// The preset sections and the first layer's sections.
+constexpr std::array<DoctorSection, 11> kDoctorSections = {{
+    {0x10, -1},
+    {0x20, 0},
+    {0x11, -1},
+    {0x21, 0},
+    {0x12, -1},
+    {0x22, 0},
+    {0x13, -1},
+    {0x23, 0},
+    {0x14, -1},
+    {0x24, 0},
+    {0x25, 0},
+}};
+
+int UserPresetCount(const Proteus& module) {
+    const SimmTable& simms = module.Simms();
+    for (std::size_t i = 0; i < simms.count; ++i) {
+        if (simms.rows[i].id == 0) {
+            return simms.rows[i].CountOf(kObjectPreset);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+DumpFinding LinkDoctor::MeasureDumpsFromModule() {
+    DumpFinding finding;
+    if (!module_.HasCapability(Proteus::kCapabilityPresetDumps)) {
+        finding.skipped = "the module sends no preset dumps";
+        return finding;
+    }
+    finding.measured = true;
+    const int presets = std::min(plan_.presetDumps, UserPresetCount(module_));
+    for (int preset = 0; preset < presets && !Cancelled() && module_.IsUsable(); ++preset) {
+        const std::uint64_t retriesBefore = module_.RetryCount();
+        DumpList dump;
+        ++finding.tried;
+        if (module_.Dumps().DownloadPreset(PresetDumpSubCode::kHandshakenData, 0, preset, -1, false,
+                                           dump)) {
+            ++finding.whole;
+        }
+        finding.retries += static_cast<int>(module_.RetryCount() - retriesBefore);
+    }
+    return finding;
+}
+
+DumpFinding LinkDoctor::MeasureDumpsToModule() {
+    DumpFinding finding;
+    if (!module_.HasCapability(Proteus::kCapabilitySectionDumps)) {
+        finding.skipped = "the module takes no preset sections";
+        return finding;
+    }
+    finding.measured = true;
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(plan_.sectionUploads),
+                                                    kDoctorSections.size());
+    for (std::size_t i = 0; i < count && !Cancelled() && module_.IsUsable(); ++i) {
+        const DoctorSection& section = kDoctorSections[i];
+        const std::uint64_t retriesBefore = module_.RetryCount();
+        DumpList dump;
+        ++finding.tried;
+        // What cannot be read cannot be sent back: the step before tells about that direction.
+        if (module_.Dumps().DownloadPreset(section.subCode, 0, kEditBuffer, section.layer, false,
+                                           dump) &&
+            module_.Dumps().UploadPreset(false, kEditBuffer, section.layer, dump, true)) {
+            ++finding.whole;
+        }
+        finding.retries += static_cast<int>(module_.RetryCount() - retriesBefore);
+    }
+    return finding;
+}
+
+}  // namespace tonarch
