@@ -326,7 +326,7 @@ std::string CliOverview() {
         "  panic                       all notes and sounds off on every channel\n"
         "  keymap collect|show|clear   what each key of the presets plays, and its cache\n"
         "  ins export FILE             write an instrument definition file for Sonar\n"
-        "  sequencer-names FORMAT FILE the names for a sequencer (midnam, reabank, ins)\n"
+        "  sequencer-names FORMAT ...  the names for a sequencer (midnam, reabank, ins)\n"
         "  backup FOLDER               back up the module's user memory (--list: the backups)\n"
         "  restore FOLDER              write a backup back into the module\n"
         "  library import|find|show|dups|diff|compare|send|tag\n"

@@ -7,9 +7,13 @@ program=$1
 page=$2
 
 # The overview's command column: the text before the first run of two spaces, from the line after
-# "Commands:" to the first empty line.
-commands=$("$program" --help | awk '/^Commands:/ {inside = 1; next} inside && /^$/ {exit}
-  inside {sub(/^  /, ""); split($0, parts, /  +/); print parts[1]}')
+# "Commands:" to the first empty line; a line indented further goes on the description above.
+# The whole help is read first: awk stops at the overview's end, and a program still writing into
+# the closed pipe would fail the pipeline.
+help=$("$program" --help)
+commands=$(awk '/^Commands:/ {inside = 1; next} inside && /^$/ {exit}
+  inside && /^   / {next}
+  inside {sub(/^  /, ""); split($0, parts, /  +/); print parts[1]}' <<<"$help")
 [ -n "$commands" ] || { echo "no commands in the overview of $program"; exit 1; }
 
 # The page's headings with the troff escapes taken out: ".B cache build\fR|\fBshow" reads as

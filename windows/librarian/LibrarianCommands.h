@@ -8,6 +8,7 @@
 
 #include "module/transfers/ByteBlock.h"
 #include "platform/OleProps.h"
+#include "windows/filedialogs/FileChooser.h"
 
 namespace tonarch {
 
@@ -67,6 +68,7 @@ public:
 
 private:
     bool ChangeProbe();
+    std::optional<ChosenFile> ChooseSysExFile(bool save);
     bool LoadPath(const std::filesystem::path& path);
     bool LoadDocument(const std::filesystem::path& path);
     // Sends a dump to the edit buffer with every layer sounding, and forgets the mutes after.

@@ -76,10 +76,14 @@ bool LibrarianCommands::Copy() {
     return copied;
 }
 
+std::optional<ChosenFile> LibrarianCommands::ChooseSysExFile(bool save) {
+    // Every SysEx file dialog starts at the last SysEx file.
+    return files_.Choose(SysexFileDlg(save, GetConfigurations().GetText(ConfigOption::SysexFile)));
+}
+
 bool LibrarianCommands::Import() {
     GlobalConfigurations& options = GetConfigurations();
-    const std::optional<ChosenFile> chosen =
-        files_.Choose(SysexFileDlg(false, options.GetText(ConfigOption::SysexFile)));
+    const std::optional<ChosenFile> chosen = ChooseSysExFile(false);
     if (!chosen) {
         return false;
     }
@@ -108,8 +112,7 @@ bool LibrarianCommands::Export() {
         return false;
     }
     GlobalConfigurations& options = GetConfigurations();
-    const std::optional<ChosenFile> chosen =
-        files_.Choose(SysexFileDlg(true, options.GetText(ConfigOption::SysexFile)));
+    const std::optional<ChosenFile> chosen = ChooseSysExFile(true);
     if (!chosen) {
         return false;
     }
@@ -124,8 +127,7 @@ bool LibrarianCommands::Export() {
 
 bool LibrarianCommands::Send() {
     GlobalConfigurations& options = GetConfigurations();
-    const std::optional<ChosenFile> chosen =
-        files_.Choose(SysexFileDlg(false, options.GetText(ConfigOption::SysexFile)));
+    const std::optional<ChosenFile> chosen = ChooseSysExFile(false);
     if (!chosen) {
         return false;
     }
@@ -141,8 +143,7 @@ bool LibrarianCommands::Send() {
 }
 
 bool LibrarianCommands::ExportFxBank() {
-    const std::optional<ChosenFile> chosen =
-        files_.Choose(SysexFileDlg(true, GetConfigurations().GetText(ConfigOption::SysexFile)));
+    const std::optional<ChosenFile> chosen = ChooseSysExFile(true);
     if (!chosen) {
         return false;
     }
