@@ -71,6 +71,12 @@ std::string PlaceText(const SoundPlace& place) {
     return text + Format(", %s", place.seen);
 }
 
+// A value the catalogue has no name for (an instrument of a ROM whose names were never read)
+// still shows in its cell.
+std::string ValueText(const std::string& shown) {
+    return shown.empty() ? std::string("(no name)") : shown;
+}
+
 std::string LayerText(int layer) {
     return layer < 0 ? std::string("preset") : Format("layer %d", layer + 1);
 }
@@ -386,7 +392,8 @@ bool LibraryWindowPresenter::Compare() {
     comparison.headers = {"Parameter", "Where", first->name, second->name};
     for (const ParameterComparison& row :
          ComparePresets(module_, module_.Capabilities(), *a, *b, true)) {
-        comparison.rows.push_back({row.parameter, LayerText(row.layer), row.first, row.second});
+        comparison.rows.push_back(
+            {row.parameter, LayerText(row.layer), ValueText(row.first), ValueText(row.second)});
     }
     comparison.empty = "The two presets sound the same: no parameter differs.";
     if (hooks_.showComparison) {
