@@ -101,7 +101,7 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setColumnWidth(LibraryWindowPresenter::kName, 170);
     table_->setColumnWidth(LibraryWindowPresenter::kCategory, 80);
-    table_->setColumnWidth(LibraryWindowPresenter::kRoms, 150);
+    table_->setColumnWidth(LibraryWindowPresenter::kRoms, 200);
     table_->setColumnWidth(LibraryWindowPresenter::kPlaces, 50);
     auto* pane = new QWidget(split);
     auto* paneLayout = new QVBoxLayout(pane);
@@ -111,8 +111,9 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     romCheck_ = new QLabel(pane);
     romCheck_->setWordWrap(true);
-    paneLayout->addWidget(details_, 1);
+    paneLayout->addWidget(details_);
     paneLayout->addWidget(romCheck_);
+    paneLayout->addStretch(1);
     split->addWidget(table_);
     split->addWidget(pane);
     split->setStretchFactor(0, 3);
@@ -180,7 +181,7 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
                 QMessageBox::warning(this, windowTitle(), QString::fromStdString(message));
             },
     });
-    resize(860, 480);
+    resize(960, 480);
 }
 
 LibraryWindow::~LibraryWindow() {
