@@ -22,6 +22,7 @@
 #include "gallery/ControlSampler.h"
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
+#include "gallery/LibraryGallery.h"
 #include "services/Logger.h"
 #include "ui/ControlWidgets.h"
 #include "ui/EnvGraphWidget.h"
@@ -294,6 +295,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
 
     PictureLibrarianWindows(window, [&writer](const std::string& name, QWidget& librarian) {
         writer.Picture(name, librarian);
+    });
+    PictureLibraryWindow(window, [&writer](const std::string& name, QWidget& library) {
+        writer.Picture(name, library);
     });
     {
         // "Save Preset" standing on user preset 9; modal, so pictured once its own event loop

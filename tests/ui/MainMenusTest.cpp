@@ -109,6 +109,18 @@ TEST_F(MainMenusTest, TheFileMenuHoldsTheFileCommandsInOrder) {
     EXPECT_TRUE(menus->CommandAction(menu_command::kExit)->isEnabled());
 }
 
+TEST_F(MainMenusTest, TheViewMenuEndsWithTheLibraryWhichRunsItsCommandWithoutAModule) {
+    const QList<QAction*> items = menus->Menu(MainMenu::kView).actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+    EXPECT_EQ(items.back()->text(), QStringLiteral("&Library..."));
+    // The library is there to browse while the module is away.
+    enabled = false;
+    items.back()->trigger();
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0], menu_command::kLibrary);
+}
+
 TEST_F(MainMenusTest, CtrlCOpensCopyPresetInTheMainWindow) {
     QString shownTitle;
     bool layerRowsHidden = false;

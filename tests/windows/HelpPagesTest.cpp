@@ -69,9 +69,10 @@ TEST_F(HelpPagesTest, AMissingPageIsToldWithMessage230) {
 // The pages the program ships are put beside the build's programs, where the installed program
 // finds them in share/tonarch.
 TEST(ShippedHelpPagesTest, EveryWindowsPageIsFoundFromTheBuild) {
-    for (const char* topic : {"index.htm", "MainView.htm", "Logger.htm", "ConfigureDevice.htm",
-                              "ConfigureKeyboard.htm", "Selection.htm", "Keyboard.htm",
-                              "Librarian.htm", "PresetEditor.htm", "SavingPresets.htm"}) {
+    for (const char* topic :
+         {"index.htm", "MainView.htm", "Logger.htm", "ConfigureDevice.htm", "ConfigureKeyboard.htm",
+          "Selection.htm", "Keyboard.htm", "Librarian.htm", "PresetEditor.htm", "SavingPresets.htm",
+          "Library.htm"}) {
         EXPECT_FALSE(FindHelpPage(topic).empty()) << topic;
     }
 }

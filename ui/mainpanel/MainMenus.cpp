@@ -174,6 +174,7 @@ void MainMenus::BuildViewMenu() {
         connect(action, &QAction::triggered, this, [this, mode] { SetTooltipMode(mode); });
         tooltips_[static_cast<std::size_t>(mode)] = action;
     }
+    AddCommands(MainMenu::kView);
     // Checked while the window is visible, however it was shown or hidden.
     connect(view_, &QMenu::aboutToShow, this, [this] { UpdateViewMenu(); });
 }

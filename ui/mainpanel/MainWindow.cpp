@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -13,11 +14,14 @@
 #include "controls/WaitCursor.h"
 #include "controls/dialogs/DialogAccelerators.h"
 #include "document/Document.h"
+#include "library/LibraryFile.h"
+#include "library/SqliteDatabase.h"
 #include "platform/Format.h"
 #include "ui/DialogWindows.h"
 #include "ui/Style.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/keyboard/KeyboardStrip.h"
+#include "ui/library/LibraryWindow.h"
 #include "ui/logwindow/LoggerPopup.h"
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
@@ -123,6 +127,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
 }
 
 MainWindow::~MainWindow() {
+    libraryWindow_.reset();
     SetDialogCommandHandler(nullptr);
     librarian_.reset();
     document_.SetRefreshViewsHook(nullptr);
@@ -230,9 +235,38 @@ void MainWindow::RunMenuCommand(int id) {
         case menu_command::kRestoreBackup:
             librarian.Restore();
             break;
+        case menu_command::kLibrary:
+            ShowLibrary();
+            break;
         default:
             break;
     }
+}
+
+void MainWindow::ShowLibrary() {
+    if (!libraryWindow_) {
+        auto db = std::make_unique<SqliteDatabase>();
+        const LibraryOpening opening = OpenLibraryFile(*db, DefaultLibraryFile());
+        for (const std::string& notice : opening.notices) {
+            QMessageBox::information(this, QStringLiteral("Library"),
+                                     QString::fromStdString(notice));
+        }
+        if (!opening.ok) {
+            QMessageBox::warning(
+                this, QStringLiteral("Library"),
+                QString::fromStdString(Format("The library cannot be opened: %s", opening.error)));
+            return;
+        }
+        libraryDb_ = std::move(db);
+        libraryPresenter_ =
+            std::make_unique<LibraryWindowPresenter>(*libraryDb_, document_.Module());
+        libraryWindow_ = std::make_unique<LibraryWindow>(*libraryPresenter_, this);
+    }
+    // What came in since it was last shown (downloads, imports) is in the table.
+    libraryWindow_->Reload();
+    libraryWindow_->show();
+    libraryWindow_->raise();
+    libraryWindow_->activateWindow();
 }
 
 void MainWindow::BuildMenus() {

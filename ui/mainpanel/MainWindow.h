@@ -17,6 +17,9 @@ class LoggerPopup;
 class MainMenus;
 class KeyboardStrip;
 class MainPanel;
+class LibraryWindow;
+class LibraryWindowPresenter;
+class SqliteDatabase;
 }  // namespace tonarch
 
 namespace tonarch {
@@ -57,6 +60,10 @@ public:
     void LoadWhenConnected(std::filesystem::path path);
     // A command of the menu's table (its id).
     void RunMenuCommand(int id);
+    // View > Library: the library's window, its database opened the first time.
+    void ShowLibrary();
+    // The library's window once it was shown; none before.
+    LibraryWindow* Library() const { return libraryWindow_.get(); }
 
 private:
     void BuildMenus();
@@ -84,6 +91,10 @@ private:
     QtLibrarianDialogs librarianDialogs_{this};
     std::unique_ptr<LibrarianCommands> librarian_;
     std::filesystem::path pendingLoad_;
+    // Destroyed window first, database last.
+    std::unique_ptr<SqliteDatabase> libraryDb_;
+    std::unique_ptr<LibraryWindowPresenter> libraryPresenter_;
+    std::unique_ptr<LibraryWindow> libraryWindow_;
 };
 
 }  // namespace tonarch

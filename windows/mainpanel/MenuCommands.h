@@ -49,6 +49,8 @@ inline constexpr int kConfigureMidi = 32771;
 inline constexpr int kInstrumentDefinition = 32789;
 // Ours: the names for a sequencer beside the instrument definition.
 inline constexpr int kSequencerNames = 32840;
+// Ours: the library of every sound seen.
+inline constexpr int kLibrary = 32841;
 inline constexpr int kExportFxBank = 32819;
 inline constexpr int kBackupModule = 32810;
 inline constexpr int kRestoreBackup = 32811;
@@ -59,7 +61,7 @@ inline constexpr std::uint32_t kSectionDumpCapability = 0x1000;
 
 // The main window's menu in its order (the Help menu's items are the application's). Save As
 // has Ctrl+A, as the menu shows it.
-inline constexpr std::array<MenuCommand, 18> kMainMenuCommands{{
+inline constexpr std::array<MenuCommand, 19> kMainMenuCommands{{
     {menu_command::kLoad, MainMenu::kFile, "&Load", "Ctrl+L", MenuRule::kControlsEnabled},
     {menu_command::kSave, MainMenu::kFile, "&Save", "Ctrl+S", MenuRule::kControlsEnabled},
     {menu_command::kSaveAs, MainMenu::kFile, "Save &As...", "Ctrl+A", MenuRule::kControlsEnabled},
@@ -76,6 +78,7 @@ inline constexpr std::array<MenuCommand, 18> kMainMenuCommands{{
      kSectionDumpCapability},
     {menu_command::kMessageLog, MainMenu::kView, "&Message Log", "Ctrl+M", MenuRule::kAlways},
     {menu_command::kTooltips, MainMenu::kView, "Tooltips", "", MenuRule::kControlsEnabled},
+    {menu_command::kLibrary, MainMenu::kView, "&Library...", "", MenuRule::kAlways, 0, true},
     {menu_command::kConfigureMidi, MainMenu::kSetup, "Confi&gure MIDI...", "Ctrl+G",
      MenuRule::kAlways},
     {menu_command::kInstrumentDefinition, MainMenu::kSetup, "Save Sonar Instrument Definition",

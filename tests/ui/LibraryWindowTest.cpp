@@ -1,0 +1,89 @@
+// The library window offscreen against the virtual module: typing filters the table at once, a
+// double-click auditions the row into the edit buffer, Send To puts the row chosen into the user
+// slot picked, and the details pane names the ROM the module lacks.
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "ui/library/LibraryWindow.h"
+#include "windows/LibraryWindowFixture.h"
+
+namespace tonarch {
+namespace {
+
+class LibraryWindowTest : public LibraryWindowFixture {
+protected:
+    void SetUp() override {
+        LibraryWindowFixture::SetUp();
+        presenter = std::make_unique<LibraryWindowPresenter>(db, *proteus);
+        window = std::make_unique<LibraryWindow>(*presenter, nullptr);
+        window->SetQuestions({
+            .rowsChanged = {},
+            .selectionChanged = {},
+            .confirm = [](const std::string&) { return false; },
+            .chooseSlot = [](const std::string&,
+                             const std::vector<std::string>&) -> std::optional<int> { return 5; },
+            .showComparison = {},
+            .tell = [](const std::string& message) { ADD_FAILURE() << message; },
+        });
+        window->Reload();
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        presenter.reset();
+        LibraryWindowFixture::TearDown();
+    }
+
+    QTableView& Table() { return window->Table(); }
+    std::string Cell(int row) {
+        return Table().model()->index(row, 0).data().toString().toStdString();
+    }
+    void Choose(int row) {
+        Table().selectionModel()->select(
+            Table().model()->index(row, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    std::unique_ptr<LibraryWindowPresenter> presenter;
+    std::unique_ptr<LibraryWindow> window;
+};
+
+TEST_F(LibraryWindowTest, TypingFiltersAndADoubleClickAuditions) {
+    EXPECT_EQ(Table().model()->rowCount(), 4);
+    QTest::keyClicks(&window->SearchField(), QStringLiteral("pad"));
+    ASSERT_EQ(Table().model()->rowCount(), 2);
+    EXPECT_EQ(Cell(0), "Pad:Strings");
+    EXPECT_EQ(Cell(1), "Pad:Warm Pad");
+    EXPECT_FALSE(window->AuditionButton().isEnabled());
+
+    const QRect cell = Table().visualRect(Table().model()->index(1, 0));
+    QTest::mouseClick(Table().viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(Table().viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ModuleName(-1), "Pad:Warm Pad");
+}
+
+TEST_F(LibraryWindowTest, SendToPutsTheRowIntoTheSlotPicked) {
+    QTest::keyClicks(&window->SearchField(), QStringLiteral("bass"));
+    ASSERT_EQ(Table().model()->rowCount(), 1);
+    Choose(0);
+    ASSERT_TRUE(window->SendToButton().isEnabled());
+    QTest::mouseClick(&window->SendToButton(), Qt::LeftButton);
+    EXPECT_EQ(ModuleName(5), "Bass:Deep");
+}
+
+TEST_F(LibraryWindowTest, TheDetailsPaneWarnsOfAMissingRom) {
+    QTest::keyClicks(&window->SearchField(), QStringLiteral("odd"));
+    Choose(0);
+    EXPECT_TRUE(window->RomCheckLabel().text().contains(QStringLiteral("lacks Composer (id 4)")));
+    EXPECT_FALSE(window->RomCheckLabel().styleSheet().isEmpty());
+    EXPECT_TRUE(window->DetailsLabel().text().contains(QStringLiteral("/friends/odd.syx")));
+}
+
+}  // namespace
+}  // namespace tonarch

@@ -1,0 +1,208 @@
+// The library window without pixels against the virtual module (ROMs 3 and 9): the search and
+// its filters, the details with the ROM check, the buttons' rules, and Audition, Send To and
+// Compare with the questions they ask.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "LibraryWindowFixture.h"
+#include "windows/library/LibraryWindowPresenter.h"
+
+namespace tonarch {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class LibraryWindowPresenterTest : public LibraryWindowFixture {
+protected:
+    void SetUp() override {
+        LibraryWindowFixture::SetUp();
+        presenter = std::make_unique<LibraryWindowPresenter>(db, *proteus);
+        presenter->SetHooks(hooks);
+        presenter->Reload();
+    }
+    void TearDown() override {
+        presenter.reset();
+        LibraryWindowFixture::TearDown();
+    }
+
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> names;
+        for (int row = 0; row < presenter->RowCount(); ++row) {
+            names.push_back(presenter->Cell(row, LibraryWindowPresenter::kName));
+        }
+        return names;
+    }
+    int RowOf(const std::string& name) const {
+        const auto names = Shown();
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    }
+    // The first choice that holds piece.
+    static int IndexOf(const std::vector<std::string>& choices, const std::string& piece) {
+        return static_cast<int>(
+            std::find_if(choices.begin(), choices.end(),
+                         [&](const std::string& c) { return c.find(piece) != std::string::npos; }) -
+            choices.begin());
+    }
+    std::vector<std::string> questions;
+    bool answer = false;
+    std::optional<int> slotChosen;
+    std::vector<std::string> told;
+    std::optional<LibraryComparison> compared;
+    LibraryWindowHooks hooks{
+        .rowsChanged = {},
+        .selectionChanged = {},
+        .confirm =
+            [this](const std::string& question) {
+                questions.push_back(question);
+                return answer;
+            },
+        .chooseSlot = [this](const std::string&,
+                             const std::vector<std::string>&) { return slotChosen; },
+        .showComparison = [this](const LibraryComparison& comparison) { compared = comparison; },
+        .tell = [this](const std::string& message) { told.push_back(message); },
+    };
+    std::unique_ptr<LibraryWindowPresenter> presenter;
+};
+
+TEST_F(LibraryWindowPresenterTest, TheSearchAndFiltersNarrowTheTable) {
+    struct Case {
+        const char* text;
+        const char* category;
+        const char* rom;
+        const char* tag;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"",
+         nullptr,
+         nullptr,
+         nullptr,
+         {"Bass:Deep", "Lead:Odd ROM", "Pad:Strings", "Pad:Warm Pad"}},
+        // Any case, inside the category, and through a second name.
+        {"PAD", nullptr, nullptr, nullptr, {"Pad:Strings", "Pad:Warm Pad"}},
+        {"my pad", nullptr, nullptr, nullptr, {"Pad:Warm Pad"}},
+        {"", "Pad", nullptr, nullptr, {"Pad:Strings", "Pad:Warm Pad"}},
+        {"", nullptr, "(id 9)", nullptr, {"Bass:Deep", "Pad:Strings"}},
+        {"", nullptr, nullptr, "Live", {"Pad:Strings"}},
+        {"warm", nullptr, nullptr, "Live", {}},
+        {"zither", nullptr, nullptr, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        presenter->SetCategory(c.category ? IndexOf(presenter->CategoryChoices(), c.category) : 0);
+        presenter->SetRom(c.rom ? IndexOf(presenter->RomChoices(), c.rom) : 0);
+        presenter->SetTag(c.tag ? IndexOf(presenter->TagChoices(), c.tag) : 0);
+        presenter->SetSearchText(c.text);
+        EXPECT_THAT(Shown(), ElementsAreArray(c.shown));
+    }
+    presenter->SetSearchText("");
+    presenter->SetTag(0);
+    presenter->SetKind(2);  // arps: none here
+    EXPECT_EQ(presenter->RowCount(), 0);
+    EXPECT_EQ(presenter->CountText(), "0 of 4 objects");
+}
+
+TEST_F(LibraryWindowPresenterTest, TheRowsShowTheRomsByNameAndThePlaces) {
+    const int row = RowOf("Pad:Warm Pad");
+    EXPECT_EQ(presenter->Cell(row, LibraryWindowPresenter::kCategory), "Pad");
+    EXPECT_EQ(presenter->Cell(row, LibraryWindowPresenter::kRoms), "Audity (id 3)");
+    EXPECT_EQ(presenter->Cell(row, LibraryWindowPresenter::kPlaces), "2");
+    EXPECT_EQ(presenter->Cell(row, LibraryWindowPresenter::kLastSeen), "2026-12-14 08:00:00");
+}
+
+TEST_F(LibraryWindowPresenterTest, TheDetailsNameTheRomTheModuleLacksAsAWarning) {
+    presenter->Select({RowOf("Lead:Odd ROM")});
+    LibraryDetails details = presenter->Details();
+    EXPECT_TRUE(details.romWarning);
+    EXPECT_THAT(details.romCheck, HasSubstr("lacks Composer (id 4)"));
+    EXPECT_THAT(details.romCheck, Not(HasSubstr("id 3")));
+
+    presenter->Select({RowOf("Pad:Warm Pad")});
+    details = presenter->Details();
+    EXPECT_FALSE(details.romWarning);
+    EXPECT_THAT(details.romCheck, HasSubstr("has every ROM"));
+    EXPECT_THAT(details.lines, testing::Contains(HasSubstr("Also seen as: Pad:Warm Pad, My Pad")));
+    EXPECT_THAT(details.lines, testing::Contains(HasSubstr("backup /backups/Evening, slot 4")));
+    EXPECT_THAT(details.lines, testing::Contains("Tags: none"));
+
+    presenter->Select({RowOf("Pad:Strings")});
+    EXPECT_THAT(presenter->Details().lines, testing::Contains("Tags: Live"));
+}
+
+TEST_F(LibraryWindowPresenterTest, TheButtonsFollowTheRowsChosen) {
+    struct Case {
+        std::vector<std::string> chosen;
+        bool audition;
+        bool compare;
+    };
+    const Case cases[] = {
+        {{}, false, false},
+        {{"Pad:Strings"}, true, false},
+        {{"Pad:Strings", "Pad:Warm Pad"}, false, true},
+        {{"Pad:Strings", "Pad:Warm Pad", "Bass:Deep"}, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> rows;
+        for (const std::string& name : c.chosen) {
+            rows.push_back(RowOf(name));
+        }
+        presenter->Select(rows);
+        EXPECT_EQ(presenter->CanAudition(), c.audition) << c.chosen.size();
+        EXPECT_EQ(presenter->CanSendTo(), c.audition) << c.chosen.size();
+        EXPECT_EQ(presenter->CanCompare(), c.compare) << c.chosen.size();
+    }
+}
+
+TEST_F(LibraryWindowPresenterTest, DoubleClickAuditionsIntoTheEditBuffer) {
+    EXPECT_TRUE(presenter->Activate(RowOf("Pad:Strings")));
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(ModuleName(-1), "Pad:Strings");
+}
+
+TEST_F(LibraryWindowPresenterTest, APresetNeedingAMissingRomIsSentOnlyWhenTheUserSaysYes) {
+    presenter->Activate(RowOf("Pad:Warm Pad"));
+    presenter->Select({RowOf("Lead:Odd ROM")});
+    answer = false;
+    EXPECT_FALSE(presenter->Audition());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_THAT(questions[0], HasSubstr("id 4"));
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(ModuleName(-1), "Pad:Warm Pad");
+
+    answer = true;
+    EXPECT_TRUE(presenter->Audition());
+    EXPECT_EQ(ModuleName(-1), "Lead:Odd ROM");
+}
+
+TEST_F(LibraryWindowPresenterTest, SendToPutsThePresetIntoTheUserSlotChosen) {
+    presenter->Select({RowOf("Bass:Deep")});
+    slotChosen.reset();
+    EXPECT_FALSE(presenter->SendTo());
+    slotChosen = 5;
+    EXPECT_TRUE(presenter->SendTo());
+    EXPECT_EQ(ModuleName(5), "Bass:Deep");
+}
+
+TEST_F(LibraryWindowPresenterTest, CompareShowsOnlyTheDifferencesInTheCataloguesNames) {
+    presenter->Select({RowOf("Pad:Strings"), RowOf("Pad:Warm Pad")});
+    ASSERT_TRUE(presenter->Compare());
+    ASSERT_TRUE(compared);
+    EXPECT_EQ(compared->headers[2], "Pad:Strings");
+    ASSERT_FALSE(compared->rows.empty());
+    // The names and layer 2's instrument differ: the strings play one of ROM 9 there, the
+    // warm pad none. An instrument whose name the module never gave still shows in its cell.
+    std::vector<std::string> rows;
+    for (const auto& row : compared->rows) {
+        rows.push_back(row[0] + " " + row[1] + ": " + row[2] + " / " + row[3]);
+    }
+    EXPECT_THAT(rows, testing::Contains("Name preset: Pad:Strings / Pad:Warm Pad"));
+    EXPECT_THAT(rows,
+                testing::Contains(testing::StartsWith("LAYER_INSTRUMENT layer 2: (no name)")));
+    EXPECT_THAT(rows, testing::Contains("LAYER_INST_ROM_ID layer 2: 9 / 0"))
+        << testing::PrintToString(rows);
+}
+
+}  // namespace
+}  // namespace tonarch

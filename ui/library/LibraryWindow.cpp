@@ -1,0 +1,277 @@
+#include "ui/library/LibraryWindow.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/help/HelpWindow.h"
+
+namespace tonarch {
+
+// The presenter's table as Qt's views read it; the presenter answers every cell.
+class LibraryTableModel : public QAbstractTableModel {
+public:
+    LibraryTableModel(LibraryWindowPresenter& presenter, QObject* parent)
+        : QAbstractTableModel(parent), presenter_(presenter) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : presenter_.RowCount();
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : LibraryWindowPresenter::kColumnCount;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) {
+            return {};
+        }
+        return QString::fromStdString(presenter_.Cell(index.row(), index.column()));
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal) {
+            return {};
+        }
+        return QString::fromStdString(LibraryWindowPresenter::ColumnTitle(section));
+    }
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    LibraryWindowPresenter& presenter_;
+};
+
+namespace {
+
+void FillBox(QComboBox& box, const std::vector<std::string>& choices) {
+    const QSignalBlocker quiet(&box);
+    const QString current = box.currentText();
+    box.clear();
+    for (const std::string& choice : choices) {
+        box.addItem(QString::fromStdString(choice));
+    }
+    box.setCurrentIndex(std::max(0, box.findText(current)));
+}
+
+}  // namespace
+
+LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
+    : QWidget(parent, Qt::Window), presenter_(presenter) {
+    setWindowTitle(QStringLiteral("Library"));
+    setObjectName(QStringLiteral("Library"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* filters = new QHBoxLayout;
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(QString::fromStdString(LibraryWindowPresenter::SearchHint()));
+    search_->setClearButtonEnabled(true);
+    filters->addWidget(search_, 3);
+    kind_ = new QComboBox(this);
+    category_ = new QComboBox(this);
+    rom_ = new QComboBox(this);
+    tag_ = new QComboBox(this);
+    for (QComboBox* box : {kind_, category_, rom_, tag_}) {
+        filters->addWidget(box, 1);
+    }
+    layout->addLayout(filters);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    model_ = new LibraryTableModel(presenter_, this);
+    table_ = new QTableView(split);
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setColumnWidth(LibraryWindowPresenter::kName, 170);
+    table_->setColumnWidth(LibraryWindowPresenter::kCategory, 80);
+    table_->setColumnWidth(LibraryWindowPresenter::kRoms, 200);
+    table_->setColumnWidth(LibraryWindowPresenter::kPlaces, 50);
+    auto* pane = new QWidget(split);
+    auto* paneLayout = new QVBoxLayout(pane);
+    details_ = new QLabel(pane);
+    details_->setWordWrap(true);
+    details_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    romCheck_ = new QLabel(pane);
+    romCheck_->setWordWrap(true);
+    paneLayout->addWidget(details_);
+    paneLayout->addWidget(romCheck_);
+    paneLayout->addStretch(1);
+    split->addWidget(table_);
+    split->addWidget(pane);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
+
+    auto* buttons = new QHBoxLayout;
+    count_ = new QLabel(this);
+    buttons->addWidget(count_, 1);
+    audition_ = new QPushButton(QStringLiteral("&Audition"), this);
+    sendTo_ = new QPushButton(QStringLiteral("&Send To..."), this);
+    compare_ = new QPushButton(QStringLiteral("&Compare"), this);
+    for (QPushButton* button : {audition_, sendTo_, compare_}) {
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+
+    connect(search_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { presenter_.SetSearchText(text.toStdString()); });
+    connect(kind_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { presenter_.SetKind(index); });
+    connect(category_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { presenter_.SetCategory(index); });
+    connect(rom_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { presenter_.SetRom(index); });
+    connect(tag_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { presenter_.SetTag(index); });
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { TakeSelection(); });
+    connect(table_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { presenter_.Activate(index.row()); });
+    connect(audition_, &QPushButton::clicked, this, [this] { presenter_.Audition(); });
+    connect(sendTo_, &QPushButton::clicked, this, [this] { presenter_.SendTo(); });
+    connect(compare_, &QPushButton::clicked, this, [this] { presenter_.Compare(); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { ShowHelp("Library.htm", this); });
+
+    SetQuestions({
+        .rowsChanged = {},
+        .selectionChanged = {},
+        .confirm =
+            [this](const std::string& question) {
+                return QMessageBox::question(this, windowTitle(),
+                                             QString::fromStdString(question)) == QMessageBox::Yes;
+            },
+        .chooseSlot = [this](const std::string& title,
+                             const std::vector<std::string>& choices) -> std::optional<int> {
+            QStringList items;
+            for (const std::string& choice : choices) {
+                items << QString::fromStdString(choice);
+            }
+            bool ok = false;
+            const QString chosen =
+                QInputDialog::getItem(this, QStringLiteral("Send To"),
+                                      QString::fromStdString(title), items, 0, false, &ok);
+            if (!ok) {
+                return std::nullopt;
+            }
+            return static_cast<int>(items.indexOf(chosen));
+        },
+        .showComparison =
+            [this](const LibraryComparison& comparison) { ShowComparison(comparison); },
+        .tell =
+            [this](const std::string& message) {
+                QMessageBox::warning(this, windowTitle(), QString::fromStdString(message));
+            },
+    });
+    resize(960, 480);
+}
+
+LibraryWindow::~LibraryWindow() {
+    presenter_.SetHooks({});
+}
+
+void LibraryWindow::SetQuestions(LibraryWindowHooks questions) {
+    questions.rowsChanged = [this] { ShowRows(); };
+    questions.selectionChanged = [this] { ShowDetails(); };
+    presenter_.SetHooks(std::move(questions));
+}
+
+void LibraryWindow::Reload() {
+    presenter_.Reload();
+    FillChoices();
+}
+
+void LibraryWindow::FillChoices() {
+    FillBox(*kind_, presenter_.KindChoices());
+    FillBox(*category_, presenter_.CategoryChoices());
+    FillBox(*rom_, presenter_.RomChoices());
+    FillBox(*tag_, presenter_.TagChoices());
+}
+
+void LibraryWindow::ShowRows() {
+    filling_ = true;
+    model_->Reset();
+    filling_ = false;
+    count_->setText(QString::fromStdString(presenter_.CountText()));
+    ShowDetails();
+}
+
+void LibraryWindow::TakeSelection() {
+    if (filling_) {
+        return;
+    }
+    std::vector<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    presenter_.Select(std::move(rows));
+}
+
+void LibraryWindow::ShowDetails() {
+    const LibraryDetails details = presenter_.Details();
+    QString text;
+    for (const std::string& line : details.lines) {
+        text += QString::fromStdString(line) + QLatin1Char('\n');
+    }
+    details_->setText(text.trimmed());
+    romCheck_->setText(QString::fromStdString(details.romCheck));
+    romCheck_->setStyleSheet(
+        details.romWarning ? QStringLiteral("color: #a00000; font-weight: bold;") : QString());
+    audition_->setEnabled(presenter_.CanAudition());
+    sendTo_->setEnabled(presenter_.CanSendTo());
+    compare_->setEnabled(presenter_.CanCompare());
+}
+
+void LibraryWindow::ShowComparison(const LibraryComparison& comparison) {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QString::fromStdString(comparison.title));
+    auto* layout = new QVBoxLayout(&dialog);
+    if (comparison.rows.empty()) {
+        layout->addWidget(new QLabel(QString::fromStdString(comparison.empty), &dialog));
+    } else {
+        auto* table = new QTableWidget(static_cast<int>(comparison.rows.size()), 4, &dialog);
+        QStringList headers;
+        for (const std::string& header : comparison.headers) {
+            headers << QString::fromStdString(header);
+        }
+        table->setHorizontalHeaderLabels(headers);
+        table->verticalHeader()->hide();
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        for (int row = 0; row < static_cast<int>(comparison.rows.size()); ++row) {
+            const auto& cells = comparison.rows[static_cast<std::size_t>(row)];
+            for (int column = 0; column < 4; ++column) {
+                table->setItem(row, column,
+                               new QTableWidgetItem(QString::fromStdString(
+                                   cells[static_cast<std::size_t>(column)])));
+            }
+        }
+        table->resizeColumnsToContents();
+        layout->addWidget(table);
+    }
+    auto* close = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    connect(close, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(close);
+    dialog.resize(640, 400);
+    dialog.exec();
+}
+
+}  // namespace tonarch
