@@ -7,7 +7,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<OptionRecord, 53> kOptions = {{
+constexpr std::array<OptionRecord, 54> kOptions = {{
     {ConfigOption::InputPort, "InputPort", OptionKind::Number, "", kNoPort, false, false,
      "The location of incoming data from the Proteus"},
     {ConfigOption::OutputPort, "OutputPort", OptionKind::Number, "", kNoPort, false, false,
@@ -128,6 +128,10 @@ constexpr std::array<OptionRecord, 53> kOptions = {{
     {ConfigOption::EditGap, "EditGap", OptionKind::Number, "", 0, false, false,
      "The least time in milliseconds between two edits sent while a control is dragged, for "
      "units that drop edits coming too fast (0: as fast as the MIDI cable carries them)"},
+    {ConfigOption::KeepSequencerNames, "KeepSequencerNames", OptionKind::Boolean, "", 0, false,
+     false,
+     "Whether the names installed for Ardour are written again whenever the module's names "
+     "change (a preset saved, renamed or copied, a restore, the ROMs read again)"},
 }};
 
 constexpr bool IdsMatchPositions() {

@@ -64,6 +64,8 @@ enum class ConfigOption : std::int32_t {
     ReadWindowSpacing = 51,
     // Ours: the least time between two edits sent while a control is dragged.
     EditGap = 52,
+    // Ours: the MIDNAM installed for Ardour is written again whenever the module's names change.
+    KeepSequencerNames = 53,
 };
 
 enum class OptionKind : std::uint32_t { Text = 0, Number = 1, Boolean = 2 };

@@ -39,7 +39,7 @@ bool ReadControllerNumbers(ModuleLink& link, ProteusData& data) {
 
 bool SequencerNameExport::Text(const SequencerNameRequest& request, std::string& text,
                                std::string& error) {
-    if (!ReadControllerNumbers(link_, data_)) {
+    if (request.readControllers && !ReadControllerNumbers(link_, data_)) {
         error = "the controller numbers could not be read from the module";
         return false;
     }

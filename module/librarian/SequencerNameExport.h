@@ -18,6 +18,9 @@ struct SequencerNameRequest {
     std::string moduleName;
     // The note names of every preset with a keymap (collected from the module, or its cache).
     bool includeKeymaps = false;
+    // The controller numbers are read from the module first; without, those last seen are
+    // written (the module is asked nothing).
+    bool readControllers = true;
 };
 
 // Writes the names of the module as it is for a sequencer: to a file the user names, or

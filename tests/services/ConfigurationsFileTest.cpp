@@ -71,11 +71,14 @@ TEST_F(ConfigurationsFileTest, DescriptionFileHoldsEveryOptionWithCrLfAndNoByteO
         "Description:How many more times a request that reads from the module is sent when no "
         "reply comes in time (at most 10). Edits, copies and uploads are never sent twice\r\n\r\n";
     EXPECT_NE(bytes.find(end), std::string::npos);
-    EXPECT_TRUE(
-        bytes.ends_with("Configuration: EditGap\r\nDefault: 0\r\n"
-                        "Description:The least time in milliseconds between two edits sent while "
-                        "a control is dragged, for units that drop edits coming too fast (0: as "
-                        "fast as the MIDI cable carries them)\r\n\r\n"));
+    EXPECT_NE(bytes.find("Configuration: EditGap\r\nDefault: 0\r\n"
+                         "Description:The least time in milliseconds between two edits sent while "
+                         "a control is dragged, for units that drop edits coming too fast (0: as "
+                         "fast as the MIDI cable carries them)\r\n\r\n"),
+              std::string::npos);
+    const std::size_t keep = bytes.rfind("Configuration: KeepSequencerNames\r\n");
+    ASSERT_NE(keep, std::string::npos);
+    EXPECT_GT(keep, bytes.rfind("EditGap"));  // the last option
     EXPECT_EQ(Count(bytes, "Configuration: "), ConfigurationOptions().size());
     EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n"));
 }
@@ -141,7 +144,10 @@ TEST_F(ConfigurationsFileTest, DescribeValuesShowsEachCurrentValueByKind) {
     }
     EXPECT_EQ(Count(text, "Configuration: "), ConfigurationOptions().size());
     EXPECT_NE(text.find("\nConfiguration: RequestRetries - 2\n"), std::string::npos);
-    EXPECT_TRUE(text.ends_with("\nConfiguration: EditGap - 0\n"));
+    EXPECT_NE(text.find("\nConfiguration: EditGap - 0\n"), std::string::npos);
+    const std::size_t keep = text.rfind("\nConfiguration: KeepSequencerNames - ");
+    ASSERT_NE(keep, std::string::npos);
+    EXPECT_GT(keep, text.rfind("EditGap"));  // the last option
 }
 
 }  // namespace

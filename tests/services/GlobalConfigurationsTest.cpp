@@ -59,9 +59,9 @@ TEST_F(GlobalConfigurationsTest, FreshStoreReadsEveryDefault) {
 
 TEST(ConfigurationOptionsTable, HoldsTheFortyNineOptionsAndOursWithTheirKindsAndMarks) {
     const auto options = ConfigurationOptions();
-    ASSERT_EQ(options.size(), 53u);
+    ASSERT_EQ(options.size(), 54u);
     EXPECT_EQ(options[49].key, "RequestRetries");
-    EXPECT_EQ(options.back().key, "EditGap");
+    EXPECT_EQ(options.back().key, "KeepSequencerNames");
     std::vector<std::string> texts;
     std::vector<std::string> hex;
     std::vector<std::string> trueByDefault;

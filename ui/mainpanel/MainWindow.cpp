@@ -16,6 +16,7 @@
 #include "document/Document.h"
 #include "library/LibraryFile.h"
 #include "library/SqliteDatabase.h"
+#include "module/librarian/MidnamInstall.h"
 #include "platform/Format.h"
 #include "ui/DialogWindows.h"
 #include "ui/Style.h"
@@ -26,6 +27,7 @@
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
 #include "ui/mainpanel/MainPanel.h"
+#include "windows/librarian/SequencerNamesKeeper.h"
 #include "windows/preseteditor/EditPopup.h"
 
 namespace tonarch {
@@ -106,6 +108,8 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
                          output < 0 ? std::string() : module.GetDeviceName(false, output)};
     });
     librarian_ = std::make_unique<LibrarianCommands>(presenter_, librarianDialogs_, files_);
+    namesKeeper_ =
+        std::make_unique<SequencerNamesKeeper>(document.Module(), UserConfigurationHome());
     librarian_->SetRepaint([this] { repaint(); });
     // The preset editor, made at the first connection: loads and saves go through its history.
     librarian_->SetEditor(

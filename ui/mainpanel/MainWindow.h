@@ -25,6 +25,7 @@ class SqliteDatabase;
 namespace tonarch {
 
 class Document;
+class SequencerNamesKeeper;
 
 // Made before the panel that uses them: the factory of the panel's popup windows.
 struct MainWindowParts {
@@ -90,6 +91,8 @@ private:
     QtFileChooser files_;
     QtLibrarianDialogs librarianDialogs_{this};
     std::unique_ptr<LibrarianCommands> librarian_;
+    // Writes the names installed for Ardour again as the module's names change (an option).
+    std::unique_ptr<SequencerNamesKeeper> namesKeeper_;
     std::filesystem::path pendingLoad_;
     // Destroyed window first, database last.
     std::unique_ptr<SqliteDatabase> libraryDb_;

@@ -30,7 +30,9 @@ SequencerNamesWindow::SequencerNamesWindow(SequencerNamesDlg& dialog, QWidget* p
     install_ = new QRadioButton(QString::fromUtf8(SequencerNamesDlg::kInstallLabel), this);
     save_ = new QRadioButton(QString::fromUtf8(SequencerNamesDlg::kSaveLabel), this);
     keymaps_ = new QCheckBox(QString::fromUtf8(SequencerNamesDlg::kKeymapsLabel), this);
+    keepCurrent_ = new QCheckBox(QString::fromUtf8(SequencerNamesDlg::kKeepCurrentLabel), this);
     layout->addWidget(install_);
+    layout->addWidget(keepCurrent_);
     layout->addWidget(save_);
     layout->addWidget(keymaps_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -47,6 +49,8 @@ SequencerNamesWindow::SequencerNamesWindow(SequencerNamesDlg& dialog, QWidget* p
         ShowChoices();
     });
     connect(keymaps_, &QCheckBox::toggled, this, [this](bool on) { dialog_.SetKeymaps(on); });
+    connect(keepCurrent_, &QCheckBox::toggled, this,
+            [this](bool on) { dialog_.SetKeepCurrent(on); });
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this,
@@ -58,6 +62,9 @@ void SequencerNamesWindow::ShowChoices() {
     const QSignalBlocker installBlocker(install_);
     const QSignalBlocker saveBlocker(save_);
     const QSignalBlocker keymapsBlocker(keymaps_);
+    const QSignalBlocker keepBlocker(keepCurrent_);
+    keepCurrent_->setEnabled(dialog_.KeepCurrentEnabled());
+    keepCurrent_->setChecked(dialog_.KeepCurrent());
     install_->setEnabled(dialog_.InstallEnabled());
     install_->setChecked(dialog_.Install());
     save_->setChecked(!dialog_.Install());

@@ -20,6 +20,7 @@ public:
     QComboBox& FormatList() const { return *format_; }
     QRadioButton& InstallChoice() const { return *install_; }
     QCheckBox& KeymapsBox() const { return *keymaps_; }
+    QCheckBox& KeepCurrentBox() const { return *keepCurrent_; }
     QPushButton& OkButton() const { return *ok_; }
 
 private:
@@ -30,6 +31,7 @@ private:
     QRadioButton* install_ = nullptr;
     QRadioButton* save_ = nullptr;
     QCheckBox* keymaps_ = nullptr;
+    QCheckBox* keepCurrent_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
 

@@ -67,6 +67,7 @@ bool LibrarianCommands::ExportSequencerNames() {
         TellFailure(error);
         return false;
     }
+    GetConfigurations().SetBool(ConfigOption::KeepSequencerNames, dialog.KeepCurrent());
     std::string files;
     for (const std::filesystem::path& file : written) {
         files += file.string() + "\r\n";

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "services/GlobalConfigurations.h"
+
 namespace tonarch {
 
 namespace {
@@ -20,7 +22,9 @@ constexpr std::array<FileType, 3> kFileTypes = {{
 }  // namespace
 
 SequencerNamesDlg::SequencerNamesDlg(std::string moduleName, bool keymapsPossible)
-    : moduleName_(std::move(moduleName)), keymapsPossible_(keymapsPossible) {}
+    : moduleName_(std::move(moduleName)),
+      keymapsPossible_(keymapsPossible),
+      keepCurrent_(GetConfigurations().GetBool(ConfigOption::KeepSequencerNames)) {}
 
 void SequencerNamesDlg::SetFormat(int index) {
     if (index >= kMidnam && index <= kInstrumentDefinition) {

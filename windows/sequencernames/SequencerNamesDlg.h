@@ -30,6 +30,8 @@ public:
         "Qtractor, Sonar (instrument definition)"};
     static constexpr const char* kInstallLabel = "Install for Ardour (every Ardour version found)";
     static constexpr const char* kSaveLabel = "Save to a file of my choice";
+    static constexpr const char* kKeepCurrentLabel =
+        "Keep the installed names current (after saves, copies, restores)";
     static constexpr const char* kKeymapsLabel =
         "Name the keys of drum presets (read from the module the first time)";
 
@@ -48,6 +50,11 @@ public:
     bool Keymaps() const { return keymaps_ && KeymapsEnabled(); }
     void SetKeymaps(bool keymaps) { keymaps_ = keymaps; }
 
+    // Only an installed document is kept current; it starts as the configuration has it.
+    bool KeepCurrentEnabled() const { return Install(); }
+    bool KeepCurrent() const { return keepCurrent_ && KeepCurrentEnabled(); }
+    void SetKeepCurrent(bool keep) { keepCurrent_ = keep; }
+
     // "Install" or "Save...": what OK does next.
     const char* OkText() const { return Install() ? "Install" : "Save..."; }
 
@@ -61,6 +68,7 @@ private:
     Format format_ = kMidnam;
     bool install_ = true;
     bool keymaps_ = false;
+    bool keepCurrent_ = false;
 };
 
 }  // namespace tonarch
