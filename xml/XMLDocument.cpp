@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
@@ -64,6 +65,48 @@ void RestoreBlanksAtTheTop(pugi::xml_document& tree, std::string_view text) {
     }
     if (start < text.size() && tree.first_child()) {
         tree.append_child(pugi::node_pcdata).set_value(std::string(text.substr(start)).c_str());
+    }
+}
+
+// What character references put into an element's text that a written document cannot read
+// back as it was: a carriage return ("&#13;"; the parser turns the file's own line ends into
+// line feeds) would stand raw and come back a line feed, and a null character ("&#0;", which
+// XML does not allow) ends the text, leaving an empty text that is written as nothing. So a
+// carriage return becomes the line feed it will read back as ("\r\n" one), and an empty text
+// goes.
+void KeepTextsAsTheyWillBeWritten(pugi::xml_node top) {
+    std::vector<pugi::xml_node> pending{top};
+    std::vector<pugi::xml_node> empty;
+    while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element) {
+                pending.push_back(child);
+                continue;
+            }
+            if (child.type() != pugi::node_pcdata) {
+                continue;
+            }
+            const std::string_view value(child.value());
+            if (value.empty()) {
+                empty.push_back(child);
+            } else if (value.find('\r') != std::string_view::npos) {
+                std::string lineFeeds;
+                lineFeeds.reserve(value.size());
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    if (value[i] != '\r') {
+                        lineFeeds += value[i];
+                    } else if (i + 1 >= value.size() || value[i + 1] != '\n') {
+                        lineFeeds += '\n';
+                    }
+                }
+                child.set_value(lineFeeds.c_str());
+            }
+        }
+    }
+    for (const pugi::xml_node& text : empty) {
+        text.parent().remove_child(text);
     }
 }
 
@@ -174,6 +217,13 @@ bool XMLDocument::Parse(std::string_view text, std::string url) {
             *second);
         state_->error.url = std::move(url);
         return false;
+    }
+    if (text.find("&#") != std::string_view::npos) {
+        for (pugi::xml_node child = tree.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element) {
+                KeepTextsAsTheyWillBeWritten(child);
+            }
+        }
     }
     RestoreBlanksAtTheTop(tree, text);
     DeclareUtf8(tree);

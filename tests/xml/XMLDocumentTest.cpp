@@ -58,6 +58,25 @@ TEST_F(XMLDocumentTest, WhiteSpaceAndCommentsSurviveALoadAndSave) {
     EXPECT_EQ(document.GetXML(), text);
 }
 
+TEST_F(XMLDocumentTest, ACarriageReturnByReferenceReadsBackAsTheLineEndItIsWrittenAs) {
+    // The writer puts a text's carriage return out raw and the reader makes it a line feed: a
+    // document must read back as it was written, so the reference is a line end from the start.
+    ASSERT_TRUE(document.LoadXML("<a b='x&#13;y'>one&#13;&#10;two&#13;three\r\nfour</a>"));
+    const std::string written = document.GetXML();
+    EXPECT_EQ(document.GetDocumentElement().GetNodeText(), "one\ntwo\nthree\nfour");
+    XMLDocument again;
+    ASSERT_TRUE(again.Create());
+    ASSERT_TRUE(again.LoadXML(written));
+    EXPECT_EQ(again.GetXML(), written);
+    EXPECT_EQ(again.GetDocumentElement().GetAttribute("b"), "x\ry");  // attributes keep it
+
+    // A null character by reference (not allowed in XML) leaves no empty text behind.
+    ASSERT_TRUE(document.LoadXML("<a><b>&#0;</b></a>"));
+    const std::string nothing = document.GetXML();
+    ASSERT_TRUE(again.LoadXML(nothing));
+    EXPECT_EQ(again.GetXML(), nothing);
+}
+
 TEST_F(XMLDocumentTest, ChangesAreSavedWithoutIndentation) {
     ASSERT_TRUE(document.LoadXML("<?xml version='1.0' ?><Proteus></Proteus>"));
     XMLElement controls = document.CreateElement("Controls");
