@@ -189,10 +189,11 @@ void AddArpPattern(TableBuilder& t) {
 
 // Patch cords: source, destination and amount for each cord.
 void AddPatchCords(TableBuilder& t, int first, const std::string& prefix,
-                   const std::array<const char*, 3>& fields, int count, Scope scope) {
+                   const std::array<const char*, 3>& fields, int count, Scope scope,
+                   int highestSource = 99) {
     for (int n = 0; n < count; ++n) {
         const std::string cord = prefix + std::to_string(n);
-        t.Add(first + 3 * n, cord + fields[0], 0, 99, 0, scope)
+        t.Add(first + 3 * n, cord + fields[0], 0, highestSource, 0, scope)
             .Add(first + 3 * n + 1, cord + fields[1], 0, 99, 0, scope)
             .Add(first + 3 * n + 2, cord + fields[2], -100, 100, 0, scope);
     }
@@ -249,7 +250,8 @@ void AddLinks(TableBuilder& t) {
             .Add(first + 1, prefix + "VOLUME", -96, 10, 0, Scope::kPreset)
             .Add(first + 2, prefix + "PAN", -64, 63, 0, Scope::kPreset)
             .Add(first + 3, prefix + "TRANSPOSE", -24, 24, 0, Scope::kPreset)
-            .Add(first + 4, prefix + "DELAY", 0, 127, 0, Scope::kPreset)
+            // Below 0 the delay is a note value of the tempo.
+            .Add(first + 4, prefix + "DELAY", -25, 127, 0, Scope::kPreset)
             .Add(first + 5, prefix + "KEY_LOW", 0, 127, 0, Scope::kPreset)
             .Add(first + 6, prefix + "KEY_HIGH", 0, 127, 127, Scope::kPreset)
             .Add(first + 7, prefix + "VEL_LOW", 0, 127, 0, Scope::kPreset)
@@ -361,7 +363,8 @@ std::vector<ParameterSpec> BuildTable() {
     AddLinks(t);
     AddLayerGeneral(t);
     AddEnvelopes(t);
-    AddPatchCords(t, 1921, "LAYER_CORD", {"_SRC", "_DST", "_AMT"}, 24, Scope::kLayer);
+    // A layer cord's sources run on to the clocks and the function generators.
+    AddPatchCords(t, 1921, "LAYER_CORD", {"_SRC", "_DST", "_AMT"}, 24, Scope::kLayer, 167);
     return t.Finish();
 }
 

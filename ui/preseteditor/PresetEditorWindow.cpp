@@ -13,6 +13,7 @@
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorLayout.h"
 #include "ui/savepreset/SavePresetDialog.h"
+#include "ui/subeditors/SubEditorWindow.h"
 
 namespace tonarch {
 
@@ -52,8 +53,11 @@ PresetEditorWindow::PresetEditorWindow(ControlListener& panel, Proteus& proteus,
         return ChooseSavePreset(this, editor, proposed);
     });
     editor.SetLayoutHook([this] { ShowLayout(); });
-    editor.InitialiseWindow([this, &editor](const std::string& name) {
-        auto* window = new EditorPlaceholder(name, editor, this, false);
+    editor.InitialiseWindow([this, &editor, &proteus](const std::string& name) {
+        PopupWindow* window = MakeSubEditorWindow(name, editor, proteus, this);
+        if (window == nullptr) {
+            window = new EditorPlaceholder(name, editor, this, false);
+        }
         window->hide();
         return std::make_unique<QtPanelPopup>(window);
     });

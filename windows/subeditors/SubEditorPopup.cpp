@@ -1,0 +1,133 @@
+#include "windows/subeditors/SubEditorPopup.h"
+
+#include "controls/kinds/ButtonCtrls.h"
+#include "controls/kinds/MenuCtrl.h"
+#include "controls/kinds/SelectCtrl.h"
+#include "controls/kinds/TrackerCtrl.h"
+#include "controls/kinds/ValueCtrls.h"
+#include "module/link/Proteus.h"
+#include "services/StringTable.h"
+
+namespace tonarch {
+
+SubEditorPopup::SubEditorPopup(std::string name, std::string caption, std::string helpTopic,
+                               int tooltip, ControlListener& editor, Proteus& proteus)
+    : Popup(std::move(name), false, &editor, std::move(helpTopic)),
+      proteus_(proteus),
+      caption_(std::move(caption)) {
+    SetTooltipId(tooltip);
+}
+
+SubEditorPopup::~SubEditorPopup() {
+    for (const auto& control : controls_) {
+        control->Stop();
+        UnregisterControl(*control);
+    }
+}
+
+ControlBase* SubEditorPopup::Control(int item) const {
+    const auto found = byItem_.find(item);
+    return found == byItem_.end() ? nullptr : found->second.control;
+}
+
+void SubEditorPopup::OnHide() {
+    for (const auto& [item, kinds] : byItem_) {
+        if (kinds.selector != nullptr) {
+            kinds.selector->Stop();
+        }
+    }
+    Popup::OnHide();
+}
+
+void SubEditorPopup::MakeControls(std::span<const EditControlGroup> groups) {
+    groups_.assign(groups.begin(), groups.end());
+    for (const EditControlGroup& group : groups_) {
+        for (const EditControlRow& row : group.rows) {
+            EditControl kinds;
+            std::unique_ptr<ControlBase> control = MakeControl(row, kinds);
+            kinds.control = control.get();
+            BindControl(row, *control, kinds);
+            RegisterControl(*control);
+            byItem_[row.item] = kinds;
+            controls_.push_back(std::move(control));
+        }
+    }
+}
+
+std::unique_ptr<ControlBase> SubEditorPopup::MakeControl(const EditControlRow& row,
+                                                         EditControl& kinds) {
+    switch (row.kind) {
+        case EditClass::kTracker: {
+            auto slider = std::make_unique<TrackerCtrl>(*this);
+            kinds.tracker = slider.get();
+            return slider;
+        }
+        case EditClass::kMenu:
+        case EditClass::kMenuWithOther: {
+            auto menu = std::make_unique<MenuCtrl>(*this);
+            kinds.menu = menu.get();
+            return menu;
+        }
+        case EditClass::kSelect: {
+            auto selector = std::make_unique<SelectCtrl>(*this);
+            kinds.selector = selector.get();
+            return selector;
+        }
+        case EditClass::kLitButton: {
+            auto lamp = std::make_unique<LitButtonCtrl>(*this);
+            kinds.toggle = lamp.get();
+            kinds.button = lamp.get();
+            return lamp;
+        }
+        case EditClass::kLabel:
+            return std::make_unique<LabelCtrl>(*this);
+        default: {
+            auto button = std::make_unique<ButtonCtrl>(*this);
+            kinds.button = button.get();
+            return button;
+        }
+    }
+}
+
+void SubEditorPopup::BindControl(const EditControlRow& row, ControlBase& control,
+                                 EditControl& kinds) {
+    const DependencySet* dependencies = nullptr;
+    if (row.dependencies == EditDependencies::kPreset) {
+        dependencies = &proteus_.PresetDependencies();
+    } else if (row.dependencies == EditDependencies::kLayer) {
+        dependencies = &proteus_.LayerDependencies();
+    }
+    std::vector<Parameter*> records;
+    if (Parameter* own = OwnRecord(row.record)) {
+        records.push_back(own);
+    } else if (row.record != 0) {
+        records.push_back(&proteus_.FindParameter(row.record));
+    }
+    control.Bind(dependencies, row.format, std::move(records));
+    control.SetCaption(std::string(row.caption));
+    switch (row.kind) {
+        case EditClass::kTracker:
+            // A drag is one step of the preset editor's history.
+            kinds.tracker->Setup(
+                row.tooltip,
+                {.ticks = true, .tickLength = 4, .undoGrouping = true, .liveTracking = false});
+            break;
+        case EditClass::kMenu:
+        case EditClass::kMenuWithOther:
+            // The table is taken now: the traditional wording is chosen as the popup is built.
+            kinds.menu->Setup(
+                row.kind == EditClass::kMenu ? MenuCtrl::kPlain : MenuCtrl::kWithOther,
+                &proteus_.ValueNames(row.names), row.tooltip);
+            break;
+        case EditClass::kSelect:
+            kinds.selector->Setup(row.objectKind, false, true, std::string(row.popup),
+                                  StringText(row.popupCaption), row.tooltip,
+                                  std::string(row.caption));
+            break;
+        default:
+            control.Register(row.tooltip);
+            break;
+    }
+}
+
+}  // namespace tonarch
