@@ -8,6 +8,10 @@
 #include <functional>
 
 #include "catalogue/ParameterNumbers.h"
+#include "catalogue/SimmData.h"
+#include "controls/kinds/ButtonCtrls.h"
+#include "controls/kinds/SelectCtrl.h"
+#include "emulator/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"
 #include "module/files/SysExFile.h"
 #include "protocol/PresetDumpCodec.h"
@@ -15,6 +19,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 #include "windows/backupmodule/BackupModuleDlg.h"
+#include "windows/bankmap/BankMapDlg.h"
 #include "windows/chooselayer/ChooseLayerDlg.h"
 #include "windows/copypreset/CopyPresetDlg.h"
 #include "windows/dumppreset/DumpDlg.h"
@@ -102,6 +107,7 @@ public:
     bool RunSequencerNames(SequencerNamesDlg& dialog) override {
         return Run(sequencerNames, dialog);
     }
+    bool RunBankMap(BankMapDlg& dialog) override { return Run(bankMap, dialog); }
 
     std::function<bool(CopyPresetDlg&)> copy;
     std::function<bool(ExportDataDlg&)> exportData;
@@ -110,6 +116,7 @@ public:
     std::function<bool(BackupModuleDlg&)> backup;
     std::function<bool(RestoreBackupDlg&)> restore;
     std::function<bool(SequencerNamesDlg&)> sequencerNames;
+    std::function<bool(BankMapDlg&)> bankMap;
     int runs = 0;
 
 private:
@@ -560,6 +567,79 @@ TEST_F(LibrarianCommandsTest, SequencerNamesAreInstalledForArdourOrSavedAsTheDia
     };
     chooser.Next(std::nullopt);
     EXPECT_FALSE(commands->ExportSequencerNames());
+}
+
+TEST_F(LibrarianCommandsTest, ABankMapChoiceIsSentAsOneMapWithOnlyItsEntryChanged) {
+    // Program 20 (line 3 of page 1) selects ROM preset 7.
+    dialogs.bankMap = [](BankMapDlg& dialog) {
+        dialog.Next().Click();
+        return dialog.Selector(3).OnSelect(kObjectPreset, kRom, 7);
+    };
+    ASSERT_TRUE(commands->EditBankMap());
+    const auto downloaded = ByModule(0x16, false);
+    const auto uploaded = ByModule(0x16, true);
+    ASSERT_EQ(downloaded.size(), 1u);
+    ASSERT_EQ(uploaded.size(), 1u);
+    ASSERT_EQ(uploaded[0].size(), 519u);
+    std::vector<std::size_t> differing;
+    for (std::size_t i = 0; i < uploaded[0].size(); ++i) {
+        if (uploaded[0][i] != downloaded[0][i]) {
+            differing.push_back(i);
+        }
+    }
+    // Entry 19 and its ROM id, entry 147; unchanged bytes of them may stay as they were.
+    for (const std::size_t at : differing) {
+        EXPECT_TRUE(at == 44 || at == 45 || at == 300 || at == 301) << "byte " << at;
+    }
+    EXPECT_EQ(uploaded[0][44], 7);
+    EXPECT_EQ(uploaded[0][45], 0);
+    EXPECT_EQ(uploaded[0][300], kRom);
+    EXPECT_EQ(uploaded[0][301], 0);
+
+    // The module answers with the map it was sent.
+    BankMapValues values{};
+    ASSERT_TRUE(proteus->OtherDumps().GetBankMap(values));
+    EXPECT_EQ(values[19], 7);
+    EXPECT_EQ(values[128 + 19], kRom);
+}
+
+TEST_F(LibrarianCommandsTest, TheBankMapIsSentOnlyAfterOkWithAChange) {
+    struct Case {
+        const char* name;
+        std::function<bool(BankMapDlg&)> script;
+    };
+    const Case cases[] = {
+        {"OK unchanged", [](BankMapDlg&) { return true; }},
+        {"OK with the preset the entry held",
+         [](BankMapDlg& dialog) {
+             const Parameter& line = dialog.LineRecord(2);
+             return dialog.Selector(2).OnSelect(kObjectPreset, line.romId, line.value);
+         }},
+        {"Cancel after a choice and a page turn",
+         [](BankMapDlg& dialog) {
+             dialog.Selector(0).OnSelect(kObjectPreset, kRom, 9);
+             dialog.Next().Click();
+             return false;
+         }},
+    };
+    for (const Case& c : cases) {
+        port->Traffic().Clear();
+        dialogs.runs = 0;
+        dialogs.bankMap = c.script;
+        commands->EditBankMap();
+        EXPECT_EQ(dialogs.runs, 1) << c.name;
+        EXPECT_EQ(ByModule(0x16, false).size(), 1u) << c.name;
+        EXPECT_TRUE(ByModule(0x16, true).empty()) << c.name;
+    }
+}
+
+TEST_F(LibrarianCommandsTest, AMapTheModuleDoesNotGiveOpensNoDialog) {
+    port->WithFaults(
+        [](emulator::FaultPlan& faults) { faults.FailRequests({.command = 0x17, .count = 10}); });
+    dialogs.bankMap = [](BankMapDlg&) { return true; };
+    EXPECT_FALSE(commands->EditBankMap());
+    EXPECT_EQ(dialogs.runs, 0);
+    EXPECT_TRUE(ByModule(0x16, true).empty());
 }
 
 }  // namespace

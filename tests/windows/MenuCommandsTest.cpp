@@ -38,6 +38,8 @@ TEST(MenuCommandsTest, EachRuleReadsItsOwnPartOfTheState) {
         {menu_command::kBackupModule, Connected(0x0080), false},
         {menu_command::kBackupModule, Connected(0x0100), true},
         {menu_command::kRestoreBackup, Connected(0x0800), true},
+        {menu_command::kBankMapEditor, Connected(0x1000), false},
+        {menu_command::kBankMapEditor, Connected(0x0800), true},
         // Capabilities alone: also offline, as the module last described itself.
         {menu_command::kRestoreBackup,
          [] {

@@ -1,6 +1,7 @@
 #include "ui/librarian/QtLibrarianDialogs.h"
 
 #include "ui/backupmodule/BackupModuleWindow.h"
+#include "ui/bankmap/BankMapWindow.h"
 #include "ui/chooselayer/ChooseLayerWindow.h"
 #include "ui/copypreset/CopyPresetWindow.h"
 #include "ui/dumppreset/DumpWindow.h"
@@ -46,6 +47,10 @@ bool QtLibrarianDialogs::RunRestore(RestoreBackupDlg& dialog) {
 
 bool QtLibrarianDialogs::RunSequencerNames(SequencerNamesDlg& dialog) {
     return RunWindow<SequencerNamesWindow>(dialog, owner_);
+}
+
+bool QtLibrarianDialogs::RunBankMap(BankMapDlg& dialog) {
+    return RunWindow<BankMapWindow>(dialog, owner_);
 }
 
 }  // namespace tonarch

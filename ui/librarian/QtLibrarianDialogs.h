@@ -18,6 +18,7 @@ public:
     bool RunBackup(BackupModuleDlg& dialog) override;
     bool RunRestore(RestoreBackupDlg& dialog) override;
     bool RunSequencerNames(SequencerNamesDlg& dialog) override;
+    bool RunBankMap(BankMapDlg& dialog) override;
 
 private:
     QWidget* owner_;

@@ -230,6 +230,9 @@ void MainWindow::RunMenuCommand(int id) {
         case menu_command::kSequencerNames:
             librarian.ExportSequencerNames();
             break;
+        case menu_command::kBankMapEditor:
+            librarian.EditBankMap();
+            break;
         case menu_command::kExportFxBank:
             librarian.ExportFxBank();
             break;

@@ -54,6 +54,8 @@ public:
     bool ExportSequencerNames();
     bool Backup();
     bool Restore();
+    // Edits the module's bank map: which preset each program change selects.
+    bool EditBankMap();
 
     // A SysEx file into the edit buffer, its layer asked when it holds one layer's data.
     bool ImportSysExFile(const std::filesystem::path& path, OleProps& info);

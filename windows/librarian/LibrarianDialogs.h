@@ -3,6 +3,7 @@
 namespace tonarch {
 
 class BackupModuleDlg;
+class BankMapDlg;
 class ChooseLayerDlg;
 class CopyPresetDlg;
 class DumpDlg;
@@ -22,6 +23,7 @@ public:
     virtual bool RunBackup(BackupModuleDlg& dialog) = 0;
     virtual bool RunRestore(RestoreBackupDlg& dialog) = 0;
     virtual bool RunSequencerNames(SequencerNamesDlg& dialog) = 0;
+    virtual bool RunBankMap(BankMapDlg& dialog) = 0;
 };
 
 }  // namespace tonarch

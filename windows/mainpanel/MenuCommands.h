@@ -39,6 +39,7 @@ inline constexpr int kSaveAs = 32782;
 inline constexpr int kExit = 57665;
 inline constexpr int kUndo = 57643;
 inline constexpr int kRedo = 57644;
+inline constexpr int kBankMapEditor = 32803;
 inline constexpr int kCopyData = 32779;
 inline constexpr int kImportData = 32794;
 inline constexpr int kExportData = 32793;
@@ -58,16 +59,19 @@ inline constexpr int kRestoreBackup = 32811;
 
 inline constexpr std::uint32_t kAnyBackupCapability = 0x0100 | 0x0200 | 0x0400 | 0x0800;
 inline constexpr std::uint32_t kSectionDumpCapability = 0x1000;
+inline constexpr std::uint32_t kBankMapCapability = 0x0800;
 
 // The main window's menu in its order (the Help menu's items are the application's). Save As
 // has Ctrl+A, as the menu shows it.
-inline constexpr std::array<MenuCommand, 19> kMainMenuCommands{{
+inline constexpr std::array<MenuCommand, 20> kMainMenuCommands{{
     {menu_command::kLoad, MainMenu::kFile, "&Load", "Ctrl+L", MenuRule::kControlsEnabled},
     {menu_command::kSave, MainMenu::kFile, "&Save", "Ctrl+S", MenuRule::kControlsEnabled},
     {menu_command::kSaveAs, MainMenu::kFile, "Save &As...", "Ctrl+A", MenuRule::kControlsEnabled},
     {menu_command::kExit, MainMenu::kFile, "E&xit", "Ctrl+X", MenuRule::kAlways, 0, true},
     {menu_command::kUndo, MainMenu::kEdit, "&Undo", "Ctrl+Z", MenuRule::kCanUndo},
     {menu_command::kRedo, MainMenu::kEdit, "&Redo", "Ctrl+Y", MenuRule::kCanRedo},
+    {menu_command::kBankMapEditor, MainMenu::kEdit, "Bank Map Editor...", "", MenuRule::kCapability,
+     kBankMapCapability},
     {menu_command::kCopyData, MainMenu::kEdit, "&Copy Data", "Ctrl+C", MenuRule::kControlsEnabled,
      0, true},
     {menu_command::kImportData, MainMenu::kEdit, "Import Data", "Ctrl+I",

@@ -1,0 +1,66 @@
+#include "ui/bankmap/BankMapWindow.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "controls/kinds/ButtonCtrls.h"
+#include "controls/kinds/SelectCtrl.h"
+#include "controls/kinds/ValueCtrls.h"
+#include "ui/ControlHost.h"
+#include "ui/ControlWidgets.h"
+#include "ui/NameSelectionPopup.h"
+
+namespace tonarch {
+
+namespace {
+
+// Room for a preset's bank, number, name and ROM on each selector.
+constexpr int kBankMapSelectorWidth = 300;
+
+}  // namespace
+
+BankMapWindow::BankMapWindow(BankMapDlg& dialog, QWidget* parent)
+    : ModalDialogWindow(dialog, parent) {
+    setWindowTitle(QString::fromStdString(dialog.Title()));
+    ControlHost& host = Host();
+    host.SetTooltipId(BankMapDlg::kTooltip);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(12, 12, 12, 4);
+    layout->setSpacing(8);
+    auto* lines = new QGridLayout;
+    lines->setHorizontalSpacing(6);
+    lines->setVerticalSpacing(3);
+    for (int line = 0; line < BankMapDlg::kLines; ++line) {
+        lines->addWidget(host.AddLabel(QStringLiteral("Program")), line, 0);
+        auto* number = host.Place<LabelWidget>(dialog.Label(line));
+        // Three digits wide, so that the selectors stand in one column on every page.
+        number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("128")) + 4);
+        number->setObjectName(
+            QString::number(BankMapDlg::kLabelItems.at(static_cast<std::size_t>(line))));
+        lines->addWidget(number, line, 1);
+        auto* selector = host.Place<SelectWidget>(dialog.Selector(line));
+        selector->setMinimumWidth(kBankMapSelectorWidth);
+        selector->setObjectName(
+            QString::number(BankMapDlg::kSelectorItems.at(static_cast<std::size_t>(line))));
+        selector->setAccessibleName(QStringLiteral("Preset for program %1").arg(line + 1));
+        lines->addWidget(selector, line, 2);
+        selectors_.push_back(selector);
+    }
+    lines->setColumnStretch(2, 1);
+    layout->addLayout(lines);
+    auto* pages = new QHBoxLayout;
+    for (ButtonCtrl* button : {&dialog.Previous(), &dialog.Next()}) {
+        auto* widget = host.Place<ButtonWidget>(*button);
+        widget->setMinimumWidth(widget->sizeHint().width() + 16);
+        widget->setObjectName(QString::number(
+            button == &dialog.Previous() ? BankMapDlg::kPreviousItem : BankMapDlg::kNextItem));
+        pages->addWidget(widget);
+    }
+    pages->addStretch(1);
+    layout->addLayout(pages);
+    AddOkCancel();
+    selectors_.front()->setFocus();
+}
+
+}  // namespace tonarch

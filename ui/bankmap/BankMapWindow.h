@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "ui/DialogWindows.h"
+#include "windows/bankmap/BankMapDlg.h"
+
+namespace tonarch {
+
+class SelectWidget;
+
+// "Bank Map" on the screen: sixteen "Program n" lines, each with its preset selector, the page
+// buttons, OK and Cancel, over the dialog's logic.
+class BankMapWindow : public ModalDialogWindow {
+public:
+    BankMapWindow(BankMapDlg& dialog, QWidget* parent);
+
+    SelectWidget& SelectorWidget(int line) const {
+        return *selectors_.at(static_cast<std::size_t>(line));
+    }
+
+private:
+    std::vector<SelectWidget*> selectors_;
+};
+
+}  // namespace tonarch
