@@ -23,6 +23,7 @@
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
 #include "gallery/LibraryGallery.h"
+#include "gallery/SubEditorGallery.h"
 #include "services/Logger.h"
 #include "ui/ControlWidgets.h"
 #include "ui/EnvGraphWidget.h"
@@ -255,6 +256,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
         writer.Picture("EnvelopeGraph", graphs);
     }
     PicturePresetEditor(document, window, writer);
+    PictureSubEditors(document, window, [&writer](const std::string& name, QWidget& popup) {
+        writer.Picture(name, popup);
+    });
     {
         AboutDialog about(&document.Module(), &window);
         about.show();

@@ -72,7 +72,8 @@ TEST(ShippedHelpPagesTest, EveryWindowsPageIsFoundFromTheBuild) {
     for (const char* topic :
          {"index.htm", "MainView.htm", "Logger.htm", "ConfigureDevice.htm", "ConfigureKeyboard.htm",
           "Selection.htm", "Keyboard.htm", "Librarian.htm", "PresetEditor.htm", "SavingPresets.htm",
-          "Library.htm"}) {
+          "Library.htm", "Links.htm", "PresetArp.htm", "Splits.htm", "PresetCords.htm",
+          "LayerCords.htm", "BankMap.htm"}) {
         EXPECT_FALSE(FindHelpPage(topic).empty()) << topic;
     }
 }
