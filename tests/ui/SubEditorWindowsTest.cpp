@@ -7,10 +7,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
 #include "controls/ControlTexts.h"
+#include "controls/dialogs/DialogAccelerators.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
+#include "controls/kinds/TrackerCtrl.h"
 #include "module/EmulatorProteusFixture.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
@@ -23,6 +26,7 @@
 #include "windows/links/LinksPopup.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/patchcords/PatchCordTable.h"
+#include "windows/splits/SplitsPopup.h"
 
 namespace tonarch {
 namespace {
@@ -160,6 +164,22 @@ TEST_F(SubEditorWindowsTest, HidingTheLinksLetsTheirPresetSelectionGo) {
     Settle();
     EXPECT_FALSE(selector.IsOpen());
     EXPECT_EQ(selection->Logic().Requester(), nullptr);
+}
+
+TEST_F(SubEditorWindowsTest, CtrlZInAPopupTakesBackItsChangeInThePresetEditor) {
+    SubEditorWindow& splits = OpenSubEditor(edit_item::kSplits, SplitsPopup::kName);
+    TrackerCtrl& low = *splits.Editor().Made(1101).tracker;
+    const std::int32_t before = proteus->FindParameter(LAYER_VEL_LOW).value;
+    ASSERT_TRUE(low.Commit(before == 20 ? 30 : 20));
+    Settle();
+    ASSERT_TRUE(Editor().History().CanUndo());
+
+    EXPECT_TRUE(splits.OnCommand(kUndoCommand));
+    Settle();
+    EXPECT_EQ(proteus->FindParameter(LAYER_VEL_LOW).value, before);
+    EXPECT_EQ(low.Value(), before);
+    EXPECT_FALSE(Editor().History().CanUndo());
+    EXPECT_TRUE(Editor().History().CanRedo());
 }
 
 }  // namespace

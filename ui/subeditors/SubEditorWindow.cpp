@@ -118,6 +118,11 @@ QSize SubEditorWindow::sizeHint() const {
     return minimumSizeHint().expandedTo(PopupWindow::sizeHint());
 }
 
+bool SubEditorWindow::OnCommand(int command) {
+    auto* owner = dynamic_cast<EditPopup*>(Editor().Parent());
+    return (owner != nullptr && owner->OnCommand(command)) || PopupWindow::OnCommand(command);
+}
+
 void SubEditorWindow::PlaceWidgets() {
     ControlHost& host = Host();
     for (const EditControlGroup& group : Editor().Groups()) {

@@ -39,6 +39,8 @@ public:
     QScrollArea* Scroller() const { return scroller_; }
 
     QSize sizeHint() const override;
+    // Ctrl+Z and Ctrl+Y work on the preset editor's history, which the popup's edits join.
+    bool OnCommand(int command) override;
 
 private:
     void PlaceWidgets();
