@@ -141,11 +141,13 @@ void SelectCtrl::OnParameterChanged(const Parameter& changed) {
             record->previousRomId = record->romId;
             record->value = changed.value;
             record->romId = changed.romId;
-            UpdateCaption();
             if (open_ && popup_ != nullptr) {
                 popup_->SetSelection(record->romId, record->value);
             }
         }
+        // Also when the record already holds the change: the module object writes a
+        // catalogue record before it tells the controls bound to it.
+        UpdateCaption();
         return;
     }
     ControlBase::OnParameterChanged(changed);

@@ -126,6 +126,7 @@ TEST_F(PresetSubEditorsTest, LinkOffSendsNoPresetThroughTheEditorsHistory) {
     EXPECT_TRUE(editor->Control(edit_item::kUndo)->IsEnabledSelf());
     EXPECT_TRUE(editor->Control(edit_item::kApply)->IsEnabledSelf());
     EXPECT_FALSE(links.Control(1070)->IsEnabledSelf());
+    EXPECT_EQ(links.Control(1062)->Caption(), "P&reset: Off");
     EXPECT_TRUE(links.Control(1069)->IsEnabledSelf() ==
                 (proteus->FindParameter(LINK_1_PRESET).value != -1));
 

@@ -112,24 +112,20 @@ bool LinksPopup::ParameterEdit(Parameter& parameter) {
 }
 
 bool LinksPopup::TurnLinkOff(std::int32_t presetRecord) {
-    // The record the link's selector shows: changed in place, and put back when the preset
-    // editor refuses, so that the selector never shows a link off that still sounds.
-    Parameter& preset = Module().FindParameter(presetRecord);
-    const Parameter before = preset;
-    preset.previousValue = preset.value;
-    preset.previousRomId = preset.romId;
-    preset.value = kNoLinkedPreset;
-    preset.romId = 0;
-    if (!ParameterEdit(preset)) {
-        preset = before;
-        if (ControlBase* selector =
-                Control(presetRecord == LINK_1_PRESET ? kPresetItems[0] : kPresetItems[1])) {
-            selector->OnParameterChanged(preset);
-        }
-        UpdateState();
-        return false;
+    // The edit goes as a copy of the catalogue's record: the module's report of the change then
+    // reaches the link's selector as a change, and its caption follows.
+    Parameter& stored = Module().FindParameter(presetRecord);
+    const Parameter before = stored;
+    Parameter off = stored;
+    off.ChangeValue(kNoLinkedPreset, 0);
+    if (ParameterEdit(off)) {
+        return true;
     }
-    return true;
+    // Refused: the link keeps the preset the module still plays, and the selector shows it.
+    stored.value = before.value;
+    stored.romId = before.romId;
+    UpdateState();
+    return false;
 }
 
 void LinksPopup::UpdateState() {
