@@ -18,11 +18,13 @@
 #include "library/SqliteDatabase.h"
 #include "module/librarian/MidnamInstall.h"
 #include "platform/Format.h"
+#include "services/GlobalConfigurations.h"
 #include "ui/DialogWindows.h"
 #include "ui/Style.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/keyboard/KeyboardStrip.h"
 #include "ui/library/LibraryWindow.h"
+#include "ui/linkdoctor/LinkDoctorWindow.h"
 #include "ui/logwindow/LoggerPopup.h"
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
@@ -242,6 +244,9 @@ void MainWindow::RunMenuCommand(int id) {
         case menu_command::kLibrary:
             ShowLibrary();
             break;
+        case menu_command::kTestMidiLink:
+            ShowLinkDoctor();
+            break;
         default:
             break;
     }
@@ -271,6 +276,12 @@ void MainWindow::ShowLibrary() {
     libraryWindow_->show();
     libraryWindow_->raise();
     libraryWindow_->activateWindow();
+}
+
+void MainWindow::ShowLinkDoctor() {
+    LinkDoctorDlg doctor(document_.Module(), GetConfigurations());
+    LinkDoctorWindow window(doctor, this);
+    window.exec();
 }
 
 void MainWindow::BuildMenus() {

@@ -63,6 +63,8 @@ public:
     void RunMenuCommand(int id);
     // View > Library: the library's window, its database opened the first time.
     void ShowLibrary();
+    // Setup > Test MIDI Link: the link doctor's window over the connected module, modal.
+    void ShowLinkDoctor();
     // The library's window once it was shown; none before.
     LibraryWindow* Library() const { return libraryWindow_.get(); }
 

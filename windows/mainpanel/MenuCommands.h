@@ -51,6 +51,8 @@ inline constexpr int kInstrumentDefinition = 32789;
 inline constexpr int kSequencerNames = 32840;
 // Ours: the library of every sound seen.
 inline constexpr int kLibrary = 32841;
+// Ours: what the link to the module does to messages, and the options that suit it.
+inline constexpr int kTestMidiLink = 32842;
 inline constexpr int kExportFxBank = 32819;
 inline constexpr int kBackupModule = 32810;
 inline constexpr int kRestoreBackup = 32811;
@@ -61,7 +63,7 @@ inline constexpr std::uint32_t kSectionDumpCapability = 0x1000;
 
 // The main window's menu in its order (the Help menu's items are the application's). Save As
 // has Ctrl+A, as the menu shows it.
-inline constexpr std::array<MenuCommand, 19> kMainMenuCommands{{
+inline constexpr std::array<MenuCommand, 20> kMainMenuCommands{{
     {menu_command::kLoad, MainMenu::kFile, "&Load", "Ctrl+L", MenuRule::kControlsEnabled},
     {menu_command::kSave, MainMenu::kFile, "&Save", "Ctrl+S", MenuRule::kControlsEnabled},
     {menu_command::kSaveAs, MainMenu::kFile, "Save &As...", "Ctrl+A", MenuRule::kControlsEnabled},
@@ -81,6 +83,8 @@ inline constexpr std::array<MenuCommand, 19> kMainMenuCommands{{
     {menu_command::kLibrary, MainMenu::kView, "&Library...", "", MenuRule::kAlways, 0, true},
     {menu_command::kConfigureMidi, MainMenu::kSetup, "Confi&gure MIDI...", "Ctrl+G",
      MenuRule::kAlways},
+    {menu_command::kTestMidiLink, MainMenu::kSetup, "&Test MIDI Link...", "",
+     MenuRule::kControlsEnabled},
     {menu_command::kInstrumentDefinition, MainMenu::kSetup, "Save Sonar Instrument Definition",
      "Ctrl+D", MenuRule::kControlsEnabled},
     {menu_command::kSequencerNames, MainMenu::kSetup, "Export Names for a Sequencer...", "",
