@@ -29,6 +29,7 @@
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
 #include "ui/mainpanel/MainPanel.h"
+#include "windows/librarian/LibraryKeeper.h"
 #include "windows/librarian/SequencerNamesKeeper.h"
 #include "windows/preseteditor/EditPopup.h"
 
@@ -112,6 +113,20 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
     librarian_ = std::make_unique<LibrarianCommands>(presenter_, librarianDialogs_, files_);
     namesKeeper_ =
         std::make_unique<SequencerNamesKeeper>(document.Module(), UserConfigurationHome());
+    libraryKeeper_ = std::make_unique<LibraryKeeper>(
+        document.Module(), GetConfigurations().ConfigurationName(), DefaultLibraryFile(), [this] {
+            if (!libraryWindow_ || !libraryWindow_->isVisible() || libraryReloadPending_) {
+                return;
+            }
+            libraryReloadPending_ = true;
+            // Once, after the operation: a backup adds hundreds of objects.
+            QTimer::singleShot(0, this, [this] {
+                libraryReloadPending_ = false;
+                if (libraryWindow_) {
+                    libraryWindow_->Reload();
+                }
+            });
+        });
     librarian_->SetRepaint([this] { repaint(); });
     // The preset editor, made at the first connection: loads and saves go through its history.
     librarian_->SetEditor(
@@ -133,6 +148,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
 }
 
 MainWindow::~MainWindow() {
+    libraryKeeper_.reset();
     libraryWindow_.reset();
     SetDialogCommandHandler(nullptr);
     librarian_.reset();

@@ -25,6 +25,7 @@ class SqliteDatabase;
 namespace tonarch {
 
 class Document;
+class LibraryKeeper;
 class SequencerNamesKeeper;
 
 // Made before the panel that uses them: the factory of the panel's popup windows.
@@ -95,6 +96,10 @@ private:
     std::unique_ptr<LibrarianCommands> librarian_;
     // Writes the names installed for Ardour again as the module's names change (an option).
     std::unique_ptr<SequencerNamesKeeper> namesKeeper_;
+    // Puts what the module object moves into the library (an option); the library's window, when
+    // shown, reads it again once the operation ended.
+    std::unique_ptr<LibraryKeeper> libraryKeeper_;
+    bool libraryReloadPending_ = false;
     std::filesystem::path pendingLoad_;
     // Destroyed window first, database last.
     std::unique_ptr<SqliteDatabase> libraryDb_;
