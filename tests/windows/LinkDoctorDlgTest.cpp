@@ -144,6 +144,23 @@ TEST_F(LinkDoctorDlgTest, CancelEndsTheRunAfterTheStepInProgressAndLeavesTheRest
     EXPECT_TRUE(dialog.CanStart());
 }
 
+TEST_F(LinkDoctorDlgTest, CancelBetweenTwoStepsStartsNoOther) {
+    ConnectPaced();
+    LinkDoctorDlg dialog(*proteus, GetConfigurations());
+    dialog.SetHooks(hooks);
+    dialog.Start();
+    ASSERT_TRUE(dialog.RunNextStep());
+    const std::size_t sent = port->Traffic().Received().size();
+    dialog.Cancel();
+    EXPECT_FALSE(dialog.CanCancel());
+    EXPECT_EQ(dialog.Summary(), "Cancelling...");
+    EXPECT_FALSE(dialog.RunNextStep());
+    EXPECT_EQ(port->Traffic().Received().size(), sent) << "a step ran after the cancel";
+    EXPECT_EQ(States(dialog)[1], StepState::kNotRun);
+    EXPECT_EQ(dialog.Summary(),
+              "The link is not fit for backups: the test was cancelled before it ended.");
+}
+
 TEST_F(LinkDoctorDlgTest, WithoutAConnectedModuleNothingStarts) {
     proteus = std::make_unique<ConnectingProteus>(devices, clock);
     LinkDoctorDlg dialog(*proteus, GetConfigurations());

@@ -48,7 +48,23 @@ bool LinkDoctorDlg::RunNextStep() {
     if (!running_) {
         return false;
     }
-    const int step = nextStep_++;
+    // Cancel pressed between two steps: the next one does not start.
+    const bool goOn = !cancelRequested_ && RunStep(nextStep_++);
+    findings_.cancelled = findings_.cancelled || cancelRequested_;
+    if (!goOn || nextStep_ >= kDoctorSteps) {
+        running_ = false;
+        for (StepState& state : states_) {
+            if (state == StepState::kWaiting) {
+                state = StepState::kNotRun;
+            }
+        }
+    }
+    Judge();
+    Changed();
+    return running_;
+}
+
+bool LinkDoctorDlg::RunStep(int step) {
     bool goOn = false;
     if (step == static_cast<int>(DoctorStep::kWhoAnswers)) {
         // The module object is connected, so the port pair is its own: who answers is asked
@@ -65,7 +81,6 @@ bool LinkDoctorDlg::RunNextStep() {
             identity.revision = details.revision;
         }
         goOn = identity.kind == IdentityFinding::Kind::kModule && !cancelRequested_;
-        findings_.cancelled = cancelRequested_;
     } else {
         LinkDoctor doctor(module_, *this, quick_ ? DoctorPlan::Quick() : DoctorPlan{});
         goOn = doctor.RunStep(static_cast<DoctorStep>(step), findings_);
@@ -73,17 +88,7 @@ bool LinkDoctorDlg::RunNextStep() {
     if (states_[static_cast<std::size_t>(step)] == StepState::kRunning) {
         states_[static_cast<std::size_t>(step)] = StepState::kDone;
     }
-    if (!goOn || nextStep_ >= kDoctorSteps) {
-        running_ = false;
-        for (StepState& state : states_) {
-            if (state == StepState::kWaiting) {
-                state = StepState::kNotRun;
-            }
-        }
-    }
-    Judge();
-    Changed();
-    return running_;
+    return goOn;
 }
 
 void LinkDoctorDlg::OnStep(DoctorStep step) {

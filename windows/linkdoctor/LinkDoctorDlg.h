@@ -79,6 +79,8 @@ public:
 private:
     void OnStep(DoctorStep step) override;
     bool CancelRequested() override { return cancelRequested_; }
+    // One step into the findings; false when the run ends with it.
+    bool RunStep(int step);
     void Judge();
     void Changed() const;
 
