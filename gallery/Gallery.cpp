@@ -23,6 +23,7 @@
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
 #include "gallery/LibraryGallery.h"
+#include "gallery/LinkDoctorGallery.h"
 #include "gallery/SubEditorGallery.h"
 #include "services/Logger.h"
 #include "ui/ControlWidgets.h"
@@ -302,6 +303,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
     });
     PictureLibraryWindow(window, [&writer](const std::string& name, QWidget& library) {
         writer.Picture(name, library);
+    });
+    PictureLinkDoctorWindow(window, [&writer](const std::string& name, QWidget& doctor) {
+        writer.Picture(name, doctor);
     });
     {
         // "Save Preset" standing on user preset 9; modal, so pictured once its own event loop

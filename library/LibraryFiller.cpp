@@ -28,6 +28,9 @@ bool LibraryFiller::Opened() {
 }
 
 void LibraryFiller::Saw(const DumpList& dump, const DumpSighting& sighting) {
+    if (wanted_ && !wanted_()) {
+        return;
+    }
     DumpMessages messages;
     for (const auto& block : dump) {
         if (block) {
@@ -50,6 +53,10 @@ void LibraryFiller::Saw(const DumpList& dump, const DumpSighting& sighting) {
     }
     if (!Library(db_).Add(*record, place)) {
         TONARCH_LOG(kLogWarning, "The library did not take %s: %s", record->name, db_.LastError());
+        return;
+    }
+    if (added_) {
+        added_();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "library/SqliteDatabase.h"
@@ -21,6 +22,13 @@ public:
     LibraryFiller(const LibraryFiller&) = delete;
     LibraryFiller& operator=(const LibraryFiller&) = delete;
 
+    // Asked at each object: false passes it by (an option that turns the filling off). Without
+    // one every object is kept.
+    void SetWanted(std::function<bool()> wanted) { wanted_ = std::move(wanted); }
+    // Told after an object went into the library (a window that shows the library reads it
+    // again once the operation ended).
+    void SetAdded(std::function<void()> added) { added_ = std::move(added); }
+
 private:
     void Saw(const DumpList& dump, const DumpSighting& sighting);
     bool Opened();
@@ -30,6 +38,8 @@ private:
     std::filesystem::path file_;
     SqliteDatabase db_;
     bool tried_ = false;
+    std::function<bool()> wanted_;
+    std::function<void()> added_;
     // Last, so that it is uninstalled first.
     ScopedDumpWitness witness_;
 };

@@ -7,6 +7,7 @@
 #include "catalogue/ParameterDisplay.h"
 #include "catalogue/ProteusData.h"
 #include "catalogue/RomIdCompanion.h"
+#include "platform/Format.h"
 
 namespace tonarch {
 namespace {
@@ -55,7 +56,22 @@ std::string Shown(const ProteusData& data, std::uint32_t capabilities,
         const auto rom = values.find({companion, key.second});
         romId = rom != values.end() ? rom->second : 0;
     }
-    return DisplayText(data, DisplayOf(key.first, capabilities), found->second, romId);
+    const std::string text =
+        DisplayText(data, DisplayOf(key.first, capabilities), found->second, romId);
+    // An object of a ROM whose names were never read has no text.
+    return text.empty() ? "(no name)" : text;
+}
+
+// Two values the display shows alike (objects of a ROM not installed or never named) are told
+// apart by their numbers.
+void ShowNumbersOfLookAlikes(ParameterComparison& row, const std::map<ValueKey, std::int32_t>& a,
+                             const std::map<ValueKey, std::int32_t>& b, ValueKey key) {
+    const auto inA = a.find(key);
+    const auto inB = b.find(key);
+    if (row.differs && row.first == row.second && inA != a.end() && inB != b.end()) {
+        row.first = Format("%s %d", row.first, inA->second);
+        row.second = Format("%s %d", row.second, inB->second);
+    }
 }
 
 }  // namespace
@@ -92,6 +108,7 @@ std::vector<ParameterComparison> ComparePresets(const ProteusData& data, std::ui
                                             : "Parameter " + std::to_string(key.first),
                         key.second, Shown(data, capabilities, a, key),
                         Shown(data, capabilities, b, key), differs});
+        ShowNumbersOfLookAlikes(rows.back(), a, b, key);
     }
     return rows;
 }

@@ -7,7 +7,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<OptionRecord, 54> kOptions = {{
+constexpr std::array<OptionRecord, 55> kOptions = {{
     {ConfigOption::InputPort, "InputPort", OptionKind::Number, "", kNoPort, false, false,
      "The location of incoming data from the Proteus"},
     {ConfigOption::OutputPort, "OutputPort", OptionKind::Number, "", kNoPort, false, false,
@@ -132,6 +132,9 @@ constexpr std::array<OptionRecord, 54> kOptions = {{
      false,
      "Whether the names installed for Ardour are written again whenever the module's names "
      "change (a preset saved, renamed or copied, a restore, the ROMs read again)"},
+    {ConfigOption::FillLibrary, "FillLibrary", OptionKind::Boolean, "", 1, true, false,
+     "Whether every preset, arp, setup and tuning the editor downloads, sends, backs up, restores "
+     "or reads from a SysEx file goes into the library by itself"},
 }};
 
 constexpr bool IdsMatchPositions() {

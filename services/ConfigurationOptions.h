@@ -66,6 +66,8 @@ enum class ConfigOption : std::int32_t {
     EditGap = 52,
     // Ours: the MIDNAM installed for Ardour is written again whenever the module's names change.
     KeepSequencerNames = 53,
+    // Ours: every preset, arp, setup and tuning the editor moves goes into the library.
+    FillLibrary = 54,
 };
 
 enum class OptionKind : std::uint32_t { Text = 0, Number = 1, Boolean = 2 };

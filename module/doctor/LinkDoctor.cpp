@@ -15,27 +15,47 @@ std::string_view DoctorStepName(DoctorStep step) {
     return kNames[static_cast<std::size_t>(step)];
 }
 
-void LinkDoctor::Run(LinkFindings& findings) {
+bool LinkDoctor::RunStep(DoctorStep which, LinkFindings& findings) {
+    if (findings.cancelled || findings.connectionLost) {
+        return false;
+    }
+    if (!module_.IsUsable()) {
+        findings.connectionLost = true;
+        return false;
+    }
     // Failures are measured here, not shown: no message box for each lost dump.
     QuietRequests quiet(module_.Link());
-    const auto step = [&](DoctorStep which, auto measure) {
-        if (findings.cancelled || findings.connectionLost) {
+    progress_.OnStep(which);
+    switch (which) {
+        case DoctorStep::kWhoAnswers:
+            // Asked on the bare port before the module object connects (WhoAnswers.h).
+            break;
+        case DoctorStep::kRoundTrip:
+            findings.roundTrip = MeasureRoundTrip();
+            break;
+        case DoctorStep::kBursts:
+            findings.bursts = MeasureBursts();
+            break;
+        case DoctorStep::kDumpsFromModule:
+            findings.dumpsFromModule = MeasureDumpsFromModule();
+            break;
+        case DoctorStep::kDumpsToModule:
+            findings.dumpsToModule = MeasureDumpsToModule();
+            break;
+        case DoctorStep::kEditSpeed:
+            findings.editSpeed = MeasureEditSpeed();
+            break;
+    }
+    findings.cancelled = findings.cancelled || Cancelled();
+    return !findings.cancelled;
+}
+
+void LinkDoctor::Run(LinkFindings& findings) {
+    for (int step = static_cast<int>(DoctorStep::kRoundTrip); step < kDoctorSteps; ++step) {
+        if (!RunStep(static_cast<DoctorStep>(step), findings)) {
             return;
         }
-        if (!module_.IsUsable()) {
-            findings.connectionLost = true;
-            return;
-        }
-        progress_.OnStep(which);
-        measure();
-        findings.cancelled = findings.cancelled || Cancelled();
-    };
-    step(DoctorStep::kRoundTrip, [&] { findings.roundTrip = MeasureRoundTrip(); });
-    step(DoctorStep::kBursts, [&] { findings.bursts = MeasureBursts(); });
-    step(DoctorStep::kDumpsFromModule,
-         [&] { findings.dumpsFromModule = MeasureDumpsFromModule(); });
-    step(DoctorStep::kDumpsToModule, [&] { findings.dumpsToModule = MeasureDumpsToModule(); });
-    step(DoctorStep::kEditSpeed, [&] { findings.editSpeed = MeasureEditSpeed(); });
+    }
 }
 
 }  // namespace tonarch

@@ -52,6 +52,9 @@ public:
 
     // Steps 2 to 6 into findings; stops early when cancelled (findings.cancelled).
     void Run(LinkFindings& findings);
+    // One of steps 2 to 6 into findings, for a window that runs them one at a time between its
+    // own events; false when the run ends here (cancelled, or the port went away).
+    bool RunStep(DoctorStep which, LinkFindings& findings);
 
     // The single steps, each on its own.
     RoundTripFinding MeasureRoundTrip();

@@ -124,6 +124,9 @@ public:
 
     // Opens the module's ports; the connection sequence runs when both report open.
     bool OpenPort(const PortSettings& settings);
+    // The link's options as the configuration has them now (changed while connected: retries,
+    // read window, edit gap, SysEx delay and response time-out), from the next request on.
+    void TakeLinkOptions();
     using MidiPort::OpenPort;
     // Closes the ports and waits (at most about 500 ms) for the disconnection to be handled. The
     // owner closes the module object this way before destroying it: the destructor only lets
@@ -387,6 +390,8 @@ private:
                                    std::string& name);
 
     bool RunConnectSequence();
+    // The options OpenPort and TakeLinkOptions both read: retries, read window and edit gap.
+    void ReadLinkOptions();
     std::uint32_t ProbeCapabilities() override;
     bool SendOnChannel(std::int32_t channel, std::uint32_t message);
     void SelectOnBasicChannel(std::int32_t bank, std::int32_t preset);

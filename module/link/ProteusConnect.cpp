@@ -23,21 +23,31 @@ bool Proteus::OpenPort(const PortSettings& settings) {
     writeDelay_ = settings.writeDelayMs;
     requests_.SetSysExDelay(settings.sysExDelayMs);
     skipScreenDump_ = settings.skipScreenDump;
-    requests_.SetRetries(retriesGiven_.value_or(static_cast<int>(
-        std::min<std::uint32_t>(GetConfigurations().GetNumber(ConfigOption::RequestRetries),
-                                RequestEngine::kMostRetries))));
-    window_.SetSettings(
-        {.depth = static_cast<int>(
-             std::min<std::uint32_t>(GetConfigurations().GetNumber(ConfigOption::ReadWindowDepth),
-                                     RequestWindow::kMostDepth)),
-         .spacingMs = GetConfigurations().GetNumber(ConfigOption::ReadWindowSpacing)});
+    ReadLinkOptions();
     pacing_.SetEnabled(settings.paceEdits);
-    pacing_.SetMinimumGapMs(GetConfigurations().GetNumber(ConfigOption::EditGap));
     if (!SetDeviceId(settings.deviceId)) {
         return false;
     }
     return MidiPort::OpenPort(settings.inputDevice, settings.outputDevice,
                               settings.responseTimeoutMs);
+}
+
+void Proteus::ReadLinkOptions() {
+    GlobalConfigurations& options = GetConfigurations();
+    requests_.SetRetries(retriesGiven_.value_or(static_cast<int>(std::min<std::uint32_t>(
+        options.GetNumber(ConfigOption::RequestRetries), RequestEngine::kMostRetries))));
+    window_.SetSettings(
+        {.depth = static_cast<int>(std::min<std::uint32_t>(
+             options.GetNumber(ConfigOption::ReadWindowDepth), RequestWindow::kMostDepth)),
+         .spacingMs = options.GetNumber(ConfigOption::ReadWindowSpacing)});
+    pacing_.SetMinimumGapMs(options.GetNumber(ConfigOption::EditGap));
+}
+
+void Proteus::TakeLinkOptions() {
+    ReadLinkOptions();
+    GlobalConfigurations& options = GetConfigurations();
+    requests_.SetSysExDelay(options.GetNumber(ConfigOption::SysExDelay));
+    SetConnectTimeout(options.GetNumber(ConfigOption::LongTimeout));
 }
 
 bool Proteus::ClosePort() {

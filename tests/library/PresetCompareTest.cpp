@@ -46,6 +46,19 @@ TEST(PresetCompareTest, ShowsOnlyTheDifferencesInTheEditorsNamesAndFormats) {
     }
 }
 
+// Two instruments of a ROM the module lacks look alike: their numbers tell them apart.
+TEST(PresetCompareTest, ValuesThatShowAlikeShowTheirNumbers) {
+    const emulator::PresetData first = NamedPreset("Pad:Warm Pad", {3, 0, 0, 0});
+    emulator::PresetData second = first;
+    const std::int32_t instrument = first.Get(LAYER_INSTRUMENT, 0);
+    second.Set(LAYER_INSTRUMENT, 0, instrument + 1);
+    const auto rows = ComparePresets(ProteusData(), 0, ValuesOf(first), ValuesOf(second), true);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].parameter, "LAYER_INSTRUMENT");
+    EXPECT_EQ(rows[0].first, "(not instld) " + std::to_string(instrument));
+    EXPECT_EQ(rows[0].second, "(not instld) " + std::to_string(instrument + 1));
+}
+
 TEST_F(ImportTest, BackupsDifferByObjectsAddedRemovedAndChanged) {
     const auto first = folder.Path() / "first";
     const auto second = folder.Path() / "second";

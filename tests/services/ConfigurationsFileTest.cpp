@@ -76,9 +76,9 @@ TEST_F(ConfigurationsFileTest, DescriptionFileHoldsEveryOptionWithCrLfAndNoByteO
                          "a control is dragged, for units that drop edits coming too fast (0: as "
                          "fast as the MIDI cable carries them)\r\n\r\n"),
               std::string::npos);
-    const std::size_t keep = bytes.rfind("Configuration: KeepSequencerNames\r\n");
-    ASSERT_NE(keep, std::string::npos);
-    EXPECT_GT(keep, bytes.rfind("EditGap"));  // the last option
+    const std::size_t fill = bytes.rfind("Configuration: FillLibrary\r\nDefault: True(1)\r\n");
+    ASSERT_NE(fill, std::string::npos);
+    EXPECT_GT(fill, bytes.rfind("KeepSequencerNames"));  // the last option
     EXPECT_EQ(Count(bytes, "Configuration: "), ConfigurationOptions().size());
     EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n"));
 }
@@ -145,9 +145,9 @@ TEST_F(ConfigurationsFileTest, DescribeValuesShowsEachCurrentValueByKind) {
     EXPECT_EQ(Count(text, "Configuration: "), ConfigurationOptions().size());
     EXPECT_NE(text.find("\nConfiguration: RequestRetries - 2\n"), std::string::npos);
     EXPECT_NE(text.find("\nConfiguration: EditGap - 0\n"), std::string::npos);
-    const std::size_t keep = text.rfind("\nConfiguration: KeepSequencerNames - ");
-    ASSERT_NE(keep, std::string::npos);
-    EXPECT_GT(keep, text.rfind("EditGap"));  // the last option
+    const std::size_t fill = text.rfind("\nConfiguration: FillLibrary - True\n");
+    ASSERT_NE(fill, std::string::npos);
+    EXPECT_GT(fill, text.rfind("KeepSequencerNames"));  // the last option
 }
 
 }  // namespace

@@ -59,9 +59,9 @@ TEST_F(GlobalConfigurationsTest, FreshStoreReadsEveryDefault) {
 
 TEST(ConfigurationOptionsTable, HoldsTheFortyNineOptionsAndOursWithTheirKindsAndMarks) {
     const auto options = ConfigurationOptions();
-    ASSERT_EQ(options.size(), 54u);
+    ASSERT_EQ(options.size(), 55u);
     EXPECT_EQ(options[49].key, "RequestRetries");
-    EXPECT_EQ(options.back().key, "KeepSequencerNames");
+    EXPECT_EQ(options.back().key, "FillLibrary");
     std::vector<std::string> texts;
     std::vector<std::string> hex;
     std::vector<std::string> trueByDefault;
@@ -86,7 +86,7 @@ TEST(ConfigurationOptionsTable, HoldsTheFortyNineOptionsAndOursWithTheirKindsAnd
                   "ConfigBackgroundColour", "ConfigForegroundColour", "ConfigGroupColour",
                   "ConfigHighlightColour", "ConfigShadowColour", "ConfigDisabledColour",
                   "ConfigForegroundOnColour", "ConfigBackgroundOnColour", "ConfigFocusColour"}));
-    EXPECT_EQ(trueByDefault, std::vector<std::string>{"LoggerOnTop"});
+    EXPECT_EQ(trueByDefault, (std::vector<std::string>{"LoggerOnTop", "FillLibrary"}));
     EXPECT_EQ(FindOption(static_cast<ConfigOption>(options.size())), nullptr);
     EXPECT_EQ(FindOption(static_cast<ConfigOption>(-1)), nullptr);
 }

@@ -3,9 +3,15 @@
 // slot picked, and the details pane names the ROM the module lacks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -30,6 +36,7 @@ protected:
                              const std::vector<std::string>&) -> std::optional<int> { return 5; },
             .showComparison = {},
             .tell = [](const std::string& message) { ADD_FAILURE() << message; },
+            .askText = {},
         });
         window->Reload();
         window->show();
@@ -83,6 +90,41 @@ TEST_F(LibraryWindowTest, TheDetailsPaneWarnsOfAMissingRom) {
     EXPECT_TRUE(window->RomCheckLabel().text().contains(QStringLiteral("lacks Composer (id 4)")));
     EXPECT_FALSE(window->RomCheckLabel().styleSheet().isEmpty());
     EXPECT_TRUE(window->DetailsLabel().text().contains(QStringLiteral("/friends/odd.syx")));
+}
+
+// The rows chosen, dragged from the table and dropped on the tag "Live", carry it.
+TEST_F(LibraryWindowTest, RowsDraggedOntoATagCarryIt) {
+    QListWidget& targets = window->TagTargets();
+    ASSERT_EQ(targets.count(), 3);
+    EXPECT_EQ(targets.item(1)->text().toStdString(), "Live");
+    QTest::keyClicks(&window->SearchField(), QStringLiteral("bass"));
+    ASSERT_EQ(Table().model()->rowCount(), 1);
+    Choose(0);
+    std::unique_ptr<QMimeData> dragged(
+        Table().model()->mimeData(Table().selectionModel()->selectedIndexes()));
+    ASSERT_NE(dragged, nullptr);
+    targets.doItemsLayout();  // a list lays its items out late, from the event loop
+    const QRect live = targets.visualItemRect(targets.item(1));
+    ASSERT_FALSE(live.isEmpty());
+    const QPoint onLive = live.center();
+    // As a drag over the list goes: in, over the item, dropped.
+    QDragEnterEvent enter(onLive, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(targets.viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(onLive, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(targets.viewport(), &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(onLive), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(targets.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    window->TagBox().setCurrentIndex(window->TagBox().findText(QStringLiteral("Live")));
+    window->SearchField().clear();
+    std::vector<std::string> tagged;
+    for (int row = 0; row < Table().model()->rowCount(); ++row) {
+        tagged.push_back(Cell(row));
+    }
+    EXPECT_EQ(tagged, (std::vector<std::string>{"Bass:Deep", "Pad:Strings"}));
 }
 
 }  // namespace

@@ -62,7 +62,12 @@ protected:
                              const std::vector<std::string>&) { return slotChosen; },
         .showComparison = [this](const LibraryComparison& comparison) { compared = comparison; },
         .tell = [this](const std::string& message) { told.push_back(message); },
+        .askText = [this](const std::string& question) -> std::optional<std::string> {
+            questions.push_back(question);
+            return typed;
+        },
     };
+    std::optional<std::string> typed;
     std::unique_ptr<LibraryWindowPresenter> presenter;
 };
 
@@ -192,16 +197,55 @@ TEST_F(LibraryWindowPresenterTest, CompareShowsOnlyTheDifferencesInTheCatalogues
     EXPECT_EQ(compared->headers[2], "Pad:Strings");
     ASSERT_FALSE(compared->rows.empty());
     // The names and layer 2's instrument differ: the strings play one of ROM 9 there, the
-    // warm pad none. An instrument whose name the module never gave still shows in its cell.
+    // warm pad none. An instrument whose name the module never gave shows its number.
     std::vector<std::string> rows;
     for (const auto& row : compared->rows) {
         rows.push_back(row[0] + " " + row[1] + ": " + row[2] + " / " + row[3]);
     }
     EXPECT_THAT(rows, testing::Contains("Name preset: Pad:Strings / Pad:Warm Pad"));
-    EXPECT_THAT(rows,
-                testing::Contains(testing::StartsWith("LAYER_INSTRUMENT layer 2: (no name)")));
+    EXPECT_THAT(rows, testing::Contains("LAYER_INSTRUMENT layer 2: (no name) 5 / (no name) 0"));
     EXPECT_THAT(rows, testing::Contains("LAYER_INST_ROM_ID layer 2: 9 / 0"))
         << testing::PrintToString(rows);
+}
+
+// Rows dragged onto the favourite mark, a tag or "New Tag...": each row dropped takes it, the
+// tag filter offers a new tag at once, and a new tag left unnamed changes nothing.
+TEST_F(LibraryWindowPresenterTest, RowsDroppedOnATargetAreTaggedOrMarked) {
+    EXPECT_EQ(presenter->DropTargets(),
+              (std::vector<std::string>{"Favourite", "Live", "New Tag..."}));
+    const auto tagsOf = [this](const std::string& name) {
+        presenter->Select({RowOf(name)});
+        const auto lines = presenter->Details().lines;
+        return *std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.rfind("Tags: ", 0) == 0; });
+    };
+
+    EXPECT_TRUE(presenter->DropRows({RowOf("Bass:Deep"), RowOf("Lead:Odd ROM")}, 1));
+    EXPECT_EQ(tagsOf("Bass:Deep"), "Tags: Live");
+    EXPECT_EQ(tagsOf("Lead:Odd ROM"), "Tags: Live");
+    EXPECT_EQ(tagsOf("Pad:Warm Pad"), "Tags: none");
+
+    EXPECT_TRUE(presenter->DropRows({RowOf("Pad:Warm Pad")}, 0));
+    EXPECT_EQ(tagsOf("Pad:Warm Pad"), "Tags: none (favourite)");
+
+    typed = "Gig 2027";
+    EXPECT_TRUE(presenter->DropRows({RowOf("Pad:Warm Pad")}, 2));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "A new tag for 1 objects:");
+    EXPECT_EQ(tagsOf("Pad:Warm Pad"), "Tags: Gig 2027 (favourite)");
+    EXPECT_EQ(presenter->TagChoices(), (std::vector<std::string>{"Any tag", "Gig 2027", "Live"}));
+    presenter->SetTag(1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Pad:Warm Pad"});
+    presenter->SetTag(0);
+
+    typed = "  ";
+    EXPECT_FALSE(presenter->DropRows({RowOf("Bass:Deep")}, 3));
+    typed.reset();
+    EXPECT_FALSE(presenter->DropRows({RowOf("Bass:Deep")}, 3));
+    EXPECT_FALSE(presenter->DropRows({RowOf("Bass:Deep")}, 4)) << "no such target";
+    EXPECT_FALSE(presenter->DropRows({}, 1)) << "no rows";
+    EXPECT_EQ(tagsOf("Bass:Deep"), "Tags: Live");
+    EXPECT_TRUE(told.empty());
 }
 
 }  // namespace

@@ -2,15 +2,22 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -18,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <set>
 
 #include "ui/help/HelpWindow.h"
 
@@ -41,6 +50,41 @@ public:
         }
         return QString::fromStdString(presenter_.Cell(index.row(), index.column()));
     }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled;
+    }
+    QStringList mimeTypes() const override { return {kRowsMimeType}; }
+    // The rows dragged, each once, by their place in the table.
+    QMimeData* mimeData(const QModelIndexList& indexes) const override {
+        std::set<int> rows;
+        for (const QModelIndex& index : indexes) {
+            rows.insert(index.row());
+        }
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        for (const int row : rows) {
+            out << static_cast<qint32>(row);
+        }
+        auto* data = new QMimeData;
+        data->setData(kRowsMimeType, bytes);
+        return data;
+    }
+    static std::vector<int> RowsOf(const QMimeData& data) {
+        std::vector<int> rows;
+        QDataStream in(data.data(kRowsMimeType));
+        while (!in.atEnd()) {
+            qint32 row = -1;
+            in >> row;
+            if (in.status() != QDataStream::Ok) {
+                break;
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    static inline const QString kRowsMimeType =
+        QStringLiteral("application/x-tonarch-library-rows");
+
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (role != Qt::DisplayRole || orientation != Qt::Horizontal) {
             return {};
@@ -57,6 +101,48 @@ private:
 };
 
 namespace {
+
+// The favourite mark, the tags and "New Tag...", each a place to drop the table's rows on.
+class TagDropList : public QListWidget {
+public:
+    using Dropped = std::function<void(const std::vector<int>& rows, int target)>;
+    TagDropList(Dropped dropped, QWidget* parent)
+        : QListWidget(parent), dropped_(std::move(dropped)) {
+        setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DropOnly);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (event->mimeData()->hasFormat(LibraryTableModel::kRowsMimeType)) {
+            event->acceptProposedAction();
+        } else {
+            event->ignore();
+        }
+    }
+    // Only over an item: the one the rows would go to is shown as current.
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        QListWidgetItem* item = itemAt(event->position().toPoint());
+        if (item == nullptr || !event->mimeData()->hasFormat(LibraryTableModel::kRowsMimeType)) {
+            event->ignore();
+            return;
+        }
+        setCurrentItem(item);
+        event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override {
+        QListWidgetItem* item = itemAt(event->position().toPoint());
+        if (item == nullptr || !event->mimeData()->hasFormat(LibraryTableModel::kRowsMimeType)) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        dropped_(LibraryTableModel::RowsOf(*event->mimeData()), row(item));
+    }
+
+private:
+    Dropped dropped_;
+};
 
 void FillBox(QComboBox& box, const std::vector<std::string>& choices) {
     const QSignalBlocker quiet(&box);
@@ -103,6 +189,8 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     table_->setColumnWidth(LibraryWindowPresenter::kCategory, 80);
     table_->setColumnWidth(LibraryWindowPresenter::kRoms, 200);
     table_->setColumnWidth(LibraryWindowPresenter::kPlaces, 50);
+    table_->setDragEnabled(true);
+    table_->setDragDropMode(QAbstractItemView::DragOnly);
     auto* pane = new QWidget(split);
     auto* paneLayout = new QVBoxLayout(pane);
     details_ = new QLabel(pane);
@@ -114,6 +202,17 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     paneLayout->addWidget(details_);
     paneLayout->addWidget(romCheck_);
     paneLayout->addStretch(1);
+    auto* tags = new QGroupBox(QStringLiteral("Tags: drag rows here"), pane);
+    auto* tagsLayout = new QVBoxLayout(tags);
+    tagTargets_ = new TagDropList(
+        [this](const std::vector<int>& rows, int target) {
+            presenter_.DropRows(rows, target);
+            FillChoices();
+        },
+        tags);
+    tagTargets_->setMaximumHeight(fontMetrics().height() * 7);
+    tagsLayout->addWidget(tagTargets_);
+    paneLayout->addWidget(tags);
     split->addWidget(table_);
     split->addWidget(pane);
     split->setStretchFactor(0, 3);
@@ -180,6 +279,16 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
             [this](const std::string& message) {
                 QMessageBox::warning(this, windowTitle(), QString::fromStdString(message));
             },
+        .askText = [this](const std::string& question) -> std::optional<std::string> {
+            bool ok = false;
+            const QString typed =
+                QInputDialog::getText(this, QStringLiteral("New Tag"),
+                                      QString::fromStdString(question), QLineEdit::Normal, {}, &ok);
+            if (!ok) {
+                return std::nullopt;
+            }
+            return typed.trimmed().toStdString();
+        },
     });
     resize(960, 480);
 }
@@ -204,6 +313,14 @@ void LibraryWindow::FillChoices() {
     FillBox(*category_, presenter_.CategoryChoices());
     FillBox(*rom_, presenter_.RomChoices());
     FillBox(*tag_, presenter_.TagChoices());
+    tagTargets_->clear();
+    for (const std::string& target : presenter_.DropTargets()) {
+        tagTargets_->addItem(QString::fromStdString(target));
+    }
+}
+
+QListWidget& LibraryWindow::TagTargets() const {
+    return *tagTargets_;
 }
 
 void LibraryWindow::ShowRows() {

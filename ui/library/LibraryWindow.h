@@ -7,6 +7,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableView;
 
@@ -35,6 +36,8 @@ public:
     QTableView& Table() const { return *table_; }
     QLabel& DetailsLabel() const { return *details_; }
     QLabel& RomCheckLabel() const { return *romCheck_; }
+    // Rows dragged from the table onto one of its items are marked favourite or tagged.
+    QListWidget& TagTargets() const;
     QPushButton& AuditionButton() const { return *audition_; }
     QPushButton& SendToButton() const { return *sendTo_; }
     QPushButton& CompareButton() const { return *compare_; }
@@ -57,6 +60,7 @@ private:
     QLabel* count_ = nullptr;
     QLabel* details_ = nullptr;
     QLabel* romCheck_ = nullptr;
+    QListWidget* tagTargets_ = nullptr;
     QPushButton* audition_ = nullptr;
     QPushButton* sendTo_ = nullptr;
     QPushButton* compare_ = nullptr;

@@ -18,15 +18,18 @@
 #include "library/SqliteDatabase.h"
 #include "module/librarian/MidnamInstall.h"
 #include "platform/Format.h"
+#include "services/GlobalConfigurations.h"
 #include "ui/DialogWindows.h"
 #include "ui/Style.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/keyboard/KeyboardStrip.h"
 #include "ui/library/LibraryWindow.h"
+#include "ui/linkdoctor/LinkDoctorWindow.h"
 #include "ui/logwindow/LoggerPopup.h"
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
 #include "ui/mainpanel/MainPanel.h"
+#include "windows/librarian/LibraryKeeper.h"
 #include "windows/librarian/SequencerNamesKeeper.h"
 #include "windows/preseteditor/EditPopup.h"
 
@@ -110,6 +113,20 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
     librarian_ = std::make_unique<LibrarianCommands>(presenter_, librarianDialogs_, files_);
     namesKeeper_ =
         std::make_unique<SequencerNamesKeeper>(document.Module(), UserConfigurationHome());
+    libraryKeeper_ = std::make_unique<LibraryKeeper>(
+        document.Module(), GetConfigurations().ConfigurationName(), DefaultLibraryFile(), [this] {
+            if (!libraryWindow_ || !libraryWindow_->isVisible() || libraryReloadPending_) {
+                return;
+            }
+            libraryReloadPending_ = true;
+            // Once, after the operation: a backup adds hundreds of objects.
+            QTimer::singleShot(0, this, [this] {
+                libraryReloadPending_ = false;
+                if (libraryWindow_) {
+                    libraryWindow_->Reload();
+                }
+            });
+        });
     librarian_->SetRepaint([this] { repaint(); });
     // The preset editor, made at the first connection: loads and saves go through its history.
     librarian_->SetEditor(
@@ -131,6 +148,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
 }
 
 MainWindow::~MainWindow() {
+    libraryKeeper_.reset();
     libraryWindow_.reset();
     SetDialogCommandHandler(nullptr);
     librarian_.reset();
@@ -245,6 +263,9 @@ void MainWindow::RunMenuCommand(int id) {
         case menu_command::kLibrary:
             ShowLibrary();
             break;
+        case menu_command::kTestMidiLink:
+            ShowLinkDoctor();
+            break;
         default:
             break;
     }
@@ -274,6 +295,12 @@ void MainWindow::ShowLibrary() {
     libraryWindow_->show();
     libraryWindow_->raise();
     libraryWindow_->activateWindow();
+}
+
+void MainWindow::ShowLinkDoctor() {
+    LinkDoctorDlg doctor(document_.Module(), GetConfigurations());
+    LinkDoctorWindow window(doctor, this);
+    window.exec();
 }
 
 void MainWindow::BuildMenus() {

@@ -25,6 +25,7 @@ class SqliteDatabase;
 namespace tonarch {
 
 class Document;
+class LibraryKeeper;
 class SequencerNamesKeeper;
 
 // Made before the panel that uses them: the factory of the panel's popup windows.
@@ -63,6 +64,8 @@ public:
     void RunMenuCommand(int id);
     // View > Library: the library's window, its database opened the first time.
     void ShowLibrary();
+    // Setup > Test MIDI Link: the link doctor's window over the connected module, modal.
+    void ShowLinkDoctor();
     // The library's window once it was shown; none before.
     LibraryWindow* Library() const { return libraryWindow_.get(); }
 
@@ -93,6 +96,10 @@ private:
     std::unique_ptr<LibrarianCommands> librarian_;
     // Writes the names installed for Ardour again as the module's names change (an option).
     std::unique_ptr<SequencerNamesKeeper> namesKeeper_;
+    // Puts what the module object moves into the library (an option); the library's window, when
+    // shown, reads it again once the operation ended.
+    std::unique_ptr<LibraryKeeper> libraryKeeper_;
+    bool libraryReloadPending_ = false;
     std::filesystem::path pendingLoad_;
     // Destroyed window first, database last.
     std::unique_ptr<SqliteDatabase> libraryDb_;

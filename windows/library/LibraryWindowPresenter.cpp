@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "catalogue/SimmData.h"
+#include "library/Library.h"
 #include "library/LibrarySend.h"
 #include "library/PresetCompare.h"
 #include "library/RomCheck.h"
@@ -69,12 +70,6 @@ std::string PlaceText(const SoundPlace& place) {
         text = Format("file %s", place.location);
     }
     return text + Format(", %s", place.seen);
-}
-
-// A value the catalogue has no name for (an instrument of a ROM whose names were never read)
-// still shows in its cell.
-std::string ValueText(const std::string& shown) {
-    return shown.empty() ? std::string("(no name)") : shown;
 }
 
 std::string LayerText(int layer) {
@@ -392,14 +387,60 @@ bool LibraryWindowPresenter::Compare() {
     comparison.headers = {"Parameter", "Where", first->name, second->name};
     for (const ParameterComparison& row :
          ComparePresets(module_, module_.Capabilities(), *a, *b, true)) {
-        comparison.rows.push_back(
-            {row.parameter, LayerText(row.layer), ValueText(row.first), ValueText(row.second)});
+        comparison.rows.push_back({row.parameter, LayerText(row.layer), row.first, row.second});
     }
     comparison.empty = "The two presets sound the same: no parameter differs.";
     if (hooks_.showComparison) {
         hooks_.showComparison(comparison);
     }
     return true;
+}
+
+std::vector<std::string> LibraryWindowPresenter::DropTargets() const {
+    std::vector<std::string> targets = {"Favourite"};
+    // The tag filter's choices after its "Any tag".
+    targets.insert(targets.end(), tagChoices_.begin() + (tagChoices_.empty() ? 0 : 1),
+                   tagChoices_.end());
+    targets.emplace_back("New Tag...");
+    return targets;
+}
+
+bool LibraryWindowPresenter::DropRows(const std::vector<int>& rows, int target) {
+    const std::vector<std::string> targets = DropTargets();
+    if (target < 0 || target >= static_cast<int>(targets.size())) {
+        return false;
+    }
+    std::vector<std::int64_t> ids;
+    for (const int row : rows) {
+        if (row >= 0 && row < RowCount()) {
+            ids.push_back(shown_[static_cast<std::size_t>(row)]->id);
+        }
+    }
+    if (ids.empty()) {
+        return false;
+    }
+    const bool favourite = target == 0;
+    std::string tag = targets[static_cast<std::size_t>(target)];
+    if (target == static_cast<int>(targets.size()) - 1) {
+        const auto typed =
+            hooks_.askText
+                ? hooks_.askText(Format("A new tag for %d objects:", static_cast<int>(ids.size())))
+                : std::nullopt;
+        if (!typed || typed->find_first_not_of(' ') == std::string::npos) {
+            return false;
+        }
+        tag = *typed;
+    }
+    Library library(db_);
+    bool all = true;
+    for (const std::int64_t id : ids) {
+        all = (favourite ? library.SetFavourite(id, true) : library.SetTag(id, tag, true)) && all;
+    }
+    if (!all && hooks_.tell) {
+        hooks_.tell("The library did not take it for every object: " + db_.LastError());
+    }
+    Reload();
+    return all;
 }
 
 }  // namespace tonarch

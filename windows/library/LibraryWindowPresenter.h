@@ -42,6 +42,8 @@ struct LibraryWindowHooks {
         chooseSlot;
     std::function<void(const LibraryComparison& comparison)> showComparison;
     std::function<void(const std::string& message)> tell;
+    // A line of text the user types (a new tag's name); nothing when the user cancelled.
+    std::function<std::optional<std::string>(const std::string& question)> askText;
 };
 
 // The "Library" window without pixels: the search and its filters, the table of what matches,
@@ -94,6 +96,13 @@ public:
     bool SendTo();
     // The two presets chosen, parameter by parameter: only what differs.
     bool Compare();
+
+    // Where rows are dragged to: "Favourite", each tag of the library, then "New Tag...".
+    std::vector<std::string> DropTargets() const;
+    // The rows dropped onto a target (an index into DropTargets): marked favourite, given the
+    // tag, or given a new tag the user names. The table and filters are read again; whether
+    // every row took it.
+    bool DropRows(const std::vector<int>& rows, int target);
 
 private:
     void Filter();

@@ -52,6 +52,8 @@ inline constexpr int kInstrumentDefinition = 32789;
 inline constexpr int kSequencerNames = 32840;
 // Ours: the library of every sound seen.
 inline constexpr int kLibrary = 32841;
+// Ours: what the link to the module does to messages, and the options that suit it.
+inline constexpr int kTestMidiLink = 32842;
 inline constexpr int kExportFxBank = 32819;
 inline constexpr int kBackupModule = 32810;
 inline constexpr int kRestoreBackup = 32811;
@@ -85,6 +87,8 @@ inline constexpr std::array<MenuCommand, 20> kMainMenuCommands{{
     {menu_command::kLibrary, MainMenu::kView, "&Library...", "", MenuRule::kAlways, 0, true},
     {menu_command::kConfigureMidi, MainMenu::kSetup, "Confi&gure MIDI...", "Ctrl+G",
      MenuRule::kAlways},
+    {menu_command::kTestMidiLink, MainMenu::kSetup, "&Test MIDI Link...", "",
+     MenuRule::kControlsEnabled},
     {menu_command::kInstrumentDefinition, MainMenu::kSetup, "Save Sonar Instrument Definition",
      "Ctrl+D", MenuRule::kControlsEnabled},
     {menu_command::kSequencerNames, MainMenu::kSetup, "Export Names for a Sequencer...", "",
