@@ -8,6 +8,7 @@
 #include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
+#include "ui/setupeditor/SetupEditorWindow.h"
 
 namespace tonarch {
 
@@ -97,6 +98,11 @@ std::unique_ptr<PanelPopup> QtPanelPopups::MakeSelectionPopup(const std::string&
 std::unique_ptr<PanelPopup> QtPanelPopups::MakeEditorPopup(const std::string& name) {
     if (name == EditPopup::kName) {
         auto* editor = new PresetEditorWindow(*owner_, proteus_, parent_);
+        editor->hide();
+        return std::make_unique<QtPanelPopup>(editor);
+    }
+    if (name == SetupInfoPopup::kName) {
+        auto* editor = new SetupEditorWindow(*owner_, proteus_, parent_);
         editor->hide();
         return std::make_unique<QtPanelPopup>(editor);
     }
