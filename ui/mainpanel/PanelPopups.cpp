@@ -7,6 +7,7 @@
 #include "ui/ControlHost.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"
+#include "ui/mastereditor/MasterEditorWindow.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
 #include "ui/setupeditor/SetupEditorWindow.h"
 
@@ -98,6 +99,11 @@ std::unique_ptr<PanelPopup> QtPanelPopups::MakeSelectionPopup(const std::string&
 std::unique_ptr<PanelPopup> QtPanelPopups::MakeEditorPopup(const std::string& name) {
     if (name == EditPopup::kName) {
         auto* editor = new PresetEditorWindow(*owner_, proteus_, parent_);
+        editor->hide();
+        return std::make_unique<QtPanelPopup>(editor);
+    }
+    if (name == MasterPopup::kName) {
+        auto* editor = new MasterEditorWindow(*owner_, proteus_, parent_);
         editor->hide();
         return std::make_unique<QtPanelPopup>(editor);
     }
