@@ -265,6 +265,12 @@ TEST_F(MasterEditorTest, ANewDeviceIdIsAdoptedOnlyWhenTheUserAgrees) {
     std::int32_t tune = 0;
     EXPECT_TRUE(proteus->LowLevelParameterRequest(MASTER_TUNE, tune));
     EXPECT_EQ(field.Text(), "5");
+    // Only there: asked at its old id, it is silent.
+    ASSERT_TRUE(proteus->SetDeviceId(kDevice));
+    port->Traffic().Clear();
+    EXPECT_FALSE(proteus->LowLevelParameterRequest(MASTER_TUNE, tune));
+    EXPECT_FALSE(port->Traffic().Received().empty());
+    EXPECT_TRUE(port->Traffic().Sent().empty());
 }
 
 TEST_F(MasterEditorTest, HidingTheEditorClosesTheWindowsItOpened) {
