@@ -301,13 +301,18 @@ TEST_F(SetupEditorTest, RestoreShowsTheFirstPageWithAnEmptyHistory) {
               }));
 }
 
-TEST_F(SetupEditorTest, WithoutAValidSetupEveryControlIsDisabled) {
+TEST_F(SetupEditorTest, WithoutAValidSetupEveryControlIsDisabledUntilOneComes) {
     OpenEditor();
     proteus->Setup().Discard();
     editor->Refresh();
     for (const auto& [item, control] : editor->ControlsInOrder()) {
         EXPECT_FALSE(control->IsEnabledSelf()) << "item " << item;
     }
+    // A setup that comes later (a restore elsewhere) makes the open window usable again.
+    ASSERT_TRUE(proteus->Setup().RestoreSetup(4));
+    Settle();
+    EXPECT_TRUE(editor->Row(0).volume->IsEnabledSelf());
+    EXPECT_TRUE(editor->NameField().IsEnabledSelf());
 }
 
 TEST_F(SetupEditorTest, RowsPastTheChannelsOfASmallerDumpAreDisabledAndNeverWritten) {

@@ -48,6 +48,10 @@ QString EditorTitle(const std::string& name) {
     if (name == "Tuning") {
         return QStringLiteral("Tuning Editor");
     }
+    // The master arps and beats window's own.
+    if (name == "BeatEdit") {
+        return QStringLiteral("Beat Editor");
+    }
     return QString::fromStdString(name);
 }
 

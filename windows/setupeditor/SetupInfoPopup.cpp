@@ -93,7 +93,7 @@ void SetupInfoPopup::MakeButton(int item, const char* caption, std::int32_t reco
     button->BindOne(nullptr, 0, *records_.Record(record));
     button->SetCaption(caption);
     button->Register(tooltip);
-    Keep(item, std::move(button));
+    buttons_[item] = Keep(item, std::move(button));
 }
 
 void SetupInfoPopup::MakeControls() {
@@ -175,13 +175,7 @@ void SetupInfoPopup::MakeRow(std::size_t row) {
 }
 
 ButtonCtrl& SetupInfoPopup::Button(int item) const {
-    for (const auto& [made, control] : order_) {
-        if (made == item) {
-            return static_cast<ButtonCtrl&>(*control);
-        }
-    }
-    // Only the window's own items are asked for.
-    return static_cast<ButtonCtrl&>(*order_.front().second);
+    return *buttons_.at(item);
 }
 
 std::int32_t SetupInfoPopup::PageCount() const {
@@ -322,6 +316,8 @@ bool SetupInfoPopup::ParameterRequest(Parameter& parameter) {
 void SetupInfoPopup::DistributeChange(const Parameter& changed) {
     if (Requester() != nullptr) {
         if (changed.number == SETUP_RELOAD_NOTIFIER && BufferValid()) {
+            // A setup that came since the last refresh makes the window usable again.
+            EnableAll(true);
             LoadRows();
             UpdateUndoState();
         } else {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,6 +69,7 @@ public:
 
     const SetupRowControls& Row(std::size_t row) const { return rows_.at(row); }
     NameCtrl& NameField() const { return *name_; }
+    // One of the window's buttons by its item (the k...Item numbers).
     ButtonCtrl& Button(int item) const;
     // Every control in the order the window places them: the name, the buttons, the rows.
     const std::vector<std::pair<int, ControlBase*>>& ControlsInOrder() const { return order_; }
@@ -151,6 +153,7 @@ private:
     std::vector<std::pair<int, ControlBase*>> order_;
     std::array<SetupRowControls, kSetupRows> rows_{};
     NameCtrl* name_ = nullptr;
+    std::map<int, ButtonCtrl*> buttons_;
 };
 
 }  // namespace tonarch
