@@ -185,6 +185,26 @@ TEST_F(SetupEditorTest, TheBasicChannelsRowIsEditedAsTheModulesOwnParameter) {
     EXPECT_EQ(ModuleVolume(0), 77);
 }
 
+// The basic channel's volume changed from the main panel shows on its row while the editor is
+// open; a closed editor is left alone and catches up when it opens.
+TEST_F(SetupEditorTest, TheBasicChannelsRowFollowsItsChangesWhileOpen) {
+    OpenEditor();
+    Parameter volume = proteus->FindParameter(MULTIMODE_VOLUME);
+    volume.ChangeValue(66);
+    ASSERT_TRUE(root->ParameterEdit(volume));
+    Settle();
+    EXPECT_EQ(editor->Row(0).volume->Value(), 66);
+
+    editor->Close();
+    volume.ChangeValue(55);
+    ASSERT_TRUE(root->ParameterEdit(volume));
+    Settle();
+    EXPECT_EQ(editor->Row(0).volume->Value(), 66);
+    editor->Open(&holder, "");
+    Settle();
+    EXPECT_EQ(editor->Row(0).volume->Value(), 55);
+}
+
 TEST_F(SetupEditorTest, AnotherRowSendsTheWholeSetupChangedOnlyInThatChannelsVolume) {
     OpenEditor();
     const SysExBytes before(proteus->Setup().Dump()->Bytes().begin(),
