@@ -7,6 +7,8 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
+#include "ui/ControlWidgets.h"
+#include "ui/MenuPopup.h"
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/mastereditor/MasterArpsWindow.h"
@@ -66,6 +68,13 @@ void PictureMasterEditors(MainWindow& window, const PictureWindow& picture) {
         tune->Commit(tune->Value() + 5);
     }
     picture("MasterEditor", *shown);
+    // The velocity curves' menu, each curve's shape beside its name.
+    if (auto* velocity = dynamic_cast<MenuWidget*>(shown->WidgetOf(1088))) {
+        MenuPopup popup(static_cast<MenuCtrl&>(velocity->Model()).Items(), velocity);
+        popup.Popup(velocity->mapToGlobal(QPoint(0, 0)));
+        picture("VelocityMenu", popup);
+        popup.close();
+    }
 
     editor.Controls().Made(master_item::kArpsSwitch).button->Click();
     auto* arps = dynamic_cast<QtPanelPopup*>(editor.ArpsPopup());
