@@ -96,6 +96,7 @@ TableBuilder Build() {
     t.Add(9185, "REPEAT_SPEED");
     t.Add(9186, "SENDCLOCK");
     t.Series(9187, 6, "MACRO_");
+    t.Add(9195, "SELECT_SETUP_BUTTON");
     t.Add(9200, "LOAD_SETUP");
     t.Add(9201, "SAVE_SETUP");
     t.Add(9202, "STORE_SETUP");

@@ -25,6 +25,7 @@
 #include "gallery/LibraryGallery.h"
 #include "gallery/LinkDoctorGallery.h"
 #include "gallery/SubEditorGallery.h"
+#include "gallery/SetupMasterGallery.h"
 #include "services/Logger.h"
 #include "ui/ControlWidgets.h"
 #include "ui/EnvGraphWidget.h"
@@ -306,6 +307,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
     });
     PictureLinkDoctorWindow(window, [&writer](const std::string& name, QWidget& doctor) {
         writer.Picture(name, doctor);
+    });
+    PictureSetupAndMasterEditors(window, [&writer](const std::string& name, QWidget& editor) {
+        writer.Picture(name, editor);
     });
     {
         // "Save Preset" standing on user preset 9; modal, so pictured once its own event loop

@@ -410,8 +410,9 @@ constexpr StringTableEntry kEntries[] = {
     {20488, "The master tuning"},
     {20489, "The master clock tempo (or Midi)"},
     {20490, "The master tempo control channel"},
-    {20491, "The controller number to reduce the tempo"},
-    {20492, "The controller number to increase the tempo"},
+    // Tempo Up's and Tempo Down's: each says what its own controller does.
+    {20491, "The controller number to increase the tempo"},
+    {20492, "The controller number to reduce the tempo"},
     {20493, "The Midi controller number assigned to foot switch 1"},
     {20494, "The Midi controller number assigned to foot switch 2"},
     {20495, "The Midi controller number assigned to foot switch 3"},

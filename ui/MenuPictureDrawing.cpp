@@ -34,6 +34,34 @@ void DrawGlideCurve(QPainter& painter, int index, const QColor& ink) {
     painter.drawPath(path);
 }
 
+// The played velocity runs left to right, the level the curve gives bottom to top; the faint
+// diagonal is Linear, so that each curve shows how it differs.
+void DrawVelocityCurve(QPainter& painter, int index, const QColor& ink) {
+    const qreal left = kPictureMargin;
+    const qreal right = kMenuPictureSize - kPictureMargin;
+    const qreal bottom = kMenuPictureSize - kPictureMargin;
+    const qreal top = kPictureMargin;
+    QColor faint = ink;
+    faint.setAlphaF(0.35f);
+    painter.setPen(QPen(faint, 1.0));
+    painter.drawLine(QPointF(left, bottom + 0.5), QPointF(right, bottom + 0.5));
+    painter.drawLine(QPointF(left, bottom), QPointF(right, top));
+    QPainterPath path;
+    for (int step = 0; step <= kGlideCurveSteps; ++step) {
+        const double v = static_cast<double>(step) / kGlideCurveSteps;
+        const QPointF point(left + (right - left) * v,
+                            bottom - (bottom - top) * VelocityCurveLevel(index, v));
+        if (step == 0) {
+            path.moveTo(point);
+        } else {
+            path.lineTo(point);
+        }
+    }
+    painter.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
 }  // namespace
 
 QPixmap DrawMenuPicture(const MenuPicture& picture, const QColor& ink, qreal pixelRatio) {
@@ -46,6 +74,9 @@ QPixmap DrawMenuPicture(const MenuPicture& picture, const QColor& ink, qreal pix
     switch (picture.set) {
         case MenuPictureSet::kGlideCurves:
             DrawGlideCurve(painter, picture.index, ink);
+            break;
+        case MenuPictureSet::kVelocityCurves:
+            DrawVelocityCurve(painter, picture.index, ink);
             break;
         case MenuPictureSet::kNone:
             break;

@@ -91,6 +91,9 @@ bool EditCtrl::CommitText(const std::string& text) {
     const auto [rest, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc() || rest != end || value < own->minimum || value > own->maximum) {
         Redraw();
+        if (refusalHook_) {
+            refusalHook_(text);
+        }
         return false;
     }
     if (value == own->value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,11 +52,16 @@ public:
     // Enter or leaving the field: a changed value is committed; false when the text is no
     // value of the record (the field shows the record again).
     bool CommitText(const std::string& text);
+    // A numeric field's owner tells the user why a text was no value of the record.
+    void SetRefusalHook(std::function<void(const std::string& text)> hook) {
+        refusalHook_ = std::move(hook);
+    }
     void OnParameterChanged(const Parameter& changed) override;
     void Refresh() override { Redraw(); }
 
 private:
     bool numeric_;
+    std::function<void(const std::string& text)> refusalHook_;
 };
 
 // One field over the character records of a name (one record per character). Enter or leaving

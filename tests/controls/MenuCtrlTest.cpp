@@ -1,6 +1,8 @@
 // The value picker's menu: items in range and order, columns, "Other..." and its range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controls/FakeListener.h"
 #include "controls/kinds/MenuCtrl.h"
 
@@ -127,6 +129,30 @@ TEST(GlideCurveLevelTest, SlowCurvesLagFastOnesLeadAndEachStepBendsFurther) {
     }
     EXPECT_LT(GlideCurveLevel(4, 0.5), 0.5);
     EXPECT_GT(GlideCurveLevel(5, 0.5), 0.5);
+}
+
+// Each velocity curve rises with the played velocity within the module's range, and no two
+// draw the same picture: a musician tells them apart by their shapes.
+TEST(VelocityCurveLevelTest, EveryCurveRisesStaysInRangeAndLooksItsOwn) {
+    std::vector<std::vector<double>> shapes;
+    for (int curve = 0; curve < kVelocityCurveCount; ++curve) {
+        SCOPED_TRACE(curve);
+        std::vector<double> shape;
+        for (int step = 0; step <= 8; ++step) {
+            const double level = VelocityCurveLevel(curve, step / 8.0);
+            EXPECT_GE(level, 0.0);
+            EXPECT_LE(level, 1.0);
+            if (!shape.empty()) {
+                EXPECT_GE(level, shape.back());
+            }
+            shape.push_back(level);
+        }
+        EXPECT_EQ(std::count(shapes.begin(), shapes.end(), shape), 0);
+        shapes.push_back(shape);
+        EXPECT_EQ(MenuPictureIndex(MenuPictureSet::kVelocityCurves, curve), curve);
+    }
+    EXPECT_DOUBLE_EQ(VelocityCurveLevel(0, 0.3), 0.3);
+    EXPECT_EQ(MenuPictureIndex(MenuPictureSet::kVelocityCurves, kVelocityCurveCount), -1);
 }
 
 TEST_F(MenuCtrlTest, OtherOffersTheValuesWithoutAName) {

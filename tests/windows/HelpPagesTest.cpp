@@ -73,7 +73,8 @@ TEST(ShippedHelpPagesTest, EveryWindowsPageIsFoundFromTheBuild) {
          {"index.htm", "MainView.htm", "Logger.htm", "ConfigureDevice.htm", "ConfigureKeyboard.htm",
           "Selection.htm", "Keyboard.htm", "Librarian.htm", "PresetEditor.htm", "SavingPresets.htm",
           "Library.htm", "Links.htm", "PresetArp.htm", "Splits.htm", "PresetCords.htm",
-          "LayerCords.htm", "BankMap.htm", "TestMidiLink.htm"}) {
+          "LayerCords.htm", "BankMap.htm", "TestMidiLink.htm", "SetupEditor.htm", "MasterEditor.htm",
+          "MasterArp.htm"}) {
         EXPECT_FALSE(FindHelpPage(topic).empty()) << topic;
     }
 }

@@ -7,7 +7,9 @@
 #include "ui/ControlHost.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"
+#include "ui/mastereditor/MasterEditorWindow.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
+#include "ui/setupeditor/SetupEditorWindow.h"
 
 namespace tonarch {
 
@@ -45,6 +47,10 @@ QString EditorTitle(const std::string& name) {
     }
     if (name == "Tuning") {
         return QStringLiteral("Tuning Editor");
+    }
+    // The master arps and beats window's own.
+    if (name == "BeatEdit") {
+        return QStringLiteral("Beat Editor");
     }
     return QString::fromStdString(name);
 }
@@ -97,6 +103,16 @@ std::unique_ptr<PanelPopup> QtPanelPopups::MakeSelectionPopup(const std::string&
 std::unique_ptr<PanelPopup> QtPanelPopups::MakeEditorPopup(const std::string& name) {
     if (name == EditPopup::kName) {
         auto* editor = new PresetEditorWindow(*owner_, proteus_, parent_);
+        editor->hide();
+        return std::make_unique<QtPanelPopup>(editor);
+    }
+    if (name == MasterPopup::kName) {
+        auto* editor = new MasterEditorWindow(*owner_, proteus_, parent_);
+        editor->hide();
+        return std::make_unique<QtPanelPopup>(editor);
+    }
+    if (name == SetupInfoPopup::kName) {
+        auto* editor = new SetupEditorWindow(*owner_, proteus_, parent_);
         editor->hide();
         return std::make_unique<QtPanelPopup>(editor);
     }
