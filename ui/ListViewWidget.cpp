@@ -18,14 +18,20 @@ namespace {
 // The sunken frame around the list, in pixels.
 constexpr int kListFrame = 2;
 // Room left and right of a cell's text.
-constexpr int kCellPadding = 6;
+constexpr int kCellPadding = 4;
 
-int ColumnsWidth(const ListCtrl& list) {
-    int width = 0;
-    for (const ListColumn& column : list.Columns()) {
-        width += column.width;
-    }
-    return width;
+// The line height of the font the columns' widths were given for.
+constexpr int kDesignLineHeight = 13;
+
+// A cell's text within its column: what does not fit ends in an ellipsis, never cut mid-letter.
+void DrawCellText(QPainter& painter, const QRect& cell, const ListColumn& column,
+                  const QString& text) {
+    const QRect inside = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
+    const QString shown =
+        painter.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, inside.width()));
+    const int alignment =
+        column.alignment == ListColumn::Alignment::kRight ? Qt::AlignRight : Qt::AlignLeft;
+    painter.drawText(inside, Qt::AlignVCenter | Qt::TextSingleLine | alignment, shown);
 }
 
 }  // namespace
@@ -38,6 +44,14 @@ ListViewWidget::ListViewWidget(ListCtrl& model, QWidget* parent)
     UpdateScrollBar();
 }
 
+int ListViewWidget::ColumnWidth(std::size_t column) const {
+    if (column >= list_.Columns().size()) {
+        return 0;
+    }
+    const int lineHeight = std::max(kDesignLineHeight, fontMetrics().height());
+    return list_.Columns()[column].width * lineHeight / kDesignLineHeight;
+}
+
 int ListViewWidget::HeaderHeight() const {
     return fontMetrics().height() + 6;
 }
@@ -47,7 +61,11 @@ int ListViewWidget::RowHeight() const {
 }
 
 QSize ListViewWidget::SizeFor(int visibleRows) const {
-    return {ColumnsWidth(list_) + 2 * kListFrame + scrollBar_->sizeHint().width(),
+    int columns = 0;
+    for (std::size_t column = 0; column < list_.Columns().size(); ++column) {
+        columns += ColumnWidth(column);
+    }
+    return {columns + 2 * kListFrame + scrollBar_->sizeHint().width(),
             HeaderHeight() + visibleRows * RowHeight() + 2 * kListFrame};
 }
 
@@ -130,16 +148,13 @@ void ListViewWidget::PaintHeader(QPainter& painter, const QRect& inside) const {
     int x = inside.left();
     const QRect band(inside.left(), inside.top(), inside.width(), HeaderHeight());
     painter.fillRect(band, SchemeColour(colours.backgroundPressed));
-    for (const ListColumn& column : list_.Columns()) {
-        const QRect cell(x, band.top(), column.width, band.height());
+    for (std::size_t c = 0; c < list_.Columns().size(); ++c) {
+        const ListColumn& column = list_.Columns()[c];
+        const QRect cell(x, band.top(), ColumnWidth(c), band.height());
         DrawFrame(painter, cell, SchemeColour(colours.highlight), SchemeColour(colours.shadow));
         painter.setPen(SchemeColour(colours.foregroundPressed));
-        painter.drawText(cell.adjusted(kCellPadding, 0, -kCellPadding, 0),
-                         Qt::AlignVCenter | Qt::TextSingleLine |
-                             (column.alignment == ListColumn::Alignment::kRight ? Qt::AlignRight
-                                                                                : Qt::AlignLeft),
-                         Text(column.header));
-        x += column.width;
+        DrawCellText(painter, cell, column, Text(column.header));
+        x += cell.width();
     }
 }
 
@@ -164,13 +179,10 @@ void ListViewWidget::PaintRows(QPainter& painter, const QRect& inside) const {
         int x = inside.left();
         for (std::size_t column = 0; column < list_.Columns().size(); ++column) {
             const ListColumn& shape = list_.Columns()[column];
-            const QRect cell(x, y, shape.width, rowHeight);
-            painter.drawText(cell.adjusted(kCellPadding, 0, -kCellPadding, 0),
-                             Qt::AlignVCenter | Qt::TextSingleLine |
-                                 (shape.alignment == ListColumn::Alignment::kRight ? Qt::AlignRight
-                                                                                   : Qt::AlignLeft),
-                             Text(list_.Cell(static_cast<std::size_t>(row), column)));
-            x += shape.width;
+            const QRect cell(x, y, ColumnWidth(column), rowHeight);
+            DrawCellText(painter, cell, shape,
+                         Text(list_.Cell(static_cast<std::size_t>(row), column)));
+            x += cell.width();
         }
         if (row == list_.CurrentRow() && ShowsFocus()) {
             DrawFocusFrame(painter, band.adjusted(0, 0, -1, -1), SchemeColour(colours.focus));

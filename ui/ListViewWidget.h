@@ -18,6 +18,9 @@ public:
     // The columns' widths with the frame and scroll bar, and visibleRows rows under the header.
     QSize SizeFor(int visibleRows) const;
     QSize sizeHint() const override { return SizeFor(8); }
+    // A column's width on the screen: its width given for a list font of 13-pixel lines,
+    // widened in proportion when the font in use is taller, so that the texts that fit there fit.
+    int ColumnWidth(std::size_t column) const;
     int HeaderHeight() const;
     int RowHeight() const;
     // The row under a point of the widget, -1 on the header or below the rows.

@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "controls/ControlTexts.h"
 #include "module/link/Proteus.h"
 #include "ui/ControlHost.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"
+#include "ui/arpeditor/ArpEditorWindow.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
 
 namespace tonarch {
@@ -97,6 +99,11 @@ std::unique_ptr<PanelPopup> QtPanelPopups::MakeSelectionPopup(const std::string&
 std::unique_ptr<PanelPopup> QtPanelPopups::MakeEditorPopup(const std::string& name) {
     if (name == EditPopup::kName) {
         auto* editor = new PresetEditorWindow(*owner_, proteus_, parent_);
+        editor->hide();
+        return std::make_unique<QtPanelPopup>(editor);
+    }
+    if (name == ArpEditPopup::kName) {
+        auto* editor = new ArpEditorWindow(*owner_, proteus_, ControlResources(), parent_);
         editor->hide();
         return std::make_unique<QtPanelPopup>(editor);
     }
