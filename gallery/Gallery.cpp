@@ -19,6 +19,7 @@
 #include "document/Document.h"
 #include "emulator/GeneratedContent.h"
 #include "emulator/ModuleProfile.h"
+#include "gallery/ArpGallery.h"
 #include "gallery/ControlSampler.h"
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
@@ -295,6 +296,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
 
     PictureLibrarianWindows(window, [&writer](const std::string& name, QWidget& librarian) {
         writer.Picture(name, librarian);
+    });
+    PictureArpWindows(document, window, [&writer](const std::string& name, QWidget& arp) {
+        writer.Picture(name, arp);
     });
     PictureLibraryWindow(window, [&writer](const std::string& name, QWidget& library) {
         writer.Picture(name, library);
