@@ -24,6 +24,7 @@
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
 #include "gallery/LibraryGallery.h"
+#include "gallery/TuningGallery.h"
 #include "services/Logger.h"
 #include "ui/ControlWidgets.h"
 #include "ui/EnvGraphWidget.h"
@@ -299,6 +300,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
     });
     PictureArpWindows(document, window, [&writer](const std::string& name, QWidget& arp) {
         writer.Picture(name, arp);
+    });
+    PictureTuningEditor(window, [&writer](const std::string& name, QWidget& tuning) {
+        writer.Picture(name, tuning);
     });
     PictureLibraryWindow(window, [&writer](const std::string& name, QWidget& library) {
         writer.Picture(name, library);

@@ -13,6 +13,7 @@
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorLayout.h"
 #include "ui/savepreset/SavePresetDialog.h"
+#include "ui/tuningeditor/TuningEditorWindow.h"
 
 namespace tonarch {
 
@@ -53,6 +54,11 @@ PresetEditorWindow::PresetEditorWindow(ControlListener& panel, Proteus& proteus,
     });
     editor.SetLayoutHook([this] { ShowLayout(); });
     editor.InitialiseWindow([this, &editor](const std::string& name) {
+        if (name == TuningEditPopup::kName) {
+            auto* tuning = new TuningEditorWindow(editor, *editor.GetProteus(), this);
+            tuning->hide();
+            return std::make_unique<QtPanelPopup>(tuning);
+        }
         auto* window = new EditorPlaceholder(name, editor, this, false);
         window->hide();
         return std::make_unique<QtPanelPopup>(window);
