@@ -11,6 +11,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/ListCtrl.h"
+#include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "emulator/GeneratedContent.h"
@@ -148,6 +149,13 @@ TEST_F(ArpEditorWindowTest, TheStepListShowsEachStepAsTheModuleNamesIt) {
     EXPECT_EQ(List().Columns(), columns);
     EXPECT_EQ(List().SelectedRows(), (std::vector<int>{0}));
     EXPECT_EQ(Editor().Name().Text(), "Window Test");
+    // The selected step's key offset offers the step codes and the semitones through "Other...".
+    std::vector<std::string> offered;
+    for (const MenuCtrlItem& item : Editor().KeyOffset().Items()) {
+        offered.push_back(item.text);
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"End", "Skip", "Rest", "Tie", "Other..."}));
+    EXPECT_EQ(Editor().KeyOffset().ShownText(), "Eb 0");
     // The staff's step: the selected row, none beyond the loop point.
     EXPECT_EQ(Editor().StaffSelectedStep(), 0);
     List().Click(9, {});

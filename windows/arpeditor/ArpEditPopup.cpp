@@ -1,5 +1,7 @@
 #include "windows/arpeditor/ArpEditPopup.h"
 
+#include <algorithm>
+
 #include "catalogue/DisplayFormats.h"
 #include "catalogue/ParameterNumbers.h"
 #include "controls/ControlBase.h"
@@ -73,6 +75,11 @@ Parameter& ArpEditPopup::LocalRecord(std::int32_t number) {
         const Parameter& module = proteus_.FindParameter(number);
         found->second.minimum = module.minimum;
         found->second.maximum = module.maximum;
+    }
+    // A step's codes (Tie, Rest, Skip and End) lie below the semitones; a range read from a
+    // module that reports only the semitones must still offer them.
+    if (number == ARP_STEP_KEY_OFFSET) {
+        found->second.minimum = std::min(found->second.minimum, kArpEnd);
     }
     return found->second;
 }
