@@ -183,6 +183,17 @@ TEST_F(TuningEditorWindowTest, AReplicatedBaseSendsOneChangeForEveryOctave) {
     // The cents beside it and the column's head as the window shows them.
     EXPECT_EQ(Tuning().Head(3).Caption(), "D");
     EXPECT_TRUE(Tuning().Button(APPLY_PARAMETER_BUTTON).IsEnabledSelf());
+
+    // While a slider is dragged its column's cents follow it; the module hears the value only
+    // when it is let go.
+    const std::string still = Tuning().Cents(4).Caption();
+    const std::size_t sent = NoteChanges().size();
+    Tuning().OnTrackingValue(*Tuning().Editor().Record(TuningEditor::CoarseParameter(4)), 64);
+    const std::string dragged = Tuning().Cents(4).Caption();
+    EXPECT_NE(dragged, still);
+    EXPECT_EQ(NoteChanges().size(), sent);
+    ASSERT_TRUE(Tuning().Coarse(4).Commit(64));
+    EXPECT_EQ(Tuning().Editor().CentsText(4), dragged);
 }
 
 TEST_F(TuningEditorWindowTest, OnTheLastPageOnlyKeys120To127HaveColumns) {

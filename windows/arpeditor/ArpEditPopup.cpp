@@ -139,8 +139,9 @@ void ArpEditPopup::MakeControls() {
     list->SetCaption("Steps");
     list->Register(0);
     list->SetPickListener([this](int row) {
-        if (row >= 0) {
-            editor_->SelectRow(row);
+        // A pick the module refuses leaves the row it addresses selected.
+        if (row >= 0 && !editor_->SelectRow(row)) {
+            stepList_->SelectRow(editor_->SelectedRow());
         }
     });
     stepList_ = &Own(std::move(list));
