@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -158,10 +159,19 @@ TEST_F(ArpEditorWindowTest, TheStepListShowsEachStepAsTheModuleNamesIt) {
     EXPECT_EQ(Editor().KeyOffset().ShownText(), "Eb 0");
     // The staff's step: the selected row, none beyond the loop point.
     EXPECT_EQ(Editor().StaffSelectedStep(), 0);
+    std::vector<int> staffSteps;
+    Editor().SetStaffHook([&](const ArpPattern& shown, int step) {
+        EXPECT_EQ(shown.loopPoint, 5);
+        staffSteps.push_back(step);
+    });
+    List().Click(3, {});
     List().Click(9, {});
     Settle();
     EXPECT_EQ(ModuleValue(ARP_PATTERN_STEP_SELECT), 9);
     EXPECT_EQ(Editor().StaffSelectedStep(), -1);
+    ASSERT_FALSE(staffSteps.empty());
+    EXPECT_NE(std::find(staffSteps.begin(), staffSteps.end(), 3), staffSteps.end());
+    EXPECT_EQ(staffSteps.back(), -1);
 }
 
 TEST_F(ArpEditorWindowTest, InsertOnTheLastStepIsTakenBackByCtrlZWithItsRow) {

@@ -249,6 +249,11 @@ void ArpEditPopup::OnRowSelected(int row) {
     // The module's step: shown selected, never sent back as an edit.
     stepList_->SelectRow(row);
     ShowSelectedStep();
+    // The staff marks the selected step; an operation that visits every step tells it once, at
+    // its end.
+    if (staffHook_ && bulkDepth_ == 0) {
+        staffHook_(editor_->Pattern(), editor_->StaffSelectedStep());
+    }
 }
 
 void ArpEditPopup::OnLoopPointChanged() {
