@@ -84,6 +84,19 @@ std::string Key(std::int32_t value, bool withOctave) {
     return NoteName(value, withOctave);
 }
 
+// A key without its octave; an offset of up to an octave down (a replicated tuning's base)
+// names the key it lands on followed by "-" ("B-" for -1, "C-" for -12), and the octave up
+// "C+", so that it does not read as the unison's "C".
+std::string KeyWithoutOctave(std::int32_t value) {
+    if (value >= -kKeysPerOctave && value < 0) {
+        return NoteName(value + kKeysPerOctave, false) + "-";
+    }
+    if (value == kKeysPerOctave) {
+        return NoteName(value, false) + "+";
+    }
+    return Key(value, false);
+}
+
 // A transpose in semitones: the key within the octave and the whole octaves counted toward zero
 // ("B 0" for -1, "B -1" for -13). The twelve octaves added first name the key of a transpose
 // down as the key it lands on.
@@ -215,7 +228,7 @@ std::string FormatValue(const ValueNameTables& names, int format, std::int32_t v
         case kFormatKey:
             return Key(value, true);
         case kFormatKeyWithoutOctave:
-            return Key(value, false);
+            return KeyWithoutOctave(value);
         case kFormatTranspose:
             return Transpose(value);
         case kFormatGlideRate:

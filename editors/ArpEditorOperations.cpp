@@ -68,21 +68,31 @@ bool ArpEditor::Group(const char* label, Body body) {
     const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
     const ArpPattern before = pattern_;
     const bool wasRead = read_;
-    view_->OnBulkEditStarted();
-    recorded_.EditMarker(START_UNDO, label);
-    // A failure part way still closes the group, so that one Undo takes back what was done; the
-    // editor does that at once, so that the module never keeps a half-changed pattern.
-    const bool done = body();
-    recorded_.EditMarker(END_UNDO, label);
-    if (!done) {
-        if (host_.IsConnected()) {
-            History().Undo(false);
-            RecordedEditor::ShowError(ReadBackAfterRollback(label, before, wasRead));
-        } else {
-            RecordedEditor::ShowError(Format(kLeftPartly, label));
+    bool done = false;
+    {
+        // The window redraws again and lowers its wait cursor on every way out of the group,
+        // a step edit that failed part way included; otherwise it would stay frozen.
+        struct BulkEdit {
+            explicit BulkEdit(ArpEditorView& shown) : view(shown) { view.OnBulkEditStarted(); }
+            ~BulkEdit() { view.OnBulkEditEnded(); }
+            BulkEdit(const BulkEdit&) = delete;
+            BulkEdit& operator=(const BulkEdit&) = delete;
+            ArpEditorView& view;
+        } bulkEdit(*view_);
+        recorded_.EditMarker(START_UNDO, label);
+        // A failure part way still closes the group, so that one Undo takes back what was done;
+        // the editor does that at once, so that the module never keeps a half-changed pattern.
+        done = body();
+        recorded_.EditMarker(END_UNDO, label);
+        if (!done) {
+            if (host_.IsConnected()) {
+                History().Undo(false);
+                RecordedEditor::ShowError(ReadBackAfterRollback(label, before, wasRead));
+            } else {
+                RecordedEditor::ShowError(Format(kLeftPartly, label));
+            }
         }
     }
-    view_->OnBulkEditEnded();
     view_->OnStaffChanged(pattern_, StaffSelectedStep());
     return done;
 }

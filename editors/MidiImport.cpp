@@ -89,6 +89,12 @@ bool MidiImport::Load(std::string_view path, std::string& message) {
     }
     file_ = std::move(read);
     loaded_ = true;
+    // A file without a track to choose leaves nothing to import: the track of the file read
+    // before must not stay behind as if it were this one's.
+    working_ = {};
+    chosenTrack_ = -1;
+    prepared_ = false;
+    centreNote_.clear();
     for (std::size_t t = 0; t < file_.tracks.size(); ++t) {
         trackNames_.push_back(Format("Track %d", t));
     }

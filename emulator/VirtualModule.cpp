@@ -84,6 +84,9 @@ void VirtualModule::HandleUniversal(std::span<const std::uint8_t> message, Fault
         return;
     }
     if (const auto request = DecodeTuningDumpRequest(message)) {
+        if (behaviours_.silentTuningDumps) {
+            return;
+        }
         // The module's error reply names the tuning request as command 0.
         if (const auto subCode = faults.TakeRequestError(SysExByte::kBulkTuningDumpRequest)) {
             SendError(out, SysExByte::kBulkTuningDumpRequest, *subCode);

@@ -26,6 +26,9 @@ struct ModuleBehaviours {
     bool lockEditsAfterPresetDump = false;
     // The unit does not echo remote button messages.
     bool silentButtons = false;
+    // The unit leaves tuning dump requests unanswered, as a model without tuning dumps does: the
+    // editor then finds no tuning dumps (capability 0x0400) and offers no tuning editor.
+    bool silentTuningDumps = false;
     // Blocks of an unacknowledged dump are spaced by the "SysEx packet delay" parameter (405).
     bool spaceOpenLoopPackets = false;
     // A bulk tuning dump whose checksum does not match is ignored (whether real units check it

@@ -51,6 +51,7 @@ void Usage(std::ostream& out) {
            "  --drop-fast-edits      drop edits less than 20 ms apart (\"SysEx too fast\")\n"
            "  --lock-after-dump      ignore edits after a preset dump until reselected\n"
            "  --silent-buttons       do not echo remote button messages\n"
+           "  --no-tuning-dumps      leave tuning dump requests unanswered\n"
            "  --space-packets        space open-loop dump blocks by the packet delay (405)\n"
            "  --list-profiles        list the profiles and exit\n"
            "  --version              print the version and exit\n";
@@ -139,6 +140,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, bool& done) {
             options.behaviours.lockEditsAfterPresetDump = true;
         } else if (arg == "--silent-buttons") {
             options.behaviours.silentButtons = true;
+        } else if (arg == "--no-tuning-dumps") {
+            options.behaviours.silentTuningDumps = true;
         } else if (arg == "--space-packets") {
             options.behaviours.spaceOpenLoopPackets = true;
         } else {

@@ -19,6 +19,7 @@
 #include "document/Document.h"
 #include "emulator/GeneratedContent.h"
 #include "emulator/ModuleProfile.h"
+#include "gallery/ArpGallery.h"
 #include "gallery/ControlSampler.h"
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
@@ -26,6 +27,7 @@
 #include "gallery/LinkDoctorGallery.h"
 #include "gallery/SubEditorGallery.h"
 #include "gallery/SetupMasterGallery.h"
+#include "gallery/TuningGallery.h"
 #include "services/Logger.h"
 #include "ui/ControlWidgets.h"
 #include "ui/EnvGraphWidget.h"
@@ -301,6 +303,12 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
 
     PictureLibrarianWindows(window, [&writer](const std::string& name, QWidget& librarian) {
         writer.Picture(name, librarian);
+    });
+    PictureArpWindows(document, window, [&writer](const std::string& name, QWidget& arp) {
+        writer.Picture(name, arp);
+    });
+    PictureTuningEditor(window, [&writer](const std::string& name, QWidget& tuning) {
+        writer.Picture(name, tuning);
     });
     PictureLibraryWindow(window, [&writer](const std::string& name, QWidget& library) {
         writer.Picture(name, library);

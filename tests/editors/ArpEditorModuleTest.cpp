@@ -36,6 +36,15 @@ Pattern Distinct(int loopPoint) {
     return pattern;
 }
 
+// Counts the structural operations the window is told of: each start must meet its end, or the
+// window stays frozen under a wait cursor.
+struct BulkEditCounter : ArpEditorView {
+    void OnBulkEditStarted() override { ++started; }
+    void OnBulkEditEnded() override { ++ended; }
+    int started = 0;
+    int ended = 0;
+};
+
 class ArpEditorModuleTest : public EmulatorProteusTest {
 protected:
     void SetUp() override {
@@ -43,7 +52,7 @@ protected:
         AddModule(emulator::ArpModuleProfile());
         Connect();
         host = std::make_unique<ProteusArpHost>(*proteus);
-        editor = std::make_unique<ArpEditor>(*host);
+        editor = std::make_unique<ArpEditor>(*host, &bulkEdits);
     }
     void TearDown() override {
         editor.reset();
@@ -81,6 +90,7 @@ protected:
     }
 
     std::unique_ptr<ProteusArpHost> host;
+    BulkEditCounter bulkEdits;
     std::unique_ptr<ArpEditor> editor;
 };
 
@@ -268,8 +278,11 @@ TEST_F(ArpEditorModuleTest, AFailedOperationSaysWhetherTheRollbackArrived) {
         const std::size_t boxes = messages.Shown().size();
         messages.Answer(kButtonOk);
 
+        const int started = bulkEdits.started;
         EXPECT_FALSE(editor->InsertNote());
         port->WithFaults([](emulator::FaultPlan& faults) { faults.Clear(); });
+        EXPECT_EQ(bulkEdits.started, started + 1);
+        EXPECT_EQ(bulkEdits.ended, bulkEdits.started);
         ASSERT_EQ(messages.Shown().size(), boxes + 1);
         const std::string shown = messages.Shown().back().text;
         const Pattern stored = Stored(kArp);

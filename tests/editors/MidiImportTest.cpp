@@ -133,6 +133,17 @@ TEST_F(MidiImportTest, LoadFillsTheListsAndChoosesTheFirstTrack) {
     EXPECT_EQ(import.WorkingTrack().notes.size(), 1U);
     EXPECT_FALSE(import.Load("  ", message));
     EXPECT_EQ(message, "You must specify a MIDI file to load");
+
+    // A file read whole but without notes leaves nothing of the one before to import.
+    MidiFile silent;
+    silent.tracks.emplace_back();
+    std::string error;
+    ASSERT_TRUE(silent.Write(Path(), error)) << error;
+    ASSERT_TRUE(import.Load(Path().string(), message)) << message;
+    EXPECT_TRUE(import.WorkingTrack().notes.empty());
+    std::vector<ImportedStep> steps;
+    EXPECT_FALSE(import.BuildResult({}, KeyOffsetRange{}, steps, message));
+    EXPECT_EQ(message, kImportNoNotes);
 }
 
 TEST_F(MidiImportTest, TheNoteListShowsEachNoteInTheCurrentQuantum) {

@@ -2,6 +2,7 @@
 #include "EmulatorFixture.h"
 #include "emulator/StateFile.h"
 #include "protocol/ProteusReplies.h"
+#include "protocol/ProteusRequests.h"
 
 namespace tonarch::emulator::test {
 namespace {
@@ -62,6 +63,18 @@ TEST_F(BehavioursTest, SilentButtonsAndSpacedOpenLoopPackets) {
         EXPECT_EQ(Take().size(), 1u) << block;
     }
     EXPECT_EQ(TicksBetween(start, clock.NowMs()), 350u);
+}
+
+TEST_F(BehavioursTest, SilentTuningDumpsLeaveTheRequestUnansweredAndTheRestAsItWas) {
+    const auto request = *BuildTuningDumpRequest(kDevice, 0);
+    EXPECT_EQ(Ask(request).size(), 1u);
+    WithModule([](VirtualModule& module) {
+        module.Behaviours().silentTuningDumps = true;
+        return 0;
+    });
+    EXPECT_TRUE(Ask(request).empty());
+    Ask(BuildParameterEdit(kDevice, 1538, 21));
+    EXPECT_EQ(ValueOf(1538), 21);
 }
 
 TEST_F(BehavioursTest, SeveralModulesAnswerTheBroadcastAndTheirOwnIds) {

@@ -74,7 +74,7 @@ TEST(ShippedHelpPagesTest, EveryWindowsPageIsFoundFromTheBuild) {
           "Selection.htm", "Keyboard.htm", "Librarian.htm", "PresetEditor.htm", "SavingPresets.htm",
           "Library.htm", "Links.htm", "PresetArp.htm", "Splits.htm", "PresetCords.htm",
           "LayerCords.htm", "BankMap.htm", "TestMidiLink.htm", "SetupEditor.htm", "MasterEditor.htm",
-          "MasterArp.htm"}) {
+          "MasterArp.htm", "ArpEditor.htm", "ImportMidi.htm", "TuningEditor.htm"}) {
         EXPECT_FALSE(FindHelpPage(topic).empty()) << topic;
     }
 }

@@ -3,11 +3,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "controls/ControlTexts.h"
 #include "module/link/Proteus.h"
 #include "ui/ControlHost.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"
 #include "ui/mastereditor/MasterEditorWindow.h"
+#include "ui/arpeditor/ArpEditorWindow.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
 #include "ui/setupeditor/SetupEditorWindow.h"
 
@@ -113,6 +115,11 @@ std::unique_ptr<PanelPopup> QtPanelPopups::MakeEditorPopup(const std::string& na
     }
     if (name == SetupInfoPopup::kName) {
         auto* editor = new SetupEditorWindow(*owner_, proteus_, parent_);
+        editor->hide();
+        return std::make_unique<QtPanelPopup>(editor);
+    }
+    if (name == ArpEditPopup::kName) {
+        auto* editor = new ArpEditorWindow(*owner_, proteus_, ControlResources(), parent_);
         editor->hide();
         return std::make_unique<QtPanelPopup>(editor);
     }

@@ -14,6 +14,7 @@
 #include "ui/preseteditor/PresetEditorLayout.h"
 #include "ui/savepreset/SavePresetDialog.h"
 #include "ui/subeditors/SubEditorWindow.h"
+#include "ui/tuningeditor/TuningEditorWindow.h"
 
 namespace tonarch {
 
@@ -54,6 +55,11 @@ PresetEditorWindow::PresetEditorWindow(ControlListener& panel, Proteus& proteus,
     });
     editor.SetLayoutHook([this] { ShowLayout(); });
     editor.InitialiseWindow([this, &editor, &proteus](const std::string& name) {
+        if (name == TuningEditPopup::kName) {
+            auto* tuning = new TuningEditorWindow(editor, proteus, this);
+            tuning->hide();
+            return std::make_unique<QtPanelPopup>(tuning);
+        }
         PopupWindow* window = MakeSubEditorWindow(name, editor, proteus, this);
         if (window == nullptr) {
             window = new EditorPlaceholder(name, editor, this, false);
