@@ -25,6 +25,7 @@ TEST(MenuCommandsTest, EachRuleReadsItsOwnPartOfTheState) {
     const Case cases[] = {
         {menu_command::kExit, offline, true},
         {menu_command::kConfigureMidi, offline, true},
+        {menu_command::kOptions, offline, true},
         {menu_command::kLoad, offline, false},
         {menu_command::kLoad, Connected(0), true},
         {menu_command::kCopyData, Connected(0), true},
