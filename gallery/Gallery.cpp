@@ -23,6 +23,7 @@
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
 #include "gallery/LibraryGallery.h"
+#include "gallery/OptionsGallery.h"
 #include "services/Logger.h"
 #include "ui/ControlWidgets.h"
 #include "ui/EnvGraphWidget.h"
@@ -298,6 +299,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
     });
     PictureLibraryWindow(window, [&writer](const std::string& name, QWidget& library) {
         writer.Picture(name, library);
+    });
+    PictureOptionsAndStaff(window, [&writer](const std::string& name, QWidget& optional) {
+        writer.Picture(name, optional);
     });
     {
         // "Save Preset" standing on user preset 9; modal, so pictured once its own event loop
