@@ -45,12 +45,9 @@ public:
     double Y(double y) const { return target_.top() + y * sy_; }
     double ScaleX() const { return sx_; }
     double ScaleY() const { return sy_; }
-    // The middle of the device pixel a one-pixel line at v covers.
-    double Snap(double v) const {
-        const double pixels = 1.0;  // the line's width in device-independent pixels
-        const double device = std::round(v * ratio_ - pixels * ratio_ / 2);
-        return (device + pixels * ratio_ / 2) / ratio_;
-    }
+    // The middle of a line one pixel wide that starts on the device pixel at v: it covers whole
+    // device pixels at any scale, as many as the scale.
+    double Snap(double v) const { return (std::round(v * ratio_) + ratio_ / 2) / ratio_; }
     // A device pixel's edge: where a filled path starts, so its stems fall on whole pixels.
     double Edge(double v) const { return std::round(v * ratio_) / ratio_; }
 
@@ -62,8 +59,8 @@ private:
 };
 
 QPen OnePixelPen(const QColor& colour) {
+    // One pixel of the window: as many device pixels as the scale.
     QPen pen(colour);
-    pen.setCosmetic(true);
     pen.setWidthF(1.0);
     pen.setCapStyle(Qt::FlatCap);
     return pen;
