@@ -25,8 +25,9 @@
 #include "gallery/LibrarianGallery.h"
 #include "gallery/LibraryGallery.h"
 #include "gallery/LinkDoctorGallery.h"
-#include "gallery/SubEditorGallery.h"
+#include "gallery/OptionsGallery.h"
 #include "gallery/SetupMasterGallery.h"
+#include "gallery/SubEditorGallery.h"
 #include "gallery/TuningGallery.h"
 #include "services/Logger.h"
 #include "ui/ControlWidgets.h"
@@ -318,6 +319,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
     });
     PictureSetupAndMasterEditors(window, [&writer](const std::string& name, QWidget& editor) {
         writer.Picture(name, editor);
+    });
+    PictureOptionsAndStaff(window, [&writer](const std::string& name, QWidget& optional) {
+        writer.Picture(name, optional);
     });
     {
         // "Save Preset" standing on user preset 9; modal, so pictured once its own event loop

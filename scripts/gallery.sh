@@ -39,7 +39,8 @@ for name in MainWindow Keyboard ConfigureKeyboard ConfigureDevice ControlSampler
   About Help PresetSelection MessageLog CopyPreset ExportData DumpPreset ChooseLayer Backup \
   Restore InstrumentDefinition MainWindowFileMenu SequencerNames SavePreset ValueMenu PictureMenu \
   PresetEditor Library PresetLinks PresetArp Splits PresetCords LayerCords BankMap TestMidiLink \
-  SetupEditor SelectSetup MasterEditor MasterArps VelocityMenu ArpEditor ImportMidi TuningEditor; do
+  SetupEditor SelectSetup MasterEditor MasterArps VelocityMenu ArpEditor ImportMidi TuningEditor \
+  Staff Options; do
   for suffix in "" "@2x"; do
     if [ ! -s "$folder/$name$suffix.png" ]; then
       echo "gallery: $folder/$name$suffix.png is missing" >&2

@@ -62,7 +62,7 @@ std::string EditCtrl::Text() const {
     if (own == nullptr) {
         return {};
     }
-    if (!numeric_ && !own->text.empty()) {
+    if (!numeric_ && (textOnly_ || !own->text.empty())) {
         return own->text;
     }
     return numeric_ ? std::to_string(own->value) : ValueText(own->value);

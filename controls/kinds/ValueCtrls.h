@@ -48,6 +48,9 @@ public:
 
     bool IsNumeric() const { return numeric_; }
     void SetNumeric(bool numeric) { numeric_ = numeric; }
+    // Over a record whose value is its text alone (a file's name): an empty text shows empty,
+    // not as the record's number.
+    void SetTextOnly(bool textOnly) { textOnly_ = textOnly; }
     std::string Text() const;
     // Enter or leaving the field: a changed value is committed; false when the text is no
     // value of the record (the field shows the record again).
@@ -62,6 +65,7 @@ public:
 private:
     bool numeric_;
     std::function<void(const std::string& text)> refusalHook_;
+    bool textOnly_ = false;
 };
 
 // One field over the character records of a name (one record per character). Enter or leaving

@@ -81,6 +81,23 @@ TEST(ValueCtrlsTest, ANumberFieldTakesWholeNumbersWithinTheRange) {
     EXPECT_EQ(field.Text(), "-7");
 }
 
+TEST(ValueCtrlsTest, ATextOnlyFieldShowsAnEmptyTextAsEmpty) {
+    FakeListener owner;
+    Parameter path = SystemParameter(9346);
+    EditCtrl field(owner);
+    field.BindOne(nullptr, 0, path);
+    // A text field shows the record's number while it carries no text ...
+    EXPECT_EQ(field.Text(), "0");
+    // ... unless the text is all the record holds.
+    field.SetTextOnly(true);
+    EXPECT_EQ(field.Text(), "");
+    EXPECT_TRUE(field.CommitText("/pictures/wood.bmp"));
+    EXPECT_EQ(field.Text(), "/pictures/wood.bmp");
+    EXPECT_TRUE(field.CommitText(""));
+    EXPECT_EQ(field.Text(), "");
+    EXPECT_EQ(owner.edits.back().text, "");
+}
+
 TEST(ValueCtrlsTest, ListsAndSpinsKeepToTheRange) {
     FakeListener owner;
     const ValueNameTable names{"t", {{0, "Omni"}, {1, "Poly"}, {2, "Multi"}, {3, "Mono"}}};

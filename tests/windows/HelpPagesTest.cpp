@@ -69,12 +69,31 @@ TEST_F(HelpPagesTest, AMissingPageIsToldWithMessage230) {
 // The pages the program ships are put beside the build's programs, where the installed program
 // finds them in share/tonarch.
 TEST(ShippedHelpPagesTest, EveryWindowsPageIsFoundFromTheBuild) {
-    for (const char* topic :
-         {"index.htm", "MainView.htm", "Logger.htm", "ConfigureDevice.htm", "ConfigureKeyboard.htm",
-          "Selection.htm", "Keyboard.htm", "Librarian.htm", "PresetEditor.htm", "SavingPresets.htm",
-          "Library.htm", "Links.htm", "PresetArp.htm", "Splits.htm", "PresetCords.htm",
-          "LayerCords.htm", "BankMap.htm", "TestMidiLink.htm", "SetupEditor.htm", "MasterEditor.htm",
-          "MasterArp.htm", "ArpEditor.htm", "ImportMidi.htm", "TuningEditor.htm"}) {
+    for (const char* topic : {"index.htm",
+                              "MainView.htm",
+                              "Logger.htm",
+                              "ConfigureDevice.htm",
+                              "ConfigureKeyboard.htm",
+                              "Selection.htm",
+                              "Keyboard.htm",
+                              "Librarian.htm",
+                              "PresetEditor.htm",
+                              "SavingPresets.htm",
+                              "Library.htm",
+                              "Links.htm",
+                              "PresetArp.htm",
+                              "Splits.htm",
+                              "PresetCords.htm",
+                              "LayerCords.htm",
+                              "BankMap.htm",
+                              "TestMidiLink.htm",
+                              "SetupEditor.htm",
+                              "MasterEditor.htm",
+                              "MasterArp.htm",
+                              "ArpEditor.htm",
+                              "ImportMidi.htm",
+                              "TuningEditor.htm",
+                              "Options.htm"}) {
         EXPECT_FALSE(FindHelpPage(topic).empty()) << topic;
     }
 }

@@ -27,6 +27,7 @@ TEST(MenuCommandsTest, EachRuleReadsItsOwnPartOfTheState) {
         {menu_command::kConfigureMidi, offline, true},
         {menu_command::kTestMidiLink, offline, false},
         {menu_command::kTestMidiLink, Connected(0), true},
+        {menu_command::kOptions, offline, true},
         {menu_command::kLoad, offline, false},
         {menu_command::kLoad, Connected(0), true},
         {menu_command::kCopyData, Connected(0), true},

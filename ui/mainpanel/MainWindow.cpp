@@ -29,6 +29,7 @@
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
 #include "ui/mainpanel/MainPanel.h"
+#include "ui/options/OptionsWindow.h"
 #include "windows/librarian/LibraryKeeper.h"
 #include "windows/librarian/SequencerNamesKeeper.h"
 #include "windows/preseteditor/EditPopup.h"
@@ -265,6 +266,9 @@ void MainWindow::RunMenuCommand(int id) {
             break;
         case menu_command::kTestMidiLink:
             ShowLinkDoctor();
+            break;
+        case menu_command::kOptions:
+            RunOptions(presenter_, &document_.Module(), &files_, this);
             break;
         default:
             break;

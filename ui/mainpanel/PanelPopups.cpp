@@ -8,8 +8,8 @@
 #include "ui/ControlHost.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"
-#include "ui/mastereditor/MasterEditorWindow.h"
 #include "ui/arpeditor/ArpEditorWindow.h"
+#include "ui/mastereditor/MasterEditorWindow.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
 #include "ui/setupeditor/SetupEditorWindow.h"
 

@@ -57,6 +57,7 @@ inline constexpr int kTestMidiLink = 32842;
 inline constexpr int kExportFxBank = 32819;
 inline constexpr int kBackupModule = 32810;
 inline constexpr int kRestoreBackup = 32811;
+inline constexpr int kOptions = 32821;
 }  // namespace menu_command
 
 inline constexpr std::uint32_t kAnyBackupCapability = 0x0100 | 0x0200 | 0x0400 | 0x0800;
@@ -65,7 +66,7 @@ inline constexpr std::uint32_t kBankMapCapability = 0x0800;
 
 // The main window's menu in its order (the Help menu's items are the application's). Save As
 // has Ctrl+A, as the menu shows it.
-inline constexpr std::array<MenuCommand, 21> kMainMenuCommands{{
+inline constexpr std::array<MenuCommand, 22> kMainMenuCommands{{
     {menu_command::kLoad, MainMenu::kFile, "&Load", "Ctrl+L", MenuRule::kControlsEnabled},
     {menu_command::kSave, MainMenu::kFile, "&Save", "Ctrl+S", MenuRule::kControlsEnabled},
     {menu_command::kSaveAs, MainMenu::kFile, "Save &As...", "Ctrl+A", MenuRule::kControlsEnabled},
@@ -98,6 +99,7 @@ inline constexpr std::array<MenuCommand, 21> kMainMenuCommands{{
      kAnyBackupCapability, true},
     {menu_command::kRestoreBackup, MainMenu::kSetup, "Restore Backup", "", MenuRule::kCapability,
      kAnyBackupCapability},
+    {menu_command::kOptions, MainMenu::kSetup, "&Options...", "", MenuRule::kAlways, 0, true},
 }};
 
 // What the rules look at, read as a menu opens.

@@ -1,0 +1,25 @@
+#include "ui/StaffWidget.h"
+
+#include <QPainter>
+
+#include "ui/StaffPainter.h"
+#include "ui/Style.h"
+
+namespace tonarch {
+
+StaffWidget::StaffWidget(StaffCtrl& model, QWidget* parent)
+    : ControlWidget(model, parent), staff_(model) {
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(kNaturalHeight);
+}
+
+void StaffWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // Black ink, or the scheme's disabled colour while the control or its owner is disabled.
+    const QColor ink =
+        Usable() ? QColor(Qt::black) : SchemeColour(Style::Current().Colours().disabled);
+    PaintStaff(painter, QRectF(rect()), staff_.Display(), ink);
+}
+
+}  // namespace tonarch
