@@ -7,6 +7,7 @@
 #include "ui/ControlHost.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"
+#include "ui/controllers/ControllerWindow.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
 
 namespace tonarch {
@@ -99,6 +100,11 @@ std::unique_ptr<PanelPopup> QtPanelPopups::MakeEditorPopup(const std::string& na
         auto* editor = new PresetEditorWindow(*owner_, proteus_, parent_);
         editor->hide();
         return std::make_unique<QtPanelPopup>(editor);
+    }
+    if (name == ControllerPopup::kName) {
+        auto* controllers = new ControllerWindow(*owner_, proteus_, parent_);
+        controllers->hide();
+        return std::make_unique<QtPanelPopup>(controllers);
     }
     auto* window = new EditorPlaceholder(name, *owner_, parent_);
     window->hide();
