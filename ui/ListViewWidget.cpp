@@ -1,0 +1,209 @@
+#include "ui/ListViewWidget.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "ui/ControlWidgets.h"
+#include "ui/QtConversions.h"
+#include "ui/Style.h"
+
+namespace tonarch {
+
+namespace {
+
+// The sunken frame around the list, in pixels.
+constexpr int kListFrame = 2;
+// Room left and right of a cell's text.
+constexpr int kCellPadding = 6;
+
+int ColumnsWidth(const ListCtrl& list) {
+    int width = 0;
+    for (const ListColumn& column : list.Columns()) {
+        width += column.width;
+    }
+    return width;
+}
+
+}  // namespace
+
+ListViewWidget::ListViewWidget(ListCtrl& model, QWidget* parent)
+    : ControlWidget(model, parent), list_(model), scrollBar_(new QScrollBar(Qt::Vertical, this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    model.SetRedrawHook([this] { ModelChanged(); });
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this] { update(); });
+    UpdateScrollBar();
+}
+
+int ListViewWidget::HeaderHeight() const {
+    return fontMetrics().height() + 6;
+}
+
+int ListViewWidget::RowHeight() const {
+    return fontMetrics().height() + 3;
+}
+
+QSize ListViewWidget::SizeFor(int visibleRows) const {
+    return {ColumnsWidth(list_) + 2 * kListFrame + scrollBar_->sizeHint().width(),
+            HeaderHeight() + visibleRows * RowHeight() + 2 * kListFrame};
+}
+
+int ListViewWidget::VisibleRows() const {
+    return std::max(1, (height() - 2 * kListFrame - HeaderHeight()) / RowHeight());
+}
+
+int ListViewWidget::TopRow() const {
+    return scrollBar_->value();
+}
+
+void ListViewWidget::ScrollTo(int topRow) {
+    scrollBar_->setValue(topRow);
+}
+
+int ListViewWidget::RowAt(const QPoint& point) const {
+    const int y = point.y() - kListFrame - HeaderHeight();
+    if (y < 0) {
+        return -1;
+    }
+    const int row = TopRow() + y / RowHeight();
+    return row < static_cast<int>(list_.RowCount()) ? row : -1;
+}
+
+void ListViewWidget::ModelChanged() {
+    UpdateScrollBar();
+    if (list_.CurrentRow() != shownCurrent_) {
+        shownCurrent_ = list_.CurrentRow();
+        KeepCurrentInSight();
+    }
+    update();
+}
+
+void ListViewWidget::UpdateScrollBar() {
+    const int hidden = static_cast<int>(list_.RowCount()) - VisibleRows();
+    scrollBar_->setRange(0, std::max(0, hidden));
+    scrollBar_->setPageStep(VisibleRows());
+    scrollBar_->setVisible(hidden > 0);
+}
+
+void ListViewWidget::KeepCurrentInSight() {
+    const int current = list_.CurrentRow();
+    if (current < 0) {
+        return;
+    }
+    if (current < TopRow()) {
+        ScrollTo(current);
+    } else if (current >= TopRow() + VisibleRows()) {
+        ScrollTo(current - VisibleRows() + 1);
+    }
+}
+
+void ListViewWidget::resizeEvent(QResizeEvent* event) {
+    const int barWidth = scrollBar_->sizeHint().width();
+    scrollBar_->setGeometry(width() - kListFrame - barWidth, kListFrame + HeaderHeight(), barWidth,
+                            height() - 2 * kListFrame - HeaderHeight());
+    UpdateScrollBar();
+    KeepCurrentInSight();
+    ControlWidget::resizeEvent(event);
+}
+
+void ListViewWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const ColourScheme& colours = Style::Current().Colours();
+    painter.fillRect(rect(), SchemeColour(colours.background));
+    const QRect inside = rect().adjusted(kListFrame, kListFrame, -kListFrame, -kListFrame);
+    painter.save();
+    painter.setClipRect(inside);
+    PaintHeader(painter, inside);
+    PaintRows(painter, inside);
+    painter.restore();
+    DrawFrame(painter, rect(), SchemeColour(colours.shadow), SchemeColour(colours.highlight));
+    if (ShowsFocus()) {
+        DrawFocusFrame(painter, rect().adjusted(1, 1, -1, -1), SchemeColour(colours.focus));
+    }
+}
+
+void ListViewWidget::PaintHeader(QPainter& painter, const QRect& inside) const {
+    const ColourScheme& colours = Style::Current().Colours();
+    int x = inside.left();
+    const QRect band(inside.left(), inside.top(), inside.width(), HeaderHeight());
+    painter.fillRect(band, SchemeColour(colours.backgroundPressed));
+    for (const ListColumn& column : list_.Columns()) {
+        const QRect cell(x, band.top(), column.width, band.height());
+        DrawFrame(painter, cell, SchemeColour(colours.highlight), SchemeColour(colours.shadow));
+        painter.setPen(SchemeColour(colours.foregroundPressed));
+        painter.drawText(cell.adjusted(kCellPadding, 0, -kCellPadding, 0),
+                         Qt::AlignVCenter | Qt::TextSingleLine |
+                             (column.alignment == ListColumn::Alignment::kRight ? Qt::AlignRight
+                                                                                : Qt::AlignLeft),
+                         Text(column.header));
+        x += column.width;
+    }
+}
+
+void ListViewWidget::PaintRows(QPainter& painter, const QRect& inside) const {
+    const ColourScheme& colours = Style::Current().Colours();
+    const bool usable = Usable();
+    const int rowHeight = RowHeight();
+    const int rowsWidth = inside.width() - (scrollBar_->isVisible() ? scrollBar_->width() : 0);
+    int y = inside.top() + HeaderHeight();
+    for (int row = TopRow(); row < static_cast<int>(list_.RowCount()) && y < inside.bottom();
+         ++row, y += rowHeight) {
+        const bool selected = list_.IsSelected(static_cast<std::size_t>(row));
+        const QRect band(inside.left(), y, rowsWidth, rowHeight);
+        if (selected) {
+            painter.fillRect(band, SchemeColour(colours.backgroundPressed));
+        }
+        std::uint32_t textColour = selected ? colours.foregroundPressed : colours.foreground;
+        if (!usable) {
+            textColour = colours.disabled;
+        }
+        painter.setPen(SchemeColour(textColour));
+        int x = inside.left();
+        for (std::size_t column = 0; column < list_.Columns().size(); ++column) {
+            const ListColumn& shape = list_.Columns()[column];
+            const QRect cell(x, y, shape.width, rowHeight);
+            painter.drawText(cell.adjusted(kCellPadding, 0, -kCellPadding, 0),
+                             Qt::AlignVCenter | Qt::TextSingleLine |
+                                 (shape.alignment == ListColumn::Alignment::kRight ? Qt::AlignRight
+                                                                                   : Qt::AlignLeft),
+                             Text(list_.Cell(static_cast<std::size_t>(row), column)));
+            x += shape.width;
+        }
+        if (row == list_.CurrentRow() && ShowsFocus()) {
+            DrawFocusFrame(painter, band.adjusted(0, 0, -1, -1), SchemeColour(colours.focus));
+        }
+    }
+}
+
+void ListViewWidget::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton) {
+        const int row = RowAt(event->position().toPoint());
+        if (row >= 0 || event->position().y() > kListFrame + HeaderHeight()) {
+            list_.Click(row, Modifiers(event->modifiers()));
+        }
+        return;
+    }
+    ControlWidget::mousePressEvent(event);
+}
+
+void ListViewWidget::keyPressEvent(QKeyEvent* event) {
+    if (list_.KeyPress(KeyCode(event->key()), Modifiers(event->modifiers()), VisibleRows())) {
+        return;
+    }
+    ControlWidget::keyPressEvent(event);
+}
+
+void ListViewWidget::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / 120;
+    if (notches == 0) {
+        event->ignore();
+        return;
+    }
+    ScrollTo(TopRow() - 3 * notches);
+}
+
+}  // namespace tonarch
