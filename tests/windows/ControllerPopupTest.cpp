@@ -246,6 +246,8 @@ TEST_P(ControllerResetTest, SendsThePresetsValuesInRecordOrderAndLeavesNoUndo) {
         const bool sixteen = profile.controllers == 16;
         port->WithModule(0, [](emulator::VirtualModule& module) {
             module.Model().EditBuffer().Set(PRESET_CTRL_C, 0, 64);
+            // A preset that leaves D alone: Reset sends it as 0.
+            module.Model().EditBuffer().Set(PRESET_CTRL_D, 0, -1);
         });
         Hold(MULTIMODE_BASIC_CHANNEL, 2);
         const auto table = AssignableControllerTable();
@@ -274,6 +276,7 @@ TEST_P(ControllerResetTest, SendsThePresetsValuesInRecordOrderAndLeavesNoUndo) {
         // The other preset settings of the module are what it made them; only C is known.
         ASSERT_EQ(heard.size(), expected.size());
         EXPECT_EQ(heard[2], expected[2]);
+        EXPECT_EQ(heard[3], expected[3]);
         for (std::size_t i = 0; i < heard.size(); ++i) {
             EXPECT_EQ(heard[i].bytes[1], expected[i].bytes[1]) << i;
         }

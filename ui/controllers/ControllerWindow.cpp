@@ -89,14 +89,18 @@ void ControllerWindow::LayOut() {
     performance->addWidget(at(controller_item::kModulation), 0, 0);
     performance->addWidget(at(controller_item::kExpression), 0, 1);
     performance->addWidget(at(controller_item::kPortamento), 1, 0);
+    controllers->addLayout(performance);
+    // The footswitches in a row of their own: the mappings may give them long names.
     auto* footswitches = new QHBoxLayout;
     footswitches->setSpacing(6);
     for (int footswitch = 0; footswitch < 3; ++footswitch) {
-        footswitches->addWidget(at(controller_item::kFirstFootswitch + footswitch));
+        QWidget* button = at(controller_item::kFirstFootswitch + footswitch);
+        button->setMinimumWidth(
+            button->fontMetrics().horizontalAdvance(QStringLiteral("Portamento Pedal")) + 36);
+        footswitches->addWidget(button);
     }
     footswitches->addStretch(1);
-    performance->addLayout(footswitches, 1, 1);
-    controllers->addLayout(performance);
+    controllers->addLayout(footswitches);
     controllers->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);

@@ -124,6 +124,11 @@ void ControllerPopup::ReloadFromPreset() {
             } else {
                 value = testUI ? held : 0;
             }
+            // A preset may leave a controller alone ("Off", below 0): the slider, whose range
+            // is a data byte's, starts at 0 then, and Reset never sends the byte -1 would make.
+            if (value < 0 || value > kHighestDataByte) {
+                value = 0;
+            }
         }
         Parameter& record = OwnRecordOf(number);
         record.ChangeValue(value);
