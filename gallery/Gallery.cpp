@@ -20,6 +20,7 @@
 #include "emulator/GeneratedContent.h"
 #include "emulator/ModuleProfile.h"
 #include "gallery/ControlSampler.h"
+#include "gallery/ControllersGallery.h"
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
 #include "gallery/LibraryGallery.h"
@@ -298,6 +299,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
     });
     PictureLibraryWindow(window, [&writer](const std::string& name, QWidget& library) {
         writer.Picture(name, library);
+    });
+    PictureControllerWindows(window, [&writer](const std::string& name, QWidget& editor) {
+        writer.Picture(name, editor);
     });
     {
         // "Save Preset" standing on user preset 9; modal, so pictured once its own event loop

@@ -72,7 +72,7 @@ TEST(ShippedHelpPagesTest, EveryWindowsPageIsFoundFromTheBuild) {
     for (const char* topic :
          {"index.htm", "MainView.htm", "Logger.htm", "ConfigureDevice.htm", "ConfigureKeyboard.htm",
           "Selection.htm", "Keyboard.htm", "Librarian.htm", "PresetEditor.htm", "SavingPresets.htm",
-          "Library.htm"}) {
+          "Library.htm", "Controllers.htm", "BeatEditor.htm"}) {
         EXPECT_FALSE(FindHelpPage(topic).empty()) << topic;
     }
 }
