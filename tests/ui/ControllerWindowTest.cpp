@@ -1,13 +1,15 @@
 // The controller editor's window offscreen against the virtual module, opened by the main
-// panel's "Con&trollers" switch: every widget named by its item, and a slider dragged on a
-// controller number another slider shares, whose echo through the panel moves nothing else; the
-// beat editor's window made by its factory, its list choosing a trigger.
+// panel's "Con&trollers" switch: every widget named by its item, a slider dragged on a
+// controller number another slider shares, whose echo through the panel moves nothing else,
+// Sounds Off and a preset change switching the triggers off; the beat editor's window made by
+// its factory, its list choosing a trigger.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 
 #include "catalogue/ParameterNumbers.h"
+#include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "module/EmulatorProteusFixture.h"
@@ -101,6 +103,34 @@ TEST_F(ControllerWindowTest, TheSwitchOpensItAndADraggedSlidersEchoMovesNothingE
     EXPECT_EQ(editor.History().UndoDescription(), "CONTROLLER_B_CTRL");
     controllersSwitch.Click();
     EXPECT_FALSE(controllers->isVisible());
+}
+
+TEST_F(ControllerWindowTest, SoundsOffAndAPresetChangeSwitchTheTriggersOffAndReloadTheSliders) {
+    view->PopupSwitch(panel_item::kControllers).Click();
+    Settle();
+    auto* made = dynamic_cast<QtPanelPopup*>(view->FindPanelPopup(ControllerPopup::kName));
+    ASSERT_NE(made, nullptr);
+    ControllerPopup& editor = dynamic_cast<ControllerWindow&>(*made->Window()).Editor();
+    SwitchCtrl& part = *editor.Made(controller_item::TriggerItem(2)).toggle;
+    part.Click();
+    ASSERT_TRUE(editor.AnyTriggerOn());
+    view->SoundsOff();
+    EXPECT_FALSE(editor.AnyTriggerOn());
+
+    part.Click();
+    editor.Made(controller_item::SliderItem(0)).tracker->Commit(99);
+    ASSERT_TRUE(editor.History().CanUndo());
+    Parameter preset = proteus->FindParameter(MULTIMODE_PRESET);
+    preset.ChangeValue(preset.value + 1, preset.romId);
+    ASSERT_TRUE(view->ParameterEdit(preset));
+    Settle();
+    EXPECT_FALSE(editor.AnyTriggerOn());
+    const int presetsA = port->WithModule(0, [](emulator::VirtualModule& module) {
+        return module.Model().EditBuffer().Get(PRESET_CTRL_A, 0);
+    });
+    EXPECT_EQ(editor.OwnRecordOf(ControllerPopup::kFirstController).value,
+              presetsA < 0 ? 0 : presetsA);
+    EXPECT_FALSE(editor.History().CanUndo());
 }
 
 TEST_F(ControllerWindowTest, TheBeatEditorsListChoosesTheTriggerItsSettingsShow) {
