@@ -96,6 +96,10 @@ std::string GeneratedName(int kind, int romId, int number) {
         case ObjectKind::kDemo:
             return WithNumber("Demo Song", number + 1, kWidth);
         case ObjectKind::kRiff:
+            if (number == kLowerCaseBeatRiff) {
+                return WithNumber(kLowerCaseBeatRiffPrefix + std::string(Pick(kGrooves, seed)),
+                                  number % 100, kWidth);
+            }
             if ((seed >> 20) % 4 == 0) {
                 return WithNumber(kBeatRiffPrefix + std::string(Pick(kGrooves, seed)), number % 100,
                                   kWidth);

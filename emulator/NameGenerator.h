@@ -20,6 +20,10 @@ inline constexpr int kDrumKits = 4;
 
 // A riff whose name starts with "BTS-" plays the beat parts; about one riff in four is one.
 inline constexpr const char* kBeatRiffPrefix = "BTS-";
+// Riff 2 of every ROM is a beat riff whose prefix is written in lower case ("bts-"), as some
+// ROMs have: the prefix counts whatever its case.
+inline constexpr int kLowerCaseBeatRiff = 2;
+inline constexpr const char* kLowerCaseBeatRiffPrefix = "bts-";
 
 // ROM presets and instruments carry a three-letter category and a colon before the name
 // ("Pad:Warm Strings"), as real ROMs do. In every ROM one preset has an ampersand in its name and

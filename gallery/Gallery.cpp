@@ -21,6 +21,7 @@
 #include "emulator/ModuleProfile.h"
 #include "gallery/ArpGallery.h"
 #include "gallery/ControlSampler.h"
+#include "gallery/ControllersGallery.h"
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
 #include "gallery/LibraryGallery.h"
@@ -322,6 +323,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
     });
     PictureOptionsAndStaff(window, [&writer](const std::string& name, QWidget& optional) {
         writer.Picture(name, optional);
+    });
+    PictureControllerWindows(window, [&writer](const std::string& name, QWidget& editor) {
+        writer.Picture(name, editor);
     });
     {
         // "Save Preset" standing on user preset 9; modal, so pictured once its own event loop

@@ -93,7 +93,9 @@ TEST(ShippedHelpPagesTest, EveryWindowsPageIsFoundFromTheBuild) {
                               "ArpEditor.htm",
                               "ImportMidi.htm",
                               "TuningEditor.htm",
-                              "Options.htm"}) {
+                              "Options.htm",
+                              "Controllers.htm",
+                              "BeatEditor.htm"}) {
         EXPECT_FALSE(FindHelpPage(topic).empty()) << topic;
     }
 }

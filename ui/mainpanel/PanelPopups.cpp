@@ -9,6 +9,7 @@
 #include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"
 #include "ui/arpeditor/ArpEditorWindow.h"
+#include "ui/controllers/ControllerWindow.h"
 #include "ui/mastereditor/MasterEditorWindow.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
 #include "ui/setupeditor/SetupEditorWindow.h"
@@ -122,6 +123,11 @@ std::unique_ptr<PanelPopup> QtPanelPopups::MakeEditorPopup(const std::string& na
         auto* editor = new ArpEditorWindow(*owner_, proteus_, ControlResources(), parent_);
         editor->hide();
         return std::make_unique<QtPanelPopup>(editor);
+    }
+    if (name == ControllerPopup::kName) {
+        auto* controllers = new ControllerWindow(*owner_, proteus_, parent_);
+        controllers->hide();
+        return std::make_unique<QtPanelPopup>(controllers);
     }
     auto* window = new EditorPlaceholder(name, *owner_, parent_);
     window->hide();

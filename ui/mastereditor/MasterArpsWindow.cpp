@@ -4,17 +4,14 @@
 #include <QVBoxLayout>
 
 #include "ui/ControlHost.h"
+#include "ui/beateditor/BeatEditorWindow.h"
 #include "ui/mainpanel/PanelPopups.h"
 
 namespace tonarch {
 
 std::unique_ptr<PanelPopup> MakeBeatEditorWindow(MasterArpsPopup& owner, Proteus& proteus,
                                                  QWidget* parent) {
-    (void)proteus;
-    // A stand-in until the beat editor's own window takes its place here.
-    auto* window = new EditorPlaceholder(MasterArpsPopup::kBeatEditor, owner, parent, false);
-    window->hide();
-    return std::make_unique<QtPanelPopup>(window);
+    return MakeBeatEditorPopup(owner, proteus, parent);
 }
 
 MasterArpsWindow::MasterArpsWindow(MasterPopup& master, Proteus& proteus, QWidget* parent)

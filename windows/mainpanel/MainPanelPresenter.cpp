@@ -18,12 +18,27 @@
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
+#include "windows/controllers/ControllerPopup.h"
 #include "windows/keyboard/KeyboardPanel.h"
 #include "windows/mainpanel/PanelTexts.h"
 
 namespace tonarch {
 
 namespace {
+
+// The controller editor, once the panel made it.
+ControllerPopup* ControllerEditor(const MainPanelPresenter& panel) {
+    PanelPopup* popup = panel.FindPanelPopup(ControllerPopup::kName);
+    return popup != nullptr ? dynamic_cast<ControllerPopup*>(&popup->Logic()) : nullptr;
+}
+
+// What is on of the beat triggers stops before audition or Sounds Off.
+void ControllerTriggersOff(const MainPanelPresenter& panel) {
+    if (ControllerPopup* controllers = ControllerEditor(panel);
+        controllers != nullptr && controllers->AnyTriggerOn()) {
+        controllers->TriggersOff();
+    }
+}
 
 constexpr int kPresetSelectionCaption = 177;
 constexpr std::uint32_t kArpsCapability = 0x0080;
@@ -360,6 +375,14 @@ void MainPanelPresenter::OnParameterChanged(const Parameter& parameter) {
     if (parameter.number == MULTIMODE_BASIC_CHANNEL) {
         FollowChannelPreset();
     }
+    if (ControllerPopup* controllers = ControllerEditor(*this);
+        controllers != nullptr &&
+        (parameter.number == MULTIMODE_BASIC_CHANNEL || parameter.number == MULTIMODE_PRESET)) {
+        controllers->ReloadFromPreset();
+        if (parameter.number == MULTIMODE_PRESET) {
+            ControllerTriggersOff(*this);
+        }
+    }
     NotifyControls(parameter);
     if (hooks_.displayChanged) {
         hooks_.displayChanged();
@@ -467,9 +490,12 @@ void MainPanelPresenter::OnShortMessageSent(std::uint32_t message) {
             return;
         }
     }
-    if (status >= 0x80 && status <= 0xBF) {
-        // The controller editor shows what was sent; until it exists nothing else does.
-        TONARCH_LOG(9, "Short message %06X for the controller editor", message);
+    if (ControllerPopup* controllers = ControllerEditor(*this)) {
+        if (status >= 0xB0 && status <= 0xBF) {
+            controllers->ShowControlChange(data1, data2);
+        } else if (status >= 0x80 && status <= 0x9F) {
+            controllers->ShowNote(message);
+        }
     }
 }
 
@@ -495,6 +521,10 @@ std::optional<bool> MainPanelPresenter::HandleOwnNumber(Parameter& parameter) {
             SoundsOff();
             return true;
         case 9019:  // EDIT_CONTROLLER_BUTTON: the controller editor reloads when it exists
+            if (ControllerPopup* controllers = ControllerEditor(*this);
+                controllers != nullptr && parameter.value == 1) {
+                controllers->ReloadFromPreset();
+            }
             return true;
         case 9020:  // EDIT_ARP_BUTTON
         case 9025:  // EDIT_SETUP_BUTTON
@@ -575,6 +605,9 @@ bool MainPanelPresenter::ApplyParameter(Parameter& entry) {
             }
             return Module().ParameterEdit(entry);
         case AUDITION_BUTTON:
+            if (entry.value == 1) {
+                ControllerTriggersOff(*this);
+            }
             // The module's button toggles: a press it did not take would leave the switch
             // showing the opposite of the module from now on.
             if (!Module().Commands().PlayAudition() && !Module().TestUI()) {
@@ -588,6 +621,7 @@ bool MainPanelPresenter::ApplyParameter(Parameter& entry) {
 }
 
 void MainPanelPresenter::SoundsOff() {
+    ControllerTriggersOff(*this);
     Parameter& audition = own_.at(AUDITION_BUTTON);
     if (audition.value == 1) {
         audition.ChangeValue(0);
