@@ -1,6 +1,7 @@
 // The arp editor's window offscreen against the virtual module, opened by the main panel's
 // switch: the step list's texts, "+" on the last step taken back by Ctrl+Z, Clear with Undo and
-// Redo, a copy from a ROM pattern, and the export through the file dialog.
+// Redo, a copy from a ROM pattern, the staff beside the list, and the export through the file
+// dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,12 +15,14 @@
 #include "controls/kinds/ListCtrl.h"
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
+#include "controls/kinds/StaffCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "emulator/GeneratedContent.h"
 #include "module/EmulatorProteusFixture.h"
 #include "support/ScratchFolder.h"
 #include "ui/ControlWidgets.h"
 #include "ui/ListViewWidget.h"
+#include "ui/StaffWidget.h"
 #include "ui/arpeditor/ArpEditorWindow.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
@@ -198,6 +201,37 @@ TEST_F(ArpEditorWindowTest, InsertOnTheLastStepIsTakenBackByCtrlZWithItsRow) {
     EXPECT_TRUE(arpWindow->ButtonOf(REDO_PARAMETER_BUTTON)->Model().IsEnabledSelf());
     // The window draws again once the operation is over.
     EXPECT_TRUE(arpWindow->Host().updatesEnabled());
+}
+
+// The staff beside the list draws what the module holds after each change and frames the row
+// the user picked, once for each time the step plays.
+TEST_F(ArpEditorWindowTest, TheStaffFollowsAStepEditAndFramesTheSelectedRow) {
+    OpenWith(Distinct(10));
+    const StaffCtrl& staff = arpWindow->Staff()->Staff();
+    EXPECT_EQ(staff.Pattern().steps[4].keyOffset, -12);
+    EXPECT_EQ(staff.Pattern().loopPoint, 10);
+    List().Click(4, {});
+    Settle();
+    EXPECT_EQ(staff.SelectedStep(), 4);
+    // Step 4 repeats 0 times: one frame, over the glyph that draws it.
+    ASSERT_EQ(staff.Display().frames.size(), 1u);
+    const auto drawn = std::find_if(staff.Display().glyphs.begin(), staff.Display().glyphs.end(),
+                                    [](const StaffGlyph& glyph) { return glyph.step == 4; });
+    ASSERT_NE(drawn, staff.Display().glyphs.end());
+    EXPECT_DOUBLE_EQ(staff.Display().frames.front(), drawn->x);
+
+    // "+" puts a rest at the selected step: the staff shows it as soon as the operation ends.
+    Press(INSERT_BUTTON);
+    EXPECT_EQ(staff.Pattern().steps[4].keyOffset, -50);
+    EXPECT_EQ(staff.Pattern().loopPoint, 11);
+    EXPECT_EQ(staff.Pattern(), Editor().StaffPattern());
+    Key(Qt::Key_Z);
+    EXPECT_EQ(staff.Pattern().steps[4].keyOffset, -12);
+    // A row at or beyond the loop point frames nothing.
+    List().Click(12, {});
+    Settle();
+    EXPECT_EQ(staff.SelectedStep(), -1);
+    EXPECT_TRUE(staff.Display().frames.empty());
 }
 
 TEST_F(ArpEditorWindowTest, ClearThenUndoThenRedo) {

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "catalogue/ParameterNumbers.h"
@@ -11,6 +10,7 @@
 #include "ui/ControlWidgets.h"
 #include "ui/ListViewWidget.h"
 #include "ui/NameSelectionPopup.h"
+#include "ui/StaffWidget.h"
 #include "ui/Style.h"
 #include "ui/copyarp/CopyArpWindow.h"
 #include "ui/importmidi/ImportMidiFileWindow.h"
@@ -21,30 +21,6 @@ namespace {
 
 constexpr int kArpVisibleSteps = 12;
 constexpr int kArpSliderWidth = 150;
-
-// The staff view's place until the staff is there: the background with a sunken frame.
-class ArpStaffPlace : public QWidget {
-public:
-    explicit ArpStaffPlace(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("StaffArea"));
-        setFixedSize(ArpEditorWindow::kStaffWidth, ArpEditorWindow::kStaffHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const ColourScheme& colours = Style::Current().Colours();
-        painter.fillRect(rect(), SchemeColour(colours.background));
-        // Five empty staff lines, so that the place reads as the staff's.
-        painter.setPen(SchemeColour(colours.disabled));
-        const int gap = height() / 8;
-        for (int line = 0; line < 5; ++line) {
-            const int y = 2 * gap + line * gap;
-            painter.drawLine(12, y, width() - 12, y);
-        }
-        DrawFrame(painter, rect(), SchemeColour(colours.shadow), SchemeColour(colours.highlight));
-    }
-};
 
 }  // namespace
 
@@ -113,11 +89,21 @@ void ArpEditorWindow::PlaceWidgets() {
 
     stepList_ = host.Place<ListViewWidget>(editor.StepList());
     stepList_->setFixedSize(stepList_->SizeFor(kArpVisibleSteps));
-    staffArea_ = new ArpStaffPlace(&host);
+    // The staff shows the pattern as the presenter last gave it: after each read, at the end of
+    // each change and as the selected row moves.
+    staff_ = host.Add<StaffWidget, StaffCtrl>([&editor](StaffCtrl& staff) {
+        staff.SetPattern(editor.StaffPattern());
+        staff.SetSelectedStep(editor.StaffSelectedStep());
+    });
+    staff_->setObjectName(QStringLiteral("StaffArea"));
+    editor.SetStaffHook([this](const ArpPattern& pattern, int selectedStep) {
+        staff_->Staff().SetPattern(pattern);
+        staff_->Staff().SetSelectedStep(selectedStep);
+    });
 
     // Beside the list: the staff, then what changes the steps as a whole, then the files.
     auto* right = new QVBoxLayout;
-    right->addWidget(staffArea_);
+    right->addWidget(staff_);
     auto* structure = new QHBoxLayout;
     structure->addWidget(host.AddLabel(QStringLiteral("Steps:"), true));
     for (const std::int32_t number : {INSERT_BUTTON, DELETE_BUTTON, CLEAR_ARP_BUTTON}) {

@@ -14,17 +14,14 @@ class ButtonWidget;
 class GlobalResources;
 class ListViewWidget;
 class StackWaitCursor;
+class StaffWidget;
 
 // The arp editor's window ("Edit Arp"): the pattern and its name at the top, the step list
-// with the staff area beside it, the selected step's controls under them and the buttons. The
-// staff area is a place held for the staff view, named "StaffArea"; the presenter gives the
-// staff's pattern and selected step through its staff hook. Ctrl+Z and Ctrl+Y act on the
-// editor's own history.
+// with the staff beside it, the selected step's controls under them and the buttons. The staff
+// (named "StaffArea") shows the pattern and the selected step the presenter gives through its
+// staff hook. Ctrl+Z and Ctrl+Y act on the editor's own history.
 class ArpEditorWindow : public PopupWindow {
 public:
-    static constexpr int kStaffWidth = 562;
-    static constexpr int kStaffHeight = 120;
-
     ArpEditorWindow(ControlListener& panel, Proteus& proteus, GlobalResources* resources,
                     QWidget* parent);
     ~ArpEditorWindow() override;
@@ -32,8 +29,8 @@ public:
     ArpEditPopup& Editor() const { return static_cast<ArpEditPopup&>(Popup()); }
     ListViewWidget* StepList() const { return stepList_; }
     ButtonWidget* ButtonOf(std::int32_t number) const { return buttons_.at(number); }
-    // The place the staff view will take, beside the step list.
-    QWidget* StaffArea() const { return staffArea_; }
+    // The pattern on a grand staff, beside the step list.
+    StaffWidget* Staff() const { return staff_; }
 
     bool OnCommand(int command) override;
 
@@ -44,7 +41,7 @@ private:
 
     QtFileChooser files_;
     ListViewWidget* stepList_ = nullptr;
-    QWidget* staffArea_ = nullptr;
+    StaffWidget* staff_ = nullptr;
     std::map<std::int32_t, ButtonWidget*> buttons_;
     std::unique_ptr<StackWaitCursor> waitCursor_;
 };
