@@ -6,6 +6,7 @@
 
 #include "gallery/StaffSampler.h"
 #include "ui/mainpanel/MainWindow.h"
+#include "windows/mainpanel/MenuCommands.h"
 
 namespace tonarch {
 
