@@ -23,6 +23,7 @@
 #include "gallery/EnvGraphSampler.h"
 #include "gallery/LibrarianGallery.h"
 #include "gallery/LibraryGallery.h"
+#include "gallery/MappingsGallery.h"
 #include "gallery/OptionsGallery.h"
 #include "services/Logger.h"
 #include "ui/ControlWidgets.h"
@@ -302,6 +303,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
     });
     PictureOptionsAndStaff(window, [&writer](const std::string& name, QWidget& optional) {
         writer.Picture(name, optional);
+    });
+    PictureMappingDialogs(document.Module(), [&writer](const std::string& name, QWidget& tree) {
+        writer.Picture(name, tree);
     });
     {
         // "Save Preset" standing on user preset 9; modal, so pictured once its own event loop

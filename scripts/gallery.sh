@@ -38,7 +38,7 @@ done
 for name in MainWindow Keyboard ConfigureKeyboard ConfigureDevice ControlSampler EnvelopeGraph \
   About Help PresetSelection MessageLog CopyPreset ExportData DumpPreset ChooseLayer Backup \
   Restore InstrumentDefinition MainWindowFileMenu SequencerNames SavePreset ValueMenu PictureMenu \
-  PresetEditor Library Staff Options; do
+  PresetEditor Library Staff Options Mappings Names; do
   for suffix in "" "@2x"; do
     if [ ! -s "$folder/$name$suffix.png" ]; then
       echo "gallery: $folder/$name$suffix.png is missing" >&2
