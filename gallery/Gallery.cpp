@@ -26,6 +26,7 @@
 #include "gallery/LibrarianGallery.h"
 #include "gallery/LibraryGallery.h"
 #include "gallery/LinkDoctorGallery.h"
+#include "gallery/MappingsGallery.h"
 #include "gallery/OptionsGallery.h"
 #include "gallery/SetupMasterGallery.h"
 #include "gallery/SubEditorGallery.h"
@@ -326,6 +327,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
     });
     PictureControllerWindows(window, [&writer](const std::string& name, QWidget& editor) {
         writer.Picture(name, editor);
+    });
+    PictureMappingDialogs(document.Module(), [&writer](const std::string& name, QWidget& tree) {
+        writer.Picture(name, tree);
     });
     {
         // "Save Preset" standing on user preset 9; modal, so pictured once its own event loop

@@ -40,7 +40,7 @@ for name in MainWindow Keyboard ConfigureKeyboard ConfigureDevice ControlSampler
   Restore InstrumentDefinition MainWindowFileMenu SequencerNames SavePreset ValueMenu PictureMenu \
   PresetEditor Library PresetLinks PresetArp Splits PresetCords LayerCords BankMap TestMidiLink \
   SetupEditor SelectSetup MasterEditor MasterArps VelocityMenu ArpEditor ImportMidi TuningEditor \
-  Staff Options Controllers BeatEditor; do
+  Staff Options Controllers BeatEditor Mappings Names; do
   for suffix in "" "@2x"; do
     if [ ! -s "$folder/$name$suffix.png" ]; then
       echo "gallery: $folder/$name$suffix.png is missing" >&2

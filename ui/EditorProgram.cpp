@@ -27,6 +27,7 @@
 #include "ui/configuredevice/ConfigureDeviceDialog.h"
 #include "ui/keyboard/KeyboardWidget.h"
 #include "ui/mainpanel/MainWindow.h"
+#include "ui/mappings/TreeDialogWindow.h"
 
 namespace tonarch {
 namespace {
@@ -105,6 +106,7 @@ int RunEditor(int argc, char** argv, const EditorStarted& started) {
         // The virtual module's B input is the second output of its backend.
         document.SetFallbackPorts(0, 0, 1);
         document.Module().SetNamesDocument(&resources);
+        TreeDocumentEditors treeEditors(&document.Module());
         {
             MainWindow window(document, startup.ConfigurationName());
             dialog.SetParent(&window);

@@ -95,7 +95,9 @@ TEST(ShippedHelpPagesTest, EveryWindowsPageIsFoundFromTheBuild) {
                               "TuningEditor.htm",
                               "Options.htm",
                               "Controllers.htm",
-                              "BeatEditor.htm"}) {
+                              "BeatEditor.htm",
+                              "Mappings.htm",
+                              "Names.htm"}) {
         EXPECT_FALSE(FindHelpPage(topic).empty()) << topic;
     }
 }

@@ -11,6 +11,7 @@
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScratchFolder.h"
+#include "windows/filedialogs/FileChooser.h"
 #include "windows/mainpanel/MenuCommands.h"
 #include "windows/options/DocumentTextEditor.h"
 #include "windows/options/OptionsCommand.h"

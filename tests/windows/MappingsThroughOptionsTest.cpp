@@ -1,0 +1,115 @@
+// "Edit Mappings" and "Edit Names" from the Options dialog through the tree editors: the user's
+// edit in the tree reaches the stored documents at OK, Cancel leaves them, and every window is
+// told to read its names again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "catalogue/ParameterNumbers.h"
+#include "controls/FakeListener.h"
+#include "platform/UserMessages.h"
+#include "resources/GlobalResources.h"
+#include "services/GlobalConfigurations.h"
+#include "windows/mappings/TreeDialogs.h"
+#include "windows/options/OptionsDlg.h"
+#include "xml/XMLChildElements.h"
+
+namespace tonarch {
+namespace {
+
+// The user in the tree's window: selects the item at a path, types a value, OK or Cancel.
+class TypingTreeView : public TreeDialogView {
+public:
+    TypingTreeView(std::vector<std::string> path, std::string value, bool ok)
+        : path_(std::move(path)), value_(std::move(value)), ok_(ok) {}
+    bool Run(DocumentTree& tree, const TreeDialogTexts&) override {
+        TreeItem* item = nullptr;
+        for (const std::string& label : path_) {
+            const auto& children = tree.Tree().ChildrenOf(item);
+            const auto found =
+                std::find_if(children.begin(), children.end(),
+                             [&](const auto& each) { return each->Label() == label; });
+            if (found == children.end()) {
+                return false;
+            }
+            item = found->get();
+        }
+        tree.Tree().Select(item);
+        tree.TypeValue(value_);
+        return ok_;
+    }
+
+private:
+    std::vector<std::string> path_;
+    std::string value_;
+    bool ok_;
+};
+
+bool Press(OptionsDlg& dialog, std::int32_t number) {
+    Parameter& record = dialog.Record(number);
+    record.ChangeValue(1);
+    return dialog.ParameterEdit(record);
+}
+
+class MappingsThroughOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUserMessages(&messages);
+        device = GetConfigurations().ConfigurationName();
+        XMLDocument start;
+        start.Create();
+        start.LoadXML("<Mappings><DEVICE/></Mappings>");
+        FindChildElement(start.GetDocumentElement(), "DEVICE").SetAttribute("ID", device);
+        ASSERT_TRUE(resources.SetMappingsXML(start.GetXML()));
+        ASSERT_TRUE(resources.SetNamesXML(
+            "<Proteus><FUNCTIONS><FUNCTION ID=\"Wave\"><NAME ID=\"0\">Sine</NAME>"
+            "<NAME ID=\"1\">Saw</NAME></FUNCTION></FUNCTIONS></Proteus>"));
+    }
+    void TearDown() override { SetUserMessages(nullptr); }
+
+    bool ReloadWasSent() const {
+        const auto numbers = owner.EditedNumbers();
+        return std::find(numbers.begin(), numbers.end(), SETUP_RELOAD_NOTIFIER) != numbers.end();
+    }
+
+    FakeListener owner;
+    ScriptedUserMessages messages;
+    GlobalResources resources{GetConfigurations(), GetSettingsStore()};
+    std::string device;
+};
+
+TEST_F(MappingsThroughOptionsTest, ARenamedControllerIsStoredAtOkAndNotAtCancel) {
+    for (const bool ok : {false, true}) {
+        TypingTreeView view({"Controllers", "A"}, "Filter", ok);
+        MappingsDlg mappings(view, [] { return MappingContextOf(nullptr); });
+        OptionsDlg dialog(&owner, OptionsValues{},
+                          {.resources = &resources, .mappings = &mappings});
+        ASSERT_TRUE(dialog.IsItemEnabled(OptionsDlg::kEditMappings));
+        Press(dialog, OptionsDlg::kEditMappings);
+        std::map<std::string, std::string> names;
+        EXPECT_EQ(resources.GetControllerNames(device, names), ok);
+        if (ok) {
+            EXPECT_EQ(names["A"], "Filter");
+            EXPECT_EQ(names["B"], "Presence");
+        }
+        EXPECT_EQ(ReloadWasSent(), ok);
+    }
+}
+
+TEST_F(MappingsThroughOptionsTest, ARenamedValueIsStoredAtOk) {
+    TypingTreeView view({"Wave", "1"}, "Ramp", true);
+    NamesDlg names(view);
+    OptionsDlg dialog(&owner, OptionsValues{}, {.resources = &resources, .names = &names});
+    ASSERT_TRUE(dialog.IsItemEnabled(OptionsDlg::kEditNames));
+    Press(dialog, OptionsDlg::kEditNames);
+    std::map<int, std::string> stored;
+    ASSERT_TRUE(resources.GetNames("Wave", stored));
+    EXPECT_EQ(stored[1], "Ramp");
+    EXPECT_EQ(stored[0], "Sine");
+    EXPECT_TRUE(ReloadWasSent());
+}
+
+}  // namespace
+}  // namespace tonarch
