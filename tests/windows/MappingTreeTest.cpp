@@ -447,5 +447,24 @@ TEST(NameTreeTest, ListsAreSortedValuesEditableLabelsFixedAndNothingPruned) {
     EXPECT_EQ(NameTree("<Proteus/>").Tree().Roots().size(), 0u);
 }
 
+// The editor opened on a document without the configuration's entry (the first start's, or one
+// with another configuration's only) starts the entry, so there is something to edit; Cancel
+// stores nothing, and another configuration's entry stays as it was.
+TEST(MappingTreeTest, TheEditorStartsTheConfigurationsEntryWhenTheDocumentHasNone) {
+    for (const char* start :
+         {kDefaultMappings,
+          "<Mappings><DEVICE ID=\"Other\"><OBJECT ID=\"Preset\"/></DEVICE></Mappings>"}) {
+        for (const bool ok : {false, true}) {
+            ScriptedTreeView view(ok);
+            MappingsDlg mappings(view, [] { return Context(); });
+            std::string text = start;
+            EXPECT_EQ(mappings.Edit(text), ok);
+            EXPECT_EQ(Has(text, "DEVICE ID=\"Studio\""), ok) << start;
+            EXPECT_EQ(Has(text, "CONTROLLERS"), ok) << start;
+            EXPECT_EQ(Has(text, "DEVICE ID=\"Other\""), Has(start, "Other")) << start;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tonarch

@@ -47,7 +47,7 @@ private:
     bool ok_;
 };
 
-bool Press(OptionsDlg& dialog, std::int32_t number) {
+bool PressInOptions(OptionsDlg& dialog, std::int32_t number) {
     Parameter& record = dialog.Record(number);
     record.ChangeValue(1);
     return dialog.ParameterEdit(record);
@@ -87,7 +87,7 @@ TEST_F(MappingsThroughOptionsTest, ARenamedControllerIsStoredAtOkAndNotAtCancel)
         OptionsDlg dialog(&owner, OptionsValues{},
                           {.resources = &resources, .mappings = &mappings});
         ASSERT_TRUE(dialog.IsItemEnabled(OptionsDlg::kEditMappings));
-        Press(dialog, OptionsDlg::kEditMappings);
+        PressInOptions(dialog, OptionsDlg::kEditMappings);
         std::map<std::string, std::string> names;
         EXPECT_EQ(resources.GetControllerNames(device, names), ok);
         if (ok) {
@@ -103,7 +103,7 @@ TEST_F(MappingsThroughOptionsTest, ARenamedValueIsStoredAtOk) {
     NamesDlg names(view);
     OptionsDlg dialog(&owner, OptionsValues{}, {.resources = &resources, .names = &names});
     ASSERT_TRUE(dialog.IsItemEnabled(OptionsDlg::kEditNames));
-    Press(dialog, OptionsDlg::kEditNames);
+    PressInOptions(dialog, OptionsDlg::kEditNames);
     std::map<int, std::string> stored;
     ASSERT_TRUE(resources.GetNames("Wave", stored));
     EXPECT_EQ(stored[1], "Ramp");

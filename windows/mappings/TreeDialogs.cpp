@@ -2,11 +2,37 @@
 
 #include "module/link/Proteus.h"
 #include "services/GlobalConfigurations.h"
+#include "xml/XMLChildElements.h"
+#include "xml/XMLDocument.h"
+#include "xml/XMLElement.h"
 
 namespace tonarch {
 
+namespace {
+
+// The text with an empty entry for the configuration when it has none. The first start's
+// document has no entries at all, and the tree finds nothing to edit without one, so a musician
+// could never add a mapping here. A text that does not load is handed on as it is.
+std::string WithConfigurationEntry(const std::string& text, const std::string& device) {
+    XMLDocument document;
+    if (device.empty() || !document.LoadXML(text)) {
+        return text;
+    }
+    XMLElement root = document.GetDocumentElement();
+    if (root.IsEmpty() || !FindChildElementById(root, "DEVICE", device).IsEmpty()) {
+        return text;
+    }
+    XMLElement entry = document.CreateElement("DEVICE");
+    entry.SetAttribute("ID", device);
+    root.AppendChild(entry);
+    return document.GetXML();
+}
+
+}  // namespace
+
 bool MappingsDlg::Edit(std::string& text) {
-    MappingTree tree(text, context_ ? context_() : MappingContext{});
+    const MappingContext context = context_ ? context_() : MappingContext{};
+    MappingTree tree(WithConfigurationEntry(text, context.device), context);
     if (!view_.Run(tree, kTexts)) {
         return false;
     }
