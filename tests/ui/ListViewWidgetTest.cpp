@@ -18,7 +18,7 @@ void ClickAt(QWidget& widget, QPoint at, Qt::KeyboardModifiers modifiers = Qt::N
     QApplication::sendEvent(&widget, &press);
 }
 
-void Key(QWidget& widget, int key) {
+void PressKeyOn(QWidget& widget, int key) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&widget, &event);
 }
@@ -51,7 +51,7 @@ TEST(ListViewWidgetTest, AClickPicksTheRowUnderItAndKeysScrollTheCurrentRowIntoS
     EXPECT_EQ(list.SelectedRows(), (std::vector<int>{2, 4}));
     EXPECT_EQ(picks, (std::vector<int>{2, 4}));
 
-    Key(view, Qt::Key_End);
+    PressKeyOn(view, Qt::Key_End);
     EXPECT_EQ(list.SelectedRows(), (std::vector<int>{31}));
     EXPECT_EQ(view.TopRow(), 26);
     // The owner's row is brought into sight too, and told to no one.
