@@ -2,23 +2,30 @@
 // panel's "Con&trollers" switch: every widget named by its item, a slider dragged on a
 // controller number another slider shares, whose echo through the panel moves nothing else,
 // Sounds Off and a preset change switching the triggers off; the beat editor's window made by
-// its factory, its list choosing a trigger.
+// its factory, its list choosing a trigger; a controller renamed in Options > Edit Mappings
+// relabelling the open window at once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 
 #include "catalogue/ParameterNumbers.h"
+#include "controls/ControlTexts.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "module/EmulatorProteusFixture.h"
+#include "platform/UserMessages.h"
+#include "resources/GlobalResources.h"
+#include "services/GlobalConfigurations.h"
 #include "ui/ControlWidgets.h"
 #include "ui/beateditor/BeatEditorWindow.h"
 #include "ui/controllers/ControllerWindow.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
+#include "windows/mappings/TreeDialogs.h"
+#include "windows/options/OptionsDlg.h"
 
 namespace tonarch {
 namespace {
@@ -160,6 +167,59 @@ TEST_F(ControllerWindowTest, TheBeatEditorsListChoosesTheTriggerItsSettingsShow)
     EXPECT_EQ(beats->Editor().Cell(20, 3), "");
     EXPECT_EQ(beats->Editor().Control(beat_item::kPart).Caption(), "Part: Start/Stop");
     beats->Editor().Open(nullptr, {});
+}
+
+// The musician in the mappings tree: opens "Controllers", selects A, types a name, OK.
+class RenamingTreeView : public TreeDialogView {
+public:
+    bool Run(DocumentTree& tree, const TreeDialogTexts&) override {
+        TreeItem* item = nullptr;
+        for (const char* label : {"Controllers", "A"}) {
+            const auto& children = tree.Tree().ChildrenOf(item);
+            const auto found =
+                std::find_if(children.begin(), children.end(),
+                             [&](const auto& each) { return each->Label() == label; });
+            if (found == children.end()) {
+                return false;
+            }
+            item = found->get();
+        }
+        tree.Tree().Select(item);
+        tree.TypeValue("Filter");
+        return true;
+    }
+};
+
+TEST_F(ControllerWindowTest, AControllerRenamedInTheMappingsRelabelsTheOpenWindowAtOnce) {
+    view->PopupSwitch(panel_item::kControllers).Click();
+    Settle();
+    auto* made = dynamic_cast<QtPanelPopup*>(view->FindPanelPopup(ControllerPopup::kName));
+    ASSERT_NE(made, nullptr);
+    auto* controllers = dynamic_cast<ControllerWindow*>(made->Window());
+    ASSERT_NE(controllers, nullptr);
+    auto& sliderA =
+        dynamic_cast<ControlWidget&>(*controllers->WidgetOf(controller_item::SliderItem(0)));
+    EXPECT_EQ(sliderA.Model().Caption(), "Ctrl &A");
+
+    // The first start's mappings: no entry for this configuration yet.
+    GlobalResources resources(GetConfigurations(), GetSettingsStore());
+    resources.Init();
+    ASSERT_TRUE(resources.SetMappingsXML("<?xml version='1.0' ?><Mappings></Mappings>"));
+    SetControlResources(&resources);
+    messages.Answer(kButtonNo);  // no cache rebuild after the new mappings
+    RenamingTreeView tree;
+    MappingsDlg mappings(tree, [this] { return MappingContextOf(proteus.get()); });
+    OptionsDlg options(view.get(), OptionsValues{},
+                       {.module = proteus.get(), .resources = &resources, .mappings = &mappings});
+    Parameter& edit = options.Record(OptionsDlg::kEditMappings);
+    edit.ChangeValue(1);
+    options.ParameterEdit(edit);
+    Settle();
+    EXPECT_EQ(sliderA.Model().Caption(), "Filter");
+    std::map<std::string, std::string> names;
+    ASSERT_TRUE(resources.GetControllerNames(GetConfigurations().ConfigurationName(), names));
+    EXPECT_EQ(names["A"], "Filter");
+    SetControlResources(nullptr);
 }
 
 }  // namespace

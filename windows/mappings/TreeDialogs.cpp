@@ -15,7 +15,7 @@ namespace {
 // could never add a mapping here. A text that does not load is handed on as it is.
 std::string WithConfigurationEntry(const std::string& text, const std::string& device) {
     XMLDocument document;
-    if (device.empty() || !document.LoadXML(text)) {
+    if (!document.Create() || !document.LoadXML(text)) {
         return text;
     }
     XMLElement root = document.GetDocumentElement();
