@@ -18,10 +18,10 @@
 #include "controls/kinds/StaffCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "emulator/GeneratedContent.h"
-#include "module/EmulatorProteusFixture.h"
 #include "support/ScratchFolder.h"
 #include "ui/ControlWidgets.h"
 #include "ui/ListViewWidget.h"
+#include "ui/PanelWindowFixture.h"
 #include "ui/StaffWidget.h"
 #include "ui/arpeditor/ArpEditorWindow.h"
 #include "ui/mainpanel/MainPanel.h"
@@ -61,24 +61,17 @@ Pattern Distinct(int loopPoint) {
     return pattern;
 }
 
-class ArpEditorWindowTest : public EmulatorProteusTest {
+class ArpEditorWindowTest : public PanelWindowTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
         ConnectArpModuleWithoutCache();
         ASSERT_FALSE(HasFatalFailure());
-        popups = std::make_unique<QtPanelPopups>(&window, *proteus);
-        view = std::make_unique<MainPanelPresenter>(*proteus, nullptr, *popups);
-        popups->SetOwner(view.get());
-        panel = std::make_unique<MainPanel>(*view, *proteus, &window);
-        view->OnWindowCreated();
-        view->OnModuleConnected();
-        Settle();
+        MountPanel();
+        StartPanel();
     }
     void TearDown() override {
-        panel.reset();
-        view.reset();
-        popups.reset();
+        UnmountPanel();
         EmulatorProteusTest::TearDown();
     }
 
@@ -121,10 +114,6 @@ protected:
         return value;
     }
 
-    QWidget window;
-    std::unique_ptr<QtPanelPopups> popups;
-    std::unique_ptr<MainPanelPresenter> view;
-    std::unique_ptr<MainPanel> panel;
     ArpEditorWindow* arpWindow = nullptr;
 };
 

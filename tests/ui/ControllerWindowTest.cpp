@@ -14,11 +14,11 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "module/EmulatorProteusFixture.h"
 #include "platform/UserMessages.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/ControlWidgets.h"
+#include "ui/PanelWindowFixture.h"
 #include "ui/beateditor/BeatEditorWindow.h"
 #include "ui/controllers/ControllerWindow.h"
 #include "ui/mainpanel/MainPanel.h"
@@ -30,24 +30,17 @@
 namespace tonarch {
 namespace {
 
-class ControllerWindowTest : public EmulatorProteusTest {
+class ControllerWindowTest : public PanelWindowTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
         ConnectArpModuleWithoutCache();
         ASSERT_FALSE(HasFatalFailure());
-        popups = std::make_unique<QtPanelPopups>(&window, *proteus);
-        view = std::make_unique<MainPanelPresenter>(*proteus, nullptr, *popups);
-        popups->SetOwner(view.get());
-        panel = std::make_unique<MainPanel>(*view, *proteus, &window);
-        view->OnWindowCreated();
-        view->OnModuleConnected();
-        Settle();
+        MountPanel();
+        StartPanel();
     }
     void TearDown() override {
-        panel.reset();
-        view.reset();
-        popups.reset();
+        UnmountPanel();
         EmulatorProteusTest::TearDown();
     }
 
@@ -56,11 +49,6 @@ protected:
                           buttons, Qt::NoModifier);
         QApplication::sendEvent(&widget, &event);
     }
-
-    QWidget window;
-    std::unique_ptr<QtPanelPopups> popups;
-    std::unique_ptr<MainPanelPresenter> view;
-    std::unique_ptr<MainPanel> panel;
 };
 
 TEST_F(ControllerWindowTest, TheSwitchOpensItAndADraggedSlidersEchoMovesNothingElse) {

@@ -9,8 +9,8 @@
 #include "catalogue/ParameterNumbers.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "module/EmulatorProteusFixture.h"
 #include "ui/ControlWidgets.h"
+#include "ui/PanelWindowFixture.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
@@ -18,16 +18,13 @@
 namespace tonarch {
 namespace {
 
-class MainPanelWidgetTest : public EmulatorProteusTest {
+class MainPanelWidgetTest : public PanelWindowTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
         ConnectArpModuleWithoutCache();
         ASSERT_FALSE(HasFatalFailure());
-        popups = std::make_unique<QtPanelPopups>(&window, *proteus);
-        view = std::make_unique<MainPanelPresenter>(*proteus, nullptr, *popups);
-        popups->SetOwner(view.get());
-        panel = std::make_unique<MainPanel>(*view, *proteus, &window);
+        MountPanel();
         view->SetHooks({.showStatus = {},
                         .progressChanged = [this] { panel->ShowProgress(); },
                         .portsChanged = [this] { panel->ShowPorts(); },
@@ -37,15 +34,11 @@ protected:
                         .focusMainWindow = {},
                         .displayChanged = [this] { panel->Display().Update(); },
                         .connectionChanged = {}});
-        view->OnWindowCreated();
-        view->OnModuleConnected();
-        Settle();
+        StartPanel();
     }
     void TearDown() override {
         // The widgets go before the controls they draw, the popups' windows with the panel.
-        panel.reset();
-        view.reset();
-        popups.reset();
+        UnmountPanel();
         EmulatorProteusTest::TearDown();
     }
 
@@ -59,11 +52,6 @@ protected:
         }
         return found;
     }
-
-    QWidget window;
-    std::unique_ptr<QtPanelPopups> popups;
-    std::unique_ptr<MainPanelPresenter> view;
-    std::unique_ptr<MainPanel> panel;
 };
 
 TEST_F(MainPanelWidgetTest, EveryControlHasItsWidgetAndNoneLeavesTheWindow) {

@@ -19,7 +19,6 @@
 #include "controls/kinds/TrackerCtrl.h"
 #include "emulator/FaultPlan.h"
 #include "emulator/GeneratedContent.h"
-#include "module/EmulatorProteusFixture.h"
 #include "module/transfers/DumpTransfers.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusRequests.h"
@@ -29,6 +28,7 @@
 #include "support/ScratchFolder.h"
 #include "ui/ControlWidgets.h"
 #include "ui/NameSelectionPopup.h"
+#include "ui/PanelWindowFixture.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
@@ -58,7 +58,7 @@ std::int32_t PresetWithThreeLayers(int first = 0) {
     }
 }
 
-class PresetEditorWindowTest : public EmulatorProteusTest {
+class PresetEditorWindowTest : public PanelWindowTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
@@ -68,13 +68,8 @@ protected:
         SetControlResources(resources.get());
         ConnectArpModuleWithoutCache();
         ASSERT_FALSE(HasFatalFailure());
-        popups = std::make_unique<QtPanelPopups>(&window, *proteus);
-        view = std::make_unique<MainPanelPresenter>(*proteus, nullptr, *popups);
-        popups->SetOwner(view.get());
-        panel = std::make_unique<MainPanel>(*view, *proteus, &window);
-        view->OnWindowCreated();
-        view->OnModuleConnected();
-        Settle();
+        MountPanel();
+        StartPanel();
         // Opened as the user opens it.
         view->PopupSwitch(panel_item::kEditPreset).Click();
         Settle();
@@ -90,9 +85,7 @@ protected:
         });
     }
     void TearDown() override {
-        panel.reset();
-        view.reset();
-        popups.reset();
+        UnmountPanel();
         SetControlResources(nullptr);
         resources.reset();
         EmulatorProteusTest::TearDown();
@@ -148,10 +141,6 @@ protected:
     ScratchFolder data;
     ScopedEnvironment environment;
     std::unique_ptr<GlobalResources> resources;
-    QWidget window;
-    std::unique_ptr<QtPanelPopups> popups;
-    std::unique_ptr<MainPanelPresenter> view;
-    std::unique_ptr<MainPanel> panel;
     PresetEditorWindow* editorWindow = nullptr;
     std::optional<std::int32_t> destination;
     std::vector<std::int32_t> proposals;

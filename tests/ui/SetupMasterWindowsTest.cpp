@@ -11,12 +11,12 @@
 #include "controls/ControlTexts.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "module/EmulatorProteusFixture.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 #include "ui/ControlWidgets.h"
+#include "ui/PanelWindowFixture.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/mastereditor/MasterEditorWindow.h"
@@ -28,12 +28,10 @@ namespace {
 
 constexpr std::uint32_t kWindowsAllCapabilities = 0x1FF1;
 
-class SetupMasterWindowsTest : public EmulatorProteusTest {
+class SetupMasterWindowsTest : public PanelWindowTest {
 protected:
     void TearDown() override {
-        panel.reset();
-        view.reset();
-        popups.reset();
+        UnmountPanel();
         SetControlResources(nullptr);
         resources.reset();
         EmulatorProteusTest::TearDown();
@@ -48,13 +46,8 @@ protected:
         SetControlResources(resources.get());
         ConnectArpModuleWithoutCache();
         ASSERT_FALSE(HasFatalFailure());
-        popups = std::make_unique<QtPanelPopups>(&window, *proteus);
-        view = std::make_unique<MainPanelPresenter>(*proteus, nullptr, *popups);
-        popups->SetOwner(view.get());
-        panel = std::make_unique<MainPanel>(*view, *proteus, &window);
-        view->OnWindowCreated();
-        view->OnModuleConnected();
-        Settle();
+        MountPanel();
+        StartPanel();
     }
 
     // The window a panel switch opened.
@@ -107,10 +100,6 @@ protected:
     ScratchFolder data;
     ScopedEnvironment environment;
     std::unique_ptr<GlobalResources> resources;
-    QWidget window;
-    std::unique_ptr<QtPanelPopups> popups;
-    std::unique_ptr<MainPanelPresenter> view;
-    std::unique_ptr<MainPanel> panel;
 };
 
 TEST_F(SetupMasterWindowsTest, TheSetupSwitchNeedsAModuleThatTakesWholeSetups) {

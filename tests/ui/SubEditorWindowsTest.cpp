@@ -14,15 +14,16 @@
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "module/EmulatorProteusFixture.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
+#include "ui/PanelWindowFixture.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
 #include "ui/subeditors/SubEditorWindow.h"
+#include "ui/tuningeditor/TuningEditorWindow.h"
 #include "windows/links/LinksPopup.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/patchcords/PatchCordTable.h"
@@ -31,7 +32,7 @@
 namespace tonarch {
 namespace {
 
-class SubEditorWindowsTest : public EmulatorProteusTest {
+class SubEditorWindowsTest : public PanelWindowTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
@@ -41,13 +42,8 @@ protected:
         SetControlResources(resources.get());
         ConnectArpModuleWithoutCache();
         ASSERT_FALSE(HasFatalFailure());
-        popups = std::make_unique<QtPanelPopups>(&window, *proteus);
-        view = std::make_unique<MainPanelPresenter>(*proteus, nullptr, *popups);
-        popups->SetOwner(view.get());
-        panel = std::make_unique<MainPanel>(*view, *proteus, &window);
-        view->OnWindowCreated();
-        view->OnModuleConnected();
-        Settle();
+        MountPanel();
+        StartPanel();
         view->PopupSwitch(panel_item::kEditPreset).Click();
         Settle();
         auto* made = dynamic_cast<QtPanelPopup*>(view->FindPanelPopup(EditPopup::kName));
@@ -57,9 +53,7 @@ protected:
         QApplication::processEvents();
     }
     void TearDown() override {
-        panel.reset();
-        view.reset();
-        popups.reset();
+        UnmountPanel();
         SetControlResources(nullptr);
         resources.reset();
         EmulatorProteusTest::TearDown();
@@ -86,14 +80,10 @@ protected:
     ScratchFolder data;
     ScopedEnvironment environment;
     std::unique_ptr<GlobalResources> resources;
-    QWidget window;
-    std::unique_ptr<QtPanelPopups> popups;
-    std::unique_ptr<MainPanelPresenter> view;
-    std::unique_ptr<MainPanel> panel;
     PresetEditorWindow* editorWindow = nullptr;
 };
 
-TEST_F(SubEditorWindowsTest, EachSwitchOpensItsSubEditorAndTheTuningStaysToCome) {
+TEST_F(SubEditorWindowsTest, EachSwitchOpensItsSubEditorAndTheTuningItsEditor) {
     struct Case {
         int item;
         const char* name;
@@ -116,7 +106,7 @@ TEST_F(SubEditorWindowsTest, EachSwitchOpensItsSubEditorAndTheTuningStaysToCome)
         Settle();
         EXPECT_FALSE(shown.isVisible()) << c.name;
     }
-    EXPECT_NE(dynamic_cast<EditorPlaceholder*>(OwnedWindow("Tuning")), nullptr);
+    EXPECT_NE(dynamic_cast<TuningEditorWindow*>(OwnedWindow("Tuning")), nullptr);
 }
 
 TEST_F(SubEditorWindowsTest, TheLayerCordsScrollToTheLastCordAndFollowTheFocus) {

@@ -12,11 +12,11 @@
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "module/EmulatorProteusFixture.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
+#include "ui/PanelWindowFixture.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
@@ -45,12 +45,10 @@ public:
     std::vector<std::filesystem::path> paths;
 };
 
-class TuningEditorWindowTest : public EmulatorProteusTest {
+class TuningEditorWindowTest : public PanelWindowTest {
 protected:
     void TearDown() override {
-        panel.reset();
-        view.reset();
-        popups.reset();
+        UnmountPanel();
         SetControlResources(nullptr);
         resources.reset();
         EmulatorProteusTest::TearDown();
@@ -71,13 +69,8 @@ protected:
         Connect();
         ASSERT_TRUE(proteus->IsInitialised());
         proteus->AllParameters() = ParameterTable();
-        popups = std::make_unique<QtPanelPopups>(&window, *proteus);
-        view = std::make_unique<MainPanelPresenter>(*proteus, nullptr, *popups);
-        popups->SetOwner(view.get());
-        panel = std::make_unique<MainPanel>(*view, *proteus, &window);
-        view->OnWindowCreated();
-        view->OnModuleConnected();
-        Settle();
+        MountPanel();
+        StartPanel();
         view->PopupSwitch(panel_item::kEditPreset).Click();
         Settle();
         auto* made = dynamic_cast<QtPanelPopup*>(view->FindPanelPopup(EditPopup::kName));
@@ -136,10 +129,6 @@ protected:
     ScratchFolder data;
     ScopedEnvironment environment;
     std::unique_ptr<GlobalResources> resources;
-    QWidget window;
-    std::unique_ptr<QtPanelPopups> popups;
-    std::unique_ptr<MainPanelPresenter> view;
-    std::unique_ptr<MainPanel> panel;
     PresetEditorWindow* presetWindow = nullptr;
     TuningEditorWindow* tuningWindow = nullptr;
     ScriptedTuningFiles files;
