@@ -1,6 +1,7 @@
 // "Edit Mappings" and "Edit Names" from the Options dialog through the tree editors: the user's
 // edit in the tree reaches the stored documents at OK, Cancel leaves them, and every window is
-// told to read its names again.
+// told to read its names again; against the virtual module, a fixed name typed in the tree names
+// its preset once the cache is built again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "controls/FakeListener.h"
+#include "emulator/ModuleProfile.h"
+#include "module/EmulatorProteusFixture.h"
+#include "platform/Format.h"
 #include "platform/UserMessages.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
@@ -109,6 +113,44 @@ TEST_F(MappingsThroughOptionsTest, ARenamedValueIsStoredAtOk) {
     EXPECT_EQ(stored[1], "Ramp");
     EXPECT_EQ(stored[0], "Sine");
     EXPECT_TRUE(ReloadWasSent());
+}
+
+class MappingsThroughOptionsModuleTest : public EmulatorProteusTest {
+protected:
+    void SetUp() override {
+        EmulatorProteusTest::SetUp();
+        AddModule(emulator::TinyArpProfile());
+        Connect();
+        ASSERT_TRUE(proteus->IsInitialised());
+        resources.Init();
+        proteus->SetNamesDocument(&resources);
+    }
+    void TearDown() override {
+        proteus->SetNamesDocument(nullptr);
+        EmulatorProteusTest::TearDown();
+    }
+
+    FakeListener owner;
+    GlobalResources resources{GetConfigurations(), GetSettingsStore()};
+};
+
+TEST_F(MappingsThroughOptionsModuleTest, AFixedNameTypedInTheTreeNamesItsPresetAfterTheRebuild) {
+    const MappingContext context = MappingContextOf(proteus.get());
+    const auto rom = std::find_if(context.roms.begin(), context.roms.end(),
+                                  [](const MappingContext::Rom& each) { return each.id != 0; });
+    ASSERT_NE(rom, context.roms.end());
+    ASSERT_TRUE(resources.SetMappingsXML(
+        Format("<Mappings><DEVICE ID='%s'><OBJECT ID='Preset'><SIMM ID='%d' NAME='%s'><NAMES>"
+               "<NAME ID='3'>Old Name</NAME></NAMES></SIMM></OBJECT></DEVICE></Mappings>",
+               GetConfigurations().ConfigurationName(), rom->id, rom->name)));
+    TypingTreeView view({"Preset", "Simms", rom->name, "Names", "3"}, "My Pad", true);
+    MappingsDlg mappings(view, [this] { return MappingContextOf(proteus.get()); });
+    OptionsDlg dialog(&owner, OptionsValues{},
+                      {.module = proteus.get(), .resources = &resources, .mappings = &mappings});
+    messages.Answer(kButtonYes);  // build the cache again with the new mappings
+    PressInOptions(dialog, OptionsDlg::kEditMappings);
+    EXPECT_EQ(proteus->LookupObjectName(kObjectPreset, rom->id, 3), "My Pad");
+    EXPECT_FALSE(messages.Unexpected());
 }
 
 }  // namespace
