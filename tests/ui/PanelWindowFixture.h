@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "module/EmulatorProteusFixture.h"
 #include "ui/mainpanel/MainPanel.h"
@@ -26,6 +27,14 @@ protected:
         view->OnWindowCreated();
         view->OnModuleConnected();
         Settle();
+    }
+    // The window the panel's switch opens, as the user opens it; null when it is not of kind W.
+    template <typename W>
+    W* OpenFromPanel(int switchItem, const std::string& popupName) {
+        view->PopupSwitch(switchItem).Click();
+        Settle();
+        auto* made = dynamic_cast<QtPanelPopup*>(view->FindPanelPopup(popupName));
+        return made != nullptr ? dynamic_cast<W*>(made->Window()) : nullptr;
     }
     void UnmountPanel() {
         panel.reset();

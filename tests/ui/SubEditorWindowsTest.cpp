@@ -44,11 +44,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         MountPanel();
         StartPanel();
-        view->PopupSwitch(panel_item::kEditPreset).Click();
-        Settle();
-        auto* made = dynamic_cast<QtPanelPopup*>(view->FindPanelPopup(EditPopup::kName));
-        ASSERT_NE(made, nullptr);
-        editorWindow = dynamic_cast<PresetEditorWindow*>(made->Window());
+        editorWindow = OpenFromPanel<PresetEditorWindow>(panel_item::kEditPreset, EditPopup::kName);
         ASSERT_NE(editorWindow, nullptr);
         QApplication::processEvents();
     }
