@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Checks the pictures of the help pages: every picture a page shows is there and says in words
+# what it shows (for a screen reader and a missing file), and every window's picture in
+# pictures/ is shown by some page, so that each window has its picture in the guide.
+# usage: check-help-pictures.sh HELP-FOLDER
+set -euo pipefail
+help=$(realpath "$1")
+failed=0
+fail() {
+  echo "help: $*"
+  failed=1
+}
+
+shown=""
+for page in "$help"/*.htm; do
+  name=$(basename "$page")
+  # One <img ...> a line; the pages are written so.
+  while IFS= read -r tag; do
+    source=$(sed -nE 's/.*src="([^"]*)".*/\1/p' <<<"$tag")
+    if [ -z "$source" ]; then
+      fail "$name has a picture without src: $tag"
+      continue
+    fi
+    case "$source" in
+      pictures/*.png) ;;
+      *) fail "$name shows '$source', which is not one of pictures/*.png" ;;
+    esac
+    [ -f "$help/$source" ] || fail "$name shows '$source', which is not there"
+    grep -qE 'alt="[^"]+"' <<<"$tag" || fail "$name shows '$source' without an alt text"
+    shown="$shown $source"
+  done < <(grep -oE '<img [^>]*>' "$page" || true)
+done
+
+count=0
+for picture in "$help"/pictures/*.png; do
+  [ -e "$picture" ] || break
+  count=$((count + 1))
+  source="pictures/$(basename "$picture")"
+  case " $shown " in *" $source "*) ;; *) fail "no page shows $source" ;; esac
+done
+[ "$count" -gt 0 ] || fail "holds no pictures in $help/pictures"
+
+[ $failed -eq 0 ] && echo "help: the pages show all $count pictures"
+exit $failed

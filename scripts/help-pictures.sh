@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Refreshes the pictures the help pages show (packaging/help/pictures/) from the screenshot
+# gallery, so that the guide shows the windows as they are. Takes the pictures at scale 1: the
+# help window shows them at their own size. Run it after a window changed, look at the changed
+# pictures and commit them with the change.
+#   usage: scripts/help-pictures.sh [GALLERY-FOLDER]
+# Without a folder, scripts/gallery.sh makes the gallery in build/gallery first.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+gallery="${1:-}"
+if [ -z "$gallery" ]; then
+  "$repo/scripts/gallery.sh"
+  gallery="$repo/build/gallery"
+fi
+pictures="$repo/packaging/help/pictures"
+mkdir -p "$pictures"
+# Not windows a musician opens: the sampler of every control kind, the staff drawn alone (the
+# arp editor's picture holds it) and the main window with its File menu open.
+not_shown="ControlSampler Staff MainWindowFileMenu"
+count=0
+for picture in "$gallery"/*.png; do
+  name="$(basename "$picture" .png)"
+  case "$name" in *@*) continue ;; esac
+  case " $not_shown " in *" $name "*) continue ;; esac
+  cp "$picture" "$pictures/$name.png"
+  count=$((count + 1))
+done
+echo "help-pictures: $count pictures in $pictures"
