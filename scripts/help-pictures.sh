@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Refreshes the pictures the help pages show (packaging/help/pictures/) from the screenshot
-# gallery, so that the guide shows the windows as they are. Takes the pictures at scale 1: the
+# Refreshes the pictures the help pages show (packaging/help/pictures/) and those of the read-me
+# and the AppStream metadata (docs/screenshots/) from the screenshot gallery, so that the guide
+# and the software centre show the windows as they are. Takes the pictures at scale 1: the
 # help window shows them at their own size. Run it after a window changed, look at the changed
 # pictures and commit them with the change.
 #   usage: scripts/help-pictures.sh [GALLERY-FOLDER]
@@ -26,3 +27,7 @@ for picture in "$gallery"/*.png; do
   count=$((count + 1))
 done
 echo "help-pictures: $count pictures in $pictures"
+# The read-me's picture and the software centre's three, under the names the metadata gives.
+for pair in MainWindow:main-panel PresetEditor:preset-editor Library:library; do
+  cp "$gallery/${pair%%:*}.png" "$repo/docs/screenshots/${pair#*:}.png"
+done

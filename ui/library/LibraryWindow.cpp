@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -185,10 +186,21 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnWidth(LibraryWindowPresenter::kName, 170);
-    table_->setColumnWidth(LibraryWindowPresenter::kCategory, 80);
-    table_->setColumnWidth(LibraryWindowPresenter::kRoms, 200);
-    table_->setColumnWidth(LibraryWindowPresenter::kPlaces, 50);
+    // The columns are as wide as a typical entry in the font in use, so that a date is never cut
+    // or wrapped at a larger font or scale; the window is then as wide as the table needs.
+    table_->setWordWrap(false);
+    const int padding = fontMetrics().averageCharWidth() * 3;
+    const auto widthOf = [this, padding](const char* sample) {
+        return fontMetrics().horizontalAdvance(QString::fromUtf8(sample)) + padding;
+    };
+    const int widths[] = {widthOf("Pad:Warm Analog Str"), widthOf("Category"),
+                          widthOf("Audity (id 3), Composer (id 4)"), widthOf("Places"),
+                          widthOf("2026-12-12 21:40:00")};
+    int tableWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    for (int column = 0; column < LibraryWindowPresenter::kColumnCount; ++column) {
+        table_->setColumnWidth(column, widths[column]);
+        tableWidth += widths[column];
+    }
     table_->setDragEnabled(true);
     table_->setDragDropMode(QAbstractItemView::DragOnly);
     auto* pane = new QWidget(split);
@@ -217,6 +229,8 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     split->addWidget(pane);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    const int paneWidth = fontMetrics().averageCharWidth() * 56;
+    split->setSizes({tableWidth, paneWidth});
     layout->addWidget(split, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -290,7 +304,7 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
             return typed.trimmed().toStdString();
         },
     });
-    resize(960, 480);
+    resize(tableWidth + paneWidth + 40, fontMetrics().height() * 32);
 }
 
 LibraryWindow::~LibraryWindow() {
