@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the pictures of the help pages: every picture a page shows is there and says in words
-# what it shows (for a screen reader and a missing file), and every window's picture in
-# pictures/ is shown by some page, so that each window has its picture in the guide.
+# what it shows (for a screen reader and a missing file), every page shows at least one, and
+# every window's picture in pictures/ is shown by some page, so that each window has its picture
+# and its section in the guide.
 # usage: check-help-pictures.sh HELP-FOLDER
 set -euo pipefail
 help=$(realpath "$1")
@@ -14,6 +15,7 @@ fail() {
 shown=""
 for page in "$help"/*.htm; do
   name=$(basename "$page")
+  grep -q '<img ' "$page" || fail "$name shows no picture of its window"
   # One <img ...> a line; the pages are written so.
   while IFS= read -r tag; do
     source=$(sed -nE 's/.*src="([^"]*)".*/\1/p' <<<"$tag")
