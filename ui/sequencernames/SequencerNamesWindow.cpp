@@ -4,11 +4,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "ui/help/HelpWindow.h"
@@ -32,7 +34,14 @@ SequencerNamesWindow::SequencerNamesWindow(SequencerNamesDlg& dialog, QWidget* p
     keymaps_ = new QCheckBox(QString::fromUtf8(SequencerNamesDlg::kKeymapsLabel), this);
     keepCurrent_ = new QCheckBox(QString::fromUtf8(SequencerNamesDlg::kKeepCurrentLabel), this);
     layout->addWidget(install_);
-    layout->addWidget(keepCurrent_);
+    // Keeping the names current is a choice of the Ardour install, so it sits under that choice
+    // as far in as the radio button's text.
+    auto* keepRow = new QHBoxLayout;
+    keepRow->addSpacing(
+        style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, install_) +
+        style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, install_));
+    keepRow->addWidget(keepCurrent_, 1);
+    layout->addLayout(keepRow);
     layout->addWidget(save_);
     layout->addWidget(keymaps_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
