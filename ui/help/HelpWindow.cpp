@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -69,7 +70,14 @@ HelpWindow::HelpWindow(QWidget* parent)
             ShowPage(index);
         }
     });
-    resize(640, 560);
+    // Wide enough for most windows' pictures at their own size, but never more than most of the
+    // screen: a wider picture scrolls sideways rather than being shrunk into blur.
+    QSize wanted(1000, 720);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize() * 9 / 10;
+        wanted = wanted.boundedTo(room);
+    }
+    resize(wanted);
 }
 
 void HelpWindow::ShowPage(const std::filesystem::path& page) {
