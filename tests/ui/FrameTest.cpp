@@ -7,7 +7,9 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 #include "catalogue/ParameterNumbers.h"
@@ -15,10 +17,13 @@
 #include "controls/dialogs/PopupPlacement.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/about/AboutDialog.h"
+#include "ui/configuredevice/ConfigureDeviceDialog.h"
+#include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
 #include "windows/about/AboutBox.h"
+#include "windows/configurekeyboard/ConfigureKeyboardDlg.h"
 
 namespace tonarch {
 namespace {
@@ -223,6 +228,43 @@ TEST_F(FrameTest, HelpWindowShowsPagesAndGoesBackAndForward) {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CurrentHelpWindow(), nullptr);
+}
+
+// The two configure dialogs are plain dialogs, so they answer F1 with their pages themselves.
+TEST_F(FrameTest, F1InTheConfigureDialogsOpensTheirHelpPages) {
+    const auto pressHelp = [](QWidget& dialog) {
+        dialog.activateWindow();
+        QApplication::setActiveWindow(&dialog);
+        QApplication::processEvents();
+        QTest::keyClick(&dialog, Qt::Key_F1);
+    };
+    const auto shownPage = [] {
+        HelpWindow* help = CurrentHelpWindow();
+        return help == nullptr ? QString() : help->Browser().source().fileName();
+    };
+
+    ConfigureKeyboardDlg keyboard(root.get(), KeyboardSettings{});
+    ConfigureKeyboardWindow keyboardWindow(keyboard, window.get());
+    keyboardWindow.show();
+    pressHelp(keyboardWindow);
+    EXPECT_EQ(shownPage(), QStringLiteral("ConfigureKeyboard.htm"));
+    keyboardWindow.close();
+
+    // The device dialog runs modally: F1 is pressed in it, then it is cancelled.
+    QTimer::singleShot(0, [&pressHelp] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        pressHelp(*dialog);
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    DeviceSettings configured;
+    EXPECT_FALSE(QtDeviceDialog(window.get()).Run(configured, {"In"}, {"Out"}));
+    EXPECT_EQ(shownPage(), QStringLiteral("ConfigureDevice.htm"));
+    if (HelpWindow* help = CurrentHelpWindow()) {
+        help->close();
+    }
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(FrameTest, AboutBoxShowsTheVersionTheModuleAndItsCapabilities) {

@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPainter>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QString>
 #include <array>
@@ -13,6 +15,7 @@
 #include "platform/UserMessages.h"
 #include "ui/QtConversions.h"
 #include "ui/Style.h"
+#include "ui/help/HelpWindow.h"
 #include "windows/configuredevice/ConfigureDevicePresenter.h"
 
 namespace tonarch {
@@ -56,6 +59,10 @@ public:
         form->addRow(buttons);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+        help->setContext(Qt::WindowShortcut);
+        connect(help, &QShortcut::activated, this,
+                [this] { ShowHelp(ConfigureDevicePresenter::kHelpTopic, this); });
     }
 
     void accept() override {

@@ -3,18 +3,26 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "ui/ControlHost.h"
 #include "ui/ControlWidgets.h"
+#include "ui/help/HelpWindow.h"
 
 namespace tonarch {
 
 ConfigureKeyboardWindow::ConfigureKeyboardWindow(ConfigureKeyboardDlg& dialog, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QString::fromStdString(dialog.Title()));
+    // A plain dialog, not one of the control dialogs that answer F1 themselves.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    const std::string topic = dialog.HelpTopic();
+    connect(help, &QShortcut::activated, this, [this, topic] { ShowHelp(topic, this); });
     auto* layout = new QVBoxLayout(this);
     auto* host = new ControlHost(dialog, this);
     host->SetTooltipId(ConfigureKeyboardDlg::kTooltip);

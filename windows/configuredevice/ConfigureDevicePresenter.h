@@ -16,6 +16,7 @@ namespace tonarch {
 class ConfigureDevicePresenter {
 public:
     static constexpr const char* kTitle = "Configure Device";
+    static constexpr const char* kHelpTopic = "ConfigureDevice.htm";
     static constexpr std::size_t kLists = 4;
     static constexpr std::size_t kFields = 5;
 
