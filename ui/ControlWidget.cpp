@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QShortcutEvent>
 #include <QToolTip>
 
 #include "controls/Tooltips.h"
@@ -28,6 +30,9 @@ ControlWidget::ControlWidget(ControlBase& model, QWidget* parent) : QWidget(pare
 
 void ControlWidget::SetCaption(const QString& caption) {
     model_.SetCaption(caption.toStdString());
+    if (isVisible()) {
+        GrabMnemonic();  // else when shown, in the window it is shown in
+    }
     UpdateAccessibility();
     updateGeometry();
     update();
@@ -44,7 +49,62 @@ QSize ControlWidget::sizeHint() const {
     return {std::max(80, metrics.horizontalAdvance(text) + 16), metrics.height() + 10};
 }
 
+void ControlWidget::GrabMnemonic() {
+    if (mnemonicId_ != 0) {
+        releaseShortcut(mnemonicId_);
+        mnemonicId_ = 0;
+    }
+    const QKeySequence mnemonic = QKeySequence::mnemonic(Caption());
+    if (mnemonic.isEmpty()) {
+        return;
+    }
+    if (const auto* menuBar = window()->findChild<QMenuBar*>()) {
+        for (const QAction* menu : menuBar->actions()) {
+            if (QKeySequence::mnemonic(menu->text()) == mnemonic) {
+                return;
+            }
+        }
+    }
+    mnemonicId_ = grabShortcut(mnemonic, Qt::WindowShortcut);
+}
+
+void ControlWidget::FocusForMnemonic() {
+    if (focusPolicy() & Qt::TabFocus) {
+        setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
+void ControlWidget::FocusNextControl() {
+    for (QWidget* next = nextInFocusChain(); next != nullptr && next != this;
+         next = next->nextInFocusChain()) {
+        if (next->window() == window() && next->isVisible() && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+}
+
 bool ControlWidget::event(QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        GrabMnemonic();
+    }
+    if (event->type() == QEvent::Shortcut) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->shortcutId() == mnemonicId_) {
+            // Two controls of one window with the same letter: each press moves the focus on,
+            // none is clicked.
+            if (!Usable()) {
+                return true;
+            }
+            if (shortcut->isAmbiguous()) {
+                FocusForMnemonic();
+            } else {
+                ActivateMnemonic();
+            }
+            return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const auto shown = ResolveTooltip(&model_, 0, 0, width());

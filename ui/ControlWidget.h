@@ -61,11 +61,22 @@ protected:
     void PaintBackground(QPainter& painter) const;
     // Foreground, or disabled when the widget or its owner is.
     QColor TextColour() const;
+    // Alt and the caption's underlined letter: the focus comes here (a label sends it on to
+    // the control after it); a button also clicks.
+    virtual void FocusForMnemonic();
+    virtual void ActivateMnemonic() { FocusForMnemonic(); }
+    // The first control after this one that takes the focus by Tab.
+    void FocusNextControl();
 
 private:
+    // Takes Alt and the caption's mnemonic letter for this window, unless the window's menu bar
+    // uses the letter: a menu keeps its own key.
+    void GrabMnemonic();
+
     ControlBase& model_;
     int menu_ = kControlContextMenu;
     bool showFocus_ = false;
+    int mnemonicId_ = 0;
 };
 
 // The look of button faces: picture or pressed fill, the 1-pixel 3-D frame, the text shifted

@@ -139,6 +139,11 @@ void ButtonWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
 }
 
+void ButtonWidget::ActivateMnemonic() {
+    FocusForMnemonic();
+    button_.Click();
+}
+
 void ButtonWidget::keyPressEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat() && button_.KeyPress(KeyCode(event->key()))) {
         return;

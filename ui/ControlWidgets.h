@@ -29,6 +29,7 @@ public:
     }
 
 protected:
+    void ActivateMnemonic() override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -103,6 +104,8 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    // A label's letter leads to the control after it, as a label before a field does.
+    void FocusForMnemonic() override { FocusNextControl(); }
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -3,7 +3,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <set>
 
@@ -116,6 +120,66 @@ TEST_F(WidgetsTest, AccessibleNamesAreCaptionsWithoutMnemonicsAndDescriptionsToo
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
     QApplication::sendEvent(button, &release);
     EXPECT_EQ(record.value, 1);
+}
+
+// Alt and a caption's underlined letter act as on any desktop dialog: a switch is clicked, a
+// label leads to the control after it, a letter two controls share only moves the focus, and a
+// menu bar keeps its own letters.
+TEST_F(WidgetsTest, AltAndTheUnderlinedLetterActOnTheControl) {
+    QMainWindow main;
+    auto* window = new HostedDialog("Mnemonics", false, root.get(), &main);
+    main.setCentralWidget(window);
+    main.menuBar()->addMenu(QStringLiteral("&Edit"));
+    auto* layout = new QVBoxLayout(window);
+    Parameter bypass = proteus->FindParameter(MASTER_FX_BYPASS);
+    ASSERT_TRUE(proteus->ParameterRequestWithMinMax(bypass));
+    const std::int32_t before = bypass.value;
+    const auto addSwitch = [&](const char* caption, Parameter& record) {
+        auto* view = window->Add<ButtonWidget, SwitchCtrl>(
+            [&](SwitchCtrl& model) { model.BindOne(&proteus->MasterDependencies(), 0, record); });
+        view->SetCaption(QString::fromLatin1(caption));
+        layout->addWidget(view);
+        return view;
+    };
+    ButtonWidget* bypassSwitch = addSwitch("FX &Bypass", bypass);
+    layout->addWidget(window->AddLabel(QStringLiteral("&Level")));
+    Parameter level = proteus->FindParameter(LAYER_FILT_FREQ);
+    ASSERT_TRUE(proteus->ParameterRequestWithMinMax(level));
+    auto* slider = window->Add<TrackerWidget, TrackerCtrl>(
+        [&](TrackerCtrl& model) { model.BindOne(nullptr, 0, level); });
+    layout->addWidget(slider);
+    Parameter first = SystemParameter(AUDITION_BUTTON);
+    Parameter second = SystemParameter(AUDITION_BUTTON);
+    ButtonWidget* mute = addSwitch("&Mute", first);
+    ButtonWidget* more = addSwitch("&More", second);
+    ButtonWidget* edit = addSwitch("&Edit Preset", bypass);
+    main.show();
+    main.activateWindow();
+    QApplication::setActiveWindow(&main);
+    QApplication::processEvents();
+
+    QTest::keyClick(&main, Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), bypassSwitch);
+    EXPECT_EQ(Stored(MASTER_FX_BYPASS), before == 0 ? 1 : 0);
+
+    QTest::keyClick(&main, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), slider);
+
+    std::set<QWidget*> focused;
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyClick(&main, Qt::Key_M, Qt::AltModifier);
+        focused.insert(QApplication::focusWidget());
+    }
+    EXPECT_EQ(focused, (std::set<QWidget*>{mute, more}));
+    EXPECT_EQ(first.value, 0);
+    EXPECT_EQ(second.value, 0);
+
+    // The Edit menu's letter: the switch is neither clicked nor focused.
+    QTest::keyClick(&main, Qt::Key_Escape);
+    QTest::keyClick(&main, Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_NE(QApplication::focusWidget(), edit);
+    EXPECT_EQ(Stored(MASTER_FX_BYPASS), before == 0 ? 1 : 0);
 }
 
 }  // namespace
