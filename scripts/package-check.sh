@@ -29,6 +29,7 @@ for file in /usr/bin/tonarch /usr/bin/tonarch-cli /usr/bin/tonarch-virtual-modul
   /usr/share/icons/hicolor/48x48/apps/tonarch.png /usr/share/man/man1/tonarch-cli.1.gz \
   /usr/share/tonarch/ReadMe.txt /usr/share/tonarch/help/index.htm \
   /usr/share/tonarch/help/MainView.htm /usr/share/tonarch/help/Librarian.htm \
+  /usr/share/tonarch/help/pictures/MainWindow.png \
   /usr/share/mime/packages/com.quillmarsh.Tonarch.xml; do
   [ -e "$file" ] || { echo "package-check: $file is not installed" >&2; exit 1; }
 done
