@@ -218,7 +218,11 @@ void DrawButtonFace(QPainter& painter, const ControlWidget& widget, bool pressed
     if (pressed) {
         textRect.translate(1, 1);
     }
-    painter.drawText(textRect, alignment | Qt::TextSingleLine | Qt::TextShowMnemonic, text);
+    // A text longer than the face keeps its beginning and ends in "...", rather than losing
+    // both ends to a centred clip ("nstrument: Bas:Pick Bas 209 (Audity").
+    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width(),
+                                                           Qt::TextShowMnemonic);
+    painter.drawText(textRect, alignment | Qt::TextSingleLine | Qt::TextShowMnemonic, shown);
     if (widget.ShowsFocus()) {
         DrawFocusFrame(painter, rect, SchemeColour(colours.focus));
     }

@@ -48,8 +48,11 @@ int ListViewWidget::ColumnWidth(std::size_t column) const {
     if (column >= list_.Columns().size()) {
         return 0;
     }
+    const ListColumn& shown = list_.Columns()[column];
     const int lineHeight = std::max(kDesignLineHeight, fontMetrics().height());
-    return list_.Columns()[column].width * lineHeight / kDesignLineHeight;
+    // Never narrower than the heading: "Start Time (M:B:T)" is read whole, not "Start Time (M:...".
+    const int heading = fontMetrics().horizontalAdvance(Text(shown.header)) + 2 * kCellPadding + 2;
+    return std::max(shown.width * lineHeight / kDesignLineHeight, heading);
 }
 
 int ListViewWidget::HeaderHeight() const {

@@ -61,5 +61,17 @@ TEST(ListViewWidgetTest, AClickPicksTheRowUnderItAndKeysScrollTheCurrentRowIntoS
     EXPECT_EQ(picks.size(), 3u);
 }
 
+// A column set narrower than its heading still shows the heading whole; a wide one keeps its
+// width.
+TEST(ListViewWidgetTest, AColumnIsNeverNarrowerThanItsHeading) {
+    FakeListener owner;
+    ListCtrl list(owner, ListCtrl::Selection::kSingle);
+    list.SetColumns({{"Start Time (M:B:T)", 10}, {"Note", 400}});
+    ListViewWidget view(list, nullptr);
+    const QFontMetrics metrics = view.fontMetrics();
+    EXPECT_GT(view.ColumnWidth(0), metrics.horizontalAdvance(QStringLiteral("Start Time (M:B:T)")));
+    EXPECT_GE(view.ColumnWidth(1), 400);
+}
+
 }  // namespace
 }  // namespace tonarch
