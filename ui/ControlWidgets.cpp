@@ -207,8 +207,10 @@ void TrackerWidget::paintEvent(QPaintEvent*) {
     const TrackerCtrl::Layout& layout = tracker_.GetLayout();
     painter.setPen(TextColour());
     const int labelAlign = layout.horizontal ? Qt::AlignLeft : Qt::AlignHCenter;
-    painter.drawText(ToQt(layout.label), labelAlign | Qt::AlignVCenter | Qt::TextSingleLine,
-                     Text(tracker_.AccessibleName()));
+    // The caption with its Alt letter underlined, as on every other drawn control.
+    painter.drawText(ToQt(layout.label),
+                     labelAlign | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                     Caption());
     if (tracker_.Own() != nullptr) {
         const int valueAlign = layout.horizontal ? Qt::AlignRight : Qt::AlignHCenter;
         painter.drawText(ToQt(layout.value), valueAlign | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -95,10 +95,12 @@ void EnvGraphWidget::Draw(QPainter& painter) const {
     const QFontMetrics metrics = fontMetrics();
     const int stageWidth = stage.isEmpty() ? 0 : metrics.horizontalAdvance(stage) + 8;
     const QString caption =
-        metrics.elidedText(QString::fromStdString(graph_.AccessibleName()), Qt::ElideRight,
-                           std::max(0, captionRect.width() - stageWidth));
+        metrics.elidedText(Caption(), Qt::ElideRight, std::max(0, captionRect.width() - stageWidth),
+                           Qt::TextShowMnemonic);
     painter.setPen(text);
-    painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+    painter.drawText(captionRect,
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                     caption);
 
     DrawBox(painter, layout.minus, QStringLiteral("-"), usable && graph_.CanZoomOut());
     DrawBox(painter, layout.plus, QStringLiteral("+"), usable && graph_.CanZoomIn());
