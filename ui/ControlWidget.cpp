@@ -54,6 +54,7 @@ void ControlWidget::GrabMnemonic() {
         releaseShortcut(mnemonicId_);
         mnemonicId_ = 0;
     }
+    letterToMenu_ = false;
     const QKeySequence mnemonic = QKeySequence::mnemonic(Caption());
     if (mnemonic.isEmpty()) {
         return;
@@ -61,6 +62,8 @@ void ControlWidget::GrabMnemonic() {
     if (const auto* menuBar = window()->findChild<QMenuBar*>()) {
         for (const QAction* menu : menuBar->actions()) {
             if (QKeySequence::mnemonic(menu->text()) == mnemonic) {
+                letterToMenu_ = true;
+                update();
                 return;
             }
         }
@@ -220,9 +223,10 @@ void DrawButtonFace(QPainter& painter, const ControlWidget& widget, bool pressed
     }
     // A text longer than the face keeps its beginning and ends in "...", rather than losing
     // both ends to a centred clip ("nstrument: Bas:Pick Bas 209 (Audity").
-    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width(),
-                                                           Qt::TextShowMnemonic);
-    painter.drawText(textRect, alignment | Qt::TextSingleLine | Qt::TextShowMnemonic, shown);
+    const int mnemonic = widget.MnemonicDrawing();
+    const QString shown =
+        painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width(), mnemonic);
+    painter.drawText(textRect, alignment | Qt::TextSingleLine | mnemonic, shown);
     if (widget.ShowsFocus()) {
         DrawFocusFrame(painter, rect, SchemeColour(colours.focus));
     }

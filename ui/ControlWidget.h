@@ -48,6 +48,11 @@ public:
     bool Usable() const { return isEnabled() && model_.CanEdit(); }
     // Sets the accessible name and description again (caption and tooltip).
     void UpdateAccessibility();
+    // How to draw the caption's Alt letter: underlined, unless the window's menu bar has the
+    // letter, so that no underline promises what Alt does not do.
+    int MnemonicDrawing() const {
+        return letterToMenu_ ? Qt::TextHideMnemonic : Qt::TextShowMnemonic;
+    }
 
     QSize sizeHint() const override;
 
@@ -77,6 +82,7 @@ private:
     int menu_ = kControlContextMenu;
     bool showFocus_ = false;
     int mnemonicId_ = 0;
+    bool letterToMenu_ = false;
 };
 
 // The look of button faces: picture or pressed fill, the 1-pixel 3-D frame, the text shifted

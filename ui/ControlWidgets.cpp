@@ -99,10 +99,10 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
         image_.paint(&painter, picture, Qt::AlignCenter,
                      Usable() ? QIcon::Normal : QIcon::Disabled);
         painter.setPen(TextColour());
-        painter.drawText(
-            rect().adjusted(4 + 21 + shift, shift, -4, 0),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
-            Caption());
+        painter.drawText(rect().adjusted(4 + 21 + shift, shift, -4, 0),
+                         static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine |
+                             MnemonicDrawing(),
+                         Caption());
         return;
     }
     DrawButtonFace(painter, *this, pressed, Caption(), Qt::AlignCenter);
@@ -208,9 +208,10 @@ void TrackerWidget::paintEvent(QPaintEvent*) {
     painter.setPen(TextColour());
     const int labelAlign = layout.horizontal ? Qt::AlignLeft : Qt::AlignHCenter;
     // The caption with its Alt letter underlined, as on every other drawn control.
-    painter.drawText(ToQt(layout.label),
-                     labelAlign | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
-                     Caption());
+    painter.drawText(
+        ToQt(layout.label),
+        labelAlign | static_cast<int>(Qt::AlignVCenter) | Qt::TextSingleLine | MnemonicDrawing(),
+        Caption());
     if (tracker_.Own() != nullptr) {
         const int valueAlign = layout.horizontal ? Qt::AlignRight : Qt::AlignHCenter;
         painter.drawText(ToQt(layout.value), valueAlign | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -405,7 +406,9 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     }
     painter.setPen(colour);
     painter.drawText(
-        rect(), alignment_ | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, Caption());
+        rect(),
+        alignment_ | static_cast<int>(Qt::AlignVCenter) | Qt::TextWordWrap | MnemonicDrawing(),
+        Caption());
 }
 
 ProgressWidget::ProgressWidget(ProgressCtrl& model, QWidget* parent)

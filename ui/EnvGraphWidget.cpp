@@ -96,11 +96,12 @@ void EnvGraphWidget::Draw(QPainter& painter) const {
     const int stageWidth = stage.isEmpty() ? 0 : metrics.horizontalAdvance(stage) + 8;
     const QString caption =
         metrics.elidedText(Caption(), Qt::ElideRight, std::max(0, captionRect.width() - stageWidth),
-                           Qt::TextShowMnemonic);
+                           MnemonicDrawing());
     painter.setPen(text);
-    painter.drawText(captionRect,
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
-                     caption);
+    painter.drawText(
+        captionRect,
+        static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine | MnemonicDrawing(),
+        caption);
 
     DrawBox(painter, layout.minus, QStringLiteral("-"), usable && graph_.CanZoomOut());
     DrawBox(painter, layout.plus, QStringLiteral("+"), usable && graph_.CanZoomIn());

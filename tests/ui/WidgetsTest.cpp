@@ -174,7 +174,9 @@ TEST_F(WidgetsTest, AltAndTheUnderlinedLetterActOnTheControl) {
     EXPECT_EQ(first.value, 0);
     EXPECT_EQ(second.value, 0);
 
-    // The Edit menu's letter: the switch is neither clicked nor focused.
+    // The Edit menu's letter: the switch is neither clicked nor focused, and draws no underline.
+    EXPECT_EQ(bypassSwitch->MnemonicDrawing(), Qt::TextShowMnemonic);
+    EXPECT_EQ(edit->MnemonicDrawing(), Qt::TextHideMnemonic);
     QTest::keyClick(&main, Qt::Key_Escape);
     QTest::keyClick(&main, Qt::Key_E, Qt::AltModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
