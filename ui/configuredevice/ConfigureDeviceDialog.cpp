@@ -4,10 +4,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QPainter>
-#include <QShortcut>
 #include <QSpacerItem>
 #include <QString>
 #include <array>
@@ -59,10 +57,7 @@ public:
         form->addRow(buttons);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-        help->setContext(Qt::WindowShortcut);
-        connect(help, &QShortcut::activated, this,
-                [this] { ShowHelp(ConfigureDevicePresenter::kHelpTopic, this); });
+        AddHelpKey(*this, ConfigureDevicePresenter::kHelpTopic);
     }
 
     void accept() override {

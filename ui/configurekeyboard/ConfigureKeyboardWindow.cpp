@@ -3,8 +3,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "controls/kinds/ButtonCtrls.h"
@@ -19,10 +17,7 @@ ConfigureKeyboardWindow::ConfigureKeyboardWindow(ConfigureKeyboardDlg& dialog, Q
     : QDialog(parent) {
     setWindowTitle(QString::fromStdString(dialog.Title()));
     // A plain dialog, not one of the control dialogs that answer F1 themselves.
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::WindowShortcut);
-    const std::string topic = dialog.HelpTopic();
-    connect(help, &QShortcut::activated, this, [this, topic] { ShowHelp(topic, this); });
+    AddHelpKey(*this, dialog.HelpTopic());
     auto* layout = new QVBoxLayout(this);
     auto* host = new ControlHost(dialog, this);
     host->SetTooltipId(ConfigureKeyboardDlg::kTooltip);

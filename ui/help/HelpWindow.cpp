@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -102,6 +104,13 @@ HelpWindow* ShowHelp(const std::string& topic, QWidget* owner) {
 
 HelpWindow* CurrentHelpWindow() {
     return helpWindow;
+}
+
+void AddHelpKey(QWidget& window, std::string topic) {
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), &window);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, &window,
+                     [&window, topic = std::move(topic)] { ShowHelp(topic, &window); });
 }
 
 }  // namespace tonarch

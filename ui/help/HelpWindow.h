@@ -35,4 +35,7 @@ HelpWindow* ShowHelp(const std::string& topic, QWidget* owner = nullptr);
 // The help window while it exists; null before the first request and after it was closed.
 HelpWindow* CurrentHelpWindow();
 
+// F1 anywhere in a window that is no control dialog (those answer F1 themselves) opens its page.
+void AddHelpKey(QWidget& window, std::string topic);
+
 }  // namespace tonarch

@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -261,8 +260,7 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     connect(audition_, &QPushButton::clicked, this, [this] { presenter_.Audition(); });
     connect(sendTo_, &QPushButton::clicked, this, [this] { presenter_.SendTo(); });
     connect(compare_, &QPushButton::clicked, this, [this] { presenter_.Compare(); });
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { ShowHelp("Library.htm", this); });
+    AddHelpKey(*this, "Library.htm");
 
     SetQuestions({
         .rowsChanged = {},

@@ -4,11 +4,9 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -96,10 +94,7 @@ LinkDoctorWindow::LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent)
     });
     connect(apply_, &QPushButton::clicked, this, [this] { dialog_.Apply(); });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::WindowShortcut);
-    connect(help, &QShortcut::activated, this,
-            [this] { ShowHelp(LinkDoctorDlg::kHelpTopic, this); });
+    AddHelpKey(*this, LinkDoctorDlg::kHelpTopic);
 
     dialog_.SetHooks({.changed = [this] { Show(); },
                       .confirm =

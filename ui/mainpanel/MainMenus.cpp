@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QUrl>
 
 #include "editors/UndoRedo.h"
@@ -195,9 +194,7 @@ void MainMenus::BuildHelpMenu() {
         }
     });
     // F1 on the main window is the panel's page.
-    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), &window_);
-    key->setContext(Qt::WindowShortcut);
-    connect(key, &QShortcut::activated, this, [this] { ShowHelp("MainView.htm", &window_); });
+    AddHelpKey(window_, "MainView.htm");
 }
 
 void MainMenus::UpdateEditMenu() {

@@ -5,11 +5,9 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -60,10 +58,7 @@ SequencerNamesWindow::SequencerNamesWindow(SequencerNamesDlg& dialog, QWidget* p
     connect(keymaps_, &QCheckBox::toggled, this, [this](bool on) { dialog_.SetKeymaps(on); });
     connect(keepCurrent_, &QCheckBox::toggled, this,
             [this](bool on) { dialog_.SetKeepCurrent(on); });
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::WindowShortcut);
-    connect(help, &QShortcut::activated, this,
-            [this] { ShowHelp(SequencerNamesDlg::kHelpTopic, this); });
+    AddHelpKey(*this, SequencerNamesDlg::kHelpTopic);
     ShowChoices();
 }
 
