@@ -32,10 +32,28 @@ fs::path FreeDamagedName(const fs::path& file) {
     }
 }
 
-// Whether the open file reads as a sound database: SQLite's quick check answers "ok".
-bool LooksWhole(SqliteDatabase& db) {
+// What SQLite's quick check of the open file says: whole ("ok"); damaged (SQLite calls the file
+// corrupt or no database, or the check finds faults in it); or not to be read now (another
+// program holds it, no permission, an I/O error), which says nothing about the file itself.
+enum class FileState { kWhole, kDamaged, kUnreadable };
+
+FileState CheckFile(SqliteDatabase& db) {
     SqliteStatement check(db, "PRAGMA quick_check");
-    return check.IsValid() && check.Step() && check.HasRow() && check.Text(0) == "ok";
+    if (check.IsValid() && check.Step()) {
+        return check.HasRow() && check.Text(0) == "ok" ? FileState::kWhole : FileState::kDamaged;
+    }
+    return db.LastFailure() == SqliteFailure::kCorrupt ? FileState::kDamaged
+                                                       : FileState::kUnreadable;
+}
+
+// Why a file that could not be read or written is left as it is, for the user.
+std::string UnreadableText(const SqliteDatabase& db, const fs::path& file) {
+    if (db.LastFailure() == SqliteFailure::kBusy) {
+        return Format("the library %s is in use by another program (%s): it is left as it is",
+                      file.string(), db.LastError());
+    }
+    return Format("the library %s cannot be used (%s): it is left as it is", file.string(),
+                  db.LastError());
 }
 
 bool SetAside(const fs::path& file, LibraryOpening& opening) {
@@ -100,39 +118,51 @@ bool Migrate(SqliteDatabase& db, const LibraryMigration& migration) {
            transaction.Commit();
 }
 
-}  // namespace
-
-fs::path DefaultLibraryFile() {
-    return DataFolder() / kLibraryFileName;
-}
-
-LibraryOpening OpenLibraryFile(SqliteDatabase& db, const fs::path& file,
-                               std::span<const LibraryMigration> migrations) {
+LibraryOpening OpenChecked(SqliteDatabase& db, const fs::path& file,
+                           std::span<const LibraryMigration> migrations) {
     LibraryOpening opening;
     if (!file.parent_path().empty() && !EnsureFolder(file.parent_path())) {
         opening.error = Format("the folder %s cannot be made", file.parent_path().string());
         return opening;
     }
-    if (!db.Open(file) || !LooksWhole(db)) {
-        db.Close();
-        if (!SetAside(file, opening) || !db.Open(file)) {
-            if (opening.error.empty()) {
-                opening.error = db.LastError();
-            }
-            return opening;
-        }
-    }
-    if (!SetWriteAheadLogging(db)) {
-        opening.error = db.LastError();
+    if (!db.Open(file)) {
+        opening.error = UnreadableText(db, file);
         return opening;
     }
+    // Only a file SQLite finds damaged is set aside: a locked or unreadable one may be whole.
+    switch (CheckFile(db)) {
+        case FileState::kWhole:
+            break;
+        case FileState::kUnreadable:
+            opening.error = UnreadableText(db, file);
+            return opening;
+        case FileState::kDamaged:
+            db.Close();
+            if (!SetAside(file, opening)) {
+                return opening;
+            }
+            if (!db.Open(file)) {
+                opening.error = db.LastError();
+                return opening;
+            }
+            break;
+    }
+    // The version is read before anything is written, so that a newer file stays untouched.
     const int version = SchemaVersion(db);
     const int newest = migrations.empty() ? 0 : migrations.back().version;
-    if (version < 0 || version > newest) {
+    if (version < 0) {
+        opening.error = UnreadableText(db, file);
+        return opening;
+    }
+    if (version > newest) {
         opening.error = Format(
             "the library %s has schema version %d, newer than this program's "
             "%d: it is left as it is",
             file.string(), version, newest);
+        return opening;
+    }
+    if (!SetWriteAheadLogging(db)) {
+        opening.error = UnreadableText(db, file);
         return opening;
     }
     if (version > 0 && version < newest &&
@@ -146,10 +176,26 @@ LibraryOpening OpenLibraryFile(SqliteDatabase& db, const fs::path& file,
             return opening;
         }
     }
+    opening.ok = true;
+    return opening;
+}
+
+}  // namespace
+
+fs::path DefaultLibraryFile() {
+    return DataFolder() / kLibraryFileName;
+}
+
+LibraryOpening OpenLibraryFile(SqliteDatabase& db, const fs::path& file,
+                               std::span<const LibraryMigration> migrations) {
+    LibraryOpening opening = OpenChecked(db, file, migrations);
     for (const std::string& notice : opening.notices) {
         TONARCH_LOG(kLogWarning, "%s", notice);
     }
-    opening.ok = true;
+    if (!opening.ok) {
+        // Nothing may write into a library that failed its opening (a newer schema, a lock).
+        db.Close();
+    }
     return opening;
 }
 

@@ -20,11 +20,15 @@ bool LibraryFiller::Opened() {
     if (!tried_) {
         tried_ = true;
         const LibraryOpening opening = OpenLibraryFile(db_, file_);
+        opened_ = opening.ok;
         if (!opening.ok) {
+            // A library of a newer schema or one another program holds is left alone: nothing
+            // is written into it for the rest of this run, even when the connection is open.
+            db_.Close();
             TONARCH_LOG(kLogWarning, "The library is not filled: %s", opening.error);
         }
     }
-    return db_.IsOpen();
+    return opened_;
 }
 
 void LibraryFiller::Saw(const DumpList& dump, const DumpSighting& sighting) {

@@ -14,8 +14,9 @@ class Proteus;
 // While it lives, every whole preset, arp, setup and tuning the module object moves (downloads,
 // uploads, backups, restores, saves) and every SysEx file read goes into the library: a module's
 // slot as a place of that module (its configuration, name, device id and ROMs), a file as a
-// file. The library is opened at the first object; one that cannot be opened is logged once and
-// the transfers go on without it.
+// file. The library is opened at the first object; one that fails its opening (damaged beyond
+// setting aside, locked by another program, of a newer schema) is logged once, nothing is written
+// into it, and the transfers go on without it.
 class LibraryFiller {
 public:
     LibraryFiller(Proteus& module, std::string configuration, std::filesystem::path file);
@@ -38,6 +39,7 @@ private:
     std::filesystem::path file_;
     SqliteDatabase db_;
     bool tried_ = false;
+    bool opened_ = false;
     std::function<bool()> wanted_;
     std::function<void()> added_;
     // Last, so that it is uninstalled first.

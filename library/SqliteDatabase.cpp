@@ -13,6 +13,8 @@ constexpr int kBusyWaitMs = 2000;
 
 }  // namespace
 
+SqliteDatabase::SqliteDatabase() : busyWaitMs_(kBusyWaitMs) {}
+
 SqliteDatabase::~SqliteDatabase() {
     Close();
 }
@@ -26,7 +28,7 @@ bool SqliteDatabase::Open(const std::filesystem::path& file) {
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyWaitMs);
+    sqlite3_busy_timeout(db_, busyWaitMs_);
     return Execute("PRAGMA foreign_keys = ON");
 }
 
@@ -40,13 +42,15 @@ void SqliteDatabase::Close() {
 bool SqliteDatabase::Execute(const char* sql) {
     if (db_ == nullptr) {
         lastError_ = "the library is not open";
+        lastFailure_ = SqliteFailure::kOther;
         return false;
     }
     if (!PassGate()) {
         return false;
     }
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    if (const int code = sqlite3_exec(db_, sql, nullptr, nullptr, &message); code != SQLITE_OK) {
+        NoteFailure(code);
         lastError_ = message != nullptr ? message : sqlite3_errmsg(db_);
         sqlite3_free(message);
         TONARCH_LOG(kLogWarning, "Library: %s", lastError_);
@@ -59,7 +63,24 @@ std::int64_t SqliteDatabase::LastInsertId() const {
     return db_ != nullptr ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
+void SqliteDatabase::NoteFailure(int code) {
+    switch (code & 0xFF) {  // the primary code under an extended one
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            lastFailure_ = SqliteFailure::kCorrupt;
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            lastFailure_ = SqliteFailure::kBusy;
+            break;
+        default:
+            lastFailure_ = SqliteFailure::kOther;
+            break;
+    }
+}
+
 bool SqliteDatabase::Fail(std::string_view what) {
+    NoteFailure(db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM);
     lastError_ =
         Format("%s: %s", std::string(what), db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
     TONARCH_LOG(kLogWarning, "Library: %s", lastError_);
@@ -69,6 +90,7 @@ bool SqliteDatabase::Fail(std::string_view what) {
 bool SqliteDatabase::PassGate() {
     if (gate_ && !gate_()) {
         lastError_ = "disk I/O error (injected)";
+        lastFailure_ = SqliteFailure::kOther;
         return false;
     }
     return true;

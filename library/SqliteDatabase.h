@@ -14,24 +14,32 @@ struct sqlite3_stmt;
 
 namespace tonarch {
 
+// What kind of failure the last one of a connection was: the file is damaged or no database at
+// all; another connection holds it (busy, locked); or anything else (no permission, a full disk,
+// a statement of ours).
+enum class SqliteFailure { kNone, kCorrupt, kBusy, kOther };
+
 // One connection to an SQLite database file. SQL text comes only from the program's own
 // literals: anything from outside (names, paths, tags) goes in through a statement's bound
 // parameters. Nothing throws; failures are answered with false and kept as LastError.
 class SqliteDatabase {
 public:
-    SqliteDatabase() = default;
+    SqliteDatabase();
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     // Opens (or creates) the file, with foreign keys on and a wait for a busy file.
     bool Open(const std::filesystem::path& file);
+    // How long a busy file is waited for, from the next Open (tests wait for nothing).
+    void SetBusyWait(int milliseconds) { busyWaitMs_ = milliseconds; }
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
 
     // Runs SQL of the program's own that binds nothing (several statements at once).
     bool Execute(const char* sql);
     const std::string& LastError() const { return lastError_; }
+    SqliteFailure LastFailure() const { return lastFailure_; }
     std::int64_t LastInsertId() const;
 
     // Called before each step of a statement; a false answer fails the step as a write error
@@ -43,9 +51,12 @@ private:
     friend class SqliteTransaction;
     bool Fail(std::string_view what);
     bool PassGate();
+    void NoteFailure(int code);
 
     sqlite3* db_ = nullptr;
     std::string lastError_;
+    SqliteFailure lastFailure_ = SqliteFailure::kNone;
+    int busyWaitMs_;
     std::function<bool()> gate_;
 };
 

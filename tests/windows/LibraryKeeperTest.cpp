@@ -87,5 +87,23 @@ TEST_F(LibraryKeeperTest, ALibraryThatCannotBeOpenedIsLoggedAndTheDownloadGoesOn
     EXPECT_TRUE(messages.Shown().empty());
 }
 
+TEST_F(LibraryKeeperTest, ALibraryOfANewerSchemaIsLeftAlone) {
+    {
+        SqliteDatabase made;
+        ASSERT_TRUE(OpenLibraryFile(made, file).ok);
+        ASSERT_TRUE(made.Execute("PRAGMA user_version = 999"));
+    }
+    LibraryKeeper keeper(*proteus, "Studio", file, [this] { ++added; });
+    CapturedLog log;
+    EXPECT_TRUE(DownloadUserPreset());
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(log.Count("The library is not filled"), 1u);
+    SqliteDatabase raw;
+    ASSERT_TRUE(raw.Open(file));
+    SqliteStatement count(raw, "SELECT count(*) FROM sounds");
+    ASSERT_TRUE(count.Step() && count.HasRow());
+    EXPECT_EQ(count.Integer(0), 0) << "a preset went into a library this program does not know";
+}
+
 }  // namespace
 }  // namespace tonarch
