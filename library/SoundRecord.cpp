@@ -5,6 +5,7 @@
 
 #include "library/RomNeeds.h"
 #include "library/SoundFingerprint.h"
+#include "module/transfers/SetupDumpLayout.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/SysExFields.h"
 #include "protocol/SysExFileWalk.h"
@@ -21,12 +22,6 @@ struct ArpField {
     static constexpr std::size_t kName = 14;
     static constexpr std::size_t kNameLength = 12;
     static constexpr std::size_t kSteps = 26;
-};
-// Where a setup dump holds its name and the module's device id.
-struct SetupField {
-    static constexpr std::size_t kName = 20;
-    static constexpr std::size_t kNameLength = 16;
-    static constexpr std::size_t kDeviceId = 80;
 };
 // A tuning bulk dump: the program, the name, then the notes and a checksum.
 struct TuningField {
@@ -105,18 +100,25 @@ std::optional<SoundRecord> ReadArp(std::span<const std::uint8_t> message) {
 }
 
 std::optional<SoundRecord> ReadSetup(std::span<const std::uint8_t> message) {
-    const SysExFields fields(message);
-    if (!fields.Has(SetupField::kDeviceId, 2)) {
+    if (CheckSetupDump(message).fault != SetupDumpFault::kNone) {
         return std::nullopt;
     }
+    const SysExFields fields(message);
     SoundRecord record;
     record.kind = SoundKind::kSetup;
-    record.name = TrimmedText(fields, SetupField::kName, SetupField::kNameLength);
-    const std::size_t nameEnd = SetupField::kName + SetupField::kNameLength;
+    record.name = TrimmedText(fields, kSetupNameAt, kSetupNameLength);
+    const std::size_t nameEnd = kSetupNameAt + kSetupNameLength;
     SoundFingerprint fingerprint(SoundKindWord(record.kind));
-    fingerprint.Add(message.subspan(6, SetupField::kName - 6));
-    fingerprint.Add(message.subspan(nameEnd, SetupField::kDeviceId - nameEnd));
-    fingerprint.Add(fields.Rest(SetupField::kDeviceId + 2));
+    fingerprint.Add(message.subspan(kSetupCountsAt, kSetupNameAt - kSetupCountsAt));
+    // The device id lies in the MIDI section, after the general values, whose count firmware
+    // versions differ in: its place comes from the counts of the dump's own header. It tells
+    // where the setup was, not how it sounds.
+    if (const auto deviceIdAt = SetupDumpDeviceIdOffset(message)) {
+        fingerprint.Add(message.subspan(nameEnd, *deviceIdAt - nameEnd));
+        fingerprint.Add(fields.Rest(*deviceIdAt + 2));
+    } else {
+        fingerprint.Add(fields.Rest(nameEnd));
+    }
     record.fingerprint = fingerprint.Hex();
     return record;
 }

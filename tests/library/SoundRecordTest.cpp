@@ -4,7 +4,9 @@
 
 #include "LibraryFixture.h"
 #include "catalogue/ParameterNumbers.h"
+#include "emulator/SetupDump.h"
 #include "library/SoundRecord.h"
+#include "module/transfers/SetupDumpLayout.h"
 
 namespace tonarch {
 namespace {
@@ -129,6 +131,36 @@ TEST(SoundRecordTest, ArpsAndTuningsAreKeptBySoundNotBySlot) {
     EXPECT_EQ(t1->kind, SoundKind::kTuning);
     EXPECT_EQ(t1->fingerprint, t2->fingerprint) << "name, program and checksum left out";
     EXPECT_NE(t1->fingerprint, t3->fingerprint);
+}
+
+TEST(SoundRecordTest, OneSetupAtTwoDeviceIdsHasOneFingerprintWhateverItsGeneralCount) {
+    // Firmware versions differ in how many general values a setup carries, which moves the
+    // device id inside the dump.
+    for (const int general : {20, 18, 24}) {
+        SCOPED_TRACE(general);
+        emulator::ModuleProfile profile = emulator::ArpModuleProfile();
+        profile.setupGeneralCount = general;
+        const emulator::SetupState setup = emulator::DefaultSetup(profile, "Live Rig");
+        auto dumpAt = [&](std::uint8_t deviceId) {
+            std::vector<std::uint8_t> dump = emulator::BuildSetupDump(deviceId, setup, profile);
+            EXPECT_TRUE(StampSetupDeviceId(dump, deviceId));
+            return ReadSoundFromFile(dump);
+        };
+        const auto first = dumpAt(0x10);
+        const auto second = dumpAt(0x22);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->kind, SoundKind::kSetup);
+        EXPECT_EQ(first->name, "Live Rig");
+        EXPECT_EQ(first->fingerprint, second->fingerprint);
+
+        emulator::SetupState changed = setup;
+        changed.channels[3][1] += 1;  // channel 4's volume
+        std::vector<std::uint8_t> other = emulator::BuildSetupDump(0x10, changed, profile);
+        ASSERT_TRUE(StampSetupDeviceId(other, 0x10));
+        const auto third = ReadSoundFromFile(other);
+        ASSERT_TRUE(third);
+        EXPECT_NE(third->fingerprint, first->fingerprint);
+    }
 }
 
 }  // namespace
