@@ -11,6 +11,7 @@
 #include "platform/Format.h"
 #include "platform/UserMessages.h"
 #include "protocol/PresetDumpCodec.h"
+#include "protocol/ProteusMessages.h"
 #include "protocol/SysExFields.h"
 
 namespace tonarch {
@@ -63,6 +64,45 @@ std::string DumpTitle(Proteus& proteus, const DumpList& dump, std::int32_t rom,
         }
     }
     return preset == kEditBuffer ? std::string() : proteus.LookupObjectName(1, rom, preset);
+}
+
+// What a file of preset messages holds: one whole preset (a header and its data blocks, sent
+// as one transfer), single sections (each sent on its own, as the module takes them: one answer
+// for each), or both, which cannot be sent as either.
+enum class PresetFileKind { kWhole, kSections, kMixed };
+
+bool IsPresetSection(std::span<const std::uint8_t> message) {
+    const auto subCode = PresetDumpSubCodeOf(message);
+    return subCode && ((*subCode >= PresetDumpSubCode::kFirstPresetSection &&
+                        *subCode <= PresetDumpSubCode::kLastPresetSection) ||
+                       (*subCode >= PresetDumpSubCode::kFirstLayerSection &&
+                        *subCode <= PresetDumpSubCode::kLastLayerSection));
+}
+
+PresetFileKind KindOfPresetFile(const DumpList& dump) {
+    std::size_t sections = 0;
+    for (const auto& block : dump) {
+        if (block && IsPresetSection(block->Bytes())) {
+            ++sections;
+        }
+    }
+    if (sections == 0) {
+        return PresetFileKind::kWhole;
+    }
+    return sections == dump.size() ? PresetFileKind::kSections : PresetFileKind::kMixed;
+}
+
+// The layer a section goes to: the one --layer names, else the one the section names (a layer
+// section of a file rewritten for another preset keeps its layer); -1 for a preset section.
+int LayerOfSection(const CliRequest& request, std::span<const std::uint8_t> section) {
+    if (!PresetDumpRequestCarriesLayer(*PresetDumpSubCodeOf(section))) {
+        return -1;
+    }
+    if (request.layer) {
+        return *request.layer;
+    }
+    const SysExFields fields(section);
+    return fields.Has(PresetDumpField::kLayer, 2) ? fields.Value14(PresetDumpField::kLayer) : -1;
 }
 
 // Answers the questions about a damaged file: no, unless the user said beforehand to go on, so
@@ -140,6 +180,14 @@ int Put(CommandContext& context) {
         context.console.Error(Format("%s holds no messages", file));
         return kCliFailed;
     }
+    const PresetFileKind kind = KindOfPresetFile(dump);
+    if (kind == PresetFileKind::kMixed) {
+        context.console.Error(
+            Format("%s mixes preset sections with other messages: a whole preset and single "
+                   "sections are sent from files of their own",
+                   file));
+        return kCliFailed;
+    }
     ModuleConnection connection(context);
     if (!connection.Open()) {
         return kCliFailed;
@@ -147,14 +195,30 @@ int Put(CommandContext& context) {
     Proteus& proteus = connection.Module();
     const bool rewrite = request.to.has_value();
     const std::int32_t preset = rewrite ? *ParsePresetWord(*request.to) : kEditBuffer;
-    // Without a UI nobody chooses a layer: a section for a layer needs --layer.
+    const std::string where = rewrite ? " to preset " + PresetText(preset) : std::string();
+    // Without a UI nobody chooses a layer: the layer comes from --layer or the section.
     proteus.Dumps().SetChooseLayer([] { return std::optional<int>(); });
-    if (!proteus.Dumps().UploadPreset(rewrite, preset, request.layer.value_or(-1), dump, false)) {
-        context.console.ErrorWithDetail(Format("cannot send %s", file));
-        return kCliFailed;
+    if (kind == PresetFileKind::kWhole) {
+        if (!proteus.Dumps().UploadPreset(rewrite, preset, request.layer.value_or(-1), dump,
+                                          false)) {
+            context.console.ErrorWithDetail(Format("cannot send %s", file));
+            return kCliFailed;
+        }
+        context.out << Format("%s \"%s\": %u messages sent%s\n", file, info.title, dump.size(),
+                              where);
+        return kCliOk;
     }
-    context.out << Format("%s \"%s\": %u messages sent%s\n", file, info.title, dump.size(),
-                          rewrite ? " to preset " + PresetText(preset) : std::string());
+    // The module takes one section at a time: each is its own upload, checked on its own.
+    for (std::size_t i = 0; i < dump.size(); ++i) {
+        const DumpList section = {dump[i]};
+        if (!proteus.Dumps().UploadPreset(
+                rewrite, preset, LayerOfSection(request, dump[i]->Bytes()), section, false)) {
+            context.console.ErrorWithDetail(Format("cannot send section %u of %u of %s (%u sent)",
+                                                   i + 1, dump.size(), file, i));
+            return kCliFailed;
+        }
+    }
+    context.out << Format("%s \"%s\": %u sections sent%s\n", file, info.title, dump.size(), where);
     return kCliOk;
 }
 

@@ -65,6 +65,12 @@ protected:
         return data;
     }
 
+    static void WriteBytes(const std::string& path, const Bytes& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+
     Bytes memory;
     std::function<void(FaultPlan&)> arm;
 };
@@ -194,6 +200,55 @@ TEST_F(CliPresetTest, DamagedFileIsSentOnlyWhenTheUserSaysSoBeforehand) {
     const CliResult shown = Run({"--json", "sysex", "show", Path("damaged.syx")});
     EXPECT_EQ(shown.status, kCliOk);
     EXPECT_THAT(shown.out, HasSubstr("\"damage\":[{\"offset\":36,"));
+}
+
+TEST_F(CliPresetTest, EverySectionOfAFileOfSectionsIsSent) {
+    // A ROM preset's general section and its second layer's general section, in one file.
+    ASSERT_EQ(
+        Run({"preset", "get", "2", "--rom", "3", Path("general.syx"), "--section", "0x11"}).status,
+        kCliOk);
+    ASSERT_EQ(Run({"preset", "get", "2", "--rom", "3", Path("layer.syx"), "--section", "0x21",
+                   "--layer", "1"})
+                  .status,
+              kCliOk);
+    Bytes both = ReadBytes(Path("general.syx"));
+    const Bytes layer = ReadBytes(Path("layer.syx"));
+    both.insert(both.end(), layer.begin(), layer.end());
+    WriteBytes(Path("both.syx"), both);
+    // The values after the section's preset (and layer) number, without the ROM id of the
+    // preset's bank that ends the message.
+    auto valuesOf = [this](const char* file, std::size_t from) {
+        const Bytes bytes = ReadBytes(Path(file));
+        return bytes.size() > from + 3
+                   ? Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end() - 3)
+                   : Bytes();
+    };
+    auto userSections = [this] {
+        return Run({"preset", "get", "3", Path("user-general.syx"), "--section", "0x11"}).status ==
+                   kCliOk &&
+               Run({"preset", "get", "3", Path("user-layer.syx"), "--section", "0x21", "--layer",
+                    "1"})
+                       .status == kCliOk;
+    };
+    ASSERT_TRUE(userSections());
+    ASSERT_NE(valuesOf("user-general.syx", 9), valuesOf("general.syx", 9));
+    ASSERT_NE(valuesOf("user-layer.syx", 11), valuesOf("layer.syx", 11));
+
+    const CliResult put = Run({"preset", "put", Path("both.syx"), "--to", "3"});
+    ASSERT_EQ(put.status, kCliOk) << put.err;
+    EXPECT_THAT(put.out, HasSubstr("2 sections sent to preset"));
+    ASSERT_TRUE(userSections());
+    EXPECT_EQ(valuesOf("user-general.syx", 9), valuesOf("general.syx", 9));
+    EXPECT_EQ(valuesOf("user-layer.syx", 11), valuesOf("layer.syx", 11)) << "the second section";
+
+    // A whole preset and a section in one file are neither one transfer nor single sections.
+    ASSERT_EQ(Run({"preset", "get", "2", "--rom", "3", Path("whole.syx")}).status, kCliOk);
+    Bytes mixed = ReadBytes(Path("whole.syx"));
+    mixed.insert(mixed.end(), layer.begin(), layer.end());
+    WriteBytes(Path("mixed.syx"), mixed);
+    const CliResult refused = Run({"preset", "put", Path("mixed.syx"), "--to", "3"});
+    EXPECT_EQ(refused.status, kCliFailed);
+    EXPECT_THAT(refused.err, HasSubstr("mixes preset sections with other messages"));
 }
 
 TEST_F(CliPresetTest, WrongPresetWordsAndMisplacedOptionsAreUsageErrors) {
