@@ -84,8 +84,14 @@ std::optional<fs::path> BackupFolderOf(const std::string& operand) {
 }
 
 int List(CommandContext& context) {
-    for (const std::string& name : ListBackups(DataFolder())) {
+    std::string unreadable;
+    for (const std::string& name : ListBackups(DataFolder(), &unreadable)) {
         context.out << name << '\n';
+    }
+    if (!unreadable.empty()) {
+        // The list may lack the backups of the folders that could not be read.
+        context.console.Error(unreadable);
+        return kCliFailed;
     }
     return kCliOk;
 }
@@ -94,7 +100,13 @@ int Run(CommandContext& context, bool isBackup) {
     const CliRequest& request = context.request;
     const fs::path folder = *BackupFolderOf(request.operands[0]);
     const std::string shown = folder.string();
-    const bool exists = HoldsBackupMarker(folder);
+    std::string unreadable;
+    const bool exists = HoldsBackupMarker(folder, &unreadable);
+    if (!unreadable.empty()) {
+        // Whether a backup is there cannot be told.
+        context.console.Error(unreadable);
+        return kCliFailed;
+    }
     if (isBackup && exists && !request.overwrite) {
         context.console.Error(Format("a backup exists at %s (--overwrite replaces it)", shown));
         return kCliFailed;

@@ -71,6 +71,10 @@ int RunImport(CommandContext& context) {
                 .Field("reason", skipped.reason)
                 .EndObject();
         }
+        writer.EndArray().Key("unreadable").BeginArray();
+        for (const std::string& folder : report.unreadableFolders) {
+            writer.String(folder);
+        }
         writer.EndArray().Field("ok", report.ok).Field("error", report.error).EndObject();
         context.out << '\n';
     } else {
@@ -78,6 +82,9 @@ int RunImport(CommandContext& context) {
                               report.newSounds, report.seenAgain, report.skipped.size());
         for (const auto& skipped : report.skipped) {
             context.out << Format("skipped %s: %s\n", skipped.file, skipped.reason);
+        }
+        for (const std::string& folder : report.unreadableFolders) {
+            context.out << Format("not imported: %s\n", folder);
         }
     }
     if (!report.ok) {

@@ -8,7 +8,9 @@
 #include <system_error>
 
 #include "module/files/BackupFolder.h"
+#include "module/files/FolderListing.h"
 #include "module/files/SysExFile.h"
+#include "module/transfers/SetupDumpLayout.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/SysExFileWalk.h"
 
@@ -74,6 +76,11 @@ std::string WhyNoSound(std::span<const std::uint8_t> bytes) {
     if (ParsePresetDumpHeader(first)) {
         return "damaged: the preset's blocks are missing, short or have wrong checksums";
     }
+    if (const SetupDumpCheck setup = CheckSetupDump(first);
+        setup.fault != SetupDumpFault::kNone && setup.fault != SetupDumpFault::kPrefix &&
+        setup.fault != SetupDumpFault::kShorterThanHeader) {
+        return "damaged: " + std::string(SetupDumpFaultText(setup.fault));
+    }
     return "holds no whole preset, arp, setup or tuning";
 }
 
@@ -108,13 +115,26 @@ SoundPlace PlaceOf(const fs::path& file, const SoundRecord& record, const std::s
     return place;
 }
 
-std::vector<fs::path> SysExFilesUnder(const fs::path& folder) {
+// Every SysEx file under folder, at any depth (folders reached through a link are not entered);
+// a folder that cannot be read is told in unreadable and the walk goes on with the others.
+std::vector<fs::path> SysExFilesUnder(const fs::path& folder,
+                                      std::vector<std::string>& unreadable) {
     std::vector<fs::path> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        if (it->is_regular_file(error) && IsSysExFile(it->path())) {
-            files.push_back(it->path());
+    std::vector<fs::path> folders = {folder};
+    while (!folders.empty()) {
+        const fs::path current = std::move(folders.back());
+        folders.pop_back();
+        FolderListing listing = ListFolder(current);
+        if (!listing.error.empty()) {
+            unreadable.push_back(std::move(listing.error));
+        }
+        for (const fs::directory_entry& entry : listing.entries) {
+            std::error_code error;
+            if (entry.is_directory(error) && !entry.is_symlink(error)) {
+                folders.push_back(entry.path());
+            } else if (entry.is_regular_file(error) && IsSysExFile(entry.path())) {
+                files.push_back(entry.path());
+            }
         }
     }
     // The same order on every file system, so that a repeated import names things alike.
@@ -133,7 +153,7 @@ ImportReport ImportFolder(Library& library, const fs::path& folder, const std::s
         return report;
     }
     BackupFolders backups;
-    for (const fs::path& file : SysExFilesUnder(folder)) {
+    for (const fs::path& file : SysExFilesUnder(folder, report.unreadableFolders)) {
         ++report.files;
         std::string why;
         const auto bytes = ReadSmallFile(file, why);

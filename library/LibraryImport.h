@@ -8,8 +8,9 @@
 
 namespace tonarch {
 
-// What an import did. A file that could not be taken is named with the reason and the import
-// goes on; a failure of the database (a full disk) ends it, keeping every file taken before.
+// What an import did. A file that could not be taken is named with the reason, and so is a folder
+// that could not be read, and the import goes on; a failure of the database (a full disk) ends
+// it, keeping every file taken before.
 struct ImportReport {
     int files = 0;      // SysEx files looked at
     int newSounds = 0;  // objects the library did not hold before
@@ -19,6 +20,9 @@ struct ImportReport {
         std::string reason;
     };
     std::vector<Skipped> skipped;
+    // The folders under the one imported that could not be read ("the folder ... cannot be
+    // read: ..."): the files in them were not looked at.
+    std::vector<std::string> unreadableFolders;
     bool ok = true;
     std::string error;
 };

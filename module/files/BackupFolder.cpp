@@ -4,6 +4,8 @@
 #include <cctype>
 #include <system_error>
 
+#include "module/files/FolderListing.h"
+
 namespace tonarch {
 namespace {
 
@@ -32,6 +34,13 @@ fs::path HiddenSibling(const fs::path& target, std::string_view ending) {
     return target.parent_path() / ("." + target.filename().string() + std::string(ending));
 }
 
+// Adds a folder's read failure to what the caller is told, one failure a line.
+void TellFolderUnreadable(const std::string& error, std::string* unreadable) {
+    if (unreadable != nullptr && !error.empty()) {
+        *unreadable += unreadable->empty() ? error : "\n" + error;
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> CheckedBackupName(std::string_view typed) {
@@ -55,35 +64,39 @@ std::optional<std::string> CheckedBackupName(std::string_view typed) {
     return name;
 }
 
-std::optional<fs::path> FindFileIgnoringCase(const fs::path& folder, std::string_view name) {
+std::optional<fs::path> FindFileIgnoringCase(const fs::path& folder, std::string_view name,
+                                             std::string* unreadable) {
     std::error_code error;
     const fs::path exact = folder / std::string(name);
     if (fs::is_regular_file(exact, error)) {
         return exact;
     }
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (SameIgnoringCase(it->path().filename().string(), name) && it->is_regular_file(error)) {
-            return it->path();
+    const FolderListing listing = ListFolder(folder);
+    for (const fs::directory_entry& entry : listing.entries) {
+        if (SameIgnoringCase(entry.path().filename().string(), name) &&
+            entry.is_regular_file(error)) {
+            return entry.path();
         }
     }
+    TellFolderUnreadable(listing.error, unreadable);
     return std::nullopt;
 }
 
-bool HoldsBackupMarker(const fs::path& folder) {
-    return FindFileIgnoringCase(folder, kBackupMarkerName).has_value();
+bool HoldsBackupMarker(const fs::path& folder, std::string* unreadable) {
+    return FindFileIgnoringCase(folder, kBackupMarkerName, unreadable).has_value();
 }
 
-std::vector<std::string> ListBackups(const fs::path& dataFolder) {
+std::vector<std::string> ListBackups(const fs::path& dataFolder, std::string* unreadable) {
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(dataFolder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    const FolderListing listing = ListFolder(dataFolder);
+    TellFolderUnreadable(listing.error, unreadable);
+    for (const fs::directory_entry& entry : listing.entries) {
+        const std::string name = entry.path().filename().string();
         std::error_code kind;
-        if (name.empty() || name.front() == '.' || !it->is_directory(kind)) {
+        if (name.empty() || name.front() == '.' || !entry.is_directory(kind)) {
             continue;
         }
-        if (HoldsBackupMarker(it->path())) {
+        if (HoldsBackupMarker(entry.path(), unreadable)) {
             names.push_back(name);
         }
     }
@@ -133,7 +146,12 @@ bool PartialBackupFolder::Commit(std::string& error) {
         error = "a file of that name is in the way";
         return false;
     }
-    if (!HoldsBackupMarker(target_)) {
+    std::string unreadable;
+    if (!HoldsBackupMarker(target_, &unreadable)) {
+        if (!unreadable.empty()) {
+            error = unreadable;
+            return false;
+        }
         return MoveFilesInto(error);
     }
     // The older backup steps aside and goes only once the new one is in its place.
@@ -159,12 +177,13 @@ bool PartialBackupFolder::Commit(std::string& error) {
 bool PartialBackupFolder::MoveFilesInto(std::string& error) {
     std::vector<fs::path> files;
     std::error_code code;
-    for (fs::directory_iterator it(partial_, code), end; !code && it != end; it.increment(code)) {
-        files.push_back(it->path());
-    }
-    if (code) {
-        error = code.message();
+    const FolderListing listing = ListFolder(partial_);
+    if (!listing.error.empty() || listing.missing) {
+        error = listing.missing ? "the backup's files are gone" : listing.error;
         return false;
+    }
+    for (const fs::directory_entry& entry : listing.entries) {
+        files.push_back(entry.path());
     }
     // The marker last: until it is there, the folder is no backup.
     std::stable_partition(files.begin(), files.end(), [](const fs::path& file) {

@@ -18,16 +18,20 @@ inline constexpr std::string_view kBackupMarkerName = "TonarchBackup.txt";
 std::optional<std::string> CheckedBackupName(std::string_view typed);
 
 // The file of folder whose name is name without regard to case (a backup copied through a
-// system that changed the case still restores); nothing when there is none.
+// system that changed the case still restores); nothing when there is none. A folder that cannot
+// be read is logged and, with unreadable given, told there (a line for each such folder).
 std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& folder,
-                                                          std::string_view name);
+                                                          std::string_view name,
+                                                          std::string* unreadable = nullptr);
 
-// Whether folder holds the marker (in any case).
-bool HoldsBackupMarker(const std::filesystem::path& folder);
+// Whether folder holds the marker (in any case); a folder that cannot be read as above.
+bool HoldsBackupMarker(const std::filesystem::path& folder, std::string* unreadable = nullptr);
 
 // The backups in the data folder: the names of its sub-folders (not beginning with ".") that
-// hold the marker, in the order the file system lists them.
-std::vector<std::string> ListBackups(const std::filesystem::path& dataFolder);
+// hold the marker, in the order the file system lists them. The data folder or a sub-folder that
+// cannot be read is logged and, with unreadable given, told there.
+std::vector<std::string> ListBackups(const std::filesystem::path& dataFolder,
+                                     std::string* unreadable = nullptr);
 
 // A backup is written into a hidden sibling of its folder and moved into place only when it is
 // complete, so that a failed backup never looks complete and an older backup of the same name

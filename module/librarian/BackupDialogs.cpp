@@ -16,6 +16,12 @@ constexpr std::array<std::uint32_t, BackupSwitches::kCount> kCapabilityOfKind = 
 constexpr std::array<std::string_view, BackupSwitches::kCount> kFirstFileOfKind = {
     "Setup0.sysex", "Preset0.sysex", "Arp0.sysex", "Tuning0.sysex", "BankMap.sysex"};
 
+// A folder the user's choice needed that could not be read, in a box of its own.
+void ShowFolderUnreadable(const std::string& unreadable) {
+    GetUserMessages().Show(nullptr, "Tonarch", unreadable,
+                           kMessageBoxOk | kMessageBoxIconExclamation);
+}
+
 }  // namespace
 
 BackupKinds BackupSwitches::Chosen() const {
@@ -48,9 +54,15 @@ BackupDialogAnswer AcceptBackupDialog(const std::filesystem::path& dataFolder,
 
 std::optional<std::vector<std::string>> RestoreDialogChoices(
     const std::filesystem::path& dataFolder) {
-    std::vector<std::string> backups = ListBackups(dataFolder);
-    if (backups.empty()) {
+    std::string unreadable;
+    std::vector<std::string> backups = ListBackups(dataFolder, &unreadable);
+    if (!unreadable.empty()) {
+        // Not "no backups": there may be backups where the folder could not be read.
+        ShowFolderUnreadable(unreadable);
+    } else if (backups.empty()) {
         ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, false, kTextNoBackups);
+    }
+    if (backups.empty()) {
         return std::nullopt;
     }
     return backups;
@@ -59,10 +71,15 @@ std::optional<std::vector<std::string>> RestoreDialogChoices(
 BackupSwitches RestoreDialogSwitches(std::uint32_t capabilities,
                                      const std::filesystem::path& backup) {
     BackupSwitches switches;
+    std::string unreadable;
     for (std::size_t i = 0; i < BackupSwitches::kCount; ++i) {
         const bool supported = (capabilities & kCapabilityOfKind[i]) != 0;
-        const bool on = supported && FindFileIgnoringCase(backup, kFirstFileOfKind[i]).has_value();
+        const bool on = supported && unreadable.empty() &&
+                        FindFileIgnoringCase(backup, kFirstFileOfKind[i], &unreadable).has_value();
         switches.kinds[i] = {supported, on};
+    }
+    if (!unreadable.empty()) {
+        ShowFolderUnreadable(unreadable);
     }
     return switches;
 }

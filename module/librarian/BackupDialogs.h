@@ -48,13 +48,15 @@ BackupDialogAnswer AcceptBackupDialog(const std::filesystem::path& dataFolder,
                                       std::string_view typedName);
 
 // The backups the restore dialog offers; with none, message 149 is shown and nothing is offered
-// (the dialog does not open).
+// (the dialog does not open). A data folder or backup folder that cannot be read is shown in a
+// box of its own instead of message 149.
 std::optional<std::vector<std::string>> RestoreDialogChoices(
     const std::filesystem::path& dataFolder);
 
 // The restore dialog's switches for the chosen backup: on for each kind the module has the
 // capability of and whose first file ("Setup0.sysex", "Preset0.sysex", "Arp0.sysex",
-// "Tuning0.sysex", "BankMap.sysex", in any case) the backup holds.
+// "Tuning0.sysex", "BankMap.sysex", in any case) the backup holds. A backup folder that cannot
+// be read is shown in a box, every switch off.
 BackupSwitches RestoreDialogSwitches(std::uint32_t capabilities,
                                      const std::filesystem::path& backup);
 

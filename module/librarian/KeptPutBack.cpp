@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "module/files/FolderListing.h"
 #include "module/files/SysExFile.h"
 #include "platform/Format.h"
 #include "services/Logger.h"
@@ -60,11 +61,12 @@ std::string KeptPutBack::NoteIn(const fs::path& folder) {
 
 std::vector<std::string> KeptPutBack::Notes(const fs::path& dataFolder, const fs::path& also) {
     std::vector<fs::path> folders;
-    std::error_code code;
-    for (fs::directory_iterator it(dataFolder, code), end; !code && it != end; it.increment(code)) {
-        const std::string name = it->path().filename().string();
+    // A data folder that cannot be read is in the log (the notes are looked for at every
+    // connection, which the user did not start for them).
+    for (const fs::directory_entry& entry : ListFolder(dataFolder).entries) {
+        const std::string name = entry.path().filename().string();
         if (!name.empty() && name.front() == '.') {
-            folders.push_back(it->path());
+            folders.push_back(entry.path());
         }
     }
     std::sort(folders.begin(), folders.end());

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "module/files/FolderListing.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
 
@@ -39,14 +40,17 @@ std::filesystem::path UserConfigurationHome() {
 }
 
 std::vector<std::filesystem::path> ArdourConfigurationFolders(
-    const std::filesystem::path& configHome) {
+    const std::filesystem::path& configHome, std::string* unreadable) {
     std::vector<std::pair<int, std::filesystem::path>> found;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(configHome, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const int version = ArdourVersion(entry->path().filename().string());
-        if (version > 0 && entry->is_directory(error)) {
-            found.emplace_back(version, entry->path());
+    const FolderListing listing = ListFolder(configHome);
+    if (unreadable != nullptr) {
+        *unreadable = listing.error;
+    }
+    for (const std::filesystem::directory_entry& entry : listing.entries) {
+        const int version = ArdourVersion(entry.path().filename().string());
+        std::error_code error;
+        if (version > 0 && entry.is_directory(error)) {
+            found.emplace_back(version, entry.path());
         }
     }
     std::sort(found.begin(), found.end());
@@ -71,7 +75,14 @@ std::string MidnamFileName(std::string_view modelName) {
 bool InstallMidnam(const std::filesystem::path& configHome, std::string_view modelName,
                    std::string_view text, std::vector<std::filesystem::path>& written,
                    std::string& error) {
-    std::vector<std::filesystem::path> folders = ArdourConfigurationFolders(configHome);
+    std::string unreadable;
+    std::vector<std::filesystem::path> folders =
+        ArdourConfigurationFolders(configHome, &unreadable);
+    if (!unreadable.empty()) {
+        // The Ardour folders it holds are unknown: none is passed over unseen.
+        error = unreadable;
+        return false;
+    }
     if (folders.empty()) {
         folders.push_back(configHome / Format("ardour%d", kNewestArdour));
     }

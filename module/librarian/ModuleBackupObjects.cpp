@@ -220,9 +220,11 @@ bool ModuleBackup::BackUp(const Object& object, const fs::path& folder) {
 }
 
 bool ModuleBackup::Restore(const Object& object, const fs::path& folder) {
-    const auto file = FindFileIgnoringCase(folder, object.file);
+    std::string unreadable;
+    const auto file = FindFileIgnoringCase(folder, object.file, &unreadable);
     if (!file) {
-        return Stop(object.label, "its file is missing");
+        return Stop(object.label,
+                    unreadable.empty() ? std::string("its file is missing") : unreadable);
     }
     DumpList dump;
     OleProps info;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ImportFixture.h"
+#include "support/LockedFolder.h"
 
 namespace tonarch {
 namespace {
@@ -47,6 +48,18 @@ TEST_F(ImportTest, TakesBackupsAndLooseFilesAndNamesWhatItSkips) {
     EXPECT_EQ(again.newSounds, 0);
     EXPECT_EQ(CountSounds(db), 4);
     EXPECT_EQ(LoadEntry(db, pad->front())->places.size(), 2u);
+}
+
+TEST_F(ImportTest, AFolderThatCannotBeReadIsNamedAndTheOthersAreImported) {
+    const LockedFolder locked(Source() / "loose" / "locked");
+    if (!locked.Locked()) {
+        GTEST_SKIP() << "this user reads every folder";
+    }
+    const ImportReport report = ImportFolder(library, Source(), kNow);
+    EXPECT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(report.files, 7) << "every other file was looked at";
+    ASSERT_EQ(report.unreadableFolders.size(), 1u);
+    EXPECT_THAT(report.unreadableFolders[0], HasSubstr("locked cannot be read"));
 }
 
 TEST_F(ImportTest, SearchesByNameKindCategoryRomTagFavouriteAndPlace) {

@@ -11,6 +11,7 @@
 #include "module/librarian/SupportInformation.h"
 #include "platform/TextCodec.h"
 #include "platform/UserMessages.h"
+#include "support/LockedFolder.h"
 #include "support/ScratchFolder.h"
 
 namespace tonarch {
@@ -313,6 +314,32 @@ TEST_F(BackupDialogsTest, RestoreOffersBackupsAndSwitchesForTheFilesTheyHold) {
                                     backup)
                   .Chosen(),
               (BackupKinds{true, true, true, false, true}));
+}
+
+TEST_F(BackupDialogsTest, AFolderThatCannotBeReadIsSaidSoAndNeverTakenForAnEmptyOne) {
+    Make(scratch.Path() / "nightly", {"TonarchBackup.txt", "Setup0.sysex"});
+    const LockedFolder locked(scratch.Path() / "locked");
+    if (!locked.Locked()) {
+        GTEST_SKIP() << "this user reads every folder";
+    }
+    std::string unreadable;
+    EXPECT_EQ(FindFileIgnoringCase(locked.Path(), "Setup0.sysex", &unreadable), std::nullopt);
+    EXPECT_EQ(unreadable,
+              "the folder " + locked.Path().string() + " cannot be read: Permission denied");
+    unreadable.clear();
+    EXPECT_EQ(ListBackups(scratch.Path(), &unreadable), std::vector<std::string>{"nightly"});
+    EXPECT_NE(unreadable.find("locked cannot be read"), std::string::npos) << unreadable;
+
+    // The restore dialog says so instead of "no backups" and offers nothing of a locked backup.
+    messages.Answer(kButtonOk);
+    EXPECT_EQ(RestoreDialogChoices(locked.Path()), std::nullopt);
+    messages.Answer(kButtonOk);
+    EXPECT_EQ(RestoreDialogSwitches(kCapabilitySetupDumps, locked.Path()).Chosen(),
+              (BackupKinds{false, false, false, false, false}));
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    for (const auto& box : messages.Shown()) {
+        EXPECT_NE(box.text.find("cannot be read"), std::string::npos) << box.text;
+    }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "module/librarian/MidnamInstall.h"
 #include "module/librarian/SequencerNameExport.h"
 #include "module/librarian/SequencerNameFiles.h"
+#include "support/LockedFolder.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScratchFolder.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
 
@@ -268,6 +270,19 @@ TEST_F(SequencerNamesTest, AFileThatCannotBeWrittenLeavesTheEarlierOneAndSaysWhy
         names.Write({SequencerNameFormat::kReabank, "Rack", false}, blocker / "x.reabank", error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
     EXPECT_EQ(ReadFile(blocker), "old");
+}
+
+TEST(MidnamInstallTest, AConfigurationHomeThatCannotBeReadIsSaidSoAndNothingIsWritten) {
+    ScratchFolder scratch;
+    const LockedFolder home(scratch.Path() / "config");
+    if (!home.Locked()) {
+        GTEST_SKIP() << "this user reads every folder";
+    }
+    std::vector<std::filesystem::path> written;
+    std::string error;
+    EXPECT_FALSE(InstallMidnam(home.Path(), "Rack", "<MIDINameDocument/>", written, error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    EXPECT_TRUE(written.empty());
 }
 
 }  // namespace
