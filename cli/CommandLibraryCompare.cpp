@@ -32,8 +32,7 @@ std::optional<PresetValues> PresetOfEntry(CommandContext& context, SqliteDatabas
 
 // What the module holds now differs from backup in: the kinds the backup holds, backed up into
 // a hidden folder beside it that is removed afterwards. Nothing, reported, when that fails.
-std::optional<std::vector<BackupChange>> ModuleNow(CommandContext& context,
-                                                   const std::filesystem::path& backup) {
+std::optional<BackupDiff> ModuleNow(CommandContext& context, const std::filesystem::path& backup) {
     ModuleConnection connection(context);
     if (!connection.Open()) {
         return std::nullopt;
@@ -79,21 +78,26 @@ int RunLibraryDiff(CommandContext& context) {
         context.console.Error(Format("there is no backup %s", first.string()));
         return kCliFailed;
     }
-    std::vector<BackupChange> changes;
+    BackupDiff diff;
     if (context.request.module) {
-        const auto now = ModuleNow(context, first);
+        auto now = ModuleNow(context, first);
         if (!now) {
             return kCliFailed;
         }
-        changes = *now;
+        diff = std::move(*now);
     } else {
         const auto second = BackupFolderOfOperand(context.request.operands[2]);
         if (!std::filesystem::is_directory(second, error)) {
             context.console.Error(Format("there is no backup %s", second.string()));
             return kCliFailed;
         }
-        changes = DiffBackups(first, second);
+        diff = DiffBackups(first, second);
     }
+    if (!diff.error.empty()) {
+        context.console.Error(diff.error);
+        return kCliFailed;
+    }
+    const std::vector<BackupChange>& changes = diff.changes;
     if (context.request.options.json) {
         JsonWriter writer(context.out);
         writer.BeginArray();
@@ -102,19 +106,29 @@ int RunLibraryDiff(CommandContext& context) {
                 .Field("change", BackupChangeWord(change.change))
                 .Field("file", change.file)
                 .Field("before", change.before)
-                .Field("after", change.after)
-                .EndObject();
+                .Field("after", change.after);
+            if (change.change == BackupChange::Kind::kNotCompared) {
+                writer.Field("reason", change.reason);
+            }
+            writer.EndObject();
         }
         writer.EndArray();
         context.out << '\n';
         return kCliOk;
     }
+    bool compared = false;
     for (const BackupChange& change : changes) {
+        if (change.change == BackupChange::Kind::kNotCompared) {
+            context.out << Format("%-8s %-20s %s\n", BackupChangeWord(change.change), change.file,
+                                  change.reason);
+            continue;
+        }
+        compared = true;
         context.out << Format(
             "%-8s %-20s %s%s%s\n", BackupChangeWord(change.change), change.file, change.before,
             change.change == BackupChange::Kind::kChanged ? " -> " : "", change.after);
     }
-    if (changes.empty()) {
+    if (!compared) {
         context.out << "The backups hold the same objects.\n";
     }
     return kCliOk;
@@ -189,6 +203,13 @@ int RunLibrarySend(CommandContext& context) {
     if (!record) {
         return kCliFailed;
     }
+    // Refused before the module is asked anything: without a number an arp or a tuning would go
+    // into the user slot its dump came from, overwriting what is there now.
+    if (const std::string refusal = SendRefusal(*record, send); !refusal.empty()) {
+        context.console.Error(record->kind == SoundKind::kSetup ? refusal + ": --confirm sends it"
+                                                                : refusal + ": --to N");
+        return kCliFailed;
+    }
     ModuleConnection connection(context);
     if (!connection.Open()) {
         return kCliFailed;
@@ -206,11 +227,13 @@ int RunLibrarySend(CommandContext& context) {
                               RomsText(module, result.missingRoms));
     }
     // The library learns the module's new place of it from the transfer, as of every other.
-    const bool toEditBuffer = record->kind == SoundKind::kPreset && send.destination < 0;
-    context.out << Format(
-        "sent %s to %s\n", record->name,
-        toEditBuffer ? std::string("the edit buffer")
-                     : Format("slot %d", send.destination >= 0 ? send.destination : record->slot));
+    if (record->kind == SoundKind::kSetup) {
+        context.out << Format("sent %s as the current setup\n", record->name);
+    } else if (send.destination < 0) {
+        context.out << Format("sent %s to the edit buffer\n", record->name);
+    } else {
+        context.out << Format("sent %s to slot %d\n", record->name, send.destination);
+    }
     return kCliOk;
 }
 

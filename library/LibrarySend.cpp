@@ -19,8 +19,35 @@ DumpList DumpListOf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+std::string SendRefusal(const SoundRecord& record, const SendRequest& request) {
+    switch (record.kind) {
+        case SoundKind::kPreset:
+            break;
+        case SoundKind::kArp:
+            if (request.destination < 0) {
+                return "an arp needs a user arp number";
+            }
+            break;
+        case SoundKind::kTuning:
+            if (request.destination < 0) {
+                return "a tuning needs a user tuning number";
+            }
+            break;
+        case SoundKind::kSetup:
+            if (!request.confirmed) {
+                return Format("sending \"%s\" replaces the module's current setup", record.name);
+            }
+            break;
+    }
+    return {};
+}
+
 SendResult SendToModule(Proteus& module, const SoundRecord& record, const SendRequest& request) {
     SendResult result;
+    result.message = SendRefusal(record, request);
+    if (!result.message.empty()) {
+        return result;
+    }
     result.missingRoms = MissingRoms(record.roms, module.Simms());
     if (!result.missingRoms.empty() && !request.confirmed) {
         result.message = Format("\"%s\" needs ROMs the module lacks: %s", record.name,
@@ -28,7 +55,6 @@ SendResult SendToModule(Proteus& module, const SoundRecord& record, const SendRe
         return result;
     }
     const DumpList dump = DumpListOf(record.dump);
-    const int slot = request.destination >= 0 ? request.destination : record.slot;
     switch (record.kind) {
         case SoundKind::kPreset:
             result.sent = module.Dumps().UploadPreset(
@@ -36,10 +62,10 @@ SendResult SendToModule(Proteus& module, const SoundRecord& record, const SendRe
                 false);
             break;
         case SoundKind::kArp:
-            result.sent = slot >= 0 && module.OtherDumps().UploadArp(slot, dump);
+            result.sent = module.OtherDumps().UploadArp(request.destination, dump);
             break;
         case SoundKind::kTuning:
-            result.sent = slot >= 0 && module.OtherDumps().UploadTuning(slot, dump);
+            result.sent = module.OtherDumps().UploadTuning(request.destination, dump);
             break;
         case SoundKind::kSetup:
             result.sent = module.OtherDumps().UploadSetup(dump, true);

@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "CliFixture.h"
+#include "library/LibraryFile.h"
 #include "library/LibraryFixture.h"
+#include "support/LockedFolder.h"
 
 namespace tonarch {
 namespace {
@@ -122,6 +124,44 @@ TEST_F(CliLibraryTest, DiffOfTwoBackups) {
               "\"after\":\"Bass:New\"}]\n");
 }
 
+TEST_F(CliLibraryTest, ADiffNamesTheFilesItCannotCompare) {
+    const std::vector<std::uint8_t> bankMap = {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x16, 0x00, 0xF7};
+    Write(Source() / "backup" / "BankMap.sysex", bankMap);
+    fs::create_directories(Source() / "later");
+    Write(Source() / "later" / "Preset0.sysex", PresetFile("Pad:Warm Pad", {3, 0, 0, 0}, 0));
+    Write(Source() / "later" / "Preset1.sysex", PresetFile("Pad:Strings", {3, 9, 0, 0}, 1));
+    Write(Source() / "later" / "bankmap.SYSEX", bankMap);
+    const CliResult diff =
+        Run({"library", "diff", (Source() / "backup").string(), (Source() / "later").string()});
+    EXPECT_EQ(diff.status, kCliOk) << diff.err;
+    EXPECT_EQ(diff.out,
+              "not compared BankMap.sysex        a bank map, which the diff does not compare\n"
+              "The backups hold the same objects.\n");
+    const CliResult json = Run({"library", "diff", (Source() / "backup").string(),
+                                (Source() / "later").string(), "--json"});
+    EXPECT_THAT(json.out, HasSubstr("{\"change\":\"not compared\",\"file\":\"BankMap.sysex\","
+                                    "\"before\":\"\",\"after\":\"\",\"reason\":\"a bank map"));
+}
+
+TEST_F(CliLibraryTest, FoldersThatCannotBeReadAreNamed) {
+    const LockedFolder importLocked(Source() / "locked");
+    const LockedFolder dataLocked(folder.Path() / "data" / "locked");
+    if (!importLocked.Locked()) {
+        GTEST_SKIP() << "this user reads every folder";
+    }
+    const CliResult imported = Run({"library", "import", Source().string()});
+    EXPECT_EQ(imported.status, kCliOk) << imported.err;
+    EXPECT_THAT(imported.out, HasSubstr("5 files: 3 new"));
+    EXPECT_THAT(imported.out, HasSubstr("not imported: the folder " + importLocked.Path().string() +
+                                        " cannot be read"));
+    const CliResult json = Run({"library", "import", Source().string(), "--json"});
+    EXPECT_THAT(json.out, HasSubstr("\"unreadable\":[\"the folder "));
+
+    const CliResult list = Run({"backup", "--list"});
+    EXPECT_EQ(list.status, kCliFailed);
+    EXPECT_THAT(list.err, HasSubstr(dataLocked.Path().string() + " cannot be read"));
+}
+
 TEST_F(CliLibraryTest, TheModulesBackupIsImportedAndTwoBackupsOfItAreTheSame) {
     ASSERT_EQ(Run({"--virtual", "tiny32", "backup", "first", "--only", "presets,arps"}).status,
               kCliOk);
@@ -174,6 +214,70 @@ TEST_F(CliLibraryTest, WhatARunMovesGoesIntoTheLibraryUnlessTurnedOff) {
     const CliResult five = Run({"library", "find", "--json", "--place", "Settings"});
     EXPECT_THAT(five.out, HasSubstr("\"slot\":5"));
     EXPECT_THAT(five.out, HasSubstr("\"slot\":7")) << "the upload is a place of the same sound";
+}
+
+TEST_F(CliLibraryTest, AnArpOrATuningGoesOnlyToTheSlotNamedAndASetupOnlyWhenConfirmed) {
+    ASSERT_EQ(Run({"arp", "get", "1", (folder.Path() / "a.syx").string()}).status, kCliOk);
+    ASSERT_EQ(Run({"tuning", "get", "2", (folder.Path() / "t.syx").string()}).status, kCliOk);
+    ASSERT_EQ(Run({"setup", "get", (folder.Path() / "s.syx").string()}).status, kCliOk);
+    auto idOfKind = [this](const char* kind) {
+        const CliResult found = Run({"library", "find", "--kind", kind});
+        EXPECT_EQ(Lines(found.out).size(), 1u) << found.out;
+        return found.out.empty() ? std::string() : std::to_string(std::stoi(found.out));
+    };
+    struct Case {
+        const char* kind;
+        std::vector<std::string> refusedWith;  // after the id
+        const char* refusal;
+        std::vector<std::string> sentWith;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"arp", {}, "an arp needs a user arp number: --to N", {"--to", "0"}, "to slot 0"},
+        {"arp", {"--to", "edit"}, "an arp needs a user arp number: --to N", {"--to", "0"}, ""},
+        {"tuning", {}, "a tuning needs a user tuning number: --to N", {"--to", "5"}, "to slot 5"},
+        {"setup",
+         {},
+         "replaces the module's current setup: --confirm sends it",
+         {"--confirm"},
+         "as the current setup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string id = idOfKind(c.kind);
+        std::vector<std::string> refused = {"library", "send", id};
+        refused.insert(refused.end(), c.refusedWith.begin(), c.refusedWith.end());
+        const CliResult no = Run(refused);
+        EXPECT_EQ(no.status, kCliFailed);
+        EXPECT_THAT(no.err, HasSubstr(c.refusal));
+        EXPECT_EQ(no.out, "");
+        std::vector<std::string> sent = {"library", "send", id};
+        sent.insert(sent.end(), c.sentWith.begin(), c.sentWith.end());
+        const CliResult yes = Run(sent);
+        EXPECT_EQ(yes.status, kCliOk) << yes.err;
+        EXPECT_THAT(yes.out, HasSubstr(c.sent));
+    }
+}
+
+TEST_F(CliLibraryTest, ALibraryOfANewerSchemaIsNeitherFilledNorSetAside) {
+    const fs::path file = folder.Path() / "data" / "Library.sqlite";
+    fs::create_directories(file.parent_path());
+    {
+        SqliteDatabase newer;
+        ASSERT_TRUE(OpenLibraryFile(newer, file).ok);
+        ASSERT_TRUE(newer.Execute("PRAGMA user_version = 999"));
+    }
+    const CliResult got = Run({"preset", "get", "0:005", (folder.Path() / "five.syx").string()});
+    EXPECT_EQ(got.status, kCliOk) << "the transfer goes on without the library";
+    const CliResult find = Run({"library", "find"});
+    EXPECT_EQ(find.status, kCliFailed);
+    EXPECT_THAT(find.err, HasSubstr("newer"));
+    SqliteDatabase raw;
+    ASSERT_TRUE(raw.Open(file));
+    SqliteStatement rows(raw, "SELECT count(*) FROM sounds");
+    ASSERT_TRUE(rows.Step() && rows.HasRow());
+    EXPECT_EQ(rows.Integer(0), 0) << "a preset went into a library this program does not know";
+    EXPECT_FALSE(fs::exists(folder.Path() / "data" / "Library.damaged-1.sqlite"));
 }
 
 }  // namespace

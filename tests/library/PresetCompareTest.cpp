@@ -7,11 +7,14 @@
 #include "catalogue/ProteusData.h"
 #include "library/BackupDiff.h"
 #include "library/PresetCompare.h"
+#include "support/LockedFolder.h"
 
 namespace tonarch {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 PresetValues ValuesOf(const emulator::PresetData& preset) {
     const auto dump = PresetDumpOf(preset, 0);
@@ -74,15 +77,43 @@ TEST_F(ImportTest, BackupsDifferByObjectsAddedRemovedAndChanged) {
     Write(second / "Preset3.sysex", FileBytesOf(PresetDumpOf(NamedPreset("New"), 3)));
     Write(first / "Preset4.sysex", FileBytesOf(PresetDumpOf(NamedPreset("Renamed"), 4)));
     Write(second / "Preset4.sysex", FileBytesOf(PresetDumpOf(NamedPreset("Other Name"), 4)));
+    // Files of a kind the diff does not know, or damaged, are named, never passed over.
+    const std::vector<std::uint8_t> bankMap = {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x16, 0x00, 0xF7};
+    Write(first / "BankMap.sysex", bankMap);
+    Write(second / "BankMap.sysex", bankMap);
+    auto cut = FileBytesOf(PresetDumpOf(NamedPreset("Cut"), 5));
+    Write(first / "Preset5.sysex", cut);
+    cut.resize(cut.size() - 10);
+    Write(second / "Preset5.sysex", cut);
+    Write(second / "TonarchBackup.txt", {'x'});
 
+    const BackupDiff diff = DiffBackups(first, second);
+    EXPECT_EQ(diff.error, "");
     std::vector<std::string> lines;
-    for (const BackupChange& change : DiffBackups(first, second)) {
+    for (const BackupChange& change : diff.changes) {
         lines.push_back(std::string(BackupChangeWord(change.change)) + " " + change.file + " " +
-                        change.before + ">" + change.after);
+                        change.before + ">" + change.after + " " + change.reason);
     }
     EXPECT_THAT(
-        lines, ElementsAre("changed Preset1.sysex Bass:Old>Bass:Old", "removed Preset2.sysex Gone>",
-                           "added Preset3.sysex >New", "changed Preset4.sysex Renamed>Other Name"));
+        lines,
+        ElementsAre("not compared BankMap.sysex > a bank map, which the diff does not "
+                    "compare",
+                    "changed Preset1.sysex Bass:Old>Bass:Old ", "removed Preset2.sysex Gone> ",
+                    "added Preset3.sysex >New ", "changed Preset4.sysex Renamed>Other Name ",
+                    "not compared Preset5.sysex Cut> it is damaged"));
+}
+
+TEST_F(ImportTest, ABackupFolderThatCannotBeReadIsNoEmptyBackup) {
+    const auto first = folder.Path() / "first";
+    std::filesystem::create_directories(first);
+    Write(first / "Preset0.sysex", FileBytesOf(PresetDumpOf(NamedPreset("Pad:Same"), 0)));
+    const LockedFolder second(folder.Path() / "second");
+    if (!second.Locked()) {
+        GTEST_SKIP() << "this user reads every folder";
+    }
+    const BackupDiff diff = DiffBackups(first, second.Path());
+    EXPECT_THAT(diff.error, HasSubstr("cannot be read"));
+    EXPECT_THAT(diff.changes, IsEmpty()) << "not every object removed";
 }
 
 }  // namespace
