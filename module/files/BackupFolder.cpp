@@ -4,6 +4,8 @@
 #include <cctype>
 #include <system_error>
 
+#include "platform/Format.h"
+
 namespace tonarch {
 namespace {
 
@@ -73,6 +75,36 @@ bool HoldsBackupMarker(const fs::path& folder) {
     return FindFileIgnoringCase(folder, kBackupMarkerName).has_value();
 }
 
+bool HoldsFilesButNoBackup(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(folder, error) && !fs::is_empty(folder, error) && !error &&
+           !HoldsBackupMarker(folder);
+}
+
+bool IsBackupFileName(std::string_view name) {
+    if (SameIgnoringCase(name, kBackupMarkerName) || SameIgnoringCase(name, "BankMap.sysex")) {
+        return true;
+    }
+    constexpr std::string_view kEnding = ".sysex";
+    if (name.size() <= kEnding.size() ||
+        !SameIgnoringCase(name.substr(name.size() - kEnding.size()), kEnding)) {
+        return false;
+    }
+    // A kind's word and the object's number.
+    const std::string_view stem = name.substr(0, name.size() - kEnding.size());
+    const std::size_t numberAt = stem.find_last_not_of("0123456789") + 1;
+    if (numberAt == stem.size()) {
+        return false;
+    }
+    const std::string_view kind = stem.substr(0, numberAt);
+    for (const std::string_view word : {"Setup", "Preset", "Arp", "Tuning"}) {
+        if (SameIgnoringCase(kind, word)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> ListBackups(const fs::path& dataFolder) {
     std::vector<std::string> names;
     std::error_code error;
@@ -136,8 +168,13 @@ bool PartialBackupFolder::Commit(std::string& error) {
     if (!HoldsBackupMarker(target_)) {
         return MoveFilesInto(error);
     }
-    // The older backup steps aside and goes only once the new one is in its place.
+    // The older backup steps aside and goes only once the new one is in its place; what it
+    // held besides a backup's files (the user's) moves into the new one. An earlier run that
+    // could not move all of it left it aside: that goes into the older backup first.
     const fs::path replaced = HiddenSibling(target_, ".replaced");
+    if (fs::exists(replaced, code) && !KeepOtherFiles(replaced, error)) {
+        return false;
+    }
     fs::remove_all(replaced, code);
     fs::rename(target_, replaced, code);
     if (code) {
@@ -152,7 +189,39 @@ bool PartialBackupFolder::Commit(std::string& error) {
         return false;
     }
     committed_ = true;
+    if (!KeepOtherFiles(replaced, error)) {
+        // What could not be moved stays in the hidden folder rather than going with it.
+        return false;
+    }
     fs::remove_all(replaced, code);
+    return true;
+}
+
+bool PartialBackupFolder::KeepOtherFiles(const fs::path& replaced, std::string& error) {
+    std::vector<fs::path> others;
+    std::error_code code;
+    for (fs::directory_iterator it(replaced, code), end; !code && it != end; it.increment(code)) {
+        if (!IsBackupFileName(it->path().filename().string())) {
+            others.push_back(it->path());
+        }
+    }
+    if (code) {
+        error = Format("%s cannot be read: %s", replaced.string(), code.message());
+        return false;
+    }
+    for (const fs::path& other : others) {
+        // Nothing of the user's is replaced on the way.
+        if (fs::exists(fs::symlink_status(target_ / other.filename(), code))) {
+            code = std::make_error_code(std::errc::file_exists);
+        } else {
+            fs::rename(other, target_ / other.filename(), code);
+        }
+        if (code) {
+            error = Format("%s stays in %s: %s", other.filename().string(), replaced.string(),
+                           code.message());
+            return false;
+        }
+    }
     return true;
 }
 

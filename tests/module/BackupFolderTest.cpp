@@ -112,27 +112,53 @@ TEST_F(BackupFolderTest, AnUnfinishedBackupLeavesNothingAndAnOlderOneWhole) {
     EXPECT_EQ(Names(target), (std::vector<std::string>{"Old.sysex", "TonarchBackup.txt"}));
 }
 
-TEST_F(BackupFolderTest, ACompleteBackupReplacesAnOlderOneWhole) {
-    const fs::path target = Make(scratch.Path() / "nightly", {"TonarchBackup.txt", "Old.sysex"});
+TEST_F(BackupFolderTest, ACompleteBackupReplacesAnOlderOneWholeButNotTheUsersFiles) {
+    const fs::path target = Make(scratch.Path() / "nightly",
+                                 {"TonarchBackup.txt", "Preset5.sysex", "notes.txt", "Old.sysex"});
+    fs::create_directory(target / "pictures");
     PartialBackupFolder partial(target / "");  // a closing separator names the same folder
     std::string error;
     ASSERT_TRUE(partial.Begin(error)) << error;
     Make(partial.Path(), {"Setup0.sysex", "TonarchBackup.txt"});
     ASSERT_TRUE(partial.Commit(error)) << error;
-    EXPECT_EQ(Names(target), (std::vector<std::string>{"Setup0.sysex", "TonarchBackup.txt"}));
+    // The older backup's own files go with it; what the user put there stays.
+    EXPECT_EQ(Names(target),
+              (std::vector<std::string>{"Old.sysex", "Setup0.sysex", "TonarchBackup.txt",
+                                        "notes.txt", "pictures"}));
+    EXPECT_EQ(ReadText(target / "notes.txt"), "notes.txt");
     EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"nightly"}));
 }
 
+TEST_F(BackupFolderTest, BackupFileNamesAndFoldersOfOtherFiles) {
+    const std::pair<const char*, bool> names[] = {
+        {"Setup0.sysex", true},        {"setup63.SYSEX", true},     {"Preset511.sysex", true},
+        {"Arp0.sysex", true},          {"Tuning11.sysex", true},    {"BankMap.sysex", true},
+        {"bankmap.SYSEX", true},       {"TonarchBackup.txt", true}, {"Preset.sysex", false},
+        {"12.sysex", false},           {"Preset12.syx", false},     {"MyPreset12.sysex", false},
+        {"Preset12.sysex.bak", false}, {"notes.txt", false},        {"", false},
+    };
+    for (const auto& [name, own] : names) {
+        EXPECT_EQ(IsBackupFileName(name), own) << name;
+    }
+    EXPECT_FALSE(HoldsFilesButNoBackup(scratch.Path() / "missing"));
+    EXPECT_FALSE(HoldsFilesButNoBackup(Make(scratch.Path() / "empty", {})));
+    EXPECT_FALSE(HoldsFilesButNoBackup(Make(scratch.Path() / "backup", {"TonarchBackup.txt"})));
+    EXPECT_TRUE(HoldsFilesButNoBackup(Make(scratch.Path() / "mine", {"Preset12.sysex"})));
+    WriteText(scratch.Path() / "file", "a file");
+    EXPECT_FALSE(HoldsFilesButNoBackup(scratch.Path() / "file"));
+}
+
 TEST_F(BackupFolderTest, AFolderThatIsNoBackupKeepsItsOtherFiles) {
-    const fs::path target = Make(scratch.Path() / "mine", {"notes.txt", "setup0.sysex"});
+    const fs::path target =
+        Make(scratch.Path() / "mine", {"notes.txt", "setup0.sysex", "Setup1.sysex.bak"});
     PartialBackupFolder partial(target);
     std::string error;
     ASSERT_TRUE(partial.Begin(error)) << error;
     Make(partial.Path(), {"Setup0.sysex", "TonarchBackup.txt"});
     ASSERT_TRUE(partial.Commit(error)) << error;
     // The file of the same name in another case would have been restored instead.
-    EXPECT_EQ(Names(target),
-              (std::vector<std::string>{"Setup0.sysex", "TonarchBackup.txt", "notes.txt"}));
+    EXPECT_EQ(Names(target), (std::vector<std::string>{"Setup0.sysex", "Setup1.sysex.bak",
+                                                       "TonarchBackup.txt", "notes.txt"}));
     EXPECT_EQ(ReadText(target / "Setup0.sysex"), "Setup0.sysex");
     EXPECT_FALSE(fs::exists(partial.Path()));
 }
@@ -278,7 +304,7 @@ TEST_F(BackupDialogsTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserSaysSo) {
     const BackupDialogAnswer fresh = AcceptBackupDialog(scratch.Path(), " new ");
     EXPECT_TRUE(fresh.closes);
     EXPECT_EQ(fresh.folder, scratch.Path() / "new");
-    EXPECT_TRUE(AcceptBackupDialog(scratch.Path(), "plain").closes);
+    EXPECT_EQ(fresh.into, ModuleBackup::Into::kEmptyOrBackup);
     EXPECT_TRUE(messages.Shown().empty());
 
     messages.Answer(kButtonNo);
@@ -293,6 +319,26 @@ TEST_F(BackupDialogsTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(messages.Shown()[0].type & kMessageBoxButtonsMask, kMessageBoxYesNo);
 
     EXPECT_FALSE(AcceptBackupDialog(scratch.Path(), "../up").closes);
+}
+
+TEST_F(BackupDialogsTest, AFolderOfOtherFilesIsWrittenIntoOnlyWhenTheUserSaysSo) {
+    Make(scratch.Path() / "plain", {"notes.txt"});
+    messages.Answer(kButtonNo);
+    const BackupDialogAnswer kept = AcceptBackupDialog(scratch.Path(), "plain");
+    EXPECT_FALSE(kept.closes);
+    EXPECT_EQ(kept.folder, std::nullopt);
+    messages.Answer(kButtonYes);
+    const BackupDialogAnswer agreed = AcceptBackupDialog(scratch.Path(), "plain");
+    EXPECT_TRUE(agreed.closes);
+    EXPECT_EQ(agreed.folder, scratch.Path() / "plain");
+    EXPECT_EQ(agreed.into, ModuleBackup::Into::kAnyFolder);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[0].text,
+              "The folder " + (scratch.Path() / "plain").string() +
+                  " holds files and is no backup. Write the backup into it? Files of the same "
+                  "names as the backup's are replaced; the others stay.");
+    EXPECT_EQ(messages.Shown()[0].type & kMessageBoxButtonsMask, kMessageBoxYesNo);
+    EXPECT_EQ(ReadText(scratch.Path() / "plain" / "notes.txt"), "notes.txt");
 }
 
 TEST_F(BackupDialogsTest, RestoreOffersBackupsAndSwitchesForTheFilesTheyHold) {
