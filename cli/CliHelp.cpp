@@ -266,7 +266,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 29> kHelpCom
      "usage: tonarch-cli restore FOLDER [--only KINDS]\n"
      "Writes a backup back into the module: the kinds the backup holds (or those of --only)\n"
      "that the module has. The module keeps its device id, current setup and edit buffer,\n"
-     "kept in .FOLDER.partial when the port is lost, as for backup.\n"},
+     "kept in Kept/TIME in the data folder while the run changes the module, as for backup.\n"},
     {"doctor",
      "usage: tonarch-cli doctor [--quick] [--apply] [--json]\n"
      "Tests the MIDI link to the module with requests that change nothing on it: who answers\n"

@@ -8,6 +8,7 @@
 #include "catalogue/ModuleCapabilities.h"
 #include "module/files/BackupFolder.h"
 #include "module/librarian/BackupDialogs.h"
+#include "module/librarian/KeptPutBack.h"
 #include "module/librarian/SupportInformation.h"
 #include "platform/TextCodec.h"
 #include "platform/UserMessages.h"
@@ -176,6 +177,47 @@ TEST_F(BackupFolderTest, ANewBackupIsMovedIntoPlaceAndAFileInTheWayStopsIt) {
     ASSERT_TRUE(blocked.Begin(error)) << error;
     EXPECT_FALSE(blocked.Commit(error));
     EXPECT_EQ(ReadText(scratch.Path() / "file"), "in the way");
+}
+
+TEST(KeptPutBackTest, EachRunHasAFolderOfItsOwnWhoseCommandsCanBePastedAsTheyStand) {
+    ScratchFolder scratch;
+    const fs::path data = scratch.Path() / "My Data";
+    const std::vector<std::uint8_t> bytes{0xF0, 0x18, 0x0F, 0x00, 0x55, 0x10, 0xF7};
+    const DumpList preset{MakeByteBlock(bytes)};
+    fs::path empty;
+    KeptPutBack kept;
+    std::string error;
+    {
+        KeptPutBack nothing;
+        ASSERT_TRUE(kept.Begin(data, 1'800'000'000, error)) << error;
+        ASSERT_TRUE(nothing.Begin(data, 1'800'000'000, error)) << error;
+        EXPECT_EQ(kept.Folder().parent_path(), data / "Kept");
+        EXPECT_EQ(nothing.Folder().string(), kept.Folder().string() + "-2");
+        ASSERT_TRUE(nothing.Write("the restore from /b", {}, {}, error)) << error;
+        empty = nothing.Folder();
+    }
+    EXPECT_FALSE(fs::exists(empty)) << "nothing to keep";
+
+    ASSERT_TRUE(kept.Write("the backup into /b", {}, preset, error)) << error;
+    EXPECT_TRUE(fs::exists(kept.Folder() / "EditPreset.sysex"));
+    EXPECT_FALSE(fs::exists(kept.Folder() / "CurrentSetup.sysex"));
+    const std::string summary = kept.Summary();
+    EXPECT_EQ(summary.rfind("The module's edit preset from before the backup into /b (", 0), 0u)
+        << summary;
+    EXPECT_NE(summary.find("is kept in " + kept.Folder().string() +
+                           ": put it back with tonarch-cli preset put '" +
+                           (kept.Folder() / "EditPreset.sysex").string() +
+                           "' --to edit, then remove that folder."),
+              std::string::npos)
+        << summary;
+    EXPECT_EQ(KeptPutBack::NoteIn(kept.Folder()), summary);
+    kept.SetFailure("the module no longer answers");
+    EXPECT_EQ(KeptPutBack::NoteIn(kept.Folder()),
+              summary +
+                  " The backup into /b ended without putting them back: the module no "
+                  "longer answers.");
+    EXPECT_TRUE(kept.Remove());
+    EXPECT_TRUE(fs::is_empty(data / "Kept"));
 }
 
 TEST(BackupMarkerTest, IsUtf16LittleEndianAfterItsMarkWithLineFeedsOnly) {

@@ -271,6 +271,23 @@ TEST_F(BackupTest, AFolderOfTheUsersFilesIsWrittenIntoOnlyWhenTheUserAgreedAndKe
     EXPECT_TRUE(fs::exists(folder / "more notes.txt"));
 }
 
+// An earlier version kept the module's own setup in the backup's hidden folder after a lost
+// port: it is named until the user removes it, and a backup that would make that folder afresh
+// waits for it.
+TEST_F(BackupTest, ASetupAnEarlierVersionKeptBesideTheBackupIsNotLost) {
+    const fs::path hidden = DataFolder() / ".nightly.partial";
+    folder = DataFolder() / "nightly";
+    fs::create_directories(hidden);
+    std::ofstream(hidden / "CurrentSetup.sysex") << "the user's setup";
+    std::ofstream(hidden / "PutBack.txt") << "The port was lost: put it back.\n";
+    EXPECT_EQ(ModuleBackup::KeptPutBackNotes(),
+              std::vector<std::string>{"The port was lost: put it back."});
+    EXPECT_FALSE(Run(true, kPresetsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "the start");
+    EXPECT_NE(proteus->Backup().StopReason().find(hidden.string()), std::string::npos);
+    EXPECT_EQ(ReadBytes(hidden / "CurrentSetup.sysex").size(), 16u);
+}
+
 TEST_F(BackupTest, RestoreFindsFilesWhateverTheirCase) {
     ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StoppedAt();
     fs::rename(folder / "Preset3.sysex", folder / "preset3.SYSEX");
