@@ -47,6 +47,11 @@ void CliConsole::Error(std::string_view what) {
     err_.flush();
 }
 
+void CliConsole::Note(std::string_view text) {
+    err_ << kCliProgramName << ": note: " << OneLine(text) << '\n';
+    err_.flush();
+}
+
 void CliConsole::ErrorWithDetail(std::string_view what) {
     DrainLog();
     std::string detail;
@@ -70,9 +75,8 @@ void CliConsole::WriteNotes() {
         notes.swap(boxes_);
     }
     for (const std::string& note : notes) {
-        err_ << kCliProgramName << ": note: " << OneLine(note) << '\n';
+        Note(note);
     }
-    err_.flush();
 }
 
 std::string CliConsole::Detail() const {

@@ -26,6 +26,8 @@ public:
 
     // "tonarch-cli: what" on err, one line.
     void Error(std::string_view what);
+    // "tonarch-cli: note: text" on err, one line.
+    void Note(std::string_view text);
     // Error with the detail of the last box or warning: "what: detail".
     void ErrorWithDetail(std::string_view what);
     // The boxes not used for an error, as "tonarch-cli: note: ..." lines.

@@ -230,11 +230,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 29> kHelpCom
      "marks a complete backup. FOLDER is a name in the data folder, or a path when it holds\n"
      "a '/'. KINDS is a comma-separated list of setups, presets, arps, tunings, bankmap\n"
      "(default: all the module has). An existing backup is kept unless --overwrite; it stays\n"
-     "whole until the new one is complete. --list lists the backups in the data folder\n"
-     "(a folder that cannot be read is named, and the exit status is 1).\n"
+     "whole until the new one is complete. A folder of other files is written into only with\n"
+     "--overwrite, which replaces only files of the backup's names. --list lists the backups\n"
+     "in the data folder (a folder that cannot be read is named, and the exit status is 1).\n"
      "The module keeps its device id, current setup and edit buffer, or the run says it\n"
-     "could not. A run that loses the port keeps them in .FOLDER.partial beside FOLDER with\n"
-     "a note of how to put them back, shown at every connection until that folder is gone.\n"},
+     "could not. While a backup or restore runs they are kept in Kept/TIME in the data\n"
+     "folder with a note of how to put them back; the folder goes once they are back, and a\n"
+     "command that talks to the module names every one an interrupted run left.\n"},
     {"library",
      "usage: tonarch-cli library import FOLDER\n"
      "       tonarch-cli library find [TEXT] [--kind KIND] [--category NAME] [--rom ID]\n"
@@ -272,7 +274,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 29> kHelpCom
      "usage: tonarch-cli restore FOLDER [--only KINDS]\n"
      "Writes a backup back into the module: the kinds the backup holds (or those of --only)\n"
      "that the module has. The module keeps its device id, current setup and edit buffer,\n"
-     "kept in .FOLDER.partial when the port is lost, as for backup.\n"},
+     "kept in Kept/TIME in the data folder while the run changes the module, as for backup.\n"},
     {"doctor",
      "usage: tonarch-cli doctor [--quick] [--apply] [--json]\n"
      "Tests the MIDI link to the module with requests that change nothing on it: who answers\n"

@@ -2,9 +2,6 @@
 
 #include <ostream>
 
-#include "cli/CliConsole.h"
-#include "cli/CliHelp.h"
-
 namespace tonarch {
 
 namespace {
@@ -17,12 +14,6 @@ void CliProgress::Clear() {
         err_.flush();
         drawn_.clear();
     }
-}
-
-void CliProgress::OnPutBackNeeded(const std::string& note) {
-    Clear();
-    err_ << kCliProgramName << ": note: " << OneLine(note) << '\n';
-    err_.flush();
 }
 
 void CliProgress::OnProgressStart(int minimum, int maximum, const std::string& text) {

@@ -21,9 +21,6 @@ public:
     void OnProgressText(const std::string& text) override;
     void OnProgressStep() override;
     void OnProgressEnd() override;
-    // A backup or restore that lost the port left a note: written as a note line at each
-    // connection until the user puts the module's setup back.
-    void OnPutBackNeeded(const std::string& note) override;
 
 private:
     struct Level {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "application/ApplicationStartup.h"
 #include "application/ConfigurationFileName.h"
@@ -13,6 +14,7 @@
 #include "emulator/ModuleProfile.h"
 #include "midi/MidiDevices.h"
 #include "midi/RtMidiBackend.h"
+#include "module/librarian/ModuleBackup.h"
 #include "module/link/Proteus.h"
 #include "platform/Format.h"
 #include "platform/SettingsStore.h"
@@ -171,6 +173,11 @@ std::optional<int> CliSession::FindDevice(bool input, const std::string& name) {
 }
 
 bool CliSession::ChoosePorts(CliPorts& ports) {
+    if (!std::exchange(keptCopiesNamed_, true)) {
+        for (const std::string& note : ModuleBackup::KeptPutBackNotes()) {
+            console_.Note(note);
+        }
+    }
     auto [input, output] = ConfiguredDevices();
     const auto configured = std::pair{input, output};
     if (options_.virtualProfile) {

@@ -75,6 +75,9 @@ public:
     // the editor falls back to it.
     std::pair<int, int> ConfiguredDevices();
     // The devices and device id of this run. False, reported, when a device is not there.
+    // Every command that talks to the module comes here first: the copies of the module's own
+    // setup and edit preset that an interrupted backup or restore left are named then, once a
+    // run, as notes.
     bool ChoosePorts(CliPorts& ports);
     // How long a reply may take: --timeout, else the option LongTimeout.
     std::uint32_t ResponseTimeout();
@@ -105,6 +108,7 @@ private:
     std::uint32_t configuredDeviceId_ = 0;
     bool otherModule_ = false;
     bool restoreAfterRun_ = false;
+    bool keptCopiesNamed_ = false;
 };
 
 }  // namespace tonarch

@@ -111,6 +111,13 @@ int Run(CommandContext& context, bool isBackup) {
         context.console.Error(Format("a backup exists at %s (--overwrite replaces it)", shown));
         return kCliFailed;
     }
+    if (isBackup && HoldsFilesButNoBackup(folder) && !request.overwrite) {
+        context.console.Error(
+            Format("%s holds files and is no backup (--overwrite writes the "
+                   "backup into it, replacing only files of its names)",
+                   shown));
+        return kCliFailed;
+    }
     if (!isBackup && !exists) {
         context.console.Error(Format("no backup at %s", shown));
         return kCliFailed;
@@ -129,7 +136,10 @@ int Run(CommandContext& context, bool isBackup) {
     bool done = false;
     {
         NoToQuestions answers(context.console);
-        done = proteus.Backup().BackupModule(folder, isBackup, kinds);
+        done =
+            proteus.Backup().BackupModule(folder, isBackup, kinds,
+                                          request.overwrite ? ModuleBackup::Into::kAnyFolder
+                                                            : ModuleBackup::Into::kEmptyOrBackup);
     }
     connection.Progress().Clear();
     if (!done) {
@@ -137,17 +147,16 @@ int Run(CommandContext& context, bool isBackup) {
         const std::string what =
             Format("%s at %s", StringText(isBackup ? kTextBackupFailed : kTextRestoreFailed),
                    run.StoppedAt());
-        // The box of the step that failed says more than the run's own warning.
+        // The box of the step that failed says more than the run's own warning; the run's
+        // reason then still says where the module's own setup is kept when it was not put back.
         if (context.console.Detail() == run.StopWarning()) {
             context.console.WriteNotes();
             context.console.Error(what + ": " + run.StopReason());
         } else {
             context.console.ErrorWithDetail(what);
-        }
-        // What the module was left with, when the run could not put it back as it was.
-        if (!run.PutBackNotice().empty() &&
-            run.StopReason().find(run.PutBackNotice()) == std::string::npos) {
-            context.console.Error(run.PutBackNotice());
+            if (!run.PutBackNotice().empty()) {
+                context.console.Error(run.PutBackNotice());
+            }
         }
         return kCliFailed;
     }

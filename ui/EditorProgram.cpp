@@ -28,6 +28,7 @@
 #include "ui/keyboard/KeyboardWidget.h"
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/mappings/TreeDialogWindow.h"
+#include "windows/librarian/KeptCopiesNotice.h"
 
 namespace tonarch {
 namespace {
@@ -114,7 +115,11 @@ int RunEditor(int argc, char** argv, const EditorStarted& started) {
             window.show();
             DrainWithQt(document.Module().Window(), window);
             DrainWithQt(document.Alternate().Window(), window);
-            QTimer::singleShot(0, &window, [&document] { document.NewDocument(); });
+            QTimer::singleShot(0, &window, [&window, &document] {
+                // Named before the connection, which the user may want to use to put them back.
+                ShowKeptCopies(&window, DataFolder());
+                document.NewDocument();
+            });
             if (!arguments.fileToLoad.empty()) {
                 window.LoadWhenConnected(arguments.fileToLoad);
             }

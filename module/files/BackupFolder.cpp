@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "module/files/FolderListing.h"
+#include "platform/Format.h"
 
 namespace tonarch {
 namespace {
@@ -86,6 +87,36 @@ bool HoldsBackupMarker(const fs::path& folder, std::string* unreadable) {
     return FindFileIgnoringCase(folder, kBackupMarkerName, unreadable).has_value();
 }
 
+bool HoldsFilesButNoBackup(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(folder, error) && !fs::is_empty(folder, error) && !error &&
+           !HoldsBackupMarker(folder);
+}
+
+bool IsBackupFileName(std::string_view name) {
+    if (SameIgnoringCase(name, kBackupMarkerName) || SameIgnoringCase(name, "BankMap.sysex")) {
+        return true;
+    }
+    constexpr std::string_view kEnding = ".sysex";
+    if (name.size() <= kEnding.size() ||
+        !SameIgnoringCase(name.substr(name.size() - kEnding.size()), kEnding)) {
+        return false;
+    }
+    // A kind's word and the object's number.
+    const std::string_view stem = name.substr(0, name.size() - kEnding.size());
+    const std::size_t numberAt = stem.find_last_not_of("0123456789") + 1;
+    if (numberAt == stem.size()) {
+        return false;
+    }
+    const std::string_view kind = stem.substr(0, numberAt);
+    for (const std::string_view word : {"Setup", "Preset", "Arp", "Tuning"}) {
+        if (SameIgnoringCase(kind, word)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> ListBackups(const fs::path& dataFolder, std::string* unreadable) {
     std::vector<std::string> names;
     const FolderListing listing = ListFolder(dataFolder);
@@ -154,8 +185,13 @@ bool PartialBackupFolder::Commit(std::string& error) {
         }
         return MoveFilesInto(error);
     }
-    // The older backup steps aside and goes only once the new one is in its place.
+    // The older backup steps aside and goes only once the new one is in its place; what it
+    // held besides a backup's files (the user's) moves into the new one. An earlier run that
+    // could not move all of it left it aside: that goes into the older backup first.
     const fs::path replaced = HiddenSibling(target_, ".replaced");
+    if (fs::exists(replaced, code) && !KeepOtherFiles(replaced, error)) {
+        return false;
+    }
     fs::remove_all(replaced, code);
     fs::rename(target_, replaced, code);
     if (code) {
@@ -170,7 +206,40 @@ bool PartialBackupFolder::Commit(std::string& error) {
         return false;
     }
     committed_ = true;
+    if (!KeepOtherFiles(replaced, error)) {
+        // What could not be moved stays in the hidden folder rather than going with it.
+        return false;
+    }
     fs::remove_all(replaced, code);
+    return true;
+}
+
+bool PartialBackupFolder::KeepOtherFiles(const fs::path& replaced, std::string& error) {
+    std::vector<fs::path> others;
+    const FolderListing listing = ListFolder(replaced);
+    if (!listing.error.empty()) {
+        error = listing.error;
+        return false;
+    }
+    for (const fs::directory_entry& entry : listing.entries) {
+        if (!IsBackupFileName(entry.path().filename().string())) {
+            others.push_back(entry.path());
+        }
+    }
+    std::error_code code;
+    for (const fs::path& other : others) {
+        // Nothing of the user's is replaced on the way.
+        if (fs::exists(fs::symlink_status(target_ / other.filename(), code))) {
+            code = std::make_error_code(std::errc::file_exists);
+        } else {
+            fs::rename(other, target_ / other.filename(), code);
+        }
+        if (code) {
+            error = Format("%s stays in %s: %s", other.filename().string(), replaced.string(),
+                           code.message());
+            return false;
+        }
+    }
     return true;
 }
 

@@ -27,6 +27,14 @@ std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem:
 // Whether folder holds the marker (in any case); a folder that cannot be read as above.
 bool HoldsBackupMarker(const std::filesystem::path& folder, std::string* unreadable = nullptr);
 
+// Whether folder is a folder that holds something but not the marker: a backup into it would
+// write among files of the user's own.
+bool HoldsFilesButNoBackup(const std::filesystem::path& folder);
+
+// Whether a backup writes files of this name (in any case): "Setup3.sysex", "Preset511.sysex",
+// "Arp0.sysex", "Tuning11.sysex", "BankMap.sysex" and the marker.
+bool IsBackupFileName(std::string_view name);
+
 // The backups in the data folder: the names of its sub-folders (not beginning with ".") that
 // hold the marker, in the order the file system lists them. The data folder or a sub-folder that
 // cannot be read is logged and, with unreadable given, told there.
@@ -52,16 +60,19 @@ public:
     const std::filesystem::path& Path() const { return partial_; }
     const std::filesystem::path& Target() const { return target_; }
 
-    // Moves the finished backup into place. An older backup there is replaced whole (it stays
-    // until the new one is in place); a folder there that is no backup keeps its other files and
-    // takes the backup's files one by one, the marker last. False, with error set, when the
-    // backup could not be put in place; an older backup is then left as it was.
+    // Moves the finished backup into place. An older backup there is replaced (it stays whole
+    // until the new one is in place), keeping what it held besides a backup's files; a folder
+    // there that is no backup keeps its other files and takes the backup's files one by one, the
+    // marker last, replacing only files of the same names (in any case). False, with error set,
+    // when the backup could not be put in place; an older backup is then left as it was.
     bool Commit(std::string& error);
     // Leaves the hidden folder in place when this ends: it holds what the user still needs.
     void Keep() { kept_ = true; }
 
 private:
     bool MoveFilesInto(std::string& error);
+    // Moves what the older backup held besides a backup's files into the new one.
+    bool KeepOtherFiles(const std::filesystem::path& replaced, std::string& error);
 
     std::filesystem::path target_;
     std::filesystem::path partial_;

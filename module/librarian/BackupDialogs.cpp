@@ -4,6 +4,7 @@
 #include "catalogue/ModuleCapabilities.h"
 #include "module/files/BackupFolder.h"
 #include "module/link/ModuleTexts.h"
+#include "platform/Format.h"
 #include "platform/UserMessages.h"
 #include "services/ShowMessage.h"
 
@@ -49,7 +50,16 @@ BackupDialogAnswer AcceptBackupDialog(const std::filesystem::path& dataFolder,
                     kTextBackupExists) == kButtonNo) {
         return {};
     }
-    return {true, folder};
+    if (!HoldsFilesButNoBackup(folder)) {
+        return {true, folder};
+    }
+    // The string table has no text for a folder of the user's own files.
+    if (GetUserMessages().Show(nullptr, "Tonarch",
+                               Format(kWriteIntoFolderQuestion, folder.string()),
+                               kMessageBoxYesNo | kMessageBoxIconExclamation) != kButtonYes) {
+        return {};
+    }
+    return {true, folder, ModuleBackup::Into::kAnyFolder};
 }
 
 std::optional<std::vector<std::string>> RestoreDialogChoices(

@@ -40,10 +40,17 @@ BackupSwitches BackupDialogSwitches(std::uint32_t capabilities);
 struct BackupDialogAnswer {
     bool closes = false;                          // false: the dialog stays open
     std::optional<std::filesystem::path> folder;  // set when the backup goes ahead
+    // kAnyFolder when the user agreed to write into a folder of other files.
+    ModuleBackup::Into into = ModuleBackup::Into::kEmptyOrBackup;
 };
+// The question asked before a backup is written into a folder of other files.
+inline constexpr const char* kWriteIntoFolderQuestion =
+    "The folder %s holds files and is no backup. Write the backup into it? Files of the same "
+    "names as the backup's are replaced; the others stay.";
 // The name is checked (CheckedBackupName); a refused name keeps the dialog open. The folder is
 // the data folder + the name; when it already holds a backup, message 150 asks whether to
-// overwrite it, and No keeps the dialog open.
+// overwrite it, and when it holds other files, kWriteIntoFolderQuestion asks whether to write
+// into it; No keeps the dialog open.
 BackupDialogAnswer AcceptBackupDialog(const std::filesystem::path& dataFolder,
                                       std::string_view typedName);
 

@@ -2,6 +2,7 @@
 // with the edit preset and current setup put back at the end.
 #include "module/librarian/ModuleBackup.h"
 
+#include <ctime>
 #include <system_error>
 #include <vector>
 
@@ -71,11 +72,16 @@ std::string ModuleBackup::StopWarning() const {
 bool ModuleBackup::Stop(const std::string& where, const std::string& why) {
     stoppedAt_ = where;
     stopReason_ = why;
+    // Once the run could not put the module's own setup back, every stop says where it is.
+    if (!putBackNotice_.empty() && why.find(putBackNotice_) == std::string::npos) {
+        stopReason_ += "; " + putBackNotice_;
+    }
     TONARCH_LOG(kLogWarning, "%s", StopWarning());
     return false;
 }
 
-bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKinds wanted) {
+bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKinds wanted,
+                                Into into) {
     stoppedAt_.clear();
     stopReason_.clear();
     putBackNotice_.clear();
@@ -99,18 +105,22 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
         kinds.arps = false;
     }
 
-    // What an earlier run that lost the port kept there is the only copy of the user's setup:
-    // nothing may replace it before it is put back.
-    const fs::path keptAt = PartialBackupFolder::PathFor(folder);
-    if (!KeptPutBack::NoteIn(keptAt).empty()) {
-        return Stop("the start", Format("the module's own current setup is still kept in %s: put "
-                                        "it back as its %s says, then remove the folder",
-                                        keptAt.string(), KeptPutBack::kNoteFile));
-    }
     // A backup is written beside its folder and moved into place only when complete.
     std::optional<PartialBackupFolder> partial;
     fs::path work = folder;
     if (isBackup) {
+        // The user's own files are no business of a backup unless the user said so.
+        if (into == Into::kEmptyOrBackup && HoldsFilesButNoBackup(folder)) {
+            return Stop("the folder", Format("it holds files and no %s", kBackupMarkerName));
+        }
+        // An earlier version kept the module's own setup in the backup's hidden folder after a
+        // lost port; making that folder afresh would lose the only copy.
+        const fs::path hidden = PartialBackupFolder::PathFor(folder);
+        if (!KeptPutBack::NoteIn(hidden).empty()) {
+            return Stop("the start", Format("the module's own current setup is still kept in %s: "
+                                            "put it back as its %s says, then remove the folder",
+                                            hidden.string(), KeptPutBack::kNoteFile));
+        }
         partial.emplace(folder);
         std::string error;
         if (!partial->Begin(error)) {
@@ -133,33 +143,53 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
                           (kinds.bankMap ? 1 : 0);
         StackedProgress progress(link_, true, 0, total, "%s",
                                  isBackup ? "Backing Up Module" : "Restoring Backup");
+        // The copies the run puts back live on disk until the module holds them again: a run
+        // that stops part way, a module switched off or a program that dies leaves them there.
+        KeptPutBack kept;
+        std::string keptError;
+        if (!kept.Begin(DataFolder(), std::time(nullptr), keptError)) {
+            return Stop("the start",
+                        Format("the module's current setup and edit preset cannot "
+                               "be kept in %s: %s",
+                               (DataFolder() / KeptPutBack::kKeptFolder).string(), keptError));
+        }
         AutoRestoreSetupAndPreset guard({link_, data_, parts_.dumps, parts_.otherDumps});
         if (!guard.Take(kinds.setups) && !link_.TestUI()) {
             return Stop("the start", "the edit preset or current setup could not be read");
+        }
+        const std::string job =
+            (isBackup ? "the backup into " : "the restore from ") + folder.string();
+        if (!kept.Write(job, guard.SavedSetup(), guard.SavedPreset(), keptError)) {
+            return Stop("the start", Format("the module's current setup and edit preset cannot "
+                                            "be kept in %s: %s",
+                                            kept.Folder().string(), keptError));
         }
         lastSetupDump_ = guard.SavedSetup();
         // Error replies from before the run are none of its business.
         link_.TakeUnclaimedErrors();
         const bool done = RunKinds(work, isBackup, kinds, progress, *user);
         const bool putBack = guard.PutBack();
-        if (!putBack) {
-            putBackNotice_ = guard.Failure();
-            if (guard.PortLost() && !lastStaged_.empty() && !guard.SavedSetup().empty()) {
-                // A backup keeps them in its own hidden folder, a restore in the same one beside
-                // the backup.
-                KeepPutBack(PartialBackupFolder::PathFor(folder), guard.SavedSetup(),
-                            guard.SavedPreset());
-                if (partial) {
-                    partial->Keep();
-                }
+        if (putBack) {
+            kept.Remove();
+        } else {
+            std::string failure = guard.Failure();
+            if (guard.PortLost() && !lastStaged_.empty()) {
+                failure += Format("; its current setup is now %s", lastStaged_);
             }
+            kept.SetFailure(failure);
+            putBackNotice_ = Format("%s. %s", failure, kept.Summary());
+            TONARCH_LOG(kLogWarning, "%s", putBackNotice_);
         }
         if (!done) {
+            if (!putBack) {
+                // Where the run stopped, and where the module's own setup is now.
+                Stop(stoppedAt_, stopReason_);
+            }
             return false;
         }
         if (!isBackup) {
             if (!putBack) {
-                return Stop("the end", guard.Failure());
+                return Stop("the end", putBackNotice_);
             }
             // One last round trip: an error reply to what was put back has come by its end.
             if (!RoundTrip()) {
@@ -189,22 +219,8 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
     return true;
 }
 
-void ModuleBackup::KeepPutBack(const fs::path& keptFolder, const DumpList& setup,
-                               const DumpList& preset) {
-    const auto note = KeptPutBack::Write(keptFolder, setup, preset, lastStaged_);
-    if (note) {
-        lastKeptFolder_ = keptFolder;
-    }
-    putBackNotice_ = note ? *note
-                          : Format(
-                                "The port was lost: the module's current setup is now %s, and "
-                                "the one it had could not be kept",
-                                lastStaged_);
-    TONARCH_LOG(kLogWarning, "%s", putBackNotice_);
-}
-
-std::vector<std::string> ModuleBackup::KeptPutBackNotes() const {
-    return KeptPutBack::Notes(DataFolder(), lastKeptFolder_);
+std::vector<std::string> ModuleBackup::KeptPutBackNotes() {
+    return KeptPutBack::Notes(DataFolder());
 }
 
 bool ModuleBackup::RunKinds(const fs::path& folder, bool isBackup, BackupKinds kinds,

@@ -43,11 +43,21 @@ public:
     ModuleBackup(ModuleLink& link, ProteusData& data, MidiDevices& devices, Parts parts)
         : link_(link), data_(data), devices_(devices), parts_(parts) {}
 
+    // Which folders a backup may be written into.
+    enum class Into {
+        // A new or empty folder, or an older backup (which the new one replaces).
+        kEmptyOrBackup,
+        // Also a folder of other files, which the user agreed to write into: only files of the
+        // backup's own names are replaced there.
+        kAnyFolder,
+    };
     // Backs up the module's user memory into folder, or restores it from there: the kinds asked
     // for whose capability the module has. A backup is complete only with its marker
-    // "TonarchBackup.txt"; the module's current setup and edit preset are put back however it
-    // ends. False, logged, on the first step that fails (StoppedAt and StopReason say which).
-    bool BackupModule(const std::filesystem::path& folder, bool isBackup, BackupKinds kinds);
+    // "TonarchBackup.txt"; the module's current setup and edit preset are kept in the data
+    // folder's "Kept" folder while the run changes the module, and put back however it ends.
+    // False, logged, on the first step that fails (StoppedAt and StopReason say which).
+    bool BackupModule(const std::filesystem::path& folder, bool isBackup, BackupKinds kinds,
+                      Into into = Into::kEmptyOrBackup);
     // The module, its ROMs, the program's options and the MIDI devices, as one text.
     std::string SupportInformation();
     // Where the last run stopped ("Preset 37", "the marker") and why ("its download failed");
@@ -56,13 +66,12 @@ public:
     const std::string& StopReason() const { return stopReason_; }
     std::string StopWarning() const;
     // When the run could not leave the module on its device id with its current setup and edit
-    // preset as they were: what it was left with and, after a lost port, where its own setup is
-    // kept and how to put it back. Empty otherwise.
+    // preset as they were: what it was left with, where its own are kept and how to put them
+    // back. Empty otherwise.
     const std::string& PutBackNotice() const { return putBackNotice_; }
-    // The notes of runs that lost the port and kept the module's current setup beside their
-    // backup (in the data folder, or where this object's last run kept it), until the user
-    // removes them.
-    std::vector<std::string> KeptPutBackNotes() const;
+    // The notes of the copies that runs left in the data folder without putting them back,
+    // until the user removes them.
+    static std::vector<std::string> KeptPutBackNotes();
 
 private:
     enum class Type { kSetup, kPreset, kArp, kTuning, kBankMap };
@@ -97,9 +106,6 @@ private:
     void StoreDescription(const Object& object, const std::string& comment);
     void RefreshName(const Object& object, const DumpList& dump, const OleProps& info);
     bool Stop(const std::string& where, const std::string& why);
-    // After a lost port: keeps the guard's copies beside the backup and says so.
-    void KeepPutBack(const std::filesystem::path& keptFolder, const DumpList& setup,
-                     const DumpList& preset);
 
     ModuleLink& link_;
     ProteusData& data_;
@@ -112,7 +118,6 @@ private:
     // The setup the run last loaded into the module's current setup ("Setup 37", "the setup of
     // Setup37.sysex"); empty while it loaded none.
     std::string lastStaged_;
-    std::filesystem::path lastKeptFolder_;
     // The current setup as last downloaded (at first the one kept to put back).
     DumpList lastSetupDump_;
 };

@@ -109,9 +109,6 @@ bool Proteus::RunConnectSequence() {
     UpdateBeatDataCache();
     initialised_ = true;
     ForEachListener([](ProteusEvents& listener) { listener.OnModuleConnected(); });
-    for (const std::string& note : backup_.KeptPutBackNotes()) {
-        ForEachListener([&note](ProteusEvents& listener) { listener.OnPutBackNeeded(note); });
-    }
     DistributeBasicChannel();
     return true;
 }

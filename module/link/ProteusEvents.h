@@ -21,10 +21,6 @@ public:
     // The connection is being made or was lost: a view that shows it (the main window's title
     // and status bar) shows it again.
     virtual void OnConnectionStateChanged() {}
-    // Told after OnModuleConnected, once for each backup or restore that lost the port and left
-    // the module on one of its setups: note says what the module holds and how to put back what
-    // it held (a window shows it to the user).
-    virtual void OnPutBackNeeded(const std::string& note) { (void)note; }
 };
 
 // The module's data.

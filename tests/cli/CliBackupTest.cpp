@@ -55,6 +55,16 @@ protected:
     void TearDown() override { SetVirtualModuleHooks({}); }
 
     fs::path Data() const { return folder.Path() / "data"; }
+    // The folders runs kept the module's own current setup and edit preset in.
+    std::vector<fs::path> KeptCopies() const {
+        std::vector<fs::path> kept;
+        std::error_code error;
+        for (fs::directory_iterator it(Data() / "Kept", error), end; !error && it != end;
+             it.increment(error)) {
+            kept.push_back(it->path());
+        }
+        return kept;
+    }
 
     Bytes memory;
     bool scramble = false;
@@ -165,7 +175,7 @@ TEST_F(CliMovedSetupTest, ABackupThatCannotFindTheModuleAgainSaysSo) {
                                       "found on the port"));
 }
 
-TEST_F(CliBackupTest, ABackupThatLosesThePortSaysWhatTheModuleHoldsAndAgainWhenItIsBack) {
+TEST_F(CliBackupTest, ABackupThatLosesThePortNamesTheKeptCopiesThenAndAtEveryLaterCommand) {
     ASSERT_EQ(Run({"identify"}).status, kCliOk);
     const Bytes before = memory;
     // The port goes once the module sent stored setup 3 and answered the copy of setup 4 into
@@ -182,23 +192,58 @@ TEST_F(CliBackupTest, ABackupThatLosesThePortSaysWhatTheModuleHoldsAndAgainWhenI
     const CliResult lost = Run({"backup", "nightly", "--only", "setups"});
     withPort = {};
     EXPECT_EQ(lost.status, kCliFailed);
-    const fs::path kept = Data() / ".nightly.partial" / "CurrentSetup.sysex";
-    const std::string putBack = "tonarch-cli setup put " + kept.string() + " --adopt-device-id";
+    const std::vector<fs::path> kept = KeptCopies();
+    ASSERT_EQ(kept.size(), 1u);
+    const fs::path setup = kept[0] / "CurrentSetup.sysex";
+    const fs::path preset = kept[0] / "EditPreset.sysex";
+    const std::string putSetup = "tonarch-cli setup put " + setup.string() + " --adopt-device-id";
+    const std::string putPreset = "tonarch-cli preset put " + preset.string() + " --to edit";
     EXPECT_THAT(lost.err, HasSubstr("Backup of module data failed at Setup 4"));
     EXPECT_THAT(lost.err, HasSubstr("current setup is now Setup 4"));
-    EXPECT_THAT(lost.err, HasSubstr(putBack));
+    EXPECT_THAT(lost.err, HasSubstr(kept[0].string() + ":"));
+    EXPECT_THAT(lost.err, HasSubstr(putSetup));
+    EXPECT_THAT(lost.err, HasSubstr(putPreset));
 
-    // Every connection says it until the folder is gone.
+    // Every command that talks to the module names them, before its own work, until the folder
+    // is gone; one that does not talk to the module says nothing of them.
     const CliResult back = Run({"identify"});
     EXPECT_EQ(back.status, kCliOk) << back.err;
-    EXPECT_THAT(back.err, HasSubstr("tonarch-cli: note: The port was lost: the module's current "
-                                    "setup is now Setup 4"));
-    EXPECT_THAT(back.err, HasSubstr(putBack));
-    const CliResult put = Run({"setup", "put", kept.string(), "--adopt-device-id"});
-    EXPECT_EQ(put.status, kCliOk) << put.err;
+    ASSERT_EQ(Lines(back.err).size(), 1u) << back.err;
+    EXPECT_THAT(back.err, HasSubstr("tonarch-cli: note: The module's current setup and edit "
+                                    "preset from before the backup into " +
+                                    (Data() / "nightly").string()));
+    EXPECT_THAT(back.err, HasSubstr(putSetup));
+    EXPECT_THAT(back.err, HasSubstr(putPreset));
+    EXPECT_THAT(back.err, HasSubstr("the port was lost"));
+    EXPECT_EQ(Run({"backup", "--list"}).err, "");
+    // The commands the note gives put the module back as it was.
+    const CliResult setupPut = Run({"setup", "put", setup.string(), "--adopt-device-id"});
+    EXPECT_EQ(setupPut.status, kCliOk) << setupPut.err;
+    const CliResult presetPut = Run({"preset", "put", preset.string(), "--to", "edit"});
+    EXPECT_EQ(presetPut.status, kCliOk) << presetPut.err;
     EXPECT_EQ(memory, before);
-    fs::remove_all(kept.parent_path());
+    fs::remove_all(kept[0]);
     EXPECT_EQ(Run({"identify"}).err, "");
+}
+
+TEST_F(CliBackupTest, AFolderOfOtherFilesIsWrittenIntoOnlyWithOverwriteAndKeepsThem) {
+    const fs::path mine = Data() / "mine";
+    fs::create_directories(mine);
+    std::ofstream(mine / "notes.txt") << "mine";
+    std::ofstream(mine / "Preset12.sysex") << "a preset of my own";
+    const CliResult refused = Run({"backup", "mine", "--only", "presets"});
+    EXPECT_EQ(refused.status, kCliFailed);
+    ASSERT_EQ(Lines(refused.err).size(), 1u) << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr(mine.string() + " holds files and is no backup"));
+    EXPECT_THAT(refused.err, HasSubstr("--overwrite"));
+    EXPECT_EQ(fs::file_size(mine / "Preset12.sysex"), 18u);
+    EXPECT_FALSE(fs::exists(mine / "TonarchBackup.txt"));
+
+    const CliResult written = Run({"backup", "mine", "--only", "presets", "--overwrite"});
+    ASSERT_EQ(written.status, kCliOk) << written.err;
+    EXPECT_TRUE(fs::exists(mine / "TonarchBackup.txt"));
+    EXPECT_NE(fs::file_size(mine / "Preset12.sysex"), 18u);
+    EXPECT_EQ(fs::file_size(mine / "notes.txt"), 4u);
 }
 
 TEST_F(CliBackupTest, WrongFoldersKindsAndOptionsAreUsageErrors) {

@@ -421,20 +421,26 @@ void ExpectFilesUnchangedOrMeant(const FolderFiles& before, const FolderFiles& m
 
 namespace {
 
-// A run that lost the port keeps the module's own current setup and edit preset, with a note,
-// in the backup's hidden folder, beside what it had written of the backup: those are taken out
-// of files once checked, and the user must have been told where they are.
-void TakeKeptPutBack(FolderFiles& files, const FolderFiles& meant, const std::string& told) {
+// A run that could not put the module's own current setup and edit preset back leaves them, with
+// a note, in a folder of the data folder's "Kept" folder: those are taken out of files once
+// checked, and the user must have been told where they are.
+void TakeKeptPutBack(FolderFiles& files, const std::string& told) {
     std::set<std::string> keptFolders;
     for (const auto& [name, contents] : files) {
         const fs::path path(name);
-        if (path.filename() == "PutBack.txt") {
+        if (path.parent_path().parent_path().filename() == "Kept") {
             keptFolders.insert(path.parent_path().string());
-            EXPECT_EQ(contents, told + "\n") << "the kept note is not what the user was told";
         }
     }
     for (const std::string& folder : keptFolders) {
+        EXPECT_NE(told.find(folder + ":"), std::string::npos)
+            << "the user was not told of " << folder << ": " << told;
         EXPECT_TRUE(files.count(folder + "/CurrentSetup.sysex")) << folder;
+        EXPECT_TRUE(files.count(folder + "/EditPreset.sysex")) << folder;
+        const auto note = files.find(folder + "/PutBack.txt");
+        EXPECT_TRUE(note != files.end() &&
+                    note->second.find("--adopt-device-id") != std::string::npos)
+            << folder << " holds no note of how to put them back";
         for (auto it = files.begin(); it != files.end();) {
             const fs::path path(it->first);
             if (path.parent_path().string() != folder) {
@@ -442,13 +448,9 @@ void TakeKeptPutBack(FolderFiles& files, const FolderFiles& meant, const std::st
                 continue;
             }
             const std::string file = path.filename().string();
-            const bool kept =
-                file == "PutBack.txt" || file == "CurrentSetup.sysex" || file == "EditPreset.sysex";
-            // What the backup had written by then is whole: as the fault-free run wrote it.
-            const auto written =
-                meant.find((path.parent_path().parent_path() / "backup" / file).string());
-            EXPECT_TRUE(kept || (written != meant.end() && written->second == it->second))
-                << it->first << " is neither kept nor a whole file of the backup";
+            EXPECT_TRUE(file == "PutBack.txt" || file == "CurrentSetup.sysex" ||
+                        file == "EditPreset.sysex")
+                << it->first << " is no kept copy";
             it = files.erase(it);
         }
     }
@@ -513,8 +515,8 @@ void FaultCheck::RunWithFault(const Operation& operation, Fault fault, std::size
     }
     // Each file is as it was or as the fault-free run left it: none half-written, none left over.
     FolderFiles filesAfter = Files();
-    if (!ok && fault == Fault::kDisconnect) {
-        TakeKeptPutBack(filesAfter, baseline.filesAfter, cached->Backup().PutBackNotice());
+    if (!ok) {
+        TakeKeptPutBack(filesAfter, cached->Backup().PutBackNotice());
     }
     ExpectFilesUnchangedOrMeant(filesBefore, baseline.filesAfter, filesAfter,
                                 operation.keepsWhatCame);

@@ -8,6 +8,7 @@
 #include "catalogue/ModuleCapabilities.h"
 #include "module/files/BackupFolder.h"
 #include "module/librarian/BackupDialogs.h"
+#include "module/librarian/KeptPutBack.h"
 #include "module/librarian/SupportInformation.h"
 #include "platform/TextCodec.h"
 #include "platform/UserMessages.h"
@@ -113,27 +114,53 @@ TEST_F(BackupFolderTest, AnUnfinishedBackupLeavesNothingAndAnOlderOneWhole) {
     EXPECT_EQ(Names(target), (std::vector<std::string>{"Old.sysex", "TonarchBackup.txt"}));
 }
 
-TEST_F(BackupFolderTest, ACompleteBackupReplacesAnOlderOneWhole) {
-    const fs::path target = Make(scratch.Path() / "nightly", {"TonarchBackup.txt", "Old.sysex"});
+TEST_F(BackupFolderTest, ACompleteBackupReplacesAnOlderOneWholeButNotTheUsersFiles) {
+    const fs::path target = Make(scratch.Path() / "nightly",
+                                 {"TonarchBackup.txt", "Preset5.sysex", "notes.txt", "Old.sysex"});
+    fs::create_directory(target / "pictures");
     PartialBackupFolder partial(target / "");  // a closing separator names the same folder
     std::string error;
     ASSERT_TRUE(partial.Begin(error)) << error;
     Make(partial.Path(), {"Setup0.sysex", "TonarchBackup.txt"});
     ASSERT_TRUE(partial.Commit(error)) << error;
-    EXPECT_EQ(Names(target), (std::vector<std::string>{"Setup0.sysex", "TonarchBackup.txt"}));
+    // The older backup's own files go with it; what the user put there stays.
+    EXPECT_EQ(Names(target),
+              (std::vector<std::string>{"Old.sysex", "Setup0.sysex", "TonarchBackup.txt",
+                                        "notes.txt", "pictures"}));
+    EXPECT_EQ(ReadText(target / "notes.txt"), "notes.txt");
     EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"nightly"}));
 }
 
+TEST_F(BackupFolderTest, BackupFileNamesAndFoldersOfOtherFiles) {
+    const std::pair<const char*, bool> names[] = {
+        {"Setup0.sysex", true},        {"setup63.SYSEX", true},     {"Preset511.sysex", true},
+        {"Arp0.sysex", true},          {"Tuning11.sysex", true},    {"BankMap.sysex", true},
+        {"bankmap.SYSEX", true},       {"TonarchBackup.txt", true}, {"Preset.sysex", false},
+        {"12.sysex", false},           {"Preset12.syx", false},     {"MyPreset12.sysex", false},
+        {"Preset12.sysex.bak", false}, {"notes.txt", false},        {"", false},
+    };
+    for (const auto& [name, own] : names) {
+        EXPECT_EQ(IsBackupFileName(name), own) << name;
+    }
+    EXPECT_FALSE(HoldsFilesButNoBackup(scratch.Path() / "missing"));
+    EXPECT_FALSE(HoldsFilesButNoBackup(Make(scratch.Path() / "empty", {})));
+    EXPECT_FALSE(HoldsFilesButNoBackup(Make(scratch.Path() / "backup", {"TonarchBackup.txt"})));
+    EXPECT_TRUE(HoldsFilesButNoBackup(Make(scratch.Path() / "mine", {"Preset12.sysex"})));
+    WriteText(scratch.Path() / "file", "a file");
+    EXPECT_FALSE(HoldsFilesButNoBackup(scratch.Path() / "file"));
+}
+
 TEST_F(BackupFolderTest, AFolderThatIsNoBackupKeepsItsOtherFiles) {
-    const fs::path target = Make(scratch.Path() / "mine", {"notes.txt", "setup0.sysex"});
+    const fs::path target =
+        Make(scratch.Path() / "mine", {"notes.txt", "setup0.sysex", "Setup1.sysex.bak"});
     PartialBackupFolder partial(target);
     std::string error;
     ASSERT_TRUE(partial.Begin(error)) << error;
     Make(partial.Path(), {"Setup0.sysex", "TonarchBackup.txt"});
     ASSERT_TRUE(partial.Commit(error)) << error;
     // The file of the same name in another case would have been restored instead.
-    EXPECT_EQ(Names(target),
-              (std::vector<std::string>{"Setup0.sysex", "TonarchBackup.txt", "notes.txt"}));
+    EXPECT_EQ(Names(target), (std::vector<std::string>{"Setup0.sysex", "Setup1.sysex.bak",
+                                                       "TonarchBackup.txt", "notes.txt"}));
     EXPECT_EQ(ReadText(target / "Setup0.sysex"), "Setup0.sysex");
     EXPECT_FALSE(fs::exists(partial.Path()));
 }
@@ -151,6 +178,47 @@ TEST_F(BackupFolderTest, ANewBackupIsMovedIntoPlaceAndAFileInTheWayStopsIt) {
     ASSERT_TRUE(blocked.Begin(error)) << error;
     EXPECT_FALSE(blocked.Commit(error));
     EXPECT_EQ(ReadText(scratch.Path() / "file"), "in the way");
+}
+
+TEST(KeptPutBackTest, EachRunHasAFolderOfItsOwnWhoseCommandsCanBePastedAsTheyStand) {
+    ScratchFolder scratch;
+    const fs::path data = scratch.Path() / "My Data";
+    const std::vector<std::uint8_t> bytes{0xF0, 0x18, 0x0F, 0x00, 0x55, 0x10, 0xF7};
+    const DumpList preset{MakeByteBlock(bytes)};
+    fs::path empty;
+    KeptPutBack kept;
+    std::string error;
+    {
+        KeptPutBack nothing;
+        ASSERT_TRUE(kept.Begin(data, 1'800'000'000, error)) << error;
+        ASSERT_TRUE(nothing.Begin(data, 1'800'000'000, error)) << error;
+        EXPECT_EQ(kept.Folder().parent_path(), data / "Kept");
+        EXPECT_EQ(nothing.Folder().string(), kept.Folder().string() + "-2");
+        ASSERT_TRUE(nothing.Write("the restore from /b", {}, {}, error)) << error;
+        empty = nothing.Folder();
+    }
+    EXPECT_FALSE(fs::exists(empty)) << "nothing to keep";
+
+    ASSERT_TRUE(kept.Write("the backup into /b", {}, preset, error)) << error;
+    EXPECT_TRUE(fs::exists(kept.Folder() / "EditPreset.sysex"));
+    EXPECT_FALSE(fs::exists(kept.Folder() / "CurrentSetup.sysex"));
+    const std::string summary = kept.Summary();
+    EXPECT_EQ(summary.rfind("The module's edit preset from before the backup into /b (", 0), 0u)
+        << summary;
+    EXPECT_NE(summary.find("is kept in " + kept.Folder().string() +
+                           ": put it back with tonarch-cli preset put '" +
+                           (kept.Folder() / "EditPreset.sysex").string() +
+                           "' --to edit, then remove that folder."),
+              std::string::npos)
+        << summary;
+    EXPECT_EQ(KeptPutBack::NoteIn(kept.Folder()), summary);
+    kept.SetFailure("the module no longer answers");
+    EXPECT_EQ(KeptPutBack::NoteIn(kept.Folder()),
+              summary +
+                  " The backup into /b ended without putting them back: the module no "
+                  "longer answers.");
+    EXPECT_TRUE(kept.Remove());
+    EXPECT_TRUE(fs::is_empty(data / "Kept"));
 }
 
 TEST(BackupMarkerTest, IsUtf16LittleEndianAfterItsMarkWithLineFeedsOnly) {
@@ -279,7 +347,7 @@ TEST_F(BackupDialogsTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserSaysSo) {
     const BackupDialogAnswer fresh = AcceptBackupDialog(scratch.Path(), " new ");
     EXPECT_TRUE(fresh.closes);
     EXPECT_EQ(fresh.folder, scratch.Path() / "new");
-    EXPECT_TRUE(AcceptBackupDialog(scratch.Path(), "plain").closes);
+    EXPECT_EQ(fresh.into, ModuleBackup::Into::kEmptyOrBackup);
     EXPECT_TRUE(messages.Shown().empty());
 
     messages.Answer(kButtonNo);
@@ -294,6 +362,26 @@ TEST_F(BackupDialogsTest, AnExistingBackupIsOverwrittenOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(messages.Shown()[0].type & kMessageBoxButtonsMask, kMessageBoxYesNo);
 
     EXPECT_FALSE(AcceptBackupDialog(scratch.Path(), "../up").closes);
+}
+
+TEST_F(BackupDialogsTest, AFolderOfOtherFilesIsWrittenIntoOnlyWhenTheUserSaysSo) {
+    Make(scratch.Path() / "plain", {"notes.txt"});
+    messages.Answer(kButtonNo);
+    const BackupDialogAnswer kept = AcceptBackupDialog(scratch.Path(), "plain");
+    EXPECT_FALSE(kept.closes);
+    EXPECT_EQ(kept.folder, std::nullopt);
+    messages.Answer(kButtonYes);
+    const BackupDialogAnswer agreed = AcceptBackupDialog(scratch.Path(), "plain");
+    EXPECT_TRUE(agreed.closes);
+    EXPECT_EQ(agreed.folder, scratch.Path() / "plain");
+    EXPECT_EQ(agreed.into, ModuleBackup::Into::kAnyFolder);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[0].text,
+              "The folder " + (scratch.Path() / "plain").string() +
+                  " holds files and is no backup. Write the backup into it? Files of the same "
+                  "names as the backup's are replaced; the others stay.");
+    EXPECT_EQ(messages.Shown()[0].type & kMessageBoxButtonsMask, kMessageBoxYesNo);
+    EXPECT_EQ(ReadText(scratch.Path() / "plain" / "notes.txt"), "notes.txt");
 }
 
 TEST_F(BackupDialogsTest, RestoreOffersBackupsAndSwitchesForTheFilesTheyHold) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "emulator/VirtualModule.h"
 #include "module/files/BackupFolder.h"
 #include "platform/AtomicFile.h"
+#include "platform/Folders.h"
 #include "platform/OleProps.h"
 #include "platform/TextCodec.h"
 #include "protocol/SysExFields.h"
@@ -119,6 +121,18 @@ protected:
         return dumps;
     }
 
+    // The folders the runs kept the module's own current setup and edit preset in.
+    std::vector<fs::path> KeptCopies() const {
+        std::vector<fs::path> kept;
+        std::error_code error;
+        for (fs::directory_iterator it(DataFolder() / "Kept", error), end; !error && it != end;
+             it.increment(error)) {
+            kept.push_back(it->path());
+        }
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    }
+
     ScratchFolder scratch;
     fs::path folder;
     ProgressTrigger trigger;
@@ -188,6 +202,92 @@ TEST_F(BackupTest, RestoreBringsAScrambledUserBankBackWithItsNames) {
     EXPECT_EQ(trigger.texts.front(), "Restoring Preset 0");
 }
 
+TEST_F(BackupTest, TheModulesOwnCopiesAreOnDiskWhileTheRunChangesItAndGoOnceTheyAreBack) {
+    for (const bool isBackup : {true, false}) {
+        SCOPED_TRACE(isBackup ? "backup" : "restore");
+        std::vector<fs::path> during;
+        Bytes preset;
+        std::string note;
+        std::vector<std::string> notesDuring;
+        trigger.At(isBackup ? "Backing Up Preset 3" : "Restoring Preset 3", [&] {
+            during = KeptCopies();
+            if (during.size() == 1) {
+                preset = ReadBytes(during[0] / "EditPreset.sysex");
+                const Bytes text = ReadBytes(during[0] / "PutBack.txt");
+                note.assign(text.begin(), text.end());
+            }
+            notesDuring = ModuleBackup::KeptPutBackNotes();
+        });
+        ASSERT_TRUE(Run(isBackup, kPresetsOnly)) << proteus->Backup().StopWarning();
+        ASSERT_EQ(during.size(), 1u);
+        EXPECT_EQ(during[0].parent_path(), DataFolder() / "Kept");
+        // The first preset dump of the run is the edit buffer it keeps.
+        ASSERT_FALSE(PresetDumpsSent().empty());
+        EXPECT_EQ(preset, PresetDumpsSent()[0]);
+        EXPECT_NE(note.find("tonarch-cli preset put " + (during[0] / "EditPreset.sysex").string() +
+                            " --to edit"),
+                  std::string::npos)
+            << note;
+        // A run that is still going is no interrupted one.
+        EXPECT_TRUE(notesDuring.empty());
+        EXPECT_TRUE(KeptCopies().empty());
+    }
+}
+
+TEST_F(BackupTest, ARunWhoseCopiesCannotBeKeptDoesNotStart) {
+    fs::create_directories(DataFolder());
+    std::ofstream(DataFolder() / "Kept") << "a file in the way";
+    EXPECT_FALSE(Run(true, kPresetsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "the start");
+    EXPECT_NE(proteus->Backup().StopReason().find((DataFolder() / "Kept").string()),
+              std::string::npos)
+        << proteus->Backup().StopReason();
+    EXPECT_TRUE(port->Traffic().Received().empty());
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(BackupTest, AFolderOfTheUsersFilesIsWrittenIntoOnlyWhenTheUserAgreedAndKeepsThem) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "notes.txt") << "mine";
+    std::ofstream(folder / "preset12.SYSEX") << "an older copy of the same preset";
+    EXPECT_FALSE(Run(true, kPresetsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "the folder");
+    EXPECT_TRUE(port->Traffic().Received().empty());
+    EXPECT_EQ(ReadBytes(folder / "preset12.SYSEX").size(), 32u);
+
+    ASSERT_TRUE(
+        proteus->Backup().BackupModule(folder, true, kPresetsOnly, ModuleBackup::Into::kAnyFolder))
+        << proteus->Backup().StopWarning();
+    EXPECT_TRUE(HoldsBackupMarker(folder));
+    EXPECT_EQ(ReadBytes(folder / "notes.txt"), (Bytes{'m', 'i', 'n', 'e'}));
+    // The file of one of the backup's names in another case is the same object: replaced.
+    EXPECT_TRUE(fs::exists(folder / "Preset12.sysex"));
+    EXPECT_FALSE(fs::exists(folder / "preset12.SYSEX"));
+
+    // A later backup replaces that backup, and what the user put there stays.
+    std::ofstream(folder / "more notes.txt") << "also mine";
+    ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StopWarning();
+    EXPECT_EQ(ReadBytes(folder / "notes.txt"), (Bytes{'m', 'i', 'n', 'e'}));
+    EXPECT_TRUE(fs::exists(folder / "more notes.txt"));
+}
+
+// An earlier version kept the module's own setup in the backup's hidden folder after a lost
+// port: it is named until the user removes it, and a backup that would make that folder afresh
+// waits for it.
+TEST_F(BackupTest, ASetupAnEarlierVersionKeptBesideTheBackupIsNotLost) {
+    const fs::path hidden = DataFolder() / ".nightly.partial";
+    folder = DataFolder() / "nightly";
+    fs::create_directories(hidden);
+    std::ofstream(hidden / "CurrentSetup.sysex") << "the user's setup";
+    std::ofstream(hidden / "PutBack.txt") << "The port was lost: put it back.\n";
+    EXPECT_EQ(ModuleBackup::KeptPutBackNotes(),
+              std::vector<std::string>{"The port was lost: put it back."});
+    EXPECT_FALSE(Run(true, kPresetsOnly));
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "the start");
+    EXPECT_NE(proteus->Backup().StopReason().find(hidden.string()), std::string::npos);
+    EXPECT_EQ(ReadBytes(hidden / "CurrentSetup.sysex").size(), 16u);
+}
+
 TEST_F(BackupTest, RestoreFindsFilesWhateverTheirCase) {
     ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StoppedAt();
     fs::rename(folder / "Preset3.sysex", folder / "preset3.SYSEX");
@@ -248,6 +348,18 @@ TEST_P(BackupFaultTest, StopsThereAndLeavesTheModuleAndTheOlderBackupAsTheyWere)
     if (fault.portWorks) {
         Settle();
         EXPECT_EQ(EditBuffer(), editBefore);
+        EXPECT_TRUE(KeptCopies().empty()) << "the edit buffer was put back";
+    } else {
+        // Only the edit buffer was taken (no setups take part): it stays on disk, named.
+        const std::vector<fs::path> kept = KeptCopies();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(fs::exists(kept[0] / "EditPreset.sysex"));
+        EXPECT_FALSE(fs::exists(kept[0] / "CurrentSetup.sysex"));
+        EXPECT_NE(proteus->Backup().StopWarning().find(kept[0].string() + ":"), std::string::npos)
+            << proteus->Backup().StopWarning();
+        EXPECT_NE(proteus->Backup().StopWarning().find((kept[0] / "EditPreset.sysex").string() +
+                                                       " --to edit"),
+                  std::string::npos);
     }
 }
 
@@ -534,71 +646,75 @@ TEST_F(MovedSetupBackupTest, AModuleThatCannotBeFoundAgainIsSaidSo) {
 namespace tonarch {
 namespace {
 
-// The notes the module object passes on at a connection.
-class PutBackNotes : public ProteusEvents {
-public:
-    void OnPutBackNeeded(const std::string& note) override { notes.push_back(note); }
-    std::vector<std::string> notes;
-};
-
 // A run that loses the port while a setup of its own is the module's current one.
 struct LostPortCase {
     const char* name;
     bool isBackup;
     const char* armedAt;
-    const char* staged;  // what the note says the module holds
+    const char* staged;  // what the notice says the module holds
 };
 
 class LostPortBackupTest : public WholeBackupTest,
                            public ::testing::WithParamInterface<LostPortCase> {
 protected:
-    void TearDown() override {
-        proteus->RemoveListener(&heard);
-        WholeBackupTest::TearDown();
-    }
     // The same module object, as the editor's document keeps it when the port comes back.
-    void ReconnectHearingNotes() {
+    void Reconnect() {
         proteus->ClosePort();
-        proteus->AddListener(&heard);
         ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
         Settle();
         ASSERT_TRUE(proteus->IsUsable());
     }
-
-    PutBackNotes heard;
 };
 
-TEST_P(LostPortBackupTest, KeepsTheCurrentSetupBesideTheBackupAndSaysSoWhenThePortComesBack) {
+TEST_P(LostPortBackupTest, LeavesTheCurrentSetupAndEditPresetKeptAndNamedUntilTheUserPutsThemBack) {
     const LostPortCase& lost = GetParam();
     if (!lost.isBackup) {
         ASSERT_TRUE(Run(true, kSetupsOnly)) << proteus->Backup().StopWarning();
     }
+    ASSERT_TRUE(KeptCopies().empty());
     trigger.At(lost.armedAt,
                [&] { port->WithFaults([](FaultPlan& faults) { faults.DisconnectAfter(1); }); });
     EXPECT_FALSE(Run(lost.isBackup, kSetupsOnly));
-    // The first setup dump of the run is the current setup it kept to put back.
+    // The first setup dump and the first preset dump of the run are the ones it kept.
     const std::vector<Bytes> setups = SentStartingWith(ModulePrefix(ProteusCommand::kSetupDump));
+    const std::vector<Bytes> presets = PresetDumpsSent();
     ASSERT_FALSE(setups.empty());
-    const fs::path kept = scratch.Path() / ".nightly.partial";
-    EXPECT_EQ(ReadBytes(kept / "CurrentSetup.sysex"), setups[0]);
-    EXPECT_TRUE(fs::exists(kept / "EditPreset.sysex"));
-    const std::string note = proteus->Backup().PutBackNotice();
-    EXPECT_NE(note.find(std::string("is now ") + lost.staged), std::string::npos) << note;
-    EXPECT_NE(note.find((kept / "CurrentSetup.sysex").string() + " --adopt-device-id"),
+    ASSERT_FALSE(presets.empty());
+    const std::vector<fs::path> kept = KeptCopies();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(kept[0] / "CurrentSetup.sysex"), setups[0]);
+    EXPECT_EQ(ReadBytes(kept[0] / "EditPreset.sysex"), presets[0]);
+    const std::string putBack = "tonarch-cli setup put " +
+                                (kept[0] / "CurrentSetup.sysex").string() +
+                                " --adopt-device-id and tonarch-cli preset put " +
+                                (kept[0] / "EditPreset.sysex").string() + " --to edit";
+    // The note in the folder says what they are, which run kept them and how to put them back.
+    const Bytes note = ReadBytes(kept[0] / "PutBack.txt");
+    const std::string text(note.begin(), note.end());
+    EXPECT_NE(text.find(lost.isBackup ? "before the backup into " + folder.string()
+                                      : "before the restore from " + folder.string()),
               std::string::npos)
-        << note;
-    EXPECT_FALSE(HoldsBackupMarker(kept));
+        << text;
+    EXPECT_NE(text.find(putBack), std::string::npos) << text;
+    EXPECT_NE(text.find("the port was lost"), std::string::npos) << text;
+    // Every failure the user sees names the folder.
+    const std::string notice = proteus->Backup().PutBackNotice();
+    EXPECT_NE(notice.find(std::string("is now ") + lost.staged), std::string::npos) << notice;
+    EXPECT_NE(notice.find(putBack), std::string::npos) << notice;
+    EXPECT_NE(proteus->Backup().StopWarning().find(notice), std::string::npos)
+        << proteus->Backup().StopWarning();
+    EXPECT_EQ(ModuleBackup::KeptPutBackNotes().size(), 1u);
+    EXPECT_NE(ModuleBackup::KeptPutBackNotes()[0].find(putBack), std::string::npos);
 
-    ReconnectHearingNotes();
-    EXPECT_EQ(heard.notes, std::vector<std::string>{note});
-    // Another run would replace the only copy of the user's setup: it refuses to start.
-    const Bytes keptSetup = ReadBytes(kept / "CurrentSetup.sysex");
-    EXPECT_FALSE(Run(lost.isBackup, kSetupsOnly));
-    EXPECT_EQ(proteus->Backup().StoppedAt(), "the start");
-    EXPECT_EQ(ReadBytes(kept / "CurrentSetup.sysex"), keptSetup);
-    // Once the user put the setup back and removed the folder, nothing more is said.
-    fs::remove_all(kept);
-    EXPECT_TRUE(proteus->Backup().KeptPutBackNotes().empty());
+    // Each run keeps its own: another run is not held up, and leaves the earlier copy alone.
+    Reconnect();
+    const Bytes keptSetup = ReadBytes(kept[0] / "CurrentSetup.sysex");
+    EXPECT_TRUE(Run(lost.isBackup, kSetupsOnly)) << proteus->Backup().StopWarning();
+    EXPECT_EQ(KeptCopies(), kept);
+    EXPECT_EQ(ReadBytes(kept[0] / "CurrentSetup.sysex"), keptSetup);
+    // Once the user put them back and removed the folder, nothing more is said.
+    fs::remove_all(kept[0]);
+    EXPECT_TRUE(ModuleBackup::KeptPutBackNotes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, LostPortBackupTest,

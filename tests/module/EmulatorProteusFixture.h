@@ -9,7 +9,9 @@
 #include "emulator/ModuleProfile.h"
 #include "emulator/PairAttachment.h"
 #include "emulator/VirtualModulePort.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScopedSettingsFile.h"
+#include "support/ScratchFolder.h"
 
 namespace tonarch {
 
@@ -19,6 +21,8 @@ protected:
     static constexpr std::uint8_t kDevice = 0x10;
 
     void SetUp() override {
+        // A backup or restore keeps the module's own setup in the data folder: never the user's.
+        dataEnvironment.Set("TONARCH_DATA_DIR", (dataScratch.Path() / "data").string());
         backend = std::make_shared<VirtualMidiBackend>(clock);
         pair = backend->AddPair("Virtual Module");
         devices.AddBackend(backend);
@@ -71,6 +75,8 @@ protected:
     }
 
     ScopedSettingsFile settings;
+    ScratchFolder dataScratch;
+    ScopedEnvironment dataEnvironment;
     ManualClock clock;
     MidiDevices devices;
     std::shared_ptr<VirtualMidiBackend> backend;

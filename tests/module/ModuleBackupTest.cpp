@@ -10,6 +10,7 @@
 #include "module/librarian/ModuleBackup.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusProtocol.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 
 namespace tonarch {
@@ -24,13 +25,17 @@ struct BackedUpModule {
 
 class ModuleBackupTest : public ::testing::Test {
 protected:
-    ModuleBackupTest() { SetUserMessages(&boxes); }
+    ModuleBackupTest() {
+        SetUserMessages(&boxes);
+        environment.Set("TONARCH_DATA_DIR", (scratch.Path() / "data").string());
+    }
     ~ModuleBackupTest() override { SetUserMessages(nullptr); }
 
     std::filesystem::path Folder() const { return scratch.Path() / "backup"; }
 
     ScriptedUserMessages boxes;
     ScratchFolder scratch;
+    ScopedEnvironment environment;
     BackedUpModule source;
 };
 

@@ -4,9 +4,11 @@
 
 #include <fstream>
 
+#include "module/librarian/KeptPutBack.h"
 #include "platform/UserMessages.h"
 #include "support/ScratchFolder.h"
 #include "windows/backupmodule/BackupModuleDlg.h"
+#include "windows/librarian/KeptCopiesNotice.h"
 #include "windows/restorebackup/RestoreBackupDlg.h"
 
 namespace tonarch {
@@ -58,6 +60,71 @@ TEST_F(BackupWindowsTest, OverAnOlderBackupNoKeepsTheDialogOpen) {
     dialog.SetName("Morning");
     EXPECT_TRUE(dialog.Accept());
     EXPECT_EQ(messages.Shown().size(), 2u);
+}
+
+TEST_F(BackupWindowsTest, IntoAFolderOfOtherFilesNoKeepsTheDialogOpenAndYesWritesIntoIt) {
+    fs::create_directories(scratch.Path() / "Evening");
+    std::ofstream(scratch.Path() / "Evening" / "notes.txt") << "mine";
+    BackupModuleDlg dialog(scratch.Path(), 0x0F00);
+    dialog.SetName("Evening");
+    messages.Answer(kButtonNo);
+    EXPECT_FALSE(dialog.Accept());
+    messages.Answer(kButtonYes);
+    EXPECT_TRUE(dialog.Accept());
+    EXPECT_EQ(dialog.Into(), ModuleBackup::Into::kAnyFolder);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_NE(messages.Shown()[0].text.find("holds files and is no backup"), std::string::npos);
+    dialog.SetName("Morning");
+    EXPECT_TRUE(dialog.Accept());
+    EXPECT_EQ(dialog.Into(), ModuleBackup::Into::kEmptyOrBackup);
+}
+
+// What an interrupted backup or restore kept, as the editor names it at its start.
+TEST_F(BackupWindowsTest, AtTheStartTheCopiesAnInterruptedRunLeftAreNamedWithTheirCommands) {
+    const fs::path data = scratch.Path() / "data";
+    ShowKeptCopies(nullptr, data);
+    EXPECT_TRUE(messages.Shown().empty());
+
+    const std::vector<std::uint8_t> setupBytes{0xF0, 0x18, 0x0F, 0x00, 0x55, 0x1C, 0xF7};
+    const std::vector<std::uint8_t> presetBytes{0xF0, 0x18, 0x0F, 0x00, 0x55, 0x10, 0xF7};
+    const DumpList setup{MakeByteBlock(setupBytes)};
+    const DumpList preset{MakeByteBlock(presetBytes)};
+    fs::path left;
+    {
+        KeptPutBack interrupted;
+        std::string error;
+        ASSERT_TRUE(interrupted.Begin(data, 1'800'000'000, error)) << error;
+        ASSERT_TRUE(
+            interrupted.Write("the restore from /home/me/Tonarch/Evening", setup, preset, error))
+            << error;
+        left = interrupted.Folder();
+    }  // the program ended before the put-back
+    // A run still going is no interrupted one.
+    KeptPutBack running;
+    std::string error;
+    ASSERT_TRUE(running.Begin(data, 1'800'000'000, error)) << error;
+    ASSERT_TRUE(running.Write("the backup into /home/me/Tonarch/Night", setup, preset, error));
+    // An earlier version kept one beside its backup.
+    fs::create_directories(data / ".Old.partial");
+    std::ofstream(data / ".Old.partial" / "PutBack.txt") << "The port was lost: put it back.\n";
+
+    messages.Answer(kButtonOk);
+    ShowKeptCopies(nullptr, data);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    const std::string text = messages.Shown()[0].text;
+    EXPECT_NE(text.find("from before the restore from /home/me/Tonarch/Evening"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("tonarch-cli setup put " + (left / "CurrentSetup.sysex").string() +
+                        " --adopt-device-id"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(
+        text.find("tonarch-cli preset put " + (left / "EditPreset.sysex").string() + " --to edit"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("The port was lost: put it back."), std::string::npos) << text;
+    EXPECT_EQ(text.find("/home/me/Tonarch/Night"), std::string::npos) << text;
+    EXPECT_EQ(KeptCopiesNotice({}), "");
 }
 
 TEST_F(BackupWindowsTest, ASwitchTheModuleCannotUseStaysOff) {

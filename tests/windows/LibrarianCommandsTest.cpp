@@ -14,6 +14,7 @@
 #include "emulator/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"
 #include "module/files/SysExFile.h"
+#include "platform/Folders.h"
 #include "protocol/PresetDumpCodec.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"
@@ -495,6 +496,34 @@ TEST_F(LibrarianCommandsTest, BackupThenRestoreThroughTheDialogs) {
     dialogs.restore = {};
     EXPECT_FALSE(commands->Restore());
     EXPECT_EQ(messages.Shown().back().text, "No backups were found to restore");
+}
+
+TEST_F(LibrarianCommandsTest, ABackupThatLosesThePortSaysWhereTheModulesEditPresetIsKept) {
+    dialogs.backup = [this](BackupModuleDlg& dialog) {
+        dialog.SetName("Evening");
+        for (const std::size_t kind : {0u, 2u, 3u, 4u}) {
+            dialog.SetSwitch(kind, false);
+        }
+        // A few presets in: the edit buffer was taken and cannot be put back.
+        port->WithFaults([](emulator::FaultPlan& faults) { faults.DisconnectAfter(40); });
+        return dialog.Accept();
+    };
+    for (int box = 0; box < 4; ++box) {
+        messages.Answer(kButtonOk);
+    }
+    EXPECT_FALSE(commands->Backup());
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(DataFolder() / "Kept")) {
+        kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_FALSE(messages.Shown().empty());
+    const std::string shown = messages.Shown().back().text;
+    EXPECT_EQ(shown.rfind("Backup of module data failed\n\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find("tonarch-cli preset put " + (kept[0] / "EditPreset.sysex").string() +
+                         " --to edit"),
+              std::string::npos)
+        << shown;
 }
 
 TEST_F(LibrarianCommandsTest, TheInstrumentDefinitionTakesThePanelsChoices) {

@@ -38,6 +38,7 @@ bool BackupModuleDlg::Accept() {
         return false;
     }
     folder_ = *answer.folder;
+    into_ = answer.into;
     return true;
 }
 

@@ -29,16 +29,19 @@ public:
     void SetSwitch(std::size_t kind, bool on);
 
     // OK: true when the dialog closes with a folder to back up into; false keeps it open (a
-    // refused name, or No to overwriting a backup).
+    // refused name, or No to overwriting a backup or to writing into a folder of other files).
     bool Accept();
     const std::filesystem::path& Folder() const { return folder_; }
     BackupKinds Kinds() const { return switches_.Chosen(); }
+    // Whether the user agreed to write into a folder of other files.
+    ModuleBackup::Into Into() const { return into_; }
 
 private:
     std::filesystem::path dataFolder_;
     std::string name_;
     BackupSwitches switches_;
     std::filesystem::path folder_;
+    ModuleBackup::Into into_ = ModuleBackup::Into::kEmptyOrBackup;
 };
 
 }  // namespace tonarch

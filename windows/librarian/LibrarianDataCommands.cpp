@@ -12,7 +12,9 @@
 #include "platform/UserMessages.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
 #include "services/ShowMessage.h"
+#include "services/StringTable.h"
 #include "windows/backupmodule/BackupModuleDlg.h"
 #include "windows/copypreset/CopyPresetDlg.h"
 #include "windows/exportdata/ExportDataDlg.h"
@@ -35,6 +37,18 @@ std::string TrimmedName(std::string_view text) {
         return {};
     }
     return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
+}
+
+// A backup or restore that failed; when it could not put the module's own current setup and
+// edit preset back, the same box says where they are kept and how to put them back.
+void ShowBackupFailure(int textId, const ModuleBackup& run) {
+    if (run.PutBackNotice().empty()) {
+        ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, textId);
+        return;
+    }
+    const std::string text = StringText(textId) + "\n\n" + run.PutBackNotice();
+    TONARCH_LOG(kLogWarning, "%s", text);
+    GetUserMessages().Show(nullptr, "Tonarch", text, kMessageBoxOk | kMessageBoxIconExclamation);
 }
 
 }  // namespace
@@ -175,8 +189,8 @@ bool LibrarianCommands::Backup() {
     if (!dialogs_.RunBackup(dialog)) {
         return false;
     }
-    if (!Module().Backup().BackupModule(dialog.Folder(), true, dialog.Kinds())) {
-        ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, kTextBackupFailed);
+    if (!Module().Backup().BackupModule(dialog.Folder(), true, dialog.Kinds(), dialog.Into())) {
+        ShowBackupFailure(kTextBackupFailed, Module().Backup());
         return false;
     }
     return true;
@@ -189,7 +203,7 @@ bool LibrarianCommands::Restore() {
         return false;
     }
     if (!Module().Backup().BackupModule(dialog->Folder(), false, dialog->Kinds())) {
-        ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, kTextRestoreFailed);
+        ShowBackupFailure(kTextRestoreFailed, Module().Backup());
         return false;
     }
     return true;
