@@ -13,6 +13,8 @@
 
 namespace tonarch {
 class Frame;
+class JobProgressDlg;
+class JobProgressWindow;
 class LoggerPopup;
 class MainMenus;
 class KeyboardStrip;
@@ -75,6 +77,12 @@ private:
     bool OnDialogCommand(int command);
     // Ctrl+Tab from whichever window of ours has the focus.
     void CycleWindows();
+    void ReloadLibraryAfterJob();
+    // A configuration cache build's progress window with Cancel, from its start to its end; a
+    // cancelled build says what it left.
+    void StartCacheBuildWindow();
+    void EndCacheBuildWindow(bool built, bool cancelled);
+    static constexpr int kLibraryReloadRetryMs = 250;
 
     Document& document_;
     // Redraws the windows while an operation waits for the module.
@@ -105,6 +113,8 @@ private:
     std::unique_ptr<SqliteDatabase> libraryDb_;
     std::unique_ptr<LibraryWindowPresenter> libraryPresenter_;
     std::unique_ptr<LibraryWindow> libraryWindow_;
+    std::unique_ptr<JobProgressDlg> cacheJob_;
+    std::unique_ptr<JobProgressWindow> cacheJobWindow_;
 };
 
 }  // namespace tonarch

@@ -12,12 +12,15 @@
 #include "platform/UserMessages.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
+#include "services/Logger.h"
 #include "services/ShowMessage.h"
 #include "windows/backupmodule/BackupModuleDlg.h"
 #include "windows/copypreset/CopyPresetDlg.h"
 #include "windows/exportdata/ExportDataDlg.h"
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+#include "windows/jobprogress/JobEndTexts.h"
+#include "windows/jobprogress/JobProgressDlg.h"
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/restorebackup/RestoreBackupDlg.h"
@@ -175,11 +178,7 @@ bool LibrarianCommands::Backup() {
     if (!dialogs_.RunBackup(dialog)) {
         return false;
     }
-    if (!Module().Backup().BackupModule(dialog.Folder(), true, dialog.Kinds())) {
-        ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, kTextBackupFailed);
-        return false;
-    }
-    return true;
+    return RunBackupJob(dialog.Folder(), true, dialog.Kinds());
 }
 
 bool LibrarianCommands::Restore() {
@@ -188,11 +187,44 @@ bool LibrarianCommands::Restore() {
     if (!dialog || !dialogs_.RunRestore(*dialog)) {
         return false;
     }
-    if (!Module().Backup().BackupModule(dialog->Folder(), false, dialog->Kinds())) {
-        ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, kTextRestoreFailed);
-        return false;
+    return RunBackupJob(dialog->Folder(), false, dialog->Kinds());
+}
+
+bool LibrarianCommands::RunBackupJob(const std::filesystem::path& folder, bool isBackup,
+                                     BackupKinds kinds) {
+    Proteus& module = Module();
+    ModuleBackup& backup = module.Backup();
+    JobProgressDlg job(module.Link().LinkClock(), isBackup ? "Backing Up Module" : "Restoring Backup");
+    bool done = false;
+    {
+        // The window goes before the job stops listening: nothing shows a job that ended.
+        module.AddListener(&job);
+        std::unique_ptr<LibrarianDialogs::Shown> shown = dialogs_.ShowJobProgress(job);
+        backup.SetCancelCheck([&job] { return job.CancelRequested(); });
+        done = backup.BackupModule(folder, isBackup, kinds);
+        backup.SetCancelCheck(nullptr);
+        shown.reset();
+        module.RemoveListener(&job);
     }
-    return true;
+    const BackupJobEnd end{
+        .isBackup = isBackup,
+        .done = done,
+        .cancelled =
+            !done && job.CancelRequested() && backup.StopReason() == ModuleBackup::kCancelled,
+        .objectsDone = job.Done(),
+        .objects = job.Total(),
+        .folder = folder,
+        .elapsedMs = job.ElapsedMs(),
+        .stopWarning = backup.StoppedAt().empty() ? std::string() : backup.StopWarning(),
+        .putBackNotice = backup.PutBackNotice(),
+    };
+    const std::string text = BackupJobEndText(end);
+    if (!done) {
+        TONARCH_LOG(kLogWarning, "%s", text);
+    }
+    GetUserMessages().Show(nullptr, "Tonarch", text,
+                           kMessageBoxOk | (done ? 0u : kMessageBoxIconExclamation));
+    return done;
 }
 
 }  // namespace tonarch
