@@ -1,0 +1,192 @@
+// Setup > Backup Module offscreen, from the menu's command against the virtual module: the
+// progress window shows the job with Cancel while it runs (the window runs the event loop at
+// the job's waits, so a click on Cancel is seen), the end message names the folder, and Cancel
+// half way stops the backup with the module's current setup and edit buffer as before.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "catalogue/SimmData.h"
+#include "module/EmulatorProteusFixture.h"
+#include "support/ScratchFolder.h"
+#include "ui/backupmodule/BackupModuleWindow.h"
+#include "ui/jobprogress/JobProgressWindow.h"
+#include "ui/librarian/QtLibrarianDialogs.h"
+#include "ui/mainpanel/MainMenus.h"
+#include "ui/mainpanel/PanelPopups.h"
+#include "windows/filedialogs/FileChooser.h"
+#include "windows/librarian/LibrarianCommands.h"
+#include "windows/mainpanel/MainPanelPresenter.h"
+
+namespace tonarch {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NoFiles : public FileChooser {
+public:
+    std::optional<ChosenFile> Choose(const FileRequest&) override { return std::nullopt; }
+};
+
+// What the user saw of the progress window while the job ran.
+struct SeenWindow {
+    bool shown = false;
+    bool modal = false;
+    QString title;
+    QString doing;
+    QString cancel;
+    bool cancelEnabled = false;
+    int maximum = 0;
+    bool clicked = false;
+};
+
+class JobProgressWindowTest : public EmulatorProteusTest {
+protected:
+    void SetUp() override {
+        EmulatorProteusTest::SetUp();
+        ConnectArpModuleWithoutCache();
+        ASSERT_FALSE(HasFatalFailure());
+        SimmTable& simms = proteus->Simms();
+        for (std::size_t i = 0; i < simms.count; ++i) {
+            if (simms.rows[i].id == 0) {
+                // Fewer user objects keep a backup short; its loops are the same.
+                simms.rows[i].presets = 8;
+                simms.rows[i].arps = 2;
+            }
+        }
+        window = std::make_unique<QMainWindow>();
+        popups = std::make_unique<QtPanelPopups>(window.get(), *proteus);
+        presenter = std::make_unique<MainPanelPresenter>(*proteus, nullptr, *popups);
+        popups->SetOwner(presenter.get());
+        presenter->OnWindowCreated();
+        presenter->OnModuleConnected();
+        Settle();
+        dialogs = std::make_unique<QtLibrarianDialogs>(window.get());
+        librarian = std::make_unique<LibrarianCommands>(*presenter, *dialogs, files);
+        librarian->SetDataFolder(scratch.Path());
+        MainMenuHooks hooks;
+        hooks.history = &presenter->History();
+        hooks.controlsEnabled = [] { return true; };
+        hooks.state = [] {
+            MenuState state;
+            state.controlsEnabled = true;
+            return state;
+        };
+        hooks.run = [this](int id) {
+            if (id == menu_command::kBackupModule) {
+                librarian->Backup();
+            }
+        };
+        menus = new MainMenus(*window, std::move(hooks));
+        window->setCentralWidget(new QWidget);
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        window.reset();
+        librarian.reset();
+        presenter.reset();
+        popups.reset();
+        EmulatorProteusTest::TearDown();
+    }
+
+    // Chooses Setup > Backup Module, names the backup "Evening" in its dialog and watches the
+    // progress window at every turn of the event loop; with cancelAt, clicks Cancel once that
+    // many objects are done.
+    SeenWindow BackUpFromTheMenu(int cancelAt = -1) {
+        SeenWindow seen;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&seen, cancelAt] {
+            if (auto* dialog = dynamic_cast<BackupModuleWindow*>(QApplication::activeModalWidget());
+                dialog != nullptr && dialog->isVisible()) {
+                dialog->NameField().setText(QStringLiteral("Evening"));
+                QTest::mouseClick(&dialog->OkButton(), Qt::LeftButton);
+                return;
+            }
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* progress = dynamic_cast<JobProgressWindow*>(top);
+                if (progress == nullptr || !progress->isVisible()) {
+                    continue;
+                }
+                seen.shown = true;
+                seen.modal = progress->isModal();
+                seen.title = progress->TitleLabel().text();
+                seen.doing = progress->DoingLabel().text();
+                seen.cancel = progress->CancelButton().text();
+                seen.cancelEnabled = progress->CancelButton().isEnabled();
+                seen.maximum = progress->Bar().maximum();
+                if (cancelAt >= 0 && !seen.clicked && progress->Bar().value() >= cancelAt) {
+                    QTest::mouseClick(&progress->CancelButton(), Qt::LeftButton);
+                    seen.clicked = true;
+                }
+            }
+        });
+        watcher.start();
+        menus->CommandAction(menu_command::kBackupModule)->trigger();
+        watcher.stop();
+        return seen;
+    }
+
+    std::pair<emulator::SetupState, emulator::PresetData> ModuleState() {
+        Settle();
+        return port->WithModule(0, [](emulator::VirtualModule& module) {
+            return std::pair{module.Model().CurrentSetup(), module.Model().EditBuffer()};
+        });
+    }
+
+    ScratchFolder scratch;
+    NoFiles files;
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<QtPanelPopups> popups;
+    std::unique_ptr<MainPanelPresenter> presenter;
+    std::unique_ptr<QtLibrarianDialogs> dialogs;
+    std::unique_ptr<LibrarianCommands> librarian;
+    MainMenus* menus = nullptr;
+};
+
+TEST_F(JobProgressWindowTest, ABackupShowsItsProgressWithCancelAndEndsNamingTheFolder) {
+    const SeenWindow seen = BackUpFromTheMenu();
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.title, QStringLiteral("Backing Up Module"));
+    EXPECT_TRUE(seen.doing.startsWith(QStringLiteral("Backing Up "))) << seen.doing.toStdString();
+    EXPECT_EQ(seen.cancel, QStringLiteral("Cancel"));
+    EXPECT_TRUE(seen.cancelEnabled);
+    EXPECT_EQ(seen.maximum, 87);
+    EXPECT_FALSE(JobProgressWindow::AnyShown());
+
+    const fs::path folder = scratch.Path() / "Evening";
+    EXPECT_TRUE(fs::exists(folder / "TonarchBackup.txt"));
+    ASSERT_FALSE(messages.Shown().empty());
+    const std::string said = messages.Shown().back().text;
+    EXPECT_EQ(said.rfind("Backed up 87 objects into " + folder.string() + " in ", 0), 0u) << said;
+}
+
+TEST_F(JobProgressWindowTest, CancelHalfWayPutsTheSetupBack) {
+    const auto before = ModuleState();
+    const SeenWindow seen = BackUpFromTheMenu(40);
+    EXPECT_TRUE(seen.clicked);
+    EXPECT_FALSE(seen.cancelEnabled);
+    EXPECT_FALSE(JobProgressWindow::AnyShown());
+    EXPECT_FALSE(fs::exists(scratch.Path() / "Evening"));
+    EXPECT_TRUE(ModuleState() == before);
+    ASSERT_FALSE(messages.Shown().empty());
+    const std::string said = messages.Shown().back().text;
+    EXPECT_EQ(said.rfind("Backup cancelled after ", 0), 0u) << said;
+    EXPECT_NE(said.find("The module's current setup and edit preset were put back."),
+              std::string::npos)
+        << said;
+}
+
+}  // namespace
+}  // namespace tonarch
