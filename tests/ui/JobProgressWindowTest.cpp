@@ -26,6 +26,7 @@
 #include "windows/filedialogs/FileChooser.h"
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
+#include "windows/mainpanel/MenuCommands.h"
 
 namespace tonarch {
 namespace {
@@ -76,11 +77,7 @@ protected:
         MainMenuHooks hooks;
         hooks.history = &presenter->History();
         hooks.controlsEnabled = [] { return true; };
-        hooks.state = [] {
-            MenuState state;
-            state.controlsEnabled = true;
-            return state;
-        };
+        hooks.state = [this] { return ReadMenuState(*presenter); };
         hooks.run = [this](int id) {
             if (id == menu_command::kBackupModule) {
                 librarian->Backup();

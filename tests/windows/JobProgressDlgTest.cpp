@@ -100,7 +100,9 @@ TEST(JobEndTextsTest, TheEndSaysWhatWasDoneOrWhyItStopped) {
                      .objectsDone = 690,
                      .objects = 690,
                      .folder = folder,
-                     .elapsedMs = 312000};
+                     .elapsedMs = 312000,
+                     .stopWarning = "",
+                     .putBackNotice = ""};
     EXPECT_EQ(BackupJobEndText(end),
               "Backed up 690 objects into ~/Documents/Tonarch/Before the gig in 5 min 12 s");
     end.isBackup = false;
