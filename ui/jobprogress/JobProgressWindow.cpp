@@ -55,7 +55,11 @@ bool KeyPressesJobCancel(const QKeyEvent& key) {
 }  // namespace
 
 JobProgressWindow::JobProgressWindow(JobProgressDlg& job, QWidget* parent)
-    : QDialog(parent), job_(job) {
+    : QDialog(parent),
+      job_(job),
+      before_(QApplication::activeWindow() != nullptr
+                  ? QApplication::activeWindow()
+                  : (parent != nullptr ? parent->window() : nullptr)) {
     setObjectName(QStringLiteral("JobProgress"));
     setWindowModality(Qt::ApplicationModal);
     // No help button and no way around Cancel: the close button presses it.
@@ -105,6 +109,10 @@ JobProgressWindow::~JobProgressWindow() {
     QApplication::instance()->removeEventFilter(this);
     job_.SetHooks({});
     --jobWindowsShown;
+    hide();
+    if (before_ != nullptr && before_->isVisible()) {
+        before_->activateWindow();
+    }
 }
 
 bool JobProgressWindow::AnyShown() {

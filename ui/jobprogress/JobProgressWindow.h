@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include "windows/jobprogress/JobProgressDlg.h"
 
@@ -45,6 +46,8 @@ private:
     void Pump();
 
     JobProgressDlg& job_;
+    // The window that was active before: it is active again when the job ended, with its focus.
+    QPointer<QWidget> before_;
     QLabel* title_ = nullptr;
     QLabel* doing_ = nullptr;
     QProgressBar* bar_ = nullptr;
