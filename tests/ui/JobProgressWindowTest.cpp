@@ -1,7 +1,8 @@
 // Setup > Backup Module offscreen, from the menu's command against the virtual module: the
 // progress window shows the job with Cancel while it runs (the window runs the event loop at
 // the job's waits, so a click on Cancel is seen), the end message names the folder, and Cancel
-// half way stops the backup with the module's current setup and edit buffer as before.
+// half way stops the backup with the module's current setup and edit buffer as before. The
+// first connection's cache build in the same window.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,9 +17,11 @@
 #include <filesystem>
 
 #include "catalogue/SimmData.h"
+#include "module/CacheFixture.h"
 #include "module/EmulatorProteusFixture.h"
 #include "support/ScratchFolder.h"
 #include "ui/backupmodule/BackupModuleWindow.h"
+#include "ui/jobprogress/CacheBuildProgress.h"
 #include "ui/jobprogress/JobProgressWindow.h"
 #include "ui/librarian/QtLibrarianDialogs.h"
 #include "ui/mainpanel/MainMenus.h"
@@ -49,6 +52,28 @@ struct SeenWindow {
     int maximum = 0;
     bool clicked = false;
 };
+
+// Looks at the progress window shown now, if any; with cancelAt, clicks Cancel once that many
+// objects are done.
+void LookAtProgress(SeenWindow& seen, int cancelAt) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* progress = dynamic_cast<JobProgressWindow*>(top);
+        if (progress == nullptr || !progress->isVisible()) {
+            continue;
+        }
+        seen.shown = true;
+        seen.modal = progress->isModal();
+        seen.title = progress->TitleLabel().text();
+        seen.doing = progress->DoingLabel().text();
+        seen.cancel = progress->CancelButton().text();
+        seen.cancelEnabled = progress->CancelButton().isEnabled();
+        seen.maximum = progress->Bar().maximum();
+        if (cancelAt >= 0 && !seen.clicked && progress->Bar().value() >= cancelAt) {
+            QTest::mouseClick(&progress->CancelButton(), Qt::LeftButton);
+            seen.clicked = true;
+        }
+    }
+}
 
 class JobProgressWindowTest : public EmulatorProteusTest {
 protected:
@@ -110,23 +135,7 @@ protected:
                 QTest::mouseClick(&dialog->OkButton(), Qt::LeftButton);
                 return;
             }
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* progress = dynamic_cast<JobProgressWindow*>(top);
-                if (progress == nullptr || !progress->isVisible()) {
-                    continue;
-                }
-                seen.shown = true;
-                seen.modal = progress->isModal();
-                seen.title = progress->TitleLabel().text();
-                seen.doing = progress->DoingLabel().text();
-                seen.cancel = progress->CancelButton().text();
-                seen.cancelEnabled = progress->CancelButton().isEnabled();
-                seen.maximum = progress->Bar().maximum();
-                if (cancelAt >= 0 && !seen.clicked && progress->Bar().value() >= cancelAt) {
-                    QTest::mouseClick(&progress->CancelButton(), Qt::LeftButton);
-                    seen.clicked = true;
-                }
-            }
+            LookAtProgress(seen, cancelAt);
         });
         watcher.start();
         menus->CommandAction(menu_command::kBackupModule)->trigger();
@@ -183,6 +192,58 @@ TEST_F(JobProgressWindowTest, CancelHalfWayPutsTheSetupBack) {
     EXPECT_NE(said.find("The module's current setup and edit preset were put back."),
               std::string::npos)
         << said;
+}
+
+// The first connection's configuration cache build in the same window: Cancel half way leaves
+// no cache file and the module not connected, and a message says so; a build that ends tells
+// the status line how long it took.
+class CacheBuildWindowTest : public CacheTest {
+protected:
+    SeenWindow FirstConnection(int cancelAt) {
+        AddModule(SmallProfile());
+        cached = std::make_unique<CachingProteus>(devices, clock);
+        owner.show();
+        CacheBuildProgress progress(*cached, &owner,
+                                    [this](const std::string& text) { statuses.push_back(text); });
+        SeenWindow seen;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout,
+                         [&seen, cancelAt] { LookAtProgress(seen, cancelAt); });
+        watcher.start();
+        messages.Answer(kButtonOk);  // the first start's notice
+        EXPECT_TRUE(cached->OpenPort(TestPortSettings(kDevice)));
+        SettleCaching();
+        watcher.stop();
+        return seen;
+    }
+
+    QWidget owner;
+    std::vector<std::string> statuses;
+};
+
+TEST_F(CacheBuildWindowTest, CancelLeavesNoCacheAndSaysTheModuleIsNotConnected) {
+    const SeenWindow seen = FirstConnection(20);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, QStringLiteral("Loading Names"));
+    EXPECT_TRUE(seen.clicked);
+    EXPECT_FALSE(JobProgressWindow::AnyShown());
+    EXPECT_FALSE(fs::exists(CacheFile()));
+    EXPECT_FALSE(cached->IsInitialised());
+    ASSERT_FALSE(messages.Shown().empty());
+    const std::string said = messages.Shown().back().text;
+    EXPECT_EQ(said.rfind("Building the configuration cache was cancelled after ", 0), 0u) << said;
+    EXPECT_NE(said.find("Tonarch is not connected to the module now"), std::string::npos) << said;
+    EXPECT_TRUE(statuses.empty());
+}
+
+TEST_F(CacheBuildWindowTest, AFinishedBuildTellsTheStatusLine) {
+    const SeenWindow seen = FirstConnection(-1);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_FALSE(JobProgressWindow::AnyShown());
+    EXPECT_TRUE(fs::exists(CacheFile()));
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0].rfind("Configuration cache built in ", 0), 0u) << statuses[0];
 }
 
 }  // namespace

@@ -100,7 +100,6 @@ JobProgressWindow::JobProgressWindow(JobProgressDlg& job, QWidget* parent)
     QApplication::instance()->installEventFilter(this);
     adjustSize();
     show();
-    raise();
     activateWindow();
     Pump();
 }

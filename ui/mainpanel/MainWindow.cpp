@@ -17,15 +17,12 @@
 #include "library/LibraryFile.h"
 #include "library/SqliteDatabase.h"
 #include "module/librarian/MidnamInstall.h"
-#include "module/link/ModuleTexts.h"
-#include "module/names/ModuleCaches.h"
 #include "platform/Format.h"
-#include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
-#include "services/StringTable.h"
 #include "ui/DialogWindows.h"
 #include "ui/Style.h"
 #include "ui/about/AboutDialog.h"
+#include "ui/jobprogress/CacheBuildProgress.h"
 #include "ui/jobprogress/JobProgressWindow.h"
 #include "ui/keyboard/KeyboardStrip.h"
 #include "ui/library/LibraryWindow.h"
@@ -35,7 +32,6 @@
 #include "ui/mainpanel/MainMenus.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/options/OptionsWindow.h"
-#include "windows/jobprogress/JobEndTexts.h"
 #include "windows/librarian/LibraryKeeper.h"
 #include "windows/librarian/SequencerNamesKeeper.h"
 #include "windows/preseteditor/EditPopup.h"
@@ -130,11 +126,8 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
             QTimer::singleShot(0, this, [this] { ReloadLibraryAfterJob(); });
         });
     librarian_->SetRepaint([this] { repaint(); });
-    document.Module().Caches().SetBuildWatch({
-        .started = [this] { StartCacheBuildWindow(); },
-        .cancelled = [this] { return cacheJob_ != nullptr && cacheJob_->CancelRequested(); },
-        .ended = [this](bool built, bool cancelled) { EndCacheBuildWindow(built, cancelled); },
-    });
+    cacheBuildProgress_ = std::make_unique<CacheBuildProgress>(
+        document.Module(), this, [this](const std::string& text) { frame_->SetStatusText(text); });
     // The preset editor, made at the first connection: loads and saves go through its history.
     librarian_->SetEditor(
         [this] { return dynamic_cast<ControlListener*>(presenter_.FindPopup(EditPopup::kName)); });
@@ -155,7 +148,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
 }
 
 MainWindow::~MainWindow() {
-    document_.Module().Caches().SetBuildWatch({});
+    cacheBuildProgress_.reset();
     libraryKeeper_.reset();
     libraryWindow_.reset();
     SetDialogCommandHandler(nullptr);
@@ -180,36 +173,6 @@ void MainWindow::ReloadLibraryAfterJob() {
     libraryReloadPending_ = false;
     if (libraryWindow_) {
         libraryWindow_->Reload();
-    }
-}
-
-void MainWindow::StartCacheBuildWindow() {
-    Proteus& module = document_.Module();
-    cacheJob_ = std::make_unique<JobProgressDlg>(module.Link().LinkClock(), StringText(kTextLoadingNames));
-    module.AddListener(cacheJob_.get());
-    // Over the window the build was started from (the options), else over this one.
-    QWidget* over = QApplication::activeModalWidget();
-    cacheJobWindow_ =
-        std::make_unique<JobProgressWindow>(*cacheJob_, over != nullptr ? over : this);
-}
-
-void MainWindow::EndCacheBuildWindow(bool built, bool cancelled) {
-    if (!cacheJob_) {
-        return;
-    }
-    Proteus& module = document_.Module();
-    const CacheBuildEnd end{.objectsDone = cacheJob_->Done(),
-                            .objects = cacheJob_->Total(),
-                            .atConnection = !module.IsInitialised()};
-    const std::uint32_t elapsedMs = cacheJob_->ElapsedMs();
-    cacheJobWindow_.reset();
-    module.RemoveListener(cacheJob_.get());
-    cacheJob_.reset();
-    if (cancelled) {
-        GetUserMessages().Show(this, "Tonarch", CacheBuildCancelledText(end),
-                               kMessageBoxOk | kMessageBoxIconExclamation);
-    } else if (built) {
-        frame_->SetStatusText(CacheBuiltText(elapsedMs));
     }
 }
 

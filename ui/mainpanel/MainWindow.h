@@ -12,9 +12,8 @@
 #include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {
+class CacheBuildProgress;
 class Frame;
-class JobProgressDlg;
-class JobProgressWindow;
 class LoggerPopup;
 class MainMenus;
 class KeyboardStrip;
@@ -77,11 +76,8 @@ private:
     bool OnDialogCommand(int command);
     // Ctrl+Tab from whichever window of ours has the focus.
     void CycleWindows();
+    // Reads the library again, once no job's progress window is shown.
     void ReloadLibraryAfterJob();
-    // A configuration cache build's progress window with Cancel, from its start to its end; a
-    // cancelled build says what it left.
-    void StartCacheBuildWindow();
-    void EndCacheBuildWindow(bool built, bool cancelled);
     static constexpr int kLibraryReloadRetryMs = 250;
 
     Document& document_;
@@ -113,8 +109,8 @@ private:
     std::unique_ptr<SqliteDatabase> libraryDb_;
     std::unique_ptr<LibraryWindowPresenter> libraryPresenter_;
     std::unique_ptr<LibraryWindow> libraryWindow_;
-    std::unique_ptr<JobProgressDlg> cacheJob_;
-    std::unique_ptr<JobProgressWindow> cacheJobWindow_;
+    // The configuration cache build's progress window.
+    std::unique_ptr<CacheBuildProgress> cacheBuildProgress_;
 };
 
 }  // namespace tonarch
