@@ -54,8 +54,8 @@ struct SeenWindow {
 };
 
 // Looks at the progress window shown now, if any; with cancelAt, clicks Cancel once that many
-// objects are done.
-void LookAtProgress(SeenWindow& seen, int cancelAt) {
+// objects are done (or presses Escape, byEscape).
+void LookAtProgress(SeenWindow& seen, int cancelAt, bool byEscape = false) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* progress = dynamic_cast<JobProgressWindow*>(top);
         if (progress == nullptr || !progress->isVisible()) {
@@ -69,7 +69,11 @@ void LookAtProgress(SeenWindow& seen, int cancelAt) {
         seen.cancelEnabled = progress->CancelButton().isEnabled();
         seen.maximum = progress->Bar().maximum();
         if (cancelAt >= 0 && !seen.clicked && progress->Bar().value() >= cancelAt) {
-            QTest::mouseClick(&progress->CancelButton(), Qt::LeftButton);
+            if (byEscape) {
+                QTest::keyClick(progress, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(&progress->CancelButton(), Qt::LeftButton);
+            }
             seen.clicked = true;
         }
     }
@@ -124,18 +128,18 @@ protected:
     // Chooses Setup > Backup Module, names the backup "Evening" in its dialog and watches the
     // progress window at every turn of the event loop; with cancelAt, clicks Cancel once that
     // many objects are done.
-    SeenWindow BackUpFromTheMenu(int cancelAt = -1) {
+    SeenWindow BackUpFromTheMenu(int cancelAt = -1, bool byEscape = false) {
         SeenWindow seen;
         QTimer watcher;
         watcher.setInterval(0);
-        QObject::connect(&watcher, &QTimer::timeout, [&seen, cancelAt] {
+        QObject::connect(&watcher, &QTimer::timeout, [&seen, cancelAt, byEscape] {
             if (auto* dialog = dynamic_cast<BackupModuleWindow*>(QApplication::activeModalWidget());
                 dialog != nullptr && dialog->isVisible()) {
                 dialog->NameField().setText(QStringLiteral("Evening"));
                 QTest::mouseClick(&dialog->OkButton(), Qt::LeftButton);
                 return;
             }
-            LookAtProgress(seen, cancelAt);
+            LookAtProgress(seen, cancelAt, byEscape);
         });
         watcher.start();
         menus->CommandAction(menu_command::kBackupModule)->trigger();
@@ -192,6 +196,14 @@ TEST_F(JobProgressWindowTest, CancelHalfWayPutsTheSetupBack) {
     EXPECT_NE(said.find("The module's current setup and edit preset were put back."),
               std::string::npos)
         << said;
+
+    // Escape is Cancel too: every key is the progress window's while the job runs.
+    const SeenWindow escaped = BackUpFromTheMenu(10, true);
+    EXPECT_TRUE(escaped.clicked);
+    EXPECT_FALSE(fs::exists(scratch.Path() / "Evening"));
+    EXPECT_TRUE(ModuleState() == before);
+    EXPECT_EQ(messages.Shown().back().text.rfind("Backup cancelled after ", 0), 0u)
+        << messages.Shown().back().text;
 }
 
 // The first connection's configuration cache build in the same window: Cancel half way leaves

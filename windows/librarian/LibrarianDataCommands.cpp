@@ -194,7 +194,8 @@ bool LibrarianCommands::RunBackupJob(const std::filesystem::path& folder, bool i
                                      BackupKinds kinds) {
     Proteus& module = Module();
     ModuleBackup& backup = module.Backup();
-    JobProgressDlg job(module.Link().LinkClock(), isBackup ? "Backing Up Module" : "Restoring Backup");
+    JobProgressDlg job(module.Link().LinkClock(),
+                       isBackup ? "Backing Up Module" : "Restoring Backup");
     bool done = false;
     {
         // The window goes before the job stops listening: nothing shows a job that ended.
