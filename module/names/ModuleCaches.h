@@ -79,8 +79,8 @@ public:
     void SaveUserNamesAtDisconnection();
 
 private:
-    // The build itself; cancelled is set when the watch stopped it.
-    bool BuildAndWrite(bool& cancelled);
+    // The build itself, asking cancelHook between objects; cancelled is set when it said yes.
+    bool BuildAndWrite(const std::function<bool()>& cancelHook, bool& cancelled);
 
     enum class CacheReadResult { kRead, kNotACache, kFailed };
     // Reads the configuration cache file. kNotACache (nothing shown) when the file cannot be

@@ -23,13 +23,13 @@ namespace tonarch {
 
 bool ModuleCaches::BuildConfigurationCache() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::BuildConfigurationCache");
-    // The hooks are taken for the build: a hook may set another watch meanwhile.
+    // The watch is taken for the whole build: a hook may set another meanwhile.
     const CacheBuildWatch watch = watch_;
     if (watch.started) {
         watch.started();
     }
     bool cancelled = false;
-    const bool built = BuildAndWrite(cancelled);
+    const bool built = BuildAndWrite(watch.cancelled, cancelled);
     if (cancelled) {
         TONARCH_LOG(kLogWarning, "The configuration cache was not built: the user cancelled it");
     }
@@ -39,10 +39,10 @@ bool ModuleCaches::BuildConfigurationCache() {
     return built;
 }
 
-bool ModuleCaches::BuildAndWrite(bool& cancelled) {
+bool ModuleCaches::BuildAndWrite(const std::function<bool()>& cancelHook, bool& cancelled) {
     // Asked between names and between ranges; once true it stays so.
-    const auto cancelNow = [this, &cancelled] {
-        cancelled = cancelled || (watch_.cancelled && watch_.cancelled());
+    const auto cancelNow = [&cancelHook, &cancelled] {
+        cancelled = cancelled || (cancelHook && cancelHook());
         return cancelled;
     };
     const std::uint64_t retriesBefore = host_.RetryCount();
