@@ -11,12 +11,14 @@
 
 #include "module/link/Proteus.h"
 #include "platform/Folders.h"
+#include "platform/ManualClock.h"
 #include "ui/backupmodule/BackupModuleWindow.h"
 #include "ui/chooselayer/ChooseLayerWindow.h"
 #include "ui/copypreset/CopyPresetWindow.h"
 #include "ui/dumppreset/DumpWindow.h"
 #include "ui/exportdata/ExportDataWindow.h"
 #include "ui/filedialogs/QtFileChooser.h"
+#include "ui/jobprogress/JobProgressWindow.h"
 #include "ui/mainpanel/MainMenus.h"
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/restorebackup/RestoreBackupWindow.h"
@@ -43,6 +45,24 @@ void MakeGalleryBackup(const std::filesystem::path& folder) {
     for (const char* file : {"TonarchBackup.txt", "Setup0.sysex", "Preset0.sysex", "Arp0.sysex"}) {
         std::ofstream(folder / file) << "gallery";
     }
+}
+
+// A full backup of 690 objects a quarter of the way through, on a clock of its own: the object
+// being done, the bar and the time left from the objects done so far.
+void PictureBackupProgress(QWidget& window, const PictureWindow& picture) {
+    ManualClock clock;
+    JobProgressDlg logic(clock, "Backing Up Module");
+    logic.OnProgressStart(0, 690, "Backing Up Module");
+    constexpr int kDone = 64 + 37;
+    constexpr std::uint32_t kObjectMs = 450;
+    for (int object = 0; object < kDone; ++object) {
+        clock.Advance(kObjectMs);
+        logic.OnProgressStep();
+    }
+    logic.OnProgressText("Backing Up Preset 37");
+    JobProgressWindow dialog(logic, &window);
+    picture("BackupProgress", dialog);
+    logic.OnProgressEnd();
 }
 
 // The main window with its File menu dropped down, as one picture.
@@ -104,6 +124,7 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
         dialog.NameField().setText(QStringLiteral("Before the gig"));
         Show(dialog, "Backup", picture);
     }
+    PictureBackupProgress(window, picture);
     {
         MakeGalleryBackup(DataFolder() / "Studio evening");
         if (std::optional<RestoreBackupDlg> logic =

@@ -37,7 +37,7 @@ for scale in 1 2; do
 done
 for name in MainWindow Keyboard ConfigureKeyboard ConfigureDevice ControlSampler EnvelopeGraph \
   About Help PresetSelection MessageLog CopyPreset ExportData DumpPreset ChooseLayer Backup \
-  Restore InstrumentDefinition MainWindowFileMenu SequencerNames SavePreset ValueMenu PictureMenu \
+  BackupProgress Restore InstrumentDefinition MainWindowFileMenu SequencerNames SavePreset ValueMenu PictureMenu \
   PresetEditor Library PresetLinks PresetArp Splits PresetCords LayerCords BankMap TestMidiLink \
   SetupEditor SelectSetup MasterEditor MasterArps VelocityMenu ArpEditor ImportMidi TuningEditor \
   Staff Options Controllers BeatEditor Mappings Names; do

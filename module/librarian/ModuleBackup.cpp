@@ -247,6 +247,10 @@ bool ModuleBackup::RunKinds(const fs::path& folder, bool isBackup, BackupKinds k
         objects.push_back({Type::kBankMap, 0, "Bank Map", "BankMap.sysex"});
     }
     for (const Object& object : objects) {
+        // Between objects only: a half-moved object would leave its file or its place torn.
+        if (cancelled_ && cancelled_()) {
+            return Stop(object.label, kCancelled);
+        }
         progress.SetText("%s %s", isBackup ? "Backing Up" : "Restoring", object.label);
         if (!RunObject(object, folder, isBackup)) {
             return false;

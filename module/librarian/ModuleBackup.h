@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ public:
     // until the user removes them.
     static std::vector<std::string> KeptPutBackNotes();
 
+    // Asked before each object of a run: true stops the run there with the reason kCancelled,
+    // the module's current setup and edit preset put back as after any stop. Empty: never.
+    void SetCancelCheck(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
+    static constexpr const char* kCancelled = "cancelled";
+
 private:
     enum class Type { kSetup, kPreset, kArp, kTuning, kBankMap };
     struct Object {
@@ -120,6 +126,7 @@ private:
     std::string lastStaged_;
     // The current setup as last downloaded (at first the one kept to put back).
     DumpList lastSetupDump_;
+    std::function<bool()> cancelled_;
 };
 
 }  // namespace tonarch

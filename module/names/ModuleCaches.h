@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include "catalogue/SimmData.h"
 #include "module/link/RequestEngine.h"
@@ -29,6 +30,15 @@ public:
     virtual std::uint64_t RetryCount() const = 0;
 };
 
+// What a window shows of a configuration cache build: told when one starts (before its progress)
+// and when it ends, and asked between objects whether the user cancelled it. Each may be empty.
+struct CacheBuildWatch {
+    std::function<void()> started;
+    std::function<bool()> cancelled;
+    // built: the file was written; cancelled: the user stopped the build, which wrote nothing.
+    std::function<void(bool built, bool cancelled)> ended;
+};
+
 // The module object's caches: the configuration cache (the names of the ROMs and the ranges of
 // the parameters, kept between connections under the configuration's name) and the user cache
 // (the user bank's names, when the option CacheUserBanks is on). The module object owns it; it
@@ -44,8 +54,10 @@ public:
     // read, or when the ROMs changed and the user wants it rebuilt.
     bool LoadConfigurationCache();
     // Asks the module for the names of every ROM and the range of every parameter and writes
-    // them to the configuration cache; true when the file was written.
+    // them to the configuration cache; true when the file was written. A build the watch's
+    // cancelled stops between objects and writes nothing (the file, if any, stays as it was).
     bool BuildConfigurationCache();
+    void SetBuildWatch(CacheBuildWatch watch) { watch_ = std::move(watch); }
     // The user bank's names from the user cache; true only when the file held the names of this
     // user bank.
     bool LoadUserCache();
@@ -67,6 +79,9 @@ public:
     void SaveUserNamesAtDisconnection();
 
 private:
+    // The build itself, asking cancelHook between objects; cancelled is set when it said yes.
+    bool BuildAndWrite(const std::function<bool()>& cancelHook, bool& cancelled);
+
     enum class CacheReadResult { kRead, kNotACache, kFailed };
     // Reads the configuration cache file. kNotACache (nothing shown) when the file cannot be
     // parsed or lacks the parts of a configuration cache; kFailed when a failure was reported.
@@ -87,6 +102,7 @@ private:
     // The user bank's names were read whole during this connection (from the module or the user
     // cache): only then may the disconnection write them to the user cache.
     bool userNamesComplete_ = false;
+    CacheBuildWatch watch_;
 };
 
 }  // namespace tonarch

@@ -23,6 +23,28 @@ namespace tonarch {
 
 bool ModuleCaches::BuildConfigurationCache() {
     TONARCH_LOG(kLogCalls, "%s()", "Proteus::BuildConfigurationCache");
+    // The watch is taken for the whole build: a hook may set another meanwhile.
+    const CacheBuildWatch watch = watch_;
+    if (watch.started) {
+        watch.started();
+    }
+    bool cancelled = false;
+    const bool built = BuildAndWrite(watch.cancelled, cancelled);
+    if (cancelled) {
+        TONARCH_LOG(kLogWarning, "The configuration cache was not built: the user cancelled it");
+    }
+    if (watch.ended) {
+        watch.ended(built, cancelled);
+    }
+    return built;
+}
+
+bool ModuleCaches::BuildAndWrite(const std::function<bool()>& cancelHook, bool& cancelled) {
+    // Asked between names and between ranges; once true it stays so.
+    const auto cancelNow = [&cancelHook, &cancelled] {
+        cancelled = cancelled || (cancelHook && cancelHook());
+        return cancelled;
+    };
     const std::uint64_t retriesBefore = host_.RetryCount();
     RequestWindow::Run run(host_.ReadWindow());
     StackedProgress progress(
@@ -31,10 +53,14 @@ bool ModuleCaches::BuildConfigurationCache() {
         StringText(kTextLoadingNames));
     for (std::size_t i = 0; i < data_.Simms().count; ++i) {
         const std::int32_t id = data_.Simms().rows[i].id;
+        // A cancelled read counts as done here, so that it is not tried once more.
         if (id != 0 && !link_.OnceMoreAfterAStall("Reading a ROM's names", [&] {
-                return names_.LoadRomNames(progress, id);
+                return names_.LoadRomNames(progress, id, cancelNow) || cancelled;
             })) {
             TONARCH_LOG(kLogWarning, "Failed to read the names of ROM %d", id);
+            return false;
+        }
+        if (cancelled) {
             return false;
         }
     }
@@ -52,6 +78,10 @@ bool ModuleCaches::BuildConfigurationCache() {
         }
         host_.ReadWindow().Plan(std::move(reads));
         for (auto& [number, record] : data_.AllParameters()) {
+            // Leaving the run drops the reads planned ahead; their late replies are ignored.
+            if (cancelNow()) {
+                return false;
+            }
             if (!host_.ParameterRequestWithMinMaxNoCache(record)) {
                 TONARCH_LOG(kLogInfo, "No range for parameter %s", record.name);
                 rangeless.insert(number);

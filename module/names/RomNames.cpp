@@ -7,13 +7,17 @@ constexpr const char* kDefaultSetupName = "User Setup";
 }  // namespace
 
 bool RomNames::DownloadNames(StackedProgress& progress, _SimmData& data, int kind,
-                             std::int32_t romId, std::int32_t count) {
+                             std::int32_t romId, std::int32_t count,
+                             const std::function<bool()>& cancelled) {
     auto* names = data.Names(kind);
     if (names == nullptr) {
         return false;
     }
     host_.PlanObjectNames(kind, romId, count);
     for (std::int32_t index = 0; index < count; ++index) {
+        if (cancelled && cancelled()) {
+            return false;
+        }
         std::string name;
         if (!host_.GetObjectName(kind, romId, index, name)) {
             return false;
@@ -24,7 +28,8 @@ bool RomNames::DownloadNames(StackedProgress& progress, _SimmData& data, int kin
     return true;
 }
 
-bool RomNames::LoadRomNames(StackedProgress& progress, std::int32_t romId) {
+bool RomNames::LoadRomNames(StackedProgress& progress, std::int32_t romId,
+                            const std::function<bool()>& cancelled) {
     const auto found = data_.SimmMapping().find(romId);
     if (found == data_.SimmMapping().end()) {
         return false;
@@ -51,7 +56,7 @@ bool RomNames::LoadRomNames(StackedProgress& progress, std::int32_t romId) {
             }
             continue;
         }
-        if (!DownloadNames(progress, data, kind, romId, count)) {
+        if (!DownloadNames(progress, data, kind, romId, count, cancelled)) {
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,12 @@ public:
     RomNames(RomNameHost& host, ProteusData& data) : host_(host), data_(data) {}
 
     // The names of one ROM (or of the user bank); false when the ROM is not installed or a name
-    // could not be read.
-    bool LoadRomNames(StackedProgress& progress, std::int32_t romId);
+    // could not be read. cancelled, when given, is asked before each name: true stops there
+    // with false.
+    bool LoadRomNames(StackedProgress& progress, std::int32_t romId,
+                      const std::function<bool()>& cancelled = {});
     bool DownloadNames(StackedProgress& progress, _SimmData& data, int kind, std::int32_t romId,
-                       std::int32_t count);
+                       std::int32_t count, const std::function<bool()>& cancelled = {});
 
 private:
     RomNameHost& host_;

@@ -403,6 +403,54 @@ TEST_F(CacheTest, FailedRebuildLeavesTheDamagedFileAsItWasAndEndsTheConnection) 
     EXPECT_EQ(files, std::vector<std::string>{"Default.xml"});
 }
 
+// Cancel in a build: it stops before the next name or range, writes nothing (a first connection
+// is then abandoned, as after a failed build; a rebuild leaves the file as it was), and the watch
+// hears it start and end once, asked no more after the cancel.
+TEST_F(CacheTest, ACancelledBuildWritesNothing) {
+    AddModule(SmallProfile());
+    int started = 0;
+    int asked = 0;
+    int cancelAt = 0;
+    std::vector<std::pair<bool, bool>> ended;
+    const CacheBuildWatch watch{
+        .started = [&started] { ++started; },
+        .cancelled = [&asked, &cancelAt] { return ++asked == cancelAt || asked > cancelAt; },
+        .ended = [&ended](bool built, bool cancelled) { ended.emplace_back(built, cancelled); },
+    };
+    // In the names, at the first connection.
+    cancelAt = 10;
+    messages.Answer(kButtonOk);
+    cached = std::make_unique<CachingProteus>(devices, clock);
+    cached->Caches().SetBuildWatch(watch);
+    ASSERT_TRUE(cached->OpenPort(TestPortSettings(kDevice)));
+    SettleCaching();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ended, (std::vector<std::pair<bool, bool>>{{false, true}}));
+    EXPECT_EQ(asked, cancelAt);
+    EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+    EXPECT_FALSE(cached->IsInitialised());
+    EXPECT_FALSE(cached->IsUsable());
+
+    // In the ranges, when the user rebuilds the cache of a connected module.
+    Disconnect();
+    messages.Answer(kButtonOk);
+    ConnectCaching();
+    ASSERT_TRUE(cached->IsUsable());
+    const std::string built = ReadFile(CacheFile());
+    started = 0;
+    asked = 0;
+    ended.clear();
+    cancelAt = 150;  // past the 89 names
+    cached->Caches().SetBuildWatch(watch);
+    port->Traffic().Clear();
+    EXPECT_FALSE(cached->Caches().BuildConfigurationCache());
+    EXPECT_EQ(ended, (std::vector<std::pair<bool, bool>>{{false, true}}));
+    EXPECT_EQ(asked, cancelAt);
+    EXPECT_GT(Sent(ProteusCommand::kParameterMinMaxRequest), 0u);
+    EXPECT_EQ(ReadFile(CacheFile()), built);
+    EXPECT_TRUE(cached->IsUsable());
+}
+
 TEST_F(CacheTest, WithoutAModuleAMissingFileIsOnlyReported) {
     GetConfigurations().SetBool(ConfigOption::TestUI, true);
     messages.Answer(kButtonOk);

@@ -87,6 +87,39 @@ TEST_F(ModuleBackupTest, AFailedDownloadLeavesNoBackupAndPutsTheCurrentSetupBack
     EXPECT_EQ(model.CurrentSetup(), before);
 }
 
+// Cancel after k objects: the run stops before object k with the reason "cancelled", is asked
+// no more, and the module's current setup and edit buffer are as they were, though a backup loads
+// each stored setup into the current one and a restore writes them. A cancelled backup leaves
+// no folder; a cancelled restore has written only the objects before k.
+TEST_F(ModuleBackupTest, CancelStopsBetweenObjectsAndPutsTheSetupBack) {
+    emulator::ModuleModel& model = source.parts.Model();
+    ASSERT_TRUE(source.backup.BackupModule(Folder(), true, BackupKinds{}));
+    emulator::SetupState setup = model.CurrentSetup();
+    setup.SetName("On Stage");
+    model.SetCurrentSetup(setup);
+    const emulator::PresetData editBuffer = model.EditBuffer();
+    const struct {
+        bool isBackup;
+        int k;
+        const char* stoppedAt;
+    } cases[] = {{true, 3, "Setup 3"}, {false, 66, "Preset 2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stoppedAt);
+        const std::filesystem::path folder = c.isBackup ? scratch.Path() / "other" : Folder();
+        int asked = 0;
+        source.backup.SetCancelCheck([&asked, &c] { return ++asked > c.k; });
+        EXPECT_FALSE(source.backup.BackupModule(folder, c.isBackup, BackupKinds{}));
+        source.backup.SetCancelCheck(nullptr);
+        EXPECT_EQ(source.backup.StoppedAt(), c.stoppedAt);
+        EXPECT_EQ(source.backup.StopReason(), ModuleBackup::kCancelled);
+        EXPECT_EQ(asked, c.k + 1);
+        EXPECT_TRUE(source.backup.PutBackNotice().empty());
+        EXPECT_EQ(model.CurrentSetup(), setup);
+        EXPECT_EQ(model.EditBuffer(), editBuffer);
+        EXPECT_EQ(std::filesystem::exists(folder), !c.isBackup);
+    }
+}
+
 TEST_F(ModuleBackupTest, NothingRunsWithoutAUsableModuleOrFromSomethingThatIsNoFolder) {
     source.parts.link.usable = false;
     EXPECT_FALSE(source.backup.BackupModule(Folder(), true, BackupKinds{}));

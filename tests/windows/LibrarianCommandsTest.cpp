@@ -15,6 +15,7 @@
 #include "module/EmulatorProteusFixture.h"
 #include "module/files/SysExFile.h"
 #include "platform/Folders.h"
+#include "platform/Format.h"
 #include "protocol/PresetDumpCodec.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"
@@ -27,6 +28,7 @@
 #include "windows/exportdata/ExportDataDlg.h"
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+#include "windows/jobprogress/JobProgressDlg.h"
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
@@ -109,6 +111,19 @@ public:
         return Run(sequencerNames, dialog);
     }
     bool RunBankMap(BankMapDlg& dialog) override { return Run(bankMap, dialog); }
+    // No window: the job's progress is watched, and Cancel pressed once cancelAfter objects
+    // are done.
+    std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) override {
+        ++jobsShown;
+        job.SetHooks({.changed =
+                          [this, &job] {
+                              if (cancelAfter >= 0 && job.Done() >= cancelAfter) {
+                                  job.Cancel();
+                              }
+                          },
+                      .waiting = nullptr});
+        return nullptr;
+    }
 
     std::function<bool(CopyPresetDlg&)> copy;
     std::function<bool(ExportDataDlg&)> exportData;
@@ -119,6 +134,8 @@ public:
     std::function<bool(SequencerNamesDlg&)> sequencerNames;
     std::function<bool(BankMapDlg&)> bankMap;
     int runs = 0;
+    int jobsShown = 0;
+    int cancelAfter = -1;
 
 private:
     template <typename Dialog>
@@ -477,6 +494,13 @@ TEST_F(LibrarianCommandsTest, BackupThenRestoreThroughTheDialogs) {
     const fs::path folder = scratch.Path() / "data" / "Evening";
     EXPECT_TRUE(fs::exists(folder / "TonarchBackup.txt"));
     EXPECT_TRUE(fs::exists(folder / "Preset7.sysex"));
+    // 64 setups, 8 presets, 2 arps, 12 tunings and the bank map, in the progress window.
+    EXPECT_EQ(dialogs.jobsShown, 1);
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text.rfind(
+                  Format("Backed up 87 objects into %s in ", folder.string()), 0),
+              0u)
+        << messages.Shown().back().text;
 
     std::vector<std::string> offered;
     dialogs.restore = [&offered](RestoreBackupDlg& dialog) {
@@ -486,6 +510,10 @@ TEST_F(LibrarianCommandsTest, BackupThenRestoreThroughTheDialogs) {
     };
     port->Traffic().Clear();
     ASSERT_TRUE(commands->Restore());
+    EXPECT_EQ(messages.Shown().back().text.rfind(
+                  Format("Restored 23 objects from %s in ", folder.string()), 0),
+              0u)
+        << messages.Shown().back().text;
     EXPECT_EQ(offered, std::vector<std::string>{"Evening"});
     EXPECT_TRUE(ByModule(ProteusCommand::kSetupDump, true).empty());
     EXPECT_GE(ByModule(ProteusCommand::kPresetDump, true).size(), 8u);
@@ -524,6 +552,52 @@ TEST_F(LibrarianCommandsTest, ABackupThatLosesThePortSaysWhereTheModulesEditPres
                          " --to edit"),
               std::string::npos)
         << shown;
+}
+
+// Cancel half way through a backup and a restore: each stops between objects, the module's
+// current setup and edit preset are as before (a backup loads each stored setup into the
+// current one), and the message says so; the cancelled backup leaves no folder.
+TEST_F(LibrarianCommandsTest, CancelHalfWayPutsTheSetupBackAndSaysSo) {
+    dialogs.backup = [](BackupModuleDlg& dialog) {
+        dialog.SetName("Evening");
+        return dialog.Accept();
+    };
+    ASSERT_TRUE(commands->Backup());
+    const fs::path folder = scratch.Path() / "data" / "Evening";
+    const auto moduleState = [this] {
+        Settle();
+        return port->WithModule(0, [](emulator::VirtualModule& module) {
+            return std::pair{module.Model().CurrentSetup(), module.Model().EditBuffer()};
+        });
+    };
+    const auto before = moduleState();
+    fs::remove_all(folder);
+
+    dialogs.cancelAfter = 5;
+    EXPECT_FALSE(commands->Backup());
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "Setup 5");
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(moduleState() == before);
+    const std::string cancelled = messages.Shown().back().text;
+    EXPECT_EQ(cancelled.rfind("Backup cancelled after 5 of 87 objects: nothing was written into " +
+                                  folder.string(),
+                              0),
+              0u)
+        << cancelled;
+    EXPECT_NE(cancelled.find("The module's current setup and edit preset were put back."),
+              std::string::npos)
+        << cancelled;
+
+    // A restore stops in its presets the same way.
+    dialogs.cancelAfter = -1;
+    ASSERT_TRUE(commands->Backup());
+    dialogs.restore = [](RestoreBackupDlg&) { return true; };
+    dialogs.cancelAfter = 64 + 3;
+    EXPECT_FALSE(commands->Restore());
+    EXPECT_EQ(proteus->Backup().StoppedAt(), "Preset 3");
+    EXPECT_TRUE(moduleState() == before);
+    EXPECT_EQ(messages.Shown().back().text.rfind("Restore cancelled after 67 of 87 objects", 0), 0u)
+        << messages.Shown().back().text;
 }
 
 TEST_F(LibrarianCommandsTest, TheInstrumentDefinitionTakesThePanelsChoices) {

@@ -6,12 +6,21 @@
 #include "ui/copypreset/CopyPresetWindow.h"
 #include "ui/dumppreset/DumpWindow.h"
 #include "ui/exportdata/ExportDataWindow.h"
+#include "ui/jobprogress/JobProgressWindow.h"
 #include "ui/restorebackup/RestoreBackupWindow.h"
 #include "ui/sequencernames/SequencerNamesWindow.h"
 
 namespace tonarch {
 
 namespace {
+
+class ShownJobProgress : public LibrarianDialogs::Shown {
+public:
+    ShownJobProgress(JobProgressDlg& job, QWidget* owner) : window_(job, owner) {}
+
+private:
+    JobProgressWindow window_;
+};
 
 template <typename Window, typename Logic>
 bool RunWindow(Logic& logic, QWidget* owner) {
@@ -51,6 +60,10 @@ bool QtLibrarianDialogs::RunSequencerNames(SequencerNamesDlg& dialog) {
 
 bool QtLibrarianDialogs::RunBankMap(BankMapDlg& dialog) {
     return RunWindow<BankMapWindow>(dialog, owner_);
+}
+
+std::unique_ptr<LibrarianDialogs::Shown> QtLibrarianDialogs::ShowJobProgress(JobProgressDlg& job) {
+    return std::make_unique<ShownJobProgress>(job, owner_);
 }
 
 }  // namespace tonarch

@@ -19,6 +19,7 @@ public:
     bool RunRestore(RestoreBackupDlg& dialog) override;
     bool RunSequencerNames(SequencerNamesDlg& dialog) override;
     bool RunBankMap(BankMapDlg& dialog) override;
+    std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) override;
 
 private:
     QWidget* owner_;

@@ -22,6 +22,8 @@
 #include "ui/DialogWindows.h"
 #include "ui/Style.h"
 #include "ui/about/AboutDialog.h"
+#include "ui/jobprogress/CacheBuildProgress.h"
+#include "ui/jobprogress/JobProgressWindow.h"
 #include "ui/keyboard/KeyboardStrip.h"
 #include "ui/library/LibraryWindow.h"
 #include "ui/linkdoctor/LinkDoctorWindow.h"
@@ -121,14 +123,11 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
             }
             libraryReloadPending_ = true;
             // Once, after the operation: a backup adds hundreds of objects.
-            QTimer::singleShot(0, this, [this] {
-                libraryReloadPending_ = false;
-                if (libraryWindow_) {
-                    libraryWindow_->Reload();
-                }
-            });
+            QTimer::singleShot(0, this, [this] { ReloadLibraryAfterJob(); });
         });
     librarian_->SetRepaint([this] { repaint(); });
+    cacheBuildProgress_ = std::make_unique<CacheBuildProgress>(
+        document.Module(), this, [this](const std::string& text) { frame_->SetStatusText(text); });
     // The preset editor, made at the first connection: loads and saves go through its history.
     librarian_->SetEditor(
         [this] { return dynamic_cast<ControlListener*>(presenter_.FindPopup(EditPopup::kName)); });
@@ -149,6 +148,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
 }
 
 MainWindow::~MainWindow() {
+    cacheBuildProgress_.reset();
     libraryKeeper_.reset();
     libraryWindow_.reset();
     SetDialogCommandHandler(nullptr);
@@ -161,6 +161,19 @@ MainWindow::~MainWindow() {
     panel_ = nullptr;
     SetWaitCursorHooks(nullptr);
     frame_.reset();
+}
+
+void MainWindow::ReloadLibraryAfterJob() {
+    // The event loop runs during a job's waits, so that Cancel is seen: the library is read
+    // again once the job ended, not after every object it added.
+    if (JobProgressWindow::AnyShown()) {
+        QTimer::singleShot(kLibraryReloadRetryMs, this, [this] { ReloadLibraryAfterJob(); });
+        return;
+    }
+    libraryReloadPending_ = false;
+    if (libraryWindow_) {
+        libraryWindow_->Reload();
+    }
 }
 
 KeyboardStrip& MainWindow::Keyboard() {

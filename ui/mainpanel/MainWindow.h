@@ -12,6 +12,7 @@
 #include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {
+class CacheBuildProgress;
 class Frame;
 class LoggerPopup;
 class MainMenus;
@@ -75,6 +76,9 @@ private:
     bool OnDialogCommand(int command);
     // Ctrl+Tab from whichever window of ours has the focus.
     void CycleWindows();
+    // Reads the library again, once no job's progress window is shown.
+    void ReloadLibraryAfterJob();
+    static constexpr int kLibraryReloadRetryMs = 250;
 
     Document& document_;
     // Redraws the windows while an operation waits for the module.
@@ -105,6 +109,8 @@ private:
     std::unique_ptr<SqliteDatabase> libraryDb_;
     std::unique_ptr<LibraryWindowPresenter> libraryPresenter_;
     std::unique_ptr<LibraryWindow> libraryWindow_;
+    // The configuration cache build's progress window.
+    std::unique_ptr<CacheBuildProgress> cacheBuildProgress_;
 };
 
 }  // namespace tonarch

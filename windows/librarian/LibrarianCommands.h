@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "module/librarian/ModuleBackup.h"
 #include "module/transfers/ByteBlock.h"
 #include "platform/OleProps.h"
 #include "windows/filedialogs/FileChooser.h"
@@ -52,6 +53,8 @@ public:
     bool SaveInstrumentDefinition();
     // The module's names for a sequencer: saved as a file or installed for Ardour.
     bool ExportSequencerNames();
+    // Backup Module and Restore Backup: the dialog, then the run in the progress window with
+    // Cancel, then a message saying what was done or why it stopped.
     bool Backup();
     bool Restore();
     // Edits the module's bank map: which preset each program change selects.
@@ -69,6 +72,8 @@ public:
     int PresetFilter() const { return presetFilter_; }
 
 private:
+    bool RunBackupJob(const std::filesystem::path& folder, bool isBackup, BackupKinds kinds,
+                      ModuleBackup::Into into = ModuleBackup::Into::kEmptyOrBackup);
     bool ChangeProbe();
     std::optional<ChosenFile> ChooseSysExFile(bool save);
     bool LoadPath(const std::filesystem::path& path);

@@ -20,6 +20,8 @@
 #include "windows/exportdata/ExportDataDlg.h"
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+#include "windows/jobprogress/JobEndTexts.h"
+#include "windows/jobprogress/JobProgressDlg.h"
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/restorebackup/RestoreBackupDlg.h"
@@ -37,18 +39,6 @@ std::string TrimmedName(std::string_view text) {
         return {};
     }
     return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
-}
-
-// A backup or restore that failed; when it could not put the module's own current setup and
-// edit preset back, the same box says where they are kept and how to put them back.
-void ShowBackupFailure(int textId, const ModuleBackup& run) {
-    if (run.PutBackNotice().empty()) {
-        ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, textId);
-        return;
-    }
-    const std::string text = StringText(textId) + "\n\n" + run.PutBackNotice();
-    TONARCH_LOG(kLogWarning, "%s", text);
-    GetUserMessages().Show(nullptr, "Tonarch", text, kMessageBoxOk | kMessageBoxIconExclamation);
 }
 
 }  // namespace
@@ -189,11 +179,7 @@ bool LibrarianCommands::Backup() {
     if (!dialogs_.RunBackup(dialog)) {
         return false;
     }
-    if (!Module().Backup().BackupModule(dialog.Folder(), true, dialog.Kinds(), dialog.Into())) {
-        ShowBackupFailure(kTextBackupFailed, Module().Backup());
-        return false;
-    }
-    return true;
+    return RunBackupJob(dialog.Folder(), true, dialog.Kinds(), dialog.Into());
 }
 
 bool LibrarianCommands::Restore() {
@@ -202,11 +188,45 @@ bool LibrarianCommands::Restore() {
     if (!dialog || !dialogs_.RunRestore(*dialog)) {
         return false;
     }
-    if (!Module().Backup().BackupModule(dialog->Folder(), false, dialog->Kinds())) {
-        ShowBackupFailure(kTextRestoreFailed, Module().Backup());
-        return false;
+    return RunBackupJob(dialog->Folder(), false, dialog->Kinds());
+}
+
+bool LibrarianCommands::RunBackupJob(const std::filesystem::path& folder, bool isBackup,
+                                     BackupKinds kinds, ModuleBackup::Into into) {
+    Proteus& module = Module();
+    ModuleBackup& backup = module.Backup();
+    JobProgressDlg job(module.Link().LinkClock(),
+                       isBackup ? "Backing Up Module" : "Restoring Backup");
+    bool done = false;
+    {
+        // The window goes before the job stops listening: nothing shows a job that ended.
+        module.AddListener(&job);
+        std::unique_ptr<LibrarianDialogs::Shown> shown = dialogs_.ShowJobProgress(job);
+        backup.SetCancelCheck([&job] { return job.CancelRequested(); });
+        done = backup.BackupModule(folder, isBackup, kinds, into);
+        backup.SetCancelCheck(nullptr);
+        shown.reset();
+        module.RemoveListener(&job);
     }
-    return true;
+    const BackupJobEnd end{
+        .isBackup = isBackup,
+        .done = done,
+        .cancelled =
+            !done && job.CancelRequested() && backup.StopReason() == ModuleBackup::kCancelled,
+        .objectsDone = job.Done(),
+        .objects = job.Total(),
+        .folder = folder,
+        .elapsedMs = job.ElapsedMs(),
+        .stopWarning = backup.StoppedAt().empty() ? std::string() : backup.StopWarning(),
+        .putBackNotice = backup.PutBackNotice(),
+    };
+    const std::string text = BackupJobEndText(end);
+    if (!done) {
+        TONARCH_LOG(kLogWarning, "%s", text);
+    }
+    GetUserMessages().Show(nullptr, "Tonarch", text,
+                           kMessageBoxOk | (done ? 0u : kMessageBoxIconExclamation));
+    return done;
 }
 
 }  // namespace tonarch

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace tonarch {
 
 class BackupModuleDlg;
@@ -8,6 +10,7 @@ class ChooseLayerDlg;
 class CopyPresetDlg;
 class DumpDlg;
 class ExportDataDlg;
+class JobProgressDlg;
 class RestoreBackupDlg;
 class SequencerNamesDlg;
 
@@ -24,6 +27,18 @@ public:
     virtual bool RunRestore(RestoreBackupDlg& dialog) = 0;
     virtual bool RunSequencerNames(SequencerNamesDlg& dialog) = 0;
     virtual bool RunBankMap(BankMapDlg& dialog) = 0;
+
+    // A window shown for as long as the handle lives.
+    class Shown {
+    public:
+        virtual ~Shown() = default;
+    };
+    // Shows a long job's progress window, modal, while the job runs; none unless the windows
+    // show one.
+    virtual std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) {
+        (void)job;
+        return nullptr;
+    }
 };
 
 }  // namespace tonarch
