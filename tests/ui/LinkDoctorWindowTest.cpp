@@ -72,6 +72,28 @@ TEST_F(LinkDoctorWindowTest, StartRunsTheStepsFromTheEventLoopAndCancelStopsBetw
     EXPECT_EQ(window->StartButton().text().toStdString(), "Run Again");
 }
 
+TEST_F(LinkDoctorWindowTest, CancelClickedWhileAStepRunsIsSeenBetweenItsRequests) {
+    QTest::mouseClick(&window->StartButton(), Qt::LeftButton);
+    Turn();
+    ASSERT_EQ(doctor->State(0), StepState::kDone);
+    ASSERT_EQ(doctor->State(1), StepState::kWaiting);
+    // The click comes in while the round trip runs, behind the turn that starts it.
+    QMetaObject::invokeMethod(
+        &window->CancelButton(),
+        [this] { QTest::mouseClick(&window->CancelButton(), Qt::LeftButton); },
+        Qt::QueuedConnection);
+    for (int round = 0; round < 10 && doctor->Running(); ++round) {
+        Turn();
+    }
+    EXPECT_FALSE(doctor->Running());
+    EXPECT_EQ(doctor->State(1), StepState::kDone);
+    EXPECT_EQ(doctor->State(2), StepState::kNotRun);
+    EXPECT_EQ(doctor->StepResult(1).find("100 reads"), std::string::npos)
+        << "the round trip ran to its end: " << doctor->StepResult(1);
+    EXPECT_EQ(window->SummaryLabel().text().toStdString(),
+              "The link is not fit for backups: the test was cancelled before it ended.");
+}
+
 TEST_F(LinkDoctorWindowTest, ClosingWhileARunGoesCancelsItAndClosesWhenItEnded) {
     QTest::mouseClick(&window->StartButton(), Qt::LeftButton);
     window->reject();
