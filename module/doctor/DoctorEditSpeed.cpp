@@ -124,9 +124,14 @@ EditSpeedFinding LinkDoctor::MeasureEditSpeed() {
     // channel and preset they address.
     module_.Link().NoteWholePresetDump();
     module_.Commands().ReselectIfDue();
+    // A read lost now and then is no sign of a silent module: it is asked again, until the
+    // unanswered ones end the step.
     std::int32_t original = 0;
-    const auto read = ReadHarmlessValue(module_, original);
-    Note(read != RequestEngine::Result::kNoResponse);
+    RequestEngine::Result read = RequestEngine::Result::kNoResponse;
+    do {
+        read = ReadHarmlessValue(module_, original);
+        Note(read != RequestEngine::Result::kNoResponse);
+    } while (read == RequestEngine::Result::kNoResponse && GoOn());
     if (read != RequestEngine::Result::kAnswered) {
         return finding;
     }

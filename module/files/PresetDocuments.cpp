@@ -66,8 +66,13 @@ private:
     const std::int32_t remembered_;
 };
 
-std::string LayerNotSelected(std::int32_t layer) {
-    return Format("Failed to select layer %d on the module for the PRESET document", layer + 1);
+// Why a layer's selection failed: the module did not take it, or the port went away (which the
+// document's own failure tells).
+std::string LayerNotSelected(const ModuleLink& link, std::int32_t layer, const char* portGone) {
+    return link.IsUsable()
+               ? Format("Failed to select layer %d on the module for the PRESET document",
+                        layer + 1)
+               : std::string(portGone);
 }
 
 // The title and comments kept with the file; a file system without them keeps none, which
@@ -257,7 +262,8 @@ bool PresetDocuments::SavePresetDocument(const std::filesystem::path& path,
                 return fail("Failed to set LAYER ID in PRESET document");
             }
             if (!selection.Select(layer)) {
-                return fail(LayerNotSelected(layer).c_str());
+                return fail(
+                    LayerNotSelected(link_, layer, "Failed to save PRESET document").c_str());
             }
             if (!WriteValuesRead(layerTable, element, ReadFromModule(layerTable, progress), layer,
                                  missing)) {
@@ -379,7 +385,9 @@ bool PresetDocuments::LoadPresetDocument(PresetLoadListener* listener,
         LayerSelection selection(link_, data_);
         for (const auto& [id, element] : *layers) {
             if (!selection.Select(id)) {
-                return fail(LayerNotSelected(id).c_str());
+                return fail(
+                    LayerNotSelected(link_, id, "Failed to convert LAYER in PRESET document")
+                        .c_str());
             }
             if (!ReadValues(layerTable, element, listener, progress)) {
                 return fail("Failed to convert LAYER in PRESET document");

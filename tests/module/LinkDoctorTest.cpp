@@ -183,8 +183,10 @@ TEST_P(ModuleFallsSilent, TheStepEndsAfterAFewUnansweredRequests) {
     const std::size_t originalDelay = static_cast<std::size_t>(*port->WithModule(
         0, [](emulator::VirtualModule& m) { return m.Model().Read(MASTER_MIDI_SYSEX_DELAY); }));
     port->WithFaults([&row](emulator::FaultPlan& faults) {
-        faults.AddReplyFault(
-            {.fault = emulator::ReplyFault::kDrop, .skip = row.answeredFirst, .count = 1'000'000});
+        faults.AddReplyFault({.fault = emulator::ReplyFault::kDrop,
+                              .prefix = {},
+                              .skip = row.answeredFirst,
+                              .count = 1'000'000});
     });
     StepsStarted progress;
     LinkFindings findings;
@@ -218,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, ModuleFallsSilent,
     ::testing::Values(SilentRow{"RoundTrip", DoctorStep::kRoundTrip, 10, 60'000},
                       SilentRow{"Bursts", DoctorStep::kBursts, 0, 60'000},
-                      SilentRow{"DumpsFromModule", DoctorStep::kDumpsFromModule, 0, 180'000},
+                      SilentRow{"DumpsFromModule", DoctorStep::kDumpsFromModule, 0, 120'000},
                       SilentRow{"DumpsToModule", DoctorStep::kDumpsToModule, 0, 60'000},
                       SilentRow{"EditSpeed", DoctorStep::kEditSpeed, 0, 60'000}),
     [](const ::testing::TestParamInfo<SilentRow>& row) { return std::string(row.param.name); });

@@ -177,7 +177,7 @@ TEST_F(LinkDoctorDlgTest, AModuleThatStopsAnsweringEndsTheRunWithinAFewRequests)
     ASSERT_TRUE(dialog.RunNextStep());
     port->WithFaults([](emulator::FaultPlan& faults) {
         faults.AddReplyFault(
-            {.fault = emulator::ReplyFault::kDrop, .skip = 20, .count = 1'000'000});
+            {.fault = emulator::ReplyFault::kDrop, .prefix = {}, .skip = 20, .count = 1'000'000});
     });
     const std::uint32_t start = clock.NowMs();
     EXPECT_FALSE(dialog.RunNextStep());
