@@ -175,20 +175,6 @@ void JudgeEditSpeed(const EditSpeedFinding& speed, const LinkOptions& current,
     if (!speed.measured) {
         return;
     }
-    if (speed.notPutBack) {
-        // Said whatever else the run found: the module was left with a setting of its own changed.
-        verdict.measured.push_back(
-            Format("Edit speed: the module's Sysex Delay could not be put "
-                   "back to %d ms.",
-                   speed.originalValue));
-        verdict.advice.push_back(
-            Format("The test changed the module's Sysex Delay and could not put it back: set it "
-                   "to %d ms again in Master Settings.",
-                   speed.originalValue));
-        if (verdict.reason.empty()) {
-            verdict.reason = "the module's Sysex Delay could not be put back after the test";
-        }
-    }
     if (!speed.smallestGapMs) {
         verdict.measured.push_back(
             Format("Edit speed: edits did not stick even %u ms apart.", speed.widestGapMs));
@@ -200,6 +186,23 @@ void JudgeEditSpeed(const EditSpeedFinding& speed, const LinkOptions& current,
         Suggest(verdict, ConfigOption::EditGap, current.editGapMs,
                 std::max(current.editGapMs, *speed.smallestGapMs + kEditGapMarginMs),
                 "the module drops edits that come closer together (\"SysEx too fast\")");
+    }
+}
+
+// Said whatever else the run found: the test left one of the module's own settings changed.
+void JudgePutBack(const EditSpeedFinding& speed, LinkVerdict& verdict) {
+    if (!speed.measured || !speed.notPutBack) {
+        return;
+    }
+    verdict.measured.push_back(
+        Format("Edit speed: the module's Sysex Delay could not be put back to %d ms.",
+               speed.originalValue));
+    verdict.advice.push_back(
+        Format("The test changed the module's Sysex Delay and could not put it back: set it to %d "
+               "ms again in Master Settings.",
+               speed.originalValue));
+    if (verdict.reason.empty()) {
+        verdict.reason = "the module's Sysex Delay could not be put back after the test";
     }
 }
 
@@ -234,6 +237,7 @@ LinkVerdict JudgeLink(const LinkFindings& findings, const LinkOptions& current) 
     }
     JudgeDumps(findings.dumpsToModule, "Sections sent to the module", verdict);
     JudgeEditSpeed(findings.editSpeed, current, verdict);
+    JudgePutBack(findings.editSpeed, verdict);
     if (findings.stoppedAnswering) {
         const std::string step(DoctorStepName(*findings.stoppedAnswering));
         verdict.measured.push_back(Format("%s: ended after %d requests in a row went unanswered.",

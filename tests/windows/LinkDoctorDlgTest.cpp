@@ -95,10 +95,13 @@ protected:
 
     std::vector<std::string> asked;
     bool answer = true;
-    LinkDoctorHooks hooks{.changed = {}, .confirm = [this](const std::string& question) {
-                              asked.push_back(question);
-                              return answer;
-                          }};
+    LinkDoctorHooks hooks{.changed = {},
+                          .confirm =
+                              [this](const std::string& question) {
+                                  asked.push_back(question);
+                                  return answer;
+                              },
+                          .betweenRequests = {}};
 };
 
 TEST_F(LinkDoctorDlgTest, ACleanLinkRunsEveryStepAndSaysWhatEachMeasured) {
