@@ -65,6 +65,8 @@ DumpFinding LinkDoctor::MeasureDumpsFromModule() {
             NoteDumpFailed();
         }
     }
+    // Cancelled before the first: nothing was measured.
+    finding.measured = finding.tried > 0;
     return finding;
 }
 
@@ -95,6 +97,8 @@ DumpFinding LinkDoctor::MeasureDumpsToModule() {
             NoteDumpFailed();
         }
     }
+    // Cancelled before the first: nothing was measured.
+    finding.measured = finding.tried > 0;
     return finding;
 }
 

@@ -151,8 +151,10 @@ EditSpeedFinding LinkDoctor::MeasureEditSpeed() {
         }
         finding.smallestGapMs = gapMs;
     }
-    // Put back however the step ended: cancelled, with the module silent or the port gone.
+    // Put back however the step ended: cancelled, with the module silent or the port gone. A
+    // step cut short found no smallest gap, only one the module took.
     finding.notPutBack = !pairs.PutBack();
+    finding.measured = !cutShort_;
     return finding;
 }
 

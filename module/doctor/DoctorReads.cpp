@@ -91,6 +91,8 @@ RoundTripFinding LinkDoctor::MeasureRoundTrip() {
     }
     finding.worstMs = firstTries.empty() ? 0 : *std::ranges::max_element(firstTries);
     finding.medianMs = MedianOf(std::move(firstTries));
+    // Cancelled before the first read: nothing was measured.
+    finding.measured = finding.reads > 0;
     return finding;
 }
 
@@ -109,6 +111,7 @@ BurstFinding LinkDoctor::MeasureBursts() {
         finding.deepest = depth;
     }
     window.SetSettings(kept);
+    finding.measured = !cutShort_;
     return finding;
 }
 

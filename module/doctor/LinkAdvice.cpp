@@ -191,7 +191,7 @@ void JudgeEditSpeed(const EditSpeedFinding& speed, const LinkOptions& current,
 
 // Said whatever else the run found: the test left one of the module's own settings changed.
 void JudgePutBack(const EditSpeedFinding& speed, LinkVerdict& verdict) {
-    if (!speed.measured || !speed.notPutBack) {
+    if (!speed.notPutBack) {
         return;
     }
     verdict.measured.push_back(

@@ -28,6 +28,7 @@ bool LinkDoctor::RunStep(DoctorStep which, LinkFindings& findings) {
     // Failures are measured here, not shown: no message box for each lost dump.
     QuietRequests quiet(module_.Link());
     unanswered_ = 0;
+    cutShort_ = false;
     progress_.OnStep(which);
     switch (which) {
         case DoctorStep::kWhoAnswers:
@@ -59,7 +60,8 @@ bool LinkDoctor::RunStep(DoctorStep which, LinkFindings& findings) {
 }
 
 bool LinkDoctor::GoOn() {
-    return !StoppedAnswering() && module_.IsUsable() && !Cancelled();
+    cutShort_ = cutShort_ || StoppedAnswering() || !module_.IsUsable() || Cancelled();
+    return !cutShort_;
 }
 
 void LinkDoctor::NoteDumpFailed() {

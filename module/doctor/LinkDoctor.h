@@ -66,7 +66,8 @@ private:
     void Note(bool answered) { unanswered_ = answered ? 0 : unanswered_ + 1; }
     bool StoppedAnswering() const { return unanswered_ >= kUnansweredInARow; }
     // Whether the step sends its next request: the module still answers, the port is still
-    // there, and the run was not cancelled (asked last, as it lets the window's events in).
+    // there, and the run was not cancelled (asked last, as it lets the window's events in). Once
+    // false, the step was cut short.
     bool GoOn();
     // A dump that did not come or go whole: one read tells a module that stopped answering
     // from a link that damages long messages; both count as unanswered when it is not answered.
@@ -79,6 +80,9 @@ private:
     DoctorProgress& progress_;
     DoctorPlan plan_;
     int unanswered_ = 0;
+    // The step ended before it came to its own end: what it found so far is no measure of its
+    // own (the deepest window that kept up so far is no limit).
+    bool cutShort_ = false;
 };
 
 }  // namespace tonarch

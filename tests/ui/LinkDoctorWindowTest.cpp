@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "module/EmulatorProteusFixture.h"
+#include "protocol/ProteusProtocol.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/linkdoctor/LinkDoctorWindow.h"
 
@@ -77,6 +78,7 @@ TEST_F(LinkDoctorWindowTest, CancelClickedWhileAStepRunsIsSeenBetweenItsRequests
     Turn();
     ASSERT_EQ(doctor->State(0), StepState::kDone);
     ASSERT_EQ(doctor->State(1), StepState::kWaiting);
+    const std::size_t readsBefore = Sent(ProteusCommand::kParameterRequestMessage);
     // The click comes in while the round trip runs, behind the turn that starts it.
     QMetaObject::invokeMethod(
         &window->CancelButton(),
@@ -88,8 +90,9 @@ TEST_F(LinkDoctorWindowTest, CancelClickedWhileAStepRunsIsSeenBetweenItsRequests
     EXPECT_FALSE(doctor->Running());
     EXPECT_EQ(doctor->State(1), StepState::kDone);
     EXPECT_EQ(doctor->State(2), StepState::kNotRun);
-    EXPECT_EQ(doctor->StepResult(1).find("100 reads"), std::string::npos)
-        << "the round trip ran to its end: " << doctor->StepResult(1);
+    // The quick round trip alone asks a hundred.
+    EXPECT_LT(Sent(ProteusCommand::kParameterRequestMessage) - readsBefore, 5u)
+        << "the round trip went on after the click";
     EXPECT_EQ(window->SummaryLabel().text().toStdString(),
               "The link is not fit for backups: the test was cancelled before it ended.");
 }
