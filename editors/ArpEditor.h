@@ -124,6 +124,11 @@ private:
     // Selects step n and reads its four values into the copy, so that the writes that follow
     // record what they replace.
     bool SelectStep(int n);
+    // Whether the module holds step n selected, read back; the selection is sent again (outside
+    // the history, which holds it once) while it holds another, a few times at most. The module
+    // answers no edit, and a lost selection would have the operation read and write the step
+    // before as this one.
+    bool StepConfirmed(int n);
     bool WriteStep(const ArpStep& step);
     bool ReadLoopPoint();
     // Runs body as one undo group; the group is closed whatever body returns.

@@ -12,11 +12,33 @@ namespace {
 
 constexpr ArpStep kEndStep = {kArpEnd, 0, 0, 0};
 constexpr ArpStep kRestStep = {kArpRest, 0, 1, 0};
+// Sends of a step selection at most before the operation fails.
+constexpr int kSelectTries = 3;
 
 }  // namespace
 
+bool ArpEditor::StepConfirmed(int n) {
+    for (int attempt = 1;; ++attempt) {
+        Parameter held = host_.FindParameter(ARP_PATTERN_STEP_SELECT);
+        if (!host_.ParameterRequest(held)) {
+            return false;
+        }
+        if (held.value == n) {
+            return true;
+        }
+        if (attempt == kSelectTries) {
+            return false;
+        }
+        Parameter again = host_.FindParameter(ARP_PATTERN_STEP_SELECT);
+        again.ChangeValue(n);
+        if (!host_.ParameterEdit(again)) {
+            return false;
+        }
+    }
+}
+
 bool ArpEditor::SelectStep(int n) {
-    if (!EditValue(ARP_PATTERN_STEP_SELECT, n)) {
+    if (!EditValue(ARP_PATTERN_STEP_SELECT, n) || !StepConfirmed(n)) {
         return false;
     }
     ArpStep& step = pattern_.steps[static_cast<std::size_t>(n)];

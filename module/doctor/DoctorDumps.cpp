@@ -51,16 +51,22 @@ DumpFinding LinkDoctor::MeasureDumpsFromModule() {
     }
     finding.measured = true;
     const int presets = std::min(plan_.presetDumps, UserPresetCount(module_));
-    for (int preset = 0; preset < presets && !Cancelled() && module_.IsUsable(); ++preset) {
+    for (int preset = 0; preset < presets && GoOn(); ++preset) {
         const std::uint64_t retriesBefore = module_.RetryCount();
         DumpList dump;
         ++finding.tried;
-        if (module_.Dumps().DownloadPreset(PresetDumpSubCode::kHandshakenData, 0, preset, -1, false,
-                                           dump)) {
-            ++finding.whole;
-        }
+        const bool whole = module_.Dumps().DownloadPreset(PresetDumpSubCode::kHandshakenData, 0,
+                                                          preset, -1, false, dump);
         finding.retries += static_cast<int>(module_.RetryCount() - retriesBefore);
+        if (whole) {
+            ++finding.whole;
+            Note(true);
+        } else {
+            NoteDumpFailed();
+        }
     }
+    // Cancelled before the first: nothing was measured.
+    finding.measured = finding.tried > 0;
     return finding;
 }
 
@@ -73,19 +79,26 @@ DumpFinding LinkDoctor::MeasureDumpsToModule() {
     finding.measured = true;
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(plan_.sectionUploads),
                                                     kDoctorSections.size());
-    for (std::size_t i = 0; i < count && !Cancelled() && module_.IsUsable(); ++i) {
+    for (std::size_t i = 0; i < count && GoOn(); ++i) {
         const DoctorSection& section = kDoctorSections[i];
         const std::uint64_t retriesBefore = module_.RetryCount();
         DumpList dump;
         ++finding.tried;
         // What cannot be read cannot be sent back: the step before tells about that direction.
-        if (module_.Dumps().DownloadPreset(section.subCode, 0, kEditBuffer, section.layer, false,
+        const bool whole =
+            module_.Dumps().DownloadPreset(section.subCode, 0, kEditBuffer, section.layer, false,
                                            dump) &&
-            module_.Dumps().UploadPreset(false, kEditBuffer, section.layer, dump, true)) {
-            ++finding.whole;
-        }
+            module_.Dumps().UploadPreset(false, kEditBuffer, section.layer, dump, true);
         finding.retries += static_cast<int>(module_.RetryCount() - retriesBefore);
+        if (whole) {
+            ++finding.whole;
+            Note(true);
+        } else {
+            NoteDumpFailed();
+        }
     }
+    // Cancelled before the first: nothing was measured.
+    finding.measured = finding.tried > 0;
     return finding;
 }
 

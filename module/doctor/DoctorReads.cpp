@@ -21,27 +21,31 @@ std::uint32_t MedianOf(std::vector<std::uint32_t> values) {
     return *middle;
 }
 
-// One window of depth reads in flight; true when every reply came without the window falling
-// back to one read at a time.
-bool WindowKeptUp(Proteus& module, int depth) {
-    RequestWindow& window = module.ReadWindow();
+}  // namespace
+
+bool LinkDoctor::WindowKeptUp(int depth) {
+    RequestWindow& window = module_.ReadWindow();
     const auto numbers = DoctorReadableParameters();
     const std::size_t count =
         std::min<std::size_t>(2 * static_cast<std::size_t>(depth), numbers.size());
     std::vector<RequestEngine::Read> reads;
     for (std::size_t i = 0; i < count; ++i) {
-        reads.push_back(DoctorValueRead(module.DeviceId(), numbers[i]));
+        reads.push_back(DoctorValueRead(module_.DeviceId(), numbers[i]));
     }
     RequestWindow::Run run(window);
     window.Plan(reads);
     bool answered = true;
     for (const auto& read : reads) {
-        answered = window.Read(read).result == RequestEngine::Result::kAnswered && answered;
+        // A window that fell back reads the rest one at a time, each with its retries.
+        if (!GoOn()) {
+            return false;
+        }
+        const auto result = window.Read(read).result;
+        Note(result != RequestEngine::Result::kNoResponse);
+        answered = result == RequestEngine::Result::kAnswered && answered;
     }
     return answered && !window.FellBack();
 }
-
-}  // namespace
 
 RoundTripFinding LinkDoctor::MeasureRoundTrip() {
     RoundTripFinding finding;
@@ -49,7 +53,7 @@ RoundTripFinding LinkDoctor::MeasureRoundTrip() {
     Clock& clock = module_.Link().LinkClock();
     const auto numbers = DoctorReadableParameters();
     std::vector<std::uint32_t> firstTries;
-    for (int i = 0; i < plan_.roundTripReads && !Cancelled() && module_.IsUsable(); ++i) {
+    for (int i = 0; i < plan_.roundTripReads && GoOn(); ++i) {
         const auto read = DoctorValueRead(module_.DeviceId(),
                                           numbers[static_cast<std::size_t>(i) % numbers.size()]);
         const std::uint64_t retriesBefore = module_.RetryCount();
@@ -63,12 +67,16 @@ RoundTripFinding LinkDoctor::MeasureRoundTrip() {
         finding.lostTries += retried;
         if (result == RequestEngine::Result::kNoResponse) {
             ++finding.lostTries;  // the last try as well
-            module_.Link().LetLineSettle(tookMs + module_.Link().ResponseTimeout());
+            Note(false);
+            if (!StoppedAnswering()) {
+                module_.Link().LetLineSettle(tookMs + module_.Link().ResponseTimeout());
+            }
             continue;
         }
         if (result == RequestEngine::Result::kSendFailed) {
             continue;
         }
+        Note(true);
         ++finding.answered;
         if (retried == 0) {
             firstTries.push_back(tookMs);
@@ -83,6 +91,8 @@ RoundTripFinding LinkDoctor::MeasureRoundTrip() {
     }
     finding.worstMs = firstTries.empty() ? 0 : *std::ranges::max_element(firstTries);
     finding.medianMs = MedianOf(std::move(firstTries));
+    // Cancelled before the first read: nothing was measured.
+    finding.measured = finding.reads > 0;
     return finding;
 }
 
@@ -91,16 +101,17 @@ BurstFinding LinkDoctor::MeasureBursts() {
     finding.measured = true;
     RequestWindow& window = module_.ReadWindow();
     const RequestWindow::Settings kept = window.GetSettings();
-    for (int depth = 2; depth <= RequestWindow::kMostDepth && !Cancelled(); ++depth) {
+    for (int depth = 2; depth <= RequestWindow::kMostDepth && GoOn(); ++depth) {
         window.SetSettings({.depth = depth, .spacingMs = 0});
         // A single loss on a link that loses now and then is no sign of a full buffer: a depth
         // fails only when it fails twice.
-        if (!WindowKeptUp(module_, depth) && !WindowKeptUp(module_, depth)) {
+        if (!WindowKeptUp(depth) && (!GoOn() || !WindowKeptUp(depth))) {
             break;
         }
         finding.deepest = depth;
     }
     window.SetSettings(kept);
+    finding.measured = !cutShort_;
     return finding;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "module/doctor/LinkDoctor.h"
 #include "module/link/RequestEngine.h"
 #include "module/link/RequestWindow.h"
 #include "platform/Format.h"
@@ -188,6 +189,23 @@ void JudgeEditSpeed(const EditSpeedFinding& speed, const LinkOptions& current,
     }
 }
 
+// Said whatever else the run found: the test left one of the module's own settings changed.
+void JudgePutBack(const EditSpeedFinding& speed, LinkVerdict& verdict) {
+    if (!speed.notPutBack) {
+        return;
+    }
+    verdict.measured.push_back(
+        Format("Edit speed: the module's Sysex Delay could not be put back to %d ms.",
+               speed.originalValue));
+    verdict.advice.push_back(
+        Format("The test changed the module's Sysex Delay and could not put it back: set it to %d "
+               "ms again in Master Settings.",
+               speed.originalValue));
+    if (verdict.reason.empty()) {
+        verdict.reason = "the module's Sysex Delay could not be put back after the test";
+    }
+}
+
 }  // namespace
 
 LinkOptions LinkOptions::From(GlobalConfigurations& options) {
@@ -219,6 +237,24 @@ LinkVerdict JudgeLink(const LinkFindings& findings, const LinkOptions& current) 
     }
     JudgeDumps(findings.dumpsToModule, "Sections sent to the module", verdict);
     JudgeEditSpeed(findings.editSpeed, current, verdict);
+    JudgePutBack(findings.editSpeed, verdict);
+    if (findings.stoppedAnswering) {
+        const std::string step(DoctorStepName(*findings.stoppedAnswering));
+        verdict.measured.push_back(Format("%s: ended after %d requests in a row went unanswered.",
+                                          step, LinkDoctor::kUnansweredInARow));
+        // A module that answers who it is and never a read is told as such.
+        if (*findings.stoppedAnswering != DoctorStep::kRoundTrip ||
+            findings.roundTrip.answered > 0) {
+            verdict.reason = Format(
+                "the link stopped answering (%d requests in a row went unanswered during \"%s\")",
+                LinkDoctor::kUnansweredInARow, step);
+        }
+        verdict.advice.push_back(
+            "Check that the module is on and its cables in both directions, and run the test "
+            "again.");
+        // What was measured of a link that went silent part way suits no option.
+        verdict.suggestions.clear();
+    }
     if (findings.connectionLost && verdict.reason.empty()) {
         verdict.reason = "the connection to the module was lost during the test";
         verdict.advice.push_back(

@@ -2,7 +2,9 @@
 #include "module/doctor/LinkDoctor.h"
 
 #include <array>
+#include <vector>
 
+#include "module/doctor/DoctorRequests.h"
 #include "module/link/Proteus.h"
 
 namespace tonarch {
@@ -25,6 +27,8 @@ bool LinkDoctor::RunStep(DoctorStep which, LinkFindings& findings) {
     }
     // Failures are measured here, not shown: no message box for each lost dump.
     QuietRequests quiet(module_.Link());
+    unanswered_ = 0;
+    cutShort_ = false;
     progress_.OnStep(which);
     switch (which) {
         case DoctorStep::kWhoAnswers:
@@ -46,8 +50,33 @@ bool LinkDoctor::RunStep(DoctorStep which, LinkFindings& findings) {
             findings.editSpeed = MeasureEditSpeed();
             break;
     }
+    if (StoppedAnswering()) {
+        // The steps after it would only wait out their time-outs as well.
+        findings.stoppedAnswering = which;
+        return false;
+    }
     findings.cancelled = findings.cancelled || Cancelled();
     return !findings.cancelled;
+}
+
+bool LinkDoctor::GoOn() {
+    cutShort_ = cutShort_ || StoppedAnswering() || !module_.IsUsable() || Cancelled();
+    return !cutShort_;
+}
+
+void LinkDoctor::NoteDumpFailed() {
+    if (!GoOn()) {
+        return;
+    }
+    std::vector<std::uint8_t> reply;
+    const auto result = module_.Link().Request(
+        DoctorValueRead(module_.DeviceId(), DoctorReadableParameters().front()), reply);
+    if (result == RequestEngine::Result::kNoResponse) {
+        Note(false);  // the dump
+        Note(false);  // and the read
+    } else {
+        Note(true);
+    }
 }
 
 void LinkDoctor::Run(LinkFindings& findings) {

@@ -6,6 +6,17 @@
 
 namespace tonarch {
 
+// The steps of the link doctor, in the order they run.
+enum class DoctorStep {
+    kWhoAnswers,
+    kRoundTrip,
+    kBursts,
+    kDumpsFromModule,
+    kDumpsToModule,
+    kEditSpeed,
+};
+inline constexpr int kDoctorSteps = 6;
+
 // Who is on the other end of the port pair.
 struct IdentityFinding {
     enum class Kind {
@@ -76,6 +87,10 @@ struct EditSpeedFinding {
     // did not take them even at the widest gap tried.
     std::optional<std::uint32_t> smallestGapMs;
     std::uint32_t widestGapMs = 0;
+    // The value the step edits, as it was before the step, and whether the module was left
+    // holding another: the value sent back after the step was not read back as it was.
+    std::int32_t originalValue = 0;
+    bool notPutBack = false;
 };
 
 // Everything the link doctor found; a step left out (cancelled, or not run after what the step
@@ -93,6 +108,9 @@ struct LinkFindings {
     bool connectionFailed = false;
     // The port went away part way: the steps from then on were not run.
     bool connectionLost = false;
+    // The step at which the module stopped answering (several requests in a row went
+    // unanswered): it ended there, and the steps after it were not run.
+    std::optional<DoctorStep> stoppedAnswering;
 };
 
 }  // namespace tonarch

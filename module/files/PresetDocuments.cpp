@@ -49,13 +49,15 @@ class LayerSelection {
 public:
     LayerSelection(ModuleLink& link, ProteusData& data)
         : link_(link), select_(data.FindParameter(LAYER_SELECT)), remembered_(select_.value) {}
-    ~LayerSelection() { Select(remembered_); }
+    ~LayerSelection() { (void)Select(remembered_); }
     LayerSelection(const LayerSelection&) = delete;
     LayerSelection& operator=(const LayerSelection&) = delete;
 
-    void Select(std::int32_t layer) {
+    // Confirmed before a value of the layer is read or sent: another layer's values would
+    // otherwise be taken for this one's, or sent to it.
+    [[nodiscard]] bool Select(std::int32_t layer) {
         select_.ChangeValue(layer);
-        link_.ParameterEdit(select_);
+        return link_.SelectConfirmed(select_);
     }
 
 private:
@@ -63,6 +65,15 @@ private:
     Parameter& select_;
     const std::int32_t remembered_;
 };
+
+// Why a layer's selection failed: the module did not take it, or the port went away (which the
+// document's own failure tells).
+std::string LayerNotSelected(const ModuleLink& link, std::int32_t layer, const char* portGone) {
+    return link.IsUsable()
+               ? Format("Failed to select layer %d on the module for the PRESET document",
+                        layer + 1)
+               : std::string(portGone);
+}
 
 // The title and comments kept with the file; a file system without them keeps none, which
 // does not make the save fail.
@@ -250,7 +261,10 @@ bool PresetDocuments::SavePresetDocument(const std::filesystem::path& path,
             if (!element.SetAttribute(kLayerIdAttribute, layer)) {
                 return fail("Failed to set LAYER ID in PRESET document");
             }
-            selection.Select(layer);
+            if (!selection.Select(layer)) {
+                return fail(
+                    LayerNotSelected(link_, layer, "Failed to save PRESET document").c_str());
+            }
             if (!WriteValuesRead(layerTable, element, ReadFromModule(layerTable, progress), layer,
                                  missing)) {
                 return fail("Failed to convert LAYER parameters in PRESET document");
@@ -370,7 +384,11 @@ bool PresetDocuments::LoadPresetDocument(PresetLoadListener* listener,
     {
         LayerSelection selection(link_, data_);
         for (const auto& [id, element] : *layers) {
-            selection.Select(id);
+            if (!selection.Select(id)) {
+                return fail(
+                    LayerNotSelected(link_, id, "Failed to convert LAYER in PRESET document")
+                        .c_str());
+            }
             if (!ReadValues(layerTable, element, listener, progress)) {
                 return fail("Failed to convert LAYER in PRESET document");
             }

@@ -83,9 +83,13 @@ bool Proteus::LoadUserNames(StackedProgress& progress) {
 
 bool Proteus::LoadModuleData() {
     RequestWindow::Run run(window_);
+    // The layer values are read with layer 0 selected, and the editors take it for the
+    // module's layer from now on: confirmed, so that a lost selection leaves neither wrong.
     Parameter& layer = FindParameter(LAYER_SELECT);
     layer.ChangeValue(0);
-    ParameterEdit(layer);
+    if (!Link().SelectConfirmed(layer) && !TestUI()) {
+        return false;
+    }
 
     const bool arps = HasCapability(kCapabilityArps);
     int total = 0;

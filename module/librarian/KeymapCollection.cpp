@@ -78,10 +78,11 @@ bool Keymaps::CreateBeatKeymap(KeyMapData& map) {
 
     Parameter& select = data_.FindParameter(BEAT_LAYER_SELECT);
     const std::int32_t remembered = select.value;
+    // Confirmed before the part's key is read: a lost selection would give the part before's.
     const auto selectBeatPart = [this, &select](std::int32_t part) {
         select.previousValue = select.value;
         select.value = part;
-        return link_.ParameterEdit(select);
+        return link_.SelectConfirmed(select);
     };
     // The module is never left on another beat part than the one the editors show, also when a
     // request fails half way.

@@ -1,6 +1,8 @@
 // The log of a failed request, the same for every part.
 #include "module/link/ModuleLink.h"
 
+#include "catalogue/Parameter.h"
+#include "catalogue/ParameterNumbers.h"
 #include "platform/Clock.h"
 #include "protocol/ProteusProtocol.h"
 #include "services/Logger.h"
@@ -53,6 +55,33 @@ bool ModuleLink::OnceMoreAfterAStall(const char* what, const std::function<bool(
                 what);
     LetLineSettle(ResponseTimeout() * kStallQuietFactor);
     return step();
+}
+
+bool ModuleLink::SelectConfirmed(Parameter& selector) {
+    // A beat part is selected through the layer selector, which is what the module answers.
+    const std::int32_t asked =
+        selector.number == BEAT_LAYER_SELECT ? LAYER_SELECT : selector.number;
+    for (int attempt = 1; attempt <= kSelectTries; ++attempt) {
+        if (!ParameterEdit(selector)) {
+            return false;
+        }
+        if (TestUI()) {
+            return true;  // nothing answers: there is nothing to confirm
+        }
+        std::int32_t held = 0;
+        if (!LowLevelParameterRequest(asked, held)) {
+            TONARCH_LOG(kLogWarning, "%s %d could not be read back from the module", selector.name,
+                        selector.value);
+            return false;
+        }
+        if (held == selector.value) {
+            return true;
+        }
+        TONARCH_LOG(kLogWarning, "The module holds %s %d after it was set to %d (try %d of %d)",
+                    selector.name, held, selector.value, attempt, kSelectTries);
+    }
+    TONARCH_LOG(kLogWarning, "The module did not take %s %d", selector.name, selector.value);
+    return false;
 }
 
 void ModuleLink::LogRequestFailure(Result result, const char* sendFailure, const char* noResponse,

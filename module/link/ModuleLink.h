@@ -100,6 +100,14 @@ public:
     // One parameter's value from the module, with no cache and no record.
     [[nodiscard]] virtual bool LowLevelParameterRequest(std::int32_t number,
                                                         std::int32_t& value) = 0;
+    // A job's selection of what its next reads or edits address (a layer, a beat part, an arp
+    // step), made and then confirmed: the module answers no edit, and a selection lost on the way
+    // would have the reads that follow return what the previous one addresses. The selector is
+    // edited, read back, and edited again while the module holds another value, kSelectTries
+    // times at most; false, logged naming the selector, when the module was not seen to hold it.
+    // One read for each selection, none for each value read after it.
+    [[nodiscard]] bool SelectConfirmed(Parameter& selector);
+    static constexpr int kSelectTries = 3;
     // The basic channel's preset as the setup buffer holds it.
     virtual bool SetupBufferChannelPreset(Parameter& parameter) = 0;
     // The layer the layer parameters address (a beat part's index on the beat channel).

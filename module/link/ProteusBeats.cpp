@@ -113,7 +113,11 @@ void Proteus::UpdateBeatDataCache() {
         Parameter select = FindParameter(BEAT_LAYER_SELECT);
         select.previousValue = select.value;
         select.value = static_cast<std::int32_t>(part);
-        ParameterEdit(select);
+        // Confirmed first: a lost selection would keep the part before's values as this one's.
+        if (!Link().SelectConfirmed(select)) {
+            TONARCH_LOG(kLogWarning, "Beat part %d could not be selected", static_cast<int>(part));
+            break;
+        }
         // The part's values are asked together, after the edit that selects the part.
         std::vector<RequestEngine::Read> reads;
         for (const std::int32_t number :
@@ -156,7 +160,7 @@ void Proteus::UpdateBeatDataCache() {
     Parameter select = FindParameter(BEAT_LAYER_SELECT);
     select.previousValue = select.value;
     select.value = 0;
-    ParameterEdit(select);
+    (void)Link().SelectConfirmed(select);
 }
 
 }  // namespace tonarch

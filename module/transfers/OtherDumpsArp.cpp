@@ -102,7 +102,8 @@ bool OtherDumps::ReadArpData(ArpPattern& pattern) {
     for (std::int32_t s = 0; s <= kLastStep; ++s) {
         Parameter select = data_.FindParameter(ARP_PATTERN_STEP_SELECT);
         select.ChangeValue(s);
-        if (!link_.ParameterEdit(select)) {
+        // Confirmed: a lost selection would read the step before's values as this one's.
+        if (!link_.SelectConfirmed(select)) {
             return false;
         }
         ArpStep& step = pattern.steps[static_cast<std::size_t>(s)];

@@ -219,8 +219,9 @@ std::optional<std::vector<std::uint8_t>> PresetSaving::ReadValueData(
             progress.Step();
         }
     }
-    // The records hold one layer's values at a time: each layer is selected on the module and
-    // read before it is written, and the user's layer is selected again afterwards.
+    // The records hold one layer's values at a time: each layer is selected on the module, the
+    // selection confirmed (a lost one would save the layer before's values as this one's), and
+    // read before it is written; the user's layer is selected again afterwards.
     Parameter& select = data_.FindParameter(LAYER_SELECT);
     struct RestoreLayer {
         ModuleLink& link;
@@ -228,12 +229,17 @@ std::optional<std::vector<std::uint8_t>> PresetSaving::ReadValueData(
         std::int32_t remembered;
         ~RestoreLayer() {
             select.ChangeValue(remembered);
-            link.ParameterEdit(select);
+            (void)link.SelectConfirmed(select);
         }
     } restore{link_, select, select.value};
     for (int layer = 0; layer < kLayersPerPreset; ++layer) {
         select.ChangeValue(layer);
-        link_.ParameterEdit(select);
+        if (!link_.SelectConfirmed(select)) {
+            TONARCH_LOG(kLogWarning,
+                        "Could not select layer %d on the module: the edit buffer is not saved",
+                        layer + 1);
+            return std::nullopt;
+        }
         for (const auto& section : layerSections) {
             for (const std::int32_t number : section) {
                 const std::optional<std::int32_t> value = CurrentValue(number);

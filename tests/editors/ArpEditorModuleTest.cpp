@@ -122,7 +122,9 @@ TEST_F(ArpEditorModuleTest, ReadsNameLoopPointAndEveryStep) {
     }
     expected.emplace_back(0x02, ARP_PATTERN_LOOP_POINT);
     for (int step = 0; step < 32; ++step) {
+        // Each selection read back before the step's values.
         expected.emplace_back(0x01, ARP_PATTERN_STEP_SELECT);
+        expected.emplace_back(0x02, ARP_PATTERN_STEP_SELECT);
         for (int number = ARP_STEP_KEY_OFFSET; number <= ARP_STEP_REPEAT; ++number) {
             expected.emplace_back(0x02, number);
         }
@@ -240,8 +242,9 @@ TEST_F(ArpEditorModuleTest, StructuralOperationsAreOneUndoAndOneRedoEach) {
     }
 }
 
-// An insert at step 5 the module stops answering at the first read of step 10 (the 162nd read:
-// the loop point, then eight a step from step 30 down): steps 12 to 31 were written and are
+// An insert at step 5 the module stops answering at the first read of step 10 (the 202nd read:
+// the loop point, then ten a step from step 30 down, each of its two selections read back before
+// its four values): steps 12 to 31 were written and are
 // taken back by edits the module does not acknowledge. Reading the pattern back tells the user
 // what is true, and the editor shows what the module holds.
 struct RollbackCase {
@@ -251,7 +254,7 @@ struct RollbackCase {
 };
 
 TEST_F(ArpEditorModuleTest, AFailedOperationSaysWhetherTheRollbackArrived) {
-    constexpr int kReadsBeforeStep10 = 1 + (30 - 10) * 8;
+    constexpr int kReadsBeforeStep10 = 1 + (30 - 10) * 10;
     constexpr int kSelected = 5;
     const std::vector<RollbackCase> cases = {
         {"every edit arrives", false, false},
@@ -309,6 +312,28 @@ TEST_F(ArpEditorModuleTest, AFailedOperationSaysWhetherTheRollbackArrived) {
             EXPECT_EQ(shown, Format(ArpEditor::kPutBack, ArpEditor::kInsertLabel));
         }
     }
+}
+
+// The module answers no edit: a step selection lost on the way is read back and sent again
+// before the step is read or written, and the insert ends as it does on a link that loses none.
+TEST_F(ArpEditorModuleTest, ALostStepSelectionIsSentAgainBeforeTheStepIsReadOrWritten) {
+    Store(kArp, Distinct(10));
+    ASSERT_TRUE(Open(kArp));
+    ASSERT_TRUE(editor->SelectRow(5));
+    ASSERT_TRUE(editor->InsertNote());
+    const Pattern meant = Stored(kArp);
+    ASSERT_NE(meant, Distinct(10));
+
+    Store(kArp, Distinct(10));
+    ASSERT_TRUE(Open(kArp));
+    ASSERT_TRUE(editor->SelectRow(5));
+    port->WithFaults([](emulator::FaultPlan& faults) {
+        SysExBytes select = *BuildParameterEdit(kDevice, ARP_PATTERN_STEP_SELECT, 20);
+        select.pop_back();
+        faults.AddIncomingFault({emulator::IncomingFault::kLose, select, 0, 1});
+    });
+    EXPECT_TRUE(editor->InsertNote());
+    EXPECT_EQ(Stored(kArp), meant);
 }
 
 TEST_F(ArpEditorModuleTest, UndoDescribesTheGroups) {

@@ -7,6 +7,7 @@
 #include "KeymapFixture.h"
 #include "catalogue/DisplayFormats.h"
 #include "module/librarian/Keymaps.h"
+#include "protocol/SysExValue.h"
 
 namespace tonarch {
 namespace {
@@ -242,10 +243,17 @@ TEST_F(KeymapCollectionTest, FailedTriggerKeyReadPutsTheBeatPartSelectionBackAnd
     Parameter& select = cached->FindParameter(BEAT_LAYER_SELECT);
     select.value = 7;
     ASSERT_TRUE(cached->ParameterEdit(select));
-    // The offset is the first read, then one trigger key a part: the sixth part's read fails, and
-    // the first read when the beat keymap is asked for once more.
-    port->WithFaults([](emulator::FaultPlan& faults) {
-        faults.FailRequests({ProteusCommand::kParameterRequestMessage, 1, 6, 2});
+    // The offset is the first read, then one trigger key a part: the sixth part's key read
+    // fails, and the offset's when the beat keymap is asked for once more.
+    const auto readOf = [](std::int32_t number) {
+        const auto encoded = EncodeValue14(number);
+        return SysExBytes{1, encoded[0], encoded[1]};
+    };
+    port->WithFaults([&readOf](emulator::FaultPlan& faults) {
+        faults.FailRequests(
+            {ProteusCommand::kParameterRequestMessage, 1, 5, 1, readOf(BEAT_TRIGGER_KEY)});
+        faults.FailRequests(
+            {ProteusCommand::kParameterRequestMessage, 1, 1, 1, readOf(BEATS_TRIGGER_OFFSET)});
     });
     port->Traffic().Clear();
     PresetKeymaps keymaps;

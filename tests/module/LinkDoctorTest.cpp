@@ -2,13 +2,18 @@
 // run over the module object that is cancelled part way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "EmulatorProteusFixture.h"
+#include "catalogue/ParameterNumbers.h"
+#include "emulator/VirtualModule.h"
 #include "module/doctor/LinkAdvice.h"
 #include "module/doctor/LinkDoctor.h"
 #include "module/doctor/WhoAnswers.h"
+#include "platform/Format.h"
+#include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusReplyBuilders.h"
 #include "protocol/ProteusRequests.h"
 
@@ -151,6 +156,164 @@ TEST_F(LinkDoctorTest, APortLostPartWayLeavesTheRestUnrunAndIsNotCalledFit) {
     const LinkVerdict verdict = JudgeLink(findings, {2, 4, 0, 1000, 0});
     EXPECT_FALSE(verdict.fit);
     EXPECT_EQ(verdict.reason, "the connection to the module was lost during the test");
+}
+
+// The module falls silent as one step starts: the step ends once a few requests in a row went
+// unanswered, in a bounded time however many requests its plan holds, says so, and no other
+// step runs. The full plan: several hundred requests, each waiting out every retry.
+struct SilentRow {
+    const char* name;
+    DoctorStep step;
+    int answeredFirst;  // module messages that still come before the silence
+    std::uint32_t mostMs;
+};
+
+void PrintTo(const SilentRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ModuleFallsSilent : public EmulatorProteusTest,
+                          public ::testing::WithParamInterface<SilentRow> {};
+
+TEST_P(ModuleFallsSilent, TheStepEndsAfterAFewUnansweredRequests) {
+    const SilentRow& row = GetParam();
+    AddModule(emulator::TinyArpProfile());
+    Connect();
+    ASSERT_TRUE(proteus->IsInitialised());
+    const std::size_t originalDelay = static_cast<std::size_t>(*port->WithModule(
+        0, [](emulator::VirtualModule& m) { return m.Model().Read(MASTER_MIDI_SYSEX_DELAY); }));
+    port->WithFaults([&row](emulator::FaultPlan& faults) {
+        faults.AddReplyFault({.fault = emulator::ReplyFault::kDrop,
+                              .prefix = {},
+                              .skip = row.answeredFirst,
+                              .count = 1'000'000});
+    });
+    StepsStarted progress;
+    LinkFindings findings;
+    findings.identity.kind = IdentityFinding::Kind::kModule;
+    const std::uint32_t start = clock.NowMs();
+    EXPECT_FALSE(LinkDoctor(*proteus, progress).RunStep(row.step, findings));
+    const std::uint32_t tookMs = clock.NowMs() - start;
+    EXPECT_LT(tookMs, row.mostMs);
+    ASSERT_TRUE(findings.stoppedAnswering.has_value());
+    EXPECT_EQ(*findings.stoppedAnswering, row.step);
+    EXPECT_FALSE(findings.cancelled);
+    EXPECT_FALSE(findings.connectionLost);
+    const LinkVerdict verdict = JudgeLink(findings, {2, 4, 0, 1000, 0});
+    EXPECT_FALSE(verdict.fit);
+    EXPECT_EQ(verdict.reason,
+              Format("the link stopped answering (3 requests in a row went unanswered during "
+                     "\"%s\")",
+                     std::string(DoctorStepName(row.step))));
+    EXPECT_TRUE(verdict.suggestions.empty());
+    if (row.step == DoctorStep::kEditSpeed) {
+        // Nothing was edited: the value was never read.
+        EXPECT_FALSE(findings.editSpeed.notPutBack);
+    }
+    EXPECT_EQ(
+        static_cast<std::size_t>(*port->WithModule(
+            0, [](emulator::VirtualModule& m) { return m.Model().Read(MASTER_MIDI_SYSEX_DELAY); })),
+        originalDelay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ModuleFallsSilent,
+    ::testing::Values(SilentRow{"RoundTrip", DoctorStep::kRoundTrip, 10, 60'000},
+                      SilentRow{"Bursts", DoctorStep::kBursts, 0, 60'000},
+                      SilentRow{"DumpsFromModule", DoctorStep::kDumpsFromModule, 0, 120'000},
+                      SilentRow{"DumpsToModule", DoctorStep::kDumpsToModule, 0, 60'000},
+                      SilentRow{"EditSpeed", DoctorStep::kEditSpeed, 0, 60'000}),
+    [](const ::testing::TestParamInfo<SilentRow>& row) { return std::string(row.param.name); });
+
+// Asks for a cancel after so many questions, as a click seen between two requests of a step.
+class CancelAfterQuestions : public DoctorProgress {
+public:
+    explicit CancelAfterQuestions(int questions) : left_(questions) {}
+    void OnStep(DoctorStep) override {}
+    bool CancelRequested() override { return --left_ < 0; }
+
+private:
+    int left_;
+};
+
+TEST_F(LinkDoctorTest, ACancelBetweenTwoRequestsEndsTheStepThere) {
+    AddModule(emulator::TinyArpProfile());
+    Connect();
+    ASSERT_TRUE(proteus->IsInitialised());
+    const std::size_t sentBefore = Sent(ProteusCommand::kParameterRequestMessage);
+    CancelAfterQuestions progress(5);
+    LinkFindings findings;
+    findings.identity.kind = IdentityFinding::Kind::kModule;
+    EXPECT_FALSE(LinkDoctor(*proteus, progress).RunStep(DoctorStep::kRoundTrip, findings));
+    EXPECT_TRUE(findings.cancelled);
+    EXPECT_EQ(findings.roundTrip.reads, 5);
+    EXPECT_EQ(Sent(ProteusCommand::kParameterRequestMessage) - sentBefore, 5u);
+}
+
+// The edit speed changes the module's Sysex Delay and puts it back at the end, read back: a
+// put-back lost on the way is sent again, and one the module never takes is said plainly.
+TEST_F(LinkDoctorTest, TheEditSpeedPutsTheSysexDelayBackAndReadsItBack) {
+    AddModule(emulator::TinyArpProfile());
+    Connect();
+    ASSERT_TRUE(proteus->IsInitialised());
+    const auto moduleDelay = [this] {
+        return *port->WithModule(
+            0, [](emulator::VirtualModule& m) { return m.Model().Read(MASTER_MIDI_SYSEX_DELAY); });
+    };
+    const int original = moduleDelay();
+    SysExBytes putBack = *BuildParameterEdit(kDevice, MASTER_MIDI_SYSEX_DELAY, original);
+    putBack.pop_back();
+    const auto edits = [&] {
+        std::size_t count = 0;
+        for (const auto& bytes : port->Traffic().Received()) {
+            count += bytes.size() >= putBack.size() &&
+                     std::equal(putBack.begin(), putBack.end(), bytes.begin());
+        }
+        return count;
+    };
+    StepsStarted progress;
+    // A run without faults: how many edits send the value as it was, the put-back the last.
+    port->Traffic().Clear();
+    LinkFindings clean;
+    LinkDoctor(*proteus, progress, DoctorPlan::Quick()).RunStep(DoctorStep::kEditSpeed, clean);
+    ASSERT_TRUE(clean.editSpeed.measured);
+    EXPECT_FALSE(clean.editSpeed.notPutBack);
+    const std::size_t fromOriginal = edits();
+    ASSERT_GE(fromOriginal, 2u);
+
+    for (const int lost : {1, 3}) {
+        SCOPED_TRACE(lost);
+        port->WithFaults([&](emulator::FaultPlan& faults) {
+            faults.Clear();
+            faults.AddIncomingFault(
+                {.prefix = putBack, .skip = static_cast<int>(fromOriginal) - 1, .count = lost});
+        });
+        port->Traffic().Clear();
+        LinkFindings findings;
+        findings.identity.kind = IdentityFinding::Kind::kModule;
+        LinkDoctor(*proteus, progress, DoctorPlan::Quick())
+            .RunStep(DoctorStep::kEditSpeed, findings);
+        ASSERT_TRUE(findings.editSpeed.measured);
+        EXPECT_EQ(findings.editSpeed.originalValue, original);
+        const LinkVerdict verdict = JudgeLink(findings, {2, 4, 0, 1000, 0});
+        if (lost == 1) {
+            EXPECT_FALSE(findings.editSpeed.notPutBack);
+            EXPECT_EQ(edits(), fromOriginal + 1);
+            EXPECT_EQ(moduleDelay(), original);
+            EXPECT_TRUE(verdict.fit) << verdict.reason;
+        } else {
+            EXPECT_TRUE(findings.editSpeed.notPutBack);
+            EXPECT_NE(moduleDelay(), original);
+            EXPECT_FALSE(verdict.fit);
+            EXPECT_EQ(verdict.reason,
+                      "the module's Sysex Delay could not be put back after the test");
+            EXPECT_NE(std::find(verdict.advice.begin(), verdict.advice.end(),
+                                Format("The test changed the module's Sysex Delay and could not "
+                                       "put it back: set it to %d ms again in Master Settings.",
+                                       original)),
+                      verdict.advice.end());
+        }
+    }
 }
 
 }  // namespace

@@ -462,6 +462,13 @@ TEST_F(ModuleCommandsTest, EditAfterAPresetDumpIsPrecededByOneReselection) {
 
 TEST_F(ModuleCommandsTest, BeatDataCacheHoldsEveryPartAndEndsOnPartZero) {
     Open();
+    // The selection of part 5 is lost on the way once: read back, it is sent again before the
+    // part's values are read, and they are not taken for part 4's.
+    port->WithFaults([](FaultPlan& faults) {
+        Bytes selectPart5 = *BuildParameterEdit(kDevice, LAYER_SELECT, 5);
+        selectPart5.pop_back();
+        faults.AddIncomingFault({.prefix = selectPart5});
+    });
     // Each part's trigger key and, for parts 0-15, its velocity, as the module holds them.
     WithModule<int>([](VirtualModule& m) {
         for (int part = 0; part < 24; ++part) {
@@ -488,8 +495,15 @@ TEST_F(ModuleCommandsTest, BeatDataCacheHoldsEveryPartAndEndsOnPartZero) {
     // Parts 16-23 have no velocity, transposition or group to ask for.
     EXPECT_EQ(Count(*BuildParameterRequest(kDevice, BEATS_VELOCITY)), 16u);
     EXPECT_EQ(Count(*BuildParameterRequest(kDevice, BEAT_TRIGGER_KEY)), 24u);
-    EXPECT_EQ(Received().back(), *BuildParameterEdit(kDevice, LAYER_SELECT, 0));
+    EXPECT_EQ(Count(*BuildParameterEdit(kDevice, LAYER_SELECT, 5)), 2u);
+    // Every selection is read back once, the last one too.
+    EXPECT_EQ(Count(*BuildParameterRequest(kDevice, LAYER_SELECT)), 24u + 1u + 1u);
+    const std::vector<Bytes> received = Received();
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[received.size() - 2], *BuildParameterEdit(kDevice, LAYER_SELECT, 0));
+    EXPECT_EQ(received.back(), *BuildParameterRequest(kDevice, LAYER_SELECT));
     EXPECT_EQ(module->CurrentLayer(), 0);
+    EXPECT_EQ(WithModule<int>([](VirtualModule& m) { return *m.Model().Read(LAYER_SELECT); }), 0);
 }
 
 TEST_F(ModuleCommandsTest, BeatChannelPresetAndItsRiffComeFromTheSetupAndTheModule) {

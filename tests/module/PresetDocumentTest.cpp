@@ -14,6 +14,7 @@
 #include "module/names/CacheDocument.h"
 #include "platform/AtomicFile.h"
 #include "protocol/ProteusRequestDecoders.h"
+#include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"
 #include "protocol/SysExValue.h"
 #include "support/ScratchFolder.h"
@@ -392,6 +393,50 @@ TEST_F(PresetDocumentTest, ModuleLostDuringTheSaveLeavesTheFileAsItWas) {
     EXPECT_FALSE(SaveDocument(Path("kept.xml")));
     EXPECT_EQ(ReadText(Path("kept.xml")), "an earlier preset");
     EXPECT_EQ(LastMessage().rfind("Failed to save PRESET document", 0), 0u) << LastMessage();
+}
+
+// The module answers no edit: a layer selection lost on the way is seen only by reading the
+// selector back, and until it is, the module goes on answering for the layer before.
+TEST_F(PresetDocumentTest, ALostLayerSelectionIsSentAgainBeforeTheLayerIsRead) {
+    struct Row {
+        int lost;  // edits selecting the third layer (2) lost on the way in
+        bool saved;
+    };
+    for (const Row row : {Row{1, true}, Row{ModuleLink::kSelectTries, false}}) {
+        SCOPED_TRACE(row.lost);
+        port->WithFaults([&row](FaultPlan& faults) {
+            faults.Clear();
+            SysExBytes selectThird = *BuildParameterEdit(kDevice, LAYER_SELECT, 2);
+            selectThird.pop_back();
+            faults.AddIncomingFault({.prefix = selectThird, .count = row.lost});
+        });
+        std::filesystem::remove(Path("lost.xml"));
+        EXPECT_EQ(SaveDocument(Path("lost.xml")), row.saved);
+        if (!row.saved) {
+            EXPECT_FALSE(std::filesystem::exists(Path("lost.xml")));
+            EXPECT_EQ(LastMessage().rfind(
+                          "Failed to select layer 3 on the module for the PRESET document", 0),
+                      0u)
+                << LastMessage();
+            continue;
+        }
+        XMLDocument document;
+        ASSERT_TRUE(document.Create());
+        ASSERT_TRUE(document.Load(Path("lost.xml")));
+        const XMLElement preset = FindChildElement(document.GetDocumentElement(), "PRESET");
+        for (int layer = 0; layer < 4; ++layer) {
+            const XMLElement element =
+                FindChildElementById(preset, "LAYER", std::to_string(layer).c_str());
+            EXPECT_EQ(FindChildElement(element, "LAYER_FILT_FREQ").GetAttributeInt("VALUE"),
+                      100 + layer)
+                << "layer " << layer;
+        }
+    }
+    // The user's layer is selected again afterwards, either way.
+    EXPECT_EQ(proteus->FindParameter(LAYER_SELECT).value, 1);
+    EXPECT_EQ(port->WithModule(
+                  0, [](VirtualModule& module) { return module.Model().Read(LAYER_SELECT); }),
+              1);
 }
 
 TEST_F(PresetDocumentTest, SavedFileCarriesTitleAndDescription) {

@@ -143,8 +143,9 @@ TEST_F(UserCacheTest, DisconnectionDuringTheUserNamesWritesNoFile) {
     Disconnect();
     std::filesystem::remove(UserCacheFile());
 
+    // The module goes away after the reply to the layer selection's read-back and twenty names.
     beforeModuleData = [this] {
-        port->WithFaults([](emulator::FaultPlan& faults) { faults.DisconnectAfter(20); });
+        port->WithFaults([](emulator::FaultPlan& faults) { faults.DisconnectAfter(21); });
     };
     ConnectWithUserNames();
     EXPECT_FALSE(cached->IsUsable());

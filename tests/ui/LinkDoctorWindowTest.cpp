@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "module/EmulatorProteusFixture.h"
+#include "protocol/ProteusProtocol.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/linkdoctor/LinkDoctorWindow.h"
 
@@ -70,6 +71,30 @@ TEST_F(LinkDoctorWindowTest, StartRunsTheStepsFromTheEventLoopAndCancelStopsBetw
               "The link is not fit for backups: the test was cancelled before it ended.");
     EXPECT_TRUE(window->StartButton().isEnabled());
     EXPECT_EQ(window->StartButton().text().toStdString(), "Run Again");
+}
+
+TEST_F(LinkDoctorWindowTest, CancelClickedWhileAStepRunsIsSeenBetweenItsRequests) {
+    QTest::mouseClick(&window->StartButton(), Qt::LeftButton);
+    Turn();
+    ASSERT_EQ(doctor->State(0), StepState::kDone);
+    ASSERT_EQ(doctor->State(1), StepState::kWaiting);
+    const std::size_t readsBefore = Sent(ProteusCommand::kParameterRequestMessage);
+    // The click comes in while the round trip runs, behind the turn that starts it.
+    QMetaObject::invokeMethod(
+        &window->CancelButton(),
+        [this] { QTest::mouseClick(&window->CancelButton(), Qt::LeftButton); },
+        Qt::QueuedConnection);
+    for (int round = 0; round < 10 && doctor->Running(); ++round) {
+        Turn();
+    }
+    EXPECT_FALSE(doctor->Running());
+    EXPECT_EQ(doctor->State(1), StepState::kDone);
+    EXPECT_EQ(doctor->State(2), StepState::kNotRun);
+    // The quick round trip alone asks a hundred.
+    EXPECT_LT(Sent(ProteusCommand::kParameterRequestMessage) - readsBefore, 5u)
+        << "the round trip went on after the click";
+    EXPECT_EQ(window->SummaryLabel().text().toStdString(),
+              "The link is not fit for backups: the test was cancelled before it ended.");
 }
 
 TEST_F(LinkDoctorWindowTest, ClosingWhileARunGoesCancelsItAndClosesWhenItEnded) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/ParameterNumbers.h"
+#include "emulator/FaultPlan.h"
 #include "emulator/VirtualModule.h"
 #include "module/EmulatorProteusFixture.h"
 #include "services/GlobalConfigurations.h"
@@ -94,10 +95,13 @@ protected:
 
     std::vector<std::string> asked;
     bool answer = true;
-    LinkDoctorHooks hooks{.changed = {}, .confirm = [this](const std::string& question) {
-                              asked.push_back(question);
-                              return answer;
-                          }};
+    LinkDoctorHooks hooks{.changed = {},
+                          .confirm =
+                              [this](const std::string& question) {
+                                  asked.push_back(question);
+                                  return answer;
+                              },
+                          .betweenRequests = {}};
 };
 
 TEST_F(LinkDoctorDlgTest, ACleanLinkRunsEveryStepAndSaysWhatEachMeasured) {
@@ -142,6 +146,54 @@ TEST_F(LinkDoctorDlgTest, CancelEndsTheRunAfterTheStepInProgressAndLeavesTheRest
               "The link is not fit for backups: the test was cancelled before it ended.");
     EXPECT_FALSE(dialog.Running());
     EXPECT_TRUE(dialog.CanStart());
+}
+
+TEST_F(LinkDoctorDlgTest, CancelClickedWhileAStepRunsEndsItBetweenTwoRequests) {
+    ConnectPaced();
+    LinkDoctorDlg dialog(*proteus, GetConfigurations());
+    dialog.SetQuick(true);
+    int turns = 0;
+    hooks.betweenRequests = [&] {
+        // The window's events are handled: the user clicks Cancel during the round trip.
+        if (dialog.State(1) == StepState::kRunning && ++turns == 5) {
+            dialog.Cancel();
+        }
+    };
+    dialog.SetHooks(hooks);
+    EXPECT_EQ(RunToTheEnd(dialog), 2);
+    EXPECT_EQ(States(dialog),
+              (std::vector<StepState>{StepState::kDone, StepState::kDone, StepState::kNotRun,
+                                      StepState::kNotRun, StepState::kNotRun, StepState::kNotRun}));
+    EXPECT_EQ(dialog.StepResult(1).rfind("4 reads, ", 0), 0u) << dialog.StepResult(1);
+    EXPECT_EQ(turns, 5) << "events were handled after the cancel";
+    EXPECT_EQ(dialog.Summary(),
+              "The link is not fit for backups: the test was cancelled before it ended.");
+}
+
+// A module that stops answering part way through the round trip: the step ends after a few
+// unanswered requests instead of waiting out every read's time-outs, and says why.
+TEST_F(LinkDoctorDlgTest, AModuleThatStopsAnsweringEndsTheRunWithinAFewRequests) {
+    ConnectPaced();
+    LinkDoctorDlg dialog(*proteus, GetConfigurations());
+    dialog.SetHooks(hooks);
+    dialog.Start();
+    ASSERT_TRUE(dialog.RunNextStep());
+    port->WithFaults([](emulator::FaultPlan& faults) {
+        faults.AddReplyFault(
+            {.fault = emulator::ReplyFault::kDrop, .prefix = {}, .skip = 20, .count = 1'000'000});
+    });
+    const std::uint32_t start = clock.NowMs();
+    EXPECT_FALSE(dialog.RunNextStep());
+    EXPECT_LT(clock.NowMs() - start, 60'000u);
+    EXPECT_EQ(States(dialog)[1], StepState::kDone);
+    EXPECT_EQ(States(dialog)[2], StepState::kNotRun);
+    EXPECT_NE(dialog.StepResult(1).find("Ended after 3 requests in a row went unanswered."),
+              std::string::npos)
+        << dialog.StepResult(1);
+    EXPECT_EQ(dialog.Summary(),
+              "The link is not fit for backups: the link stopped answering (3 requests in a row "
+              "went unanswered during \"Round trip\").");
+    EXPECT_TRUE(dialog.SuggestionLines().empty());
 }
 
 TEST_F(LinkDoctorDlgTest, CancelBetweenTwoStepsStartsNoOther) {

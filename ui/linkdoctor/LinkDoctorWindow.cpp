@@ -1,6 +1,7 @@
 #include "ui/linkdoctor/LinkDoctorWindow.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -102,7 +103,9 @@ LinkDoctorWindow::LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent)
                               return QMessageBox::question(this, windowTitle(),
                                                            QString::fromStdString(question)) ==
                                      QMessageBox::Yes;
-                          }});
+                          },
+                      // Between two requests of a step: a click on Cancel is seen within it.
+                      .betweenRequests = [] { QCoreApplication::processEvents(); }});
     Show();
 }
 

@@ -13,8 +13,9 @@ namespace tonarch {
 
 // "Test MIDI Link" on the screen: the six steps with their state and what each measured, the
 // verdict, the advice and the options suggested, and Start, Cancel, Apply and Close. A run goes
-// a step at a time from the event loop, so that Cancel and the window's own events are handled
-// between steps; while a step waits for the module the windows are redrawn as in any wait.
+// a step at a time from the event loop, and the events that came in meanwhile are handled
+// between two requests of a step, so that Cancel acts while a step runs; while a request waits
+// for the module the windows are redrawn as in any wait.
 class LinkDoctorWindow : public QDialog {
 public:
     LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent);

@@ -91,6 +91,13 @@ bool LinkDoctorDlg::RunStep(int step) {
     return goOn;
 }
 
+bool LinkDoctorDlg::CancelRequested() {
+    if (hooks_.betweenRequests && !cancelRequested_) {
+        hooks_.betweenRequests();
+    }
+    return cancelRequested_;
+}
+
 void LinkDoctorDlg::OnStep(DoctorStep step) {
     states_[static_cast<std::size_t>(step)] = StepState::kRunning;
     Changed();
@@ -153,13 +160,22 @@ std::string LinkDoctorDlg::StepResult(int step) const {
             only.editSpeed = findings_.editSpeed;
             break;
     }
+    if (findings_.stoppedAnswering == static_cast<DoctorStep>(step)) {
+        only.stoppedAnswering = findings_.stoppedAnswering;
+    }
     const LinkVerdict judged = JudgeLink(only, LinkOptions::From(options_));
     if (findings_.identity.kind != IdentityFinding::Kind::kModule) {
         return WithoutLabel(judged.reason) + ".";
     }
-    // The first line tells who answers; a later step's is the one after it.
-    const std::size_t line = step == 0 ? 0 : 1;
-    return line < judged.measured.size() ? WithoutLabel(judged.measured[line]) : std::string();
+    // The first line tells who answers; a later step's are the ones after it.
+    if (step == 0) {
+        return judged.measured.empty() ? std::string() : WithoutLabel(judged.measured[0]);
+    }
+    std::string lines;
+    for (std::size_t line = 1; line < judged.measured.size(); ++line) {
+        lines += (lines.empty() ? "" : " ") + WithoutLabel(judged.measured[line]);
+    }
+    return lines;
 }
 
 std::string LinkDoctorDlg::Summary() const {

@@ -13,17 +13,20 @@ namespace tonarch {
 class GlobalConfigurations;
 class Proteus;
 
-// What the window is asked to do: draw itself again, and the one question only the user answers
-// (tests answer it in the user's place).
+// What the window is asked to do: draw itself again, handle its own events while a step runs,
+// and the one question only the user answers (tests do all three in the window's place).
 struct LinkDoctorHooks {
     std::function<void()> changed;
     std::function<bool(const std::string& question)> confirm;
+    // Between two requests of a running step: the window's events (a click on Cancel, closing
+    // it) are handled here, so that Cancel acts within a request, not only after a whole step.
+    std::function<void()> betweenRequests;
 };
 
 // "Test MIDI Link" without its window: the link doctor's steps over the connected module, one at
-// a time so that the window handles its own events (Cancel above all) between them, each step's
-// state and what it measured, the advice in plain words, and Apply, which sets the options the
-// doctor suggests in the configuration and in the connected module at once.
+// a time, with the window's events handled between their requests (Cancel above all), each
+// step's state and what it measured, the advice in plain words, and Apply, which sets the options
+// the doctor suggests in the configuration and in the connected module at once.
 class LinkDoctorDlg : private DoctorProgress {
 public:
     enum class StepState { kWaiting, kRunning, kDone, kNotRun };
@@ -78,7 +81,7 @@ public:
 
 private:
     void OnStep(DoctorStep step) override;
-    bool CancelRequested() override { return cancelRequested_; }
+    bool CancelRequested() override;
     // One step into the findings; false when the run ends with it.
     bool RunStep(int step);
     void Judge();
