@@ -42,7 +42,7 @@ SendResult SendToModule(Proteus& module, const SoundRecord& record, const SendRe
             result.sent = slot >= 0 && module.OtherDumps().UploadTuning(slot, dump);
             break;
         case SoundKind::kSetup:
-            result.sent = module.OtherDumps().UploadSetup(dump, true);
+            result.sent = module.OtherDumps().UploadSetupConfirmed(dump, true);
             break;
     }
     if (!result.sent) {

@@ -231,17 +231,12 @@ bool ModuleBackup::Restore(const Object& object, const fs::path& folder) {
     }
     if (object.type == Type::kSetup) {
         // A setup goes through the current setup, which is then copied into the stored one: the
-        // copy waits until the module took the upload, or a refused upload would store the
-        // setup restored before it under this one's number.
+        // copy waits until the current setup read back is the one sent, or an upload lost or
+        // refused on the way would store the setup restored before it under this one's number.
         lastStaged_ = "the setup of " + file->filename().string();
-        if (!parts_.otherDumps.UploadSetup(dump, true)) {
-            return Stop(object.label, "it could not be sent");
-        }
-        if (!RoundTrip()) {
-            return Stop(object.label, "the module no longer answers");
-        }
-        if (!NoErrorReplies(object.label)) {
-            return false;
+        if (!parts_.otherDumps.UploadSetupConfirmed(dump, true)) {
+            const std::string& why = parts_.otherDumps.LastFailure();
+            return Stop(object.label, why.empty() ? "it could not be sent" : why);
         }
     }
     if (!Upload(object, dump)) {
