@@ -103,7 +103,8 @@ bool Answered(const SysExBytes& bytes) {
 }
 
 // A message of the editor's that a job reads back once sent: a setup, arp, tuning or bank map
-// dump, and the EOF of a preset dump (the preset is read whole after it).
+// dump, the EOF of a preset dump (the preset is read whole after it), and a setup copy (the setup
+// copied is read).
 bool ReadBackAfterSending(const SysExBytes& bytes) {
     if (IsTuningDump(bytes)) {
         return true;
@@ -116,6 +117,7 @@ bool ReadBackAfterSending(const SysExBytes& bytes) {
         case ProteusCommand::kArpDump:
         case ProteusCommand::kBankMap:
         case ProteusCommand::kHandshakeEof:
+        case ProteusCommand::kCopySetup:
             return true;
         default:
             return false;

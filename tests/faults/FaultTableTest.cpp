@@ -106,6 +106,10 @@ struct AimedRow {
 const AimedRow kAimedRows[] = {
     {"RestoresFirstSetupUploadLost", "Restore", Fault::kLostOnTheWay, ProteusCommand::kSetupDump,
      false},
+    {"RestoresFirstSetupCopyLost", "Restore", Fault::kLostOnTheWay, ProteusCommand::kCopySetup,
+     false},
+    {"BackupsFirstSetupCopyLost", "Backup", Fault::kLostOnTheWay, ProteusCommand::kCopySetup,
+     false},
     {"RestoresPutBackSetupLost", "Restore", Fault::kLostOnTheWay, ProteusCommand::kSetupDump, true},
     {"BackupsPutBackSetupLost", "Backup", Fault::kLostOnTheWay, ProteusCommand::kSetupDump, true},
     {"MovedBackupsPutBackSetupLost", "BackupOfMovedSetups", Fault::kLostOnTheWay,
