@@ -126,15 +126,18 @@ int Run(CommandContext& context, bool isBackup) {
             Format("%s at %s", StringText(isBackup ? kTextBackupFailed : kTextRestoreFailed),
                    run.StoppedAt());
         // The box of the step that failed says more than the run's own warning.
-        if (context.console.Detail() == run.StopWarning()) {
+        const std::string detail = context.console.Detail();
+        if (detail == run.StopWarning()) {
             context.console.WriteNotes();
             context.console.Error(what + ": " + run.StopReason());
         } else {
             context.console.ErrorWithDetail(what);
         }
-        // What the module was left with, when the run could not put it back as it was.
+        // What the module was left with, when the run could not put it back as it was (and the
+        // line above did not already say it).
         if (!run.PutBackNotice().empty() &&
-            run.StopReason().find(run.PutBackNotice()) == std::string::npos) {
+            run.StopReason().find(run.PutBackNotice()) == std::string::npos &&
+            detail.find(run.PutBackNotice()) == std::string::npos) {
             context.console.Error(run.PutBackNotice());
         }
         return kCliFailed;
