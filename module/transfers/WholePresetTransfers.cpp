@@ -36,9 +36,10 @@ constexpr std::size_t kWholeDumpDeviceIdAt = 3;
 constexpr std::size_t kFullOpenLoopBlock = 255;
 // Refusals of one message in a row before a try gives up.
 constexpr int kMostRefusalsInATry = 3;
-// A module that asks to wait for a block is given this many response time-outs in all, and at
-// most this many WAITs: one that never ends the wait ends the try as lost.
-constexpr std::uint32_t kMostWaitFactor = 8;
+// A module that asks to wait for a block is given this long on the link's clock in all (each wait
+// after a WAIT is a long one, ten seconds and more), and at most this many WAITs: one that never
+// ends the wait ends the try as lost.
+constexpr std::uint32_t kLongestWaitForABlockMs = 60000;
 constexpr int kMostWaitsForABlock = 64;
 // The quiet time before a later try grows by this factor each time, up to kMostSettleFactor
 // times the response time-out: a burst of losses outlasts a short pause.
@@ -374,7 +375,6 @@ DumpTransfers::TryEnd DumpTransfers::SendAndAwait(const std::vector<std::uint8_t
     std::vector<std::uint8_t> reply;
     Clock& clock = link_.LinkClock();
     const std::uint32_t start = clock.NowMs();
-    const std::uint32_t longestWait = link_.ResponseTimeout() * kMostWaitFactor;
     for (;;) {
         if (send) {
             if (!link_.SendToModule(message)) {
@@ -401,7 +401,7 @@ DumpTransfers::TryEnd DumpTransfers::SendAndAwait(const std::vector<std::uint8_t
             case ProteusCommand::kHandshakeWait:
                 // The module asks for time; one that never ends the wait has lost the block.
                 if (++waits > kMostWaitsForABlock ||
-                    TicksBetween(start, clock.NowMs()) > longestWait) {
+                    TicksBetween(start, clock.NowMs()) > kLongestWaitForABlockMs) {
                     reason = "the module kept asking to wait for a block";
                     return TryEnd::kLost;
                 }
