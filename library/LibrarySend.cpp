@@ -68,7 +68,7 @@ SendResult SendToModule(Proteus& module, const SoundRecord& record, const SendRe
             result.sent = module.OtherDumps().UploadTuning(request.destination, dump);
             break;
         case SoundKind::kSetup:
-            result.sent = module.OtherDumps().UploadSetup(dump, true);
+            result.sent = module.OtherDumps().UploadSetupConfirmed(dump, true);
             break;
     }
     if (!result.sent) {

@@ -1,5 +1,7 @@
 #include "module/librarian/AutoRestoreSetupAndPreset.h"
 
+#include <algorithm>
+
 #include "module/librarian/ModuleWhereabouts.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ObjectNumbers.h"
@@ -42,23 +44,47 @@ bool AutoRestoreSetupAndPreset::Fail(std::string failure) {
 
 bool AutoRestoreSetupAndPreset::PutSetupBack() {
     ModuleWhereabouts whereabouts(parts_.link, parts_.data);
-    // A stored setup loaded on the way may have moved the module to its own id, and finding it
-    // there may have failed part way: it is looked for before anything is sent.
-    if (!whereabouts.AnswersAtItsId() && !whereabouts.FindAgain()) {
-        return Fail(
-            Format("the module no longer answers at device id %d and was not found on the "
-                   "port: its current setup and edit preset were not put back, and its "
-                   "device id may not be %d",
-                   parts_.link.DeviceId(), homeId_));
-    }
     // The saved setup carries the id the module had: sending it takes the module back there.
     TPtr<_ByteBlock> setup = MakeByteBlock(setup_.front()->Bytes());
     StampSetupDeviceId(setup->MutableBytes(), homeId_);
-    if (!parts_.otherDumps.UploadSetup(DumpList{setup}, false) || !whereabouts.AnswersAtItsId()) {
-        return Fail(
-            Format("the module's current setup could not be put back at device id %d", homeId_));
+    // The module answers a setup dump with nothing: one lost on the way would leave the setup
+    // last staged current. It is read back, and sent again while it differs.
+    const int tries = std::max(1, parts_.link.ReadTries());
+    for (int attempt = 1;; ++attempt) {
+        // A stored setup loaded on the way (or a send that did not arrive) may have moved the
+        // module to another id, and finding it there may have failed part way: it is looked for
+        // before anything is sent.
+        if (!whereabouts.AnswersAtItsId() && !whereabouts.FindAgain()) {
+            return Fail(
+                Format("the module no longer answers at device id %d and was not found on the "
+                       "port: its current setup and edit preset were not put back, and its "
+                       "device id may not be %d",
+                       parts_.link.DeviceId(), homeId_));
+        }
+        if (!parts_.otherDumps.UploadSetup(DumpList{setup}, false)) {
+            break;
+        }
+        const ReadBack held = whereabouts.AnswersAtItsId()
+                                  ? parts_.otherDumps.ConfirmSetup(setup->Bytes())
+                                  : ReadBack::kUnanswered;
+        if (held == ReadBack::kHolds) {
+            return true;
+        }
+        if (held == ReadBack::kRefused) {
+            return Fail(
+                Format("the module refused its own current setup when it was put back "
+                       "at device id %d",
+                       homeId_));
+        }
+        if (attempt >= tries || !parts_.link.IsUsable()) {
+            break;
+        }
+        TONARCH_LOG(kLogWarning,
+                    "The current setup put back read back %s - sending it again (try %d of %d)",
+                    held == ReadBack::kDiffers ? "different" : "nothing", attempt + 1, tries);
     }
-    return true;
+    return Fail(
+        Format("the module's current setup could not be put back at device id %d", homeId_));
 }
 
 bool AutoRestoreSetupAndPreset::PutBack() {

@@ -36,9 +36,10 @@ public:
     bool Taken() const { return taken_; }
 
     // Once: finds the module where a loaded setup may have moved it, sends the saved setup
-    // carrying the device id the module had, checks that it answers there, then sends the saved
-    // edit preset. True when nothing was taken or all of it worked; otherwise Failure says what
-    // the module was left with, and the copies stay for SavedSetup and SavedPreset.
+    // carrying the device id the module had, checks that it answers there and reads the current
+    // setup back (sending it again while it differs), then sends the saved edit preset, which is
+    // read back too. True when nothing was taken or all of it worked; otherwise Failure says
+    // what the module was left with, and the copies stay for SavedSetup and SavedPreset.
     bool PutBack();
     const std::string& Failure() const { return failure_; }
     bool PortLost() const { return portLost_; }

@@ -13,6 +13,7 @@
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
+#include "module/transfers/UploadReadBack.h"
 #include "platform/TextCodec.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusReplies.h"
@@ -88,6 +89,20 @@ std::optional<std::string> ArpNameInDump(const DumpList& dump) {
     }
     const auto header = DecodeArpDumpHeader(dump[0]->Bytes());
     return header ? std::optional<std::string>(Trimmed(header->name)) : std::nullopt;
+}
+
+// A copy into a stored setup has no reply, and one lost leaves the setup that was there: the
+// stored setup is loaded back into the current one and read. (Were that copy lost instead, the
+// current setup read would still be the one sent, which the stored one then is too.)
+enum class StoredSetup { kAsSent, kOther, kUnread };
+StoredSetup ReadStoredSetup(ModuleBackup::Parts& parts, std::int32_t number, const DumpList& sent) {
+    DumpList back;
+    if (!parts.commands.CopySetup(number, kCurrentSetup) || !parts.otherDumps.DownloadSetup(back) ||
+        back.size() != 1 || sent.empty()) {
+        return StoredSetup::kUnread;
+    }
+    return SameSetupDump(sent.front()->Bytes(), back.front()->Bytes()) ? StoredSetup::kAsSent
+                                                                       : StoredSetup::kOther;
 }
 
 }  // namespace
@@ -233,21 +248,26 @@ bool ModuleBackup::Restore(const Object& object, const fs::path& folder) {
     }
     if (object.type == Type::kSetup) {
         // A setup goes through the current setup, which is then copied into the stored one: the
-        // copy waits until the module took the upload, or a refused upload would store the
-        // setup restored before it under this one's number.
+        // copy waits until the current setup read back is the one sent, or an upload lost or
+        // refused on the way would store the setup restored before it under this one's number.
         lastStaged_ = "the setup of " + file->filename().string();
-        if (!parts_.otherDumps.UploadSetup(dump, true)) {
-            return Stop(object.label, "it could not be sent");
-        }
-        if (!RoundTrip()) {
-            return Stop(object.label, "the module no longer answers");
-        }
-        if (!NoErrorReplies(object.label)) {
-            return false;
+        if (!parts_.otherDumps.UploadSetupConfirmed(dump, true)) {
+            const std::string& why = parts_.otherDumps.LastFailure();
+            return Stop(object.label, why.empty() ? "it could not be sent" : why);
         }
     }
     if (!Upload(object, dump)) {
         return Stop(object.label, "it could not be sent");
+    }
+    if (object.type == Type::kSetup) {
+        switch (ReadStoredSetup(parts_, object.number, dump)) {
+            case StoredSetup::kAsSent:
+                break;
+            case StoredSetup::kOther:
+                return Stop(object.label, "the stored setup read back is not the one sent");
+            case StoredSetup::kUnread:
+                return stoppedAt_.empty() ? Stop(object.label, "it could not be read back") : false;
+        }
     }
     StoreDescription(object, info.comment);
     RefreshName(object, dump, info);

@@ -133,17 +133,21 @@ private:
     ModuleLink& link_;
 };
 
-// While one exists, failed requests are not logged as warnings. Not counted: the end of an inner
-// one clears the flag.
+// While one exists, failed requests are not logged as warnings and failures show no message.
+// Its end leaves the link as quiet as it found it: one inside a job's quiet try (which will be
+// made again) must not make the rest of that try show its failures.
 class QuietRequests {
 public:
-    explicit QuietRequests(ModuleLink& link) : link_(link) { link_.SetWarningsSuppressed(true); }
-    ~QuietRequests() { link_.SetWarningsSuppressed(false); }
+    explicit QuietRequests(ModuleLink& link) : link_(link), before_(link.WarningsSuppressed()) {
+        link_.SetWarningsSuppressed(true);
+    }
+    ~QuietRequests() { link_.SetWarningsSuppressed(before_); }
     QuietRequests(const QuietRequests&) = delete;
     QuietRequests& operator=(const QuietRequests&) = delete;
 
 private:
     ModuleLink& link_;
+    bool before_;
 };
 
 }  // namespace tonarch

@@ -112,9 +112,16 @@ bool DumpTransfers::MuteLayer(int layer, bool mute) {
     } else if (memory != 0) {
         section[at] = static_cast<std::uint8_t>(memory & 0x7F);
         section[at + 1] = static_cast<std::uint8_t>((memory >> 7) & 0x7F);
+    }
+    if (!UploadPreset(true, kEditBuffer, layer, DumpList{MakeByteBlock(section)}, true)) {
+        return false;
+    }
+    // The instrument is forgotten only once the module took it back: an unmute that failed
+    // can be made again.
+    if (!mute) {
         memory = 0;
     }
-    return UploadPreset(true, kEditBuffer, layer, DumpList{MakeByteBlock(section)}, true);
+    return true;
 }
 
 void DumpTransfers::UnmuteAllLayers() {

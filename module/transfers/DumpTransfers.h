@@ -107,6 +107,9 @@ private:
                         StackedProgress& progress, DumpList& dump, std::string& reason);
     bool UploadWholePreset(std::vector<std::vector<std::uint8_t>>& messages, bool quiet);
     TryEnd UploadOnce(const std::vector<std::vector<std::uint8_t>>& messages, std::string& reason);
+    // After an upload's EOF: the preset the module now holds, read whole, is the one sent.
+    TryEnd ReadPresetBack(const std::vector<std::vector<std::uint8_t>>& messages,
+                          std::string& reason);
     TryEnd SendAndAwait(const std::vector<std::uint8_t>& message, bool header, std::string& reason);
     // Runs a whole-preset transfer's tries, beforeRetry and a settled line before each later
     // one; true once one was whole, false (the module's transfer cancelled) when none was.

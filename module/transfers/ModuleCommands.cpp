@@ -15,6 +15,7 @@
 #include "protocol/ProteusRequests.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
+#include "services/StringTable.h"
 
 namespace tonarch {
 namespace {
@@ -41,7 +42,12 @@ int LimitedKey(int key) {
     return std::clamp(key, kLowestKey, kHighestKey);
 }
 
-void ShowRecoveryFailure(int text) {
+// A job's quiet try, which will be made again, only logs why the module was not found.
+void ShowRecoveryFailure(const ModuleLink& link, int text) {
+    if (link.WarningsSuppressed()) {
+        TONARCH_LOG(kLogWarning, "%s", StringText(text));
+        return;
+    }
     ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, text);
 }
 
@@ -180,11 +186,11 @@ bool ModuleCommands::FindModuleAgain() {
     std::vector<RequestEngine::EnumeratedDevice> devices;
     bool duplicates = false;
     if (!link_.EnumerateDevices(devices, duplicates)) {
-        ShowRecoveryFailure(kTextCannotEnumerate);
+        ShowRecoveryFailure(link_, kTextCannotEnumerate);
         return false;
     }
     if (duplicates) {
-        ShowRecoveryFailure(kTextDuplicateIds);
+        ShowRecoveryFailure(link_, kTextDuplicateIds);
         return false;
     }
     // This module is the one of the same member and firmware with exactly its ROMs.
@@ -205,7 +211,7 @@ bool ModuleCommands::FindModuleAgain() {
         }
     }
     if (candidates.size() != 1) {
-        ShowRecoveryFailure(candidates.empty() ? kTextNoCandidate : kTextSeveralCandidates);
+        ShowRecoveryFailure(link_, candidates.empty() ? kTextNoCandidate : kTextSeveralCandidates);
         return false;
     }
     TONARCH_LOG(kLogInfo, "The module moved to device id %d with the setup it loaded",

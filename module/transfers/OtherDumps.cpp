@@ -73,6 +73,21 @@ std::uint32_t Count14(std::span<const std::uint8_t> message, std::size_t at) {
            (static_cast<std::uint32_t>(message[at + 1] & 0x7F) << 7);
 }
 
+// Where an arp dump's field after the steps lies, when it lies inside the message before the
+// closing byte: a dump that lost a byte on the wire ends before it.
+std::optional<std::size_t> ArpTrailerAt(std::span<const std::uint8_t> message) {
+    if (!IsModuleDump(message, ProteusCommand::kArpDump) || message.size() < kArpStepsAt + 1) {
+        return std::nullopt;
+    }
+    const std::uint64_t trailer =
+        kArpStepsAt + 2ull * Count14(message, kArpStepWidthAt) * Count14(message, kArpStepCountAt);
+    const std::uint64_t closing = message.size() - 1;
+    if (trailer + 2 > closing) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(trailer);
+}
+
 std::vector<std::uint8_t> Copy(const TPtr<_ByteBlock>& block) {
     return {block->Bytes().begin(), block->Bytes().end()};
 }
@@ -82,6 +97,7 @@ std::vector<std::uint8_t> Copy(const TPtr<_ByteBlock>& block) {
 OtherDumps::OtherDumps(ModuleLink& link, ProteusData& data) : link_(link), data_(data) {}
 
 bool OtherDumps::Fail(const char* action, const char* reason) {
+    lastFailure_ = reason;
     // While the capability probe asks, failures are expected: they are logged only.
     if (!link_.WarningsSuppressed()) {
         ShowMessage(nullptr, kMessageBoxOk | kMessageBoxIconExclamation, true, kTextFailedTo,
@@ -92,14 +108,75 @@ bool OtherDumps::Fail(const char* action, const char* reason) {
     return false;
 }
 
-bool OtherDumps::Taken(const char* action) {
-    std::string reason;
-    return ModuleTookUpload(link_, reason) || Fail(action, reason.c_str());
-}
-
 bool OtherDumps::Send(std::span<const std::uint8_t> message) {
     ForgetEarlierErrors(link_);
     return link_.SendToModule(message);
+}
+
+ReadBack OtherDumps::Confirm(
+    std::span<const std::uint8_t> sent, const std::function<bool(DumpList&)>& download,
+    const std::function<bool(std::span<const std::uint8_t>, std::span<const std::uint8_t>)>& same) {
+    if (link_.TestUI()) {
+        return ReadBack::kHolds;
+    }
+    // The module answers a read only after what was sent before it: an error reply about the
+    // upload has come by the round trip's answer, and is not taken for one about the download.
+    std::string reason;
+    switch (HowModuleTookUpload(link_, reason)) {
+        case UploadTaken::kTaken:
+            break;
+        case UploadTaken::kRefused:
+            return ReadBack::kRefused;
+        case UploadTaken::kUnanswered:
+            return ReadBack::kUnanswered;
+    }
+    // A read-back that fails is tried again with the upload, or its failure is told as the
+    // upload's: it shows nothing of its own.
+    DumpList back;
+    const bool quietBefore = link_.WarningsSuppressed();
+    link_.SetWarningsSuppressed(true);
+    const bool read = download(back);
+    link_.SetWarningsSuppressed(quietBefore);
+    if (!read || back.size() != 1 || !back.front()) {
+        return ReadBack::kUnanswered;
+    }
+    return same(sent, back.front()->Bytes()) ? ReadBack::kHolds : ReadBack::kDiffers;
+}
+
+bool OtherDumps::SendConfirmed(const char* action, const std::string& object,
+                               const std::function<bool()>& send,
+                               const std::function<ReadBack()>& confirm) {
+    lastFailure_.clear();
+    const int tries = std::max(1, link_.ReadTries());
+    for (int attempt = 1;; ++attempt) {
+        if (!send()) {
+            return false;
+        }
+        const char* why = "it read back different from what was sent";
+        switch (confirm()) {
+            case ReadBack::kHolds:
+                return true;
+            case ReadBack::kRefused:
+                return Fail(action, "the module answered with an error");
+            case ReadBack::kUnanswered:
+                why = "it could not be read back";
+                break;
+            case ReadBack::kDiffers:
+                break;
+        }
+        if (!link_.IsUsable()) {
+            return Fail(action,
+                        Format("the port was lost before %s was read back", object).c_str());
+        }
+        if (attempt >= tries) {
+            return Fail(action, Format("the module does not hold %s as it was sent (%s on each of "
+                                       "%d tries)",
+                                       object, why, tries)
+                                    .c_str());
+        }
+        TONARCH_LOG(kLogWarning, "%s: %s - sending it again (try %d of %d)", object, why,
+                    attempt + 1, tries);
+    }
 }
 
 bool OtherDumps::Download(int command, const std::optional<std::vector<std::uint8_t>>& request,
@@ -142,9 +219,14 @@ bool OtherDumps::DownloadSetup(DumpList& dump) {
         "dump preset",        "failed to get dump request response",
         "reading sysex data", "Failed to recive the incoming dump"};
     const std::uint8_t id = link_.DeviceId();
+    // A dump that lost a byte on the wire ends before what its header counts announce: it is
+    // asked for again, as the upload of it would refuse it.
+    const auto check = [](std::span<const std::uint8_t> message) {
+        return CheckSetupDump(message).fault == SetupDumpFault::kNone;
+    };
     // The whole command prefix: an error reply or any other module message is not the dump.
     return Download(WaitCommand::kSetupDump, BuildSetupDumpRequest(id),
-                    ModuleCommandPrefix(id, ProteusCommand::kSetupDump), kTexts, dump) &&
+                    ModuleCommandPrefix(id, ProteusCommand::kSetupDump), kTexts, dump, check) &&
            WitnessedDump(dump, {DumpSighting::Way::kFromModule, 0, -1, {}});
 }
 
@@ -194,6 +276,28 @@ bool OtherDumps::UploadSetup(const DumpList& dump, bool keepDeviceId) {
     return WitnessedDump(dump, {DumpSighting::Way::kToModule, 0, -1, {}});
 }
 
+ReadBack OtherDumps::ConfirmSetup(std::span<const std::uint8_t> sent) {
+    return Confirm(
+        sent, [this](DumpList& back) { return DownloadSetup(back); }, SameSetupDump);
+}
+
+bool OtherDumps::UploadSetupConfirmed(const DumpList& dump, bool keepDeviceId) {
+    if (dump.size() != 1 || !dump.front()) {
+        return UploadSetup(dump, keepDeviceId);
+    }
+    const std::uint8_t start = link_.DeviceId();
+    const auto send = [&] {
+        // A setup that moves the module to its own id moves the module object as it goes out:
+        // one lost on the way left the module at the id it had, where the next send must go.
+        if (link_.DeviceId() != start) {
+            link_.SetDeviceId(start);
+        }
+        return UploadSetup(dump, keepDeviceId);
+    };
+    return SendConfirmed("dump setup", "the current setup", send,
+                         [&] { return ConfirmSetup(dump.front()->Bytes()); });
+}
+
 bool OtherDumps::DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump) {
     if (!link_.HasCapability(kCapabilityArps)) {
         return false;
@@ -208,8 +312,13 @@ bool OtherDumps::DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& du
         "dump arp",           "failed to get dump request response",
         "reading sysex data", "Failed to receive the incoming dump"};
     const std::uint8_t id = link_.DeviceId();
+    // A dump that lost a byte on the wire no longer holds its trailer where its counts put it:
+    // it is asked for again, as the upload of it would refuse it.
+    const auto check = [](std::span<const std::uint8_t> message) {
+        return ArpTrailerAt(message).has_value();
+    };
     return Download(WaitCommand::kArpDump, BuildArpDumpRequest(id, ArpDumpRequest{arp, simmId}),
-                    ArpDumpReplyPrefix(id, arp), kTexts, dump) &&
+                    ArpDumpReplyPrefix(id, arp), kTexts, dump, check) &&
            WitnessedDump(dump, {DumpSighting::Way::kFromModule, simmId, arp, {}});
 }
 
@@ -223,17 +332,10 @@ bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
         return false;
     }
     const char* action = "upload sysex dump file";
-    if (dump.size() != 1 || !dump.front() ||
-        !IsModuleDump(dump.front()->Bytes(), ProteusCommand::kArpDump) ||
-        dump.front()->Length() < kArpStepsAt + 1) {
-        return Fail(action, StringText(kTextNotADump).c_str());
-    }
-    std::vector<std::uint8_t> message = Copy(dump.front());
+    const auto trailer = dump.size() == 1 && dump.front() ? ArpTrailerAt(dump.front()->Bytes())
+                                                          : std::optional<std::size_t>();
     // The field after the steps is cleared for a user arp: it must lie inside the message, and
     // the destination must be one of the user arps.
-    const std::uint64_t trailer =
-        kArpStepsAt + 2ull * Count14(message, kArpStepWidthAt) * Count14(message, kArpStepCountAt);
-    const std::uint64_t closing = message.size() - 1;
     std::int32_t userArps = 0;
     const SimmTable& simms = data_.Simms();
     for (std::size_t i = 0; i < simms.count; ++i) {
@@ -241,17 +343,31 @@ bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
             userArps = simms.rows[i].arps;
         }
     }
-    if (trailer + 2 > closing || destination < 0 || destination >= userArps) {
+    if (!trailer || destination < 0 || destination >= userArps) {
         return Fail(action, StringText(kTextNotADump).c_str());
     }
+    std::vector<std::uint8_t> message = Copy(dump.front());
     PutValue14(message, kArpNumberAt, destination);
-    PutValue14(message, static_cast<std::size_t>(trailer), 0);
+    PutValue14(message, *trailer, 0);
     message[kDumpDeviceIdAt] = link_.DeviceId();
-    if (!Send(message)) {
-        return Fail("dump arp", "failed to send dump data");
-    }
-    link_.MarkChangesPending();
-    return Taken("dump arp") &&
+    const auto send = [&] {
+        message[kDumpDeviceIdAt] = link_.DeviceId();
+        if (!Send(message)) {
+            return Fail("dump arp", "failed to send dump data");
+        }
+        link_.MarkChangesPending();
+        return true;
+    };
+    // The module sends the arp back as it took it: its new number and the cleared trailer.
+    const auto confirm = [&] {
+        return Confirm(
+            message, [&](DumpList& back) { return DownloadArp(0, destination, back); },
+            [](std::span<const std::uint8_t> sent, std::span<const std::uint8_t> back) {
+                return SameAfterDeviceId(sent, back, kDumpDeviceIdAt);
+            });
+    };
+    return SendConfirmed("dump arp", Format("user arp %s", FormatObjectNumber(destination)), send,
+                         confirm) &&
            WitnessedDump(dump, {DumpSighting::Way::kToModule, 0, destination, {}});
 }
 
@@ -295,15 +411,29 @@ bool OtherDumps::UploadTuning(int program, const DumpList& dump) {
         return false;
     }
     std::vector<std::uint8_t> message = Copy(dump.front());
-    message[kTuningDeviceIdAt] = link_.DeviceId();
     message[kTuningProgramAt] = static_cast<std::uint8_t>(program);
-    // The checksum covers both bytes just written.
-    message[kTuningChecksumAt] = TuningDumpChecksum(message);
-    if (!Send(message)) {
-        return Fail("dump setup", "failed to send tuning data");
-    }
-    link_.MarkChangesPending();
-    return Taken("dump tuning") &&
+    const auto send = [&] {
+        message[kTuningDeviceIdAt] = link_.DeviceId();
+        // The checksum covers both bytes just written.
+        message[kTuningChecksumAt] = TuningDumpChecksum(message);
+        if (!Send(message)) {
+            return Fail("dump setup", "failed to send tuning data");
+        }
+        link_.MarkChangesPending();
+        return true;
+    };
+    const auto confirm = [&] {
+        return Confirm(
+            message, [&](DumpList& back) { return DownloadTuning(program, back); },
+            [](std::span<const std::uint8_t> sent, std::span<const std::uint8_t> back) {
+                // The checksum covers the device id: it is the one byte besides it that may
+                // differ.
+                return sent.size() == back.size() &&
+                       SameAfterDeviceId(sent.first(kTuningChecksumAt),
+                                         back.first(kTuningChecksumAt), kTuningDeviceIdAt);
+            });
+    };
+    return SendConfirmed("dump tuning", Format("tuning %d", program), send, confirm) &&
            WitnessedDump(dump, {DumpSighting::Way::kToModule, 0, program, {}});
 }
 
@@ -318,8 +448,10 @@ bool OtherDumps::DownloadBankMap(DumpList& dump) {
     }
     const std::uint8_t id = link_.DeviceId();
     const auto request = BuildBankMapRequest(id);
+    // A bank map is 519 bytes: one that lost a byte on the wire is asked for again, as the upload
+    // of it would refuse it.
     const auto whole = [](std::span<const std::uint8_t> message) {
-        return !message.empty() && message.back() == SysExByte::kEnd;
+        return DecodeBankMapValues(message).has_value();
     };
     std::vector<std::uint8_t> reply;
     const std::size_t longestRest = kDumpReplyCapacity - RequestEngine::kReplyAllowance;
@@ -357,13 +489,23 @@ bool OtherDumps::UploadBankMap(const DumpList& dump) {
         return false;
     }
     std::vector<std::uint8_t> message = Copy(dump.front());
-    message[kDumpDeviceIdAt] = link_.DeviceId();
-    if (!Send(message)) {
-        TONARCH_LOG(kLogWarning, "%s", "Failed to send Bank Map Upload");
-        return false;
-    }
-    link_.MarkChangesPending();
-    return Taken("dump bank map");
+    const auto send = [&] {
+        message[kDumpDeviceIdAt] = link_.DeviceId();
+        if (!Send(message)) {
+            TONARCH_LOG(kLogWarning, "%s", "Failed to send Bank Map Upload");
+            return false;
+        }
+        link_.MarkChangesPending();
+        return true;
+    };
+    const auto confirm = [&] {
+        return Confirm(
+            message, [this](DumpList& back) { return DownloadBankMap(back); },
+            [](std::span<const std::uint8_t> sent, std::span<const std::uint8_t> back) {
+                return SameAfterDeviceId(sent, back, kDumpDeviceIdAt);
+            });
+    };
+    return SendConfirmed("dump bank map", "the bank map", send, confirm);
 }
 
 bool OtherDumps::GetBankMap(BankMapValues& values) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "module/transfers/ByteBlock.h"
+#include "module/transfers/UploadReadBack.h"
 
 namespace tonarch {
 
@@ -49,9 +50,19 @@ public:
     // Failures are shown to the user (the bank map's are logged).
     bool DownloadSetup(DumpList& dump);
     // Sends a valid setup dump; keepDeviceId writes the current device id into it, else the
-    // module object adopts the dump's once it was sent.
+    // module object adopts the dump's once it was sent. Nothing is read back: the setup editor
+    // sends the current setup after every edit, and an edit is never sent twice blindly.
     bool UploadSetup(const DumpList& dump, bool keepDeviceId);
+    // The same for a job (a restore, a setup file loaded, a library send): the current setup is
+    // read back after the upload and sent again while it differs, up to the link's tries. False,
+    // shown, naming the setup, when the module refused it or never held it.
+    bool UploadSetupConfirmed(const DumpList& dump, bool keepDeviceId);
+    // Whether the module's current setup is the setup dump sent just before (the device id
+    // aside); the error replies that came by the read are taken.
+    ReadBack ConfirmSetup(std::span<const std::uint8_t> sent);
     bool DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& dump);
+    // The arp, tuning and bank map uploads are jobs' (a restore, a library send, Apply): each is
+    // read back and sent again while it differs, up to the link's tries.
     bool UploadArp(std::int32_t destination, const DumpList& dump);
     bool DownloadArpPattern(std::int32_t simmId, std::int32_t arp, ArpPattern& pattern);
     bool DownloadTuning(int program, DumpList& dump);
@@ -64,6 +75,9 @@ public:
     bool ReadArpData(ArpPattern& pattern);
     // The messages that restore the effects and controllers of the FX channel's preset.
     bool BuildFxBankDump(DumpList& dump);
+
+    // Why the last upload or download that said so failed ("the module answered with an error").
+    const std::string& LastFailure() const { return lastFailure_; }
 
     // The texts a failed download shows: on the send, when no reply came, on an error reply.
     struct FailureTexts {
@@ -82,14 +96,24 @@ private:
                   DumpList& dump,
                   const std::function<bool(std::span<const std::uint8_t>)>& check = {});
     bool Fail(const char* action, const char* reason);
-    // After an upload the module answers with nothing: false, shown, unless it took it.
-    bool Taken(const char* action);
-    // Sends an upload; error replies that came before it are forgotten, so that Taken after it
+    // Sends an upload; error replies that came before it are forgotten, so that the read after it
     // reports only the module's answer to it.
     bool Send(std::span<const std::uint8_t> message);
+    // After an upload: a round trip that brings an error reply about it, then download (quiet)
+    // and same on what came back.
+    ReadBack Confirm(std::span<const std::uint8_t> sent,
+                     const std::function<bool(DumpList&)>& download,
+                     const std::function<bool(std::span<const std::uint8_t>,
+                                              std::span<const std::uint8_t>)>& same);
+    // Sends an object (send shows its own failure) and confirms it until the module holds it, up
+    // to the link's tries: a message lost or damaged on the way costs one more send of the whole
+    // object. False, shown, naming object, when the module refused it or never held it.
+    bool SendConfirmed(const char* action, const std::string& object,
+                       const std::function<bool()>& send, const std::function<ReadBack()>& confirm);
 
     ModuleLink& link_;
     ProteusData& data_;
+    std::string lastFailure_;
 };
 
 // The bank map a 519-byte bank map message carries; nothing for any other message.

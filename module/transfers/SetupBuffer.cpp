@@ -174,7 +174,8 @@ bool SetupBuffer::LoadFile(const std::filesystem::path& path, bool adoptDeviceId
         LogCheck(check, bytes.data(), bytes.size());
         return false;
     }
-    if (!otherDumps_.UploadSetup(DumpList{dump.front()}, !adoptDeviceId) && !link_.TestUI()) {
+    if (!otherDumps_.UploadSetupConfirmed(DumpList{dump.front()}, !adoptDeviceId) &&
+        !link_.TestUI()) {
         return false;
     }
     // The module runs the file's setup at the device id in force after the send (its own, or

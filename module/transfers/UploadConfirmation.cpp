@@ -7,15 +7,19 @@
 namespace tonarch {
 
 bool ModuleTookUpload(ModuleLink& link, std::string& reason) {
+    return HowModuleTookUpload(link, reason) == UploadTaken::kTaken;
+}
+
+UploadTaken HowModuleTookUpload(ModuleLink& link, std::string& reason) {
     if (link.TestUI()) {
-        return true;
+        return UploadTaken::kTaken;
     }
     std::int32_t value = 0;
     if (!link.LowLevelParameterRequest(MULTIMODE_BASIC_CHANNEL, value)) {
         reason = "the module no longer answers";
-        return false;
+        return UploadTaken::kUnanswered;
     }
-    return NoErrorReplyCame(link, reason);
+    return NoErrorReplyCame(link, reason) ? UploadTaken::kTaken : UploadTaken::kRefused;
 }
 
 bool NoErrorReplyCame(ModuleLink& link, std::string& reason) {

@@ -12,6 +12,11 @@ class ModuleLink;
 // upload has come too. False with the reason when the read went unanswered or an error reply came.
 bool ModuleTookUpload(ModuleLink& link, std::string& reason);
 
+// The same, telling a refusal (an error reply) from a read that went unanswered: a message the
+// module refused is not worth sending again as it is, an unanswered read may be a lost reply.
+enum class UploadTaken { kTaken, kRefused, kUnanswered };
+UploadTaken HowModuleTookUpload(ModuleLink& link, std::string& reason);
+
 // Error replies that came before now answer messages sent earlier: forgotten before a message
 // the module answers with nothing goes out, so that ModuleTookUpload after it tells only how the
 // module took that message.

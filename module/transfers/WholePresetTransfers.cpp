@@ -18,6 +18,9 @@
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/DumpWitness.h"
 #include "module/transfers/UploadConfirmation.h"
+#include "module/transfers/UploadReadBack.h"
+#include "platform/Clock.h"
+#include "platform/Format.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequests.h"
@@ -33,6 +36,11 @@ constexpr std::size_t kWholeDumpDeviceIdAt = 3;
 constexpr std::size_t kFullOpenLoopBlock = 255;
 // Refusals of one message in a row before a try gives up.
 constexpr int kMostRefusalsInATry = 3;
+// A module that asks to wait for a block is given this long on the link's clock in all (each wait
+// after a WAIT is a long one, ten seconds and more), and at most this many WAITs: one that never
+// ends the wait ends the try as lost.
+constexpr std::uint32_t kLongestWaitForABlockMs = 60000;
+constexpr int kMostWaitsForABlock = 64;
 // The quiet time before a later try grows by this factor each time, up to kMostSettleFactor
 // times the response time-out: a burst of losses outlasts a short pause.
 constexpr std::uint32_t kMostSettleFactor = 8;
@@ -164,6 +172,10 @@ DumpTransfers::TryEnd DumpTransfers::DownloadOnce(std::span<const std::uint8_t> 
             // A request damaged on the way is refused too: a refusal on every try fails.
             reason = "the module refused the dump request";
             return TryEnd::kLost;
+        }
+        if (command == ProteusCommand::kHandshakeAck || command == ProteusCommand::kHandshakeNak ||
+            command == ProteusCommand::kHandshakeWait) {
+            continue;  // a late answer to a block of an upload: no message of this dump
         }
         if (command != ProteusCommand::kPresetDump) {
             reason = "invalid dump response code";
@@ -304,8 +316,50 @@ DumpTransfers::TryEnd DumpTransfers::UploadOnce(
     }
     TONARCH_LOG(5, "Sent EOF");
     // The module answers the EOF with nothing; a read after it brings its refusal, if any.
-    if (!ModuleTookUpload(link_, reason)) {
-        return link_.IsUsable() ? TryEnd::kRefused : TryEnd::kBroken;
+    switch (HowModuleTookUpload(link_, reason)) {
+        case UploadTaken::kTaken:
+            break;
+        case UploadTaken::kRefused:
+            return link_.IsUsable() ? TryEnd::kRefused : TryEnd::kBroken;
+        case UploadTaken::kUnanswered:
+            return link_.IsUsable() ? TryEnd::kLost : TryEnd::kBroken;
+    }
+    return ReadPresetBack(messages, reason);
+}
+
+DumpTransfers::TryEnd DumpTransfers::ReadPresetBack(
+    const std::vector<std::vector<std::uint8_t>>& messages, std::string& reason) {
+    // An EOF lost on the way leaves the module with the preset it had, and it answers the read
+    // above all the same: only the preset it now holds tells. It is read whole, so that no value
+    // is left unseen; one that differs is sent again from its header.
+    if (link_.TestUI()) {
+        return TryEnd::kDone;
+    }
+    const auto header = ParsePresetDumpHeader(messages.front());
+    const auto request =
+        header ? BuildPresetDumpRequest(link_.DeviceId(),
+                                        PresetDumpRequest{PresetDumpSubCode::kHandshakenData,
+                                                          header->preset, -1, header->romId})
+               : std::nullopt;
+    if (!request) {
+        reason = "the preset sent cannot be read back";
+        return TryEnd::kRefused;
+    }
+    // What the module still sent of the upload is no part of the dump asked for.
+    early_.clear();
+    StackedProgress progress(link_, false, 0, 10, "%s", StringText(kTextDumpingPreset));
+    DumpList back;
+    std::string why;
+    const TryEnd end = DownloadOnce(*request, true, false, progress, back, why);
+    if (end != TryEnd::kDone) {
+        reason = Format("preset %s could not be read back (%s)", FormatObjectNumber(header->preset),
+                        why);
+        return end == TryEnd::kBroken ? TryEnd::kBroken : TryEnd::kLost;
+    }
+    if (!SamePresetValues(messages, back)) {
+        reason = Format("the module does not hold preset %s as it was sent",
+                        FormatObjectNumber(header->preset));
+        return TryEnd::kLost;
     }
     return TryEnd::kDone;
 }
@@ -316,8 +370,11 @@ DumpTransfers::TryEnd DumpTransfers::SendAndAwait(const std::vector<std::uint8_t
     // The module acknowledges the header as packet 0 and each block by its packet number.
     const int packet = header ? 0 : ParsePresetDataBlock(message)->packet;
     int resends = 0;
+    int waits = 0;
     bool send = true;
     std::vector<std::uint8_t> reply;
+    Clock& clock = link_.LinkClock();
+    const std::uint32_t start = clock.NowMs();
     for (;;) {
         if (send) {
             if (!link_.SendToModule(message)) {
@@ -342,6 +399,12 @@ DumpTransfers::TryEnd DumpTransfers::SendAndAwait(const std::vector<std::uint8_t
         const auto handshake = DecodeHandshake(reply);
         switch (command) {
             case ProteusCommand::kHandshakeWait:
+                // The module asks for time; one that never ends the wait has lost the block.
+                if (++waits > kMostWaitsForABlock ||
+                    TicksBetween(start, clock.NowMs()) > kLongestWaitForABlockMs) {
+                    reason = "the module kept asking to wait for a block";
+                    return TryEnd::kLost;
+                }
                 continue;
             case ProteusCommand::kHandshakeAck:
                 // A duplicated or stale ACK must not skip a block.
@@ -350,6 +413,11 @@ DumpTransfers::TryEnd DumpTransfers::SendAndAwait(const std::vector<std::uint8_t
                 }
                 return TryEnd::kDone;
             case ProteusCommand::kHandshakeNak:
+                // The NAK names the block refused: a late one about another block must not send
+                // this one again.
+                if (handshake && handshake->packet && *handshake->packet != packet) {
+                    continue;
+                }
                 if (++resends > kMostRefusalsInATry) {
                     reason = "module NAkd more than three times on a single block";
                     return TryEnd::kLost;

@@ -247,7 +247,7 @@ TEST_P(CliFaults, ExitsOneWithOneLineOrAsWithoutTheFault) {
         EXPECT_LE(faulted.durationMs, clean.durationMs + kMostExtraMs) << "protocol time taken";
         const CliResult& result = faulted.result;
         if (result.status == kCliOk) {
-            if (!Unnoticed(fault, baseline, message)) {
+            if (!Unnoticed(operation, fault, baseline, message)) {
                 EXPECT_EQ(result.out, clean.result.out) << "succeeded with another result";
                 EXPECT_TRUE(faulted.after == clean.after)
                     << "succeeded, but the module holds other data";

@@ -233,7 +233,8 @@ std::vector<Operation> MakeOperations() {
                  return run.Module().Dumps().UploadPreset(true, 1, -1, run.input, false);
              },
          .uploadsPresets = true,
-         .presetDumps = true});
+         .presetDumps = true,
+         .readsBack = true});
     // A section is one message that the module takes without a handshake.
     add({.name = "PresetSectionUpload",
          .prepare =
@@ -271,7 +272,8 @@ std::vector<Operation> MakeOperations() {
              [](FaultRun& run) {
                  ASSERT_TRUE(run.Module().OtherDumps().DownloadArp(kRom, 2, run.input));
              },
-         .run = [](FaultRun& run) { return run.Module().OtherDumps().UploadArp(1, run.input); }});
+         .run = [](FaultRun& run) { return run.Module().OtherDumps().UploadArp(1, run.input); },
+         .readsBack = true});
     add({.name = "TuningDownload",
          .run =
              [](FaultRun& run) { return run.Module().OtherDumps().DownloadTuning(3, run.output); },
@@ -285,8 +287,8 @@ std::vector<Operation> MakeOperations() {
                  });
                  ASSERT_TRUE(run.Module().OtherDumps().DownloadTuning(5, run.input));
              },
-         .run =
-             [](FaultRun& run) { return run.Module().OtherDumps().UploadTuning(4, run.input); }});
+         .run = [](FaultRun& run) { return run.Module().OtherDumps().UploadTuning(4, run.input); },
+         .readsBack = true});
     add({.name = "BankMapDownload",
          .run = [](FaultRun& run) { return run.Module().OtherDumps().DownloadBankMap(run.output); },
          .result = OutputDump,
@@ -303,11 +305,13 @@ std::vector<Operation> MakeOperations() {
                      return 0;
                  });
              },
-         .run = [](FaultRun& run) { return run.Module().OtherDumps().UploadBankMap(run.input); }});
+         .run = [](FaultRun& run) { return run.Module().OtherDumps().UploadBankMap(run.input); },
+         .readsBack = true});
     add({.name = "Backup",
          .run = Backup,
          .failure = BackupFailure,
          .presetDumps = true,
+         .readsBack = true,
          .recovers = true,
          .leavesModuleAsItWas = true});
     // Stored setups saved while the unit answered at other device ids: the backup moves the
@@ -324,6 +328,7 @@ std::vector<Operation> MakeOperations() {
          .run = Backup,
          .failure = BackupFailure,
          .presetDumps = true,
+         .readsBack = true,
          .recovers = true,
          .leavesModuleAsItWas = true});
     add({.name = "Restore",
@@ -343,6 +348,7 @@ std::vector<Operation> MakeOperations() {
          .failure = BackupFailure,
          .uploadsPresets = true,
          .presetDumps = true,
+         .readsBack = true,
          .recovers = true});
     add({.name = "ConfigurationCacheBuild",
          .prepare = [](FaultRun& run) { std::filesystem::remove(run.CachePath()); },
@@ -357,7 +363,8 @@ std::vector<Operation> MakeOperations() {
          .result =
              [](FaultRun& run) {
                  return Format("%d", run.tuningEditor->History().UndoEntries().size());
-             }});
+             },
+         .readsBack = true});
     add({.name = "ArpRead",
          .prepare = [](FaultRun& run) { OpenArpEditor(run, false); },
          .run = [](FaultRun& run) { return run.arpEditor->ReadPattern(); },

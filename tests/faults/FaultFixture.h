@@ -71,6 +71,10 @@ struct Operation {
     // Writes a user arp value by value: with the port lost part way nothing can take back what
     // was written, and the user is told the pattern may be partly changed.
     bool arpStepByStep = false;
+    // Reads back each setup, arp, tuning and bank map dump it sends, each preset after its EOF
+    // and each setup it copies: one of them lost or damaged on the way is sent again, never left
+    // unnoticed.
+    bool readsBack = false;
     // A whole-module job: a single message lost, late past every time-out or damaged anywhere
     // costs a retry of one object, never the job, and it ends as the fault-free run did.
     bool recovers = false;

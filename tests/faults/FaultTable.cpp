@@ -102,6 +102,28 @@ bool Answered(const SysExBytes& bytes) {
            CommandOf(bytes) != ProteusCommand::kHandshakeCancel;
 }
 
+// A message of the editor's that a job reads back once sent: a setup, arp, tuning or bank map
+// dump, the EOF of a preset dump (the preset is read whole after it), and a setup copy (the setup
+// copied is read).
+bool ReadBackAfterSending(const SysExBytes& bytes) {
+    if (IsTuningDump(bytes)) {
+        return true;
+    }
+    if (!IsModuleMessage(bytes)) {
+        return false;
+    }
+    switch (CommandOf(bytes)) {
+        case ProteusCommand::kSetupDump:
+        case ProteusCommand::kArpDump:
+        case ProteusCommand::kBankMap:
+        case ProteusCommand::kHandshakeEof:
+        case ProteusCommand::kCopySetup:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A message the module refuses with an error reply when a rule says so.
 bool CanBeRefused(const SysExBytes& bytes) {
     return IsRequest(bytes) || (IsModuleMessage(bytes) && !IsHandshake(bytes) &&
@@ -365,9 +387,12 @@ void ExpectEachUnchangedOrMeant(const char* kind, const std::vector<Object>& bef
 
 }  // namespace
 
-bool Unnoticed(Fault fault, const Baseline& baseline, std::size_t messageIndex) {
+bool Unnoticed(const Operation& operation, Fault fault, const Baseline& baseline,
+               std::size_t messageIndex) {
     const bool incoming = fault == Fault::kLostOnTheWay || fault == Fault::kCorruptOnTheWay;
-    return incoming && !Answered(baseline.received[messageIndex]);
+    const SysExBytes& message = baseline.received[messageIndex];
+    return incoming && !Answered(message) &&
+           !(operation.readsBack && ReadBackAfterSending(message));
 }
 
 bool MustRecover(const Operation& operation, Fault fault, const Baseline& baseline,
@@ -382,7 +407,7 @@ bool MustRecover(const Operation& operation, Fault fault, const Baseline& baseli
             return true;
         case Fault::kLostOnTheWay:
         case Fault::kCorruptOnTheWay:
-            return !Unnoticed(fault, baseline, messageIndex);
+            return !Unnoticed(operation, fault, baseline, messageIndex);
         default:
             return false;
     }
@@ -491,7 +516,7 @@ void FaultCheck::RunWithFault(const Operation& operation, Fault fault, std::size
         EXPECT_TRUE(ok) << "one lost or damaged message ended the whole job: "
                         << (operation.failure ? operation.failure(*this) : LastShown());
     }
-    if (ok && Unnoticed(fault, baseline, messageIndex)) {
+    if (ok && Unnoticed(operation, fault, baseline, messageIndex)) {
         // The module kept what it had (checked object by object below); the editor cannot know.
     } else if (ok) {
         const std::string result = operation.result(*this);

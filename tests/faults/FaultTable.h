@@ -67,9 +67,11 @@ void Arm(emulator::FaultPlan& plan, Fault fault, std::size_t messageIndex,
 // without one: every read's tries and a transfer's resends fit in it.
 inline constexpr std::uint32_t kMostExtraMs = 60000;
 
-// A message of the editor's lost or damaged on the way that the module answers with nothing:
-// the editor cannot tell, and may report success with the module as it was.
-bool Unnoticed(Fault fault, const Baseline& baseline, std::size_t messageIndex);
+// A message of the editor's lost or damaged on the way that the module answers with nothing and
+// the operation does not read back: the editor cannot tell, and may report success with the
+// module as it was.
+bool Unnoticed(const Operation& operation, Fault fault, const Baseline& baseline,
+               std::size_t messageIndex);
 
 // Whether a whole-module job must end as its fault-free run did with this fault: a message lost,
 // late past every time-out or damaged, that the receiver can notice.

@@ -3,6 +3,7 @@
 // the same result, leaves no half-written file or module object, and the next request works.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "FaultTable.h"
@@ -89,6 +90,79 @@ INSTANTIATE_TEST_SUITE_P(Editors, FaultTable,
                          RowName);
 INSTANTIATE_TEST_SUITE_P(Arps, FaultTable, ::testing::ValuesIn(RowsOf({"ArpRead", "ArpImport"})),
                          RowName);
+
+// A message of the fault-free run, found by what it is: the one a fault is aimed at.
+struct AimedRow {
+    const char* name;
+    const char* operation;
+    Fault fault;
+    std::uint8_t command;  // the module command of the editor's message
+    bool last;             // the last such message, else the first
+};
+
+// Faults aimed at the uploads the module answers with nothing: a job reads each back and sends
+// it again, so that it ends with the module holding what the fault-free run left, or fails
+// saying so.
+const AimedRow kAimedRows[] = {
+    {"RestoresFirstSetupUploadLost", "Restore", Fault::kLostOnTheWay, ProteusCommand::kSetupDump,
+     false},
+    {"RestoresFirstSetupCopyLost", "Restore", Fault::kLostOnTheWay, ProteusCommand::kCopySetup,
+     false},
+    {"BackupsFirstSetupCopyLost", "Backup", Fault::kLostOnTheWay, ProteusCommand::kCopySetup,
+     false},
+    {"RestoresPutBackSetupLost", "Restore", Fault::kLostOnTheWay, ProteusCommand::kSetupDump, true},
+    {"BackupsPutBackSetupLost", "Backup", Fault::kLostOnTheWay, ProteusCommand::kSetupDump, true},
+    {"MovedBackupsPutBackSetupLost", "BackupOfMovedSetups", Fault::kLostOnTheWay,
+     ProteusCommand::kSetupDump, true},
+    {"RestoresFirstPresetEofLost", "Restore", Fault::kLostOnTheWay, ProteusCommand::kHandshakeEof,
+     false},
+    {"RestoresPutBackPresetEofLost", "Restore", Fault::kLostOnTheWay, ProteusCommand::kHandshakeEof,
+     true},
+    {"BackupsPutBackPresetEofLost", "Backup", Fault::kLostOnTheWay, ProteusCommand::kHandshakeEof,
+     true},
+    {"PresetUploadEofLost", "PresetUploadHandshaken", Fault::kLostOnTheWay,
+     ProteusCommand::kHandshakeEof, false},
+    {"PresetUploadEofDamaged", "PresetUploadHandshaken", Fault::kCorruptOnTheWay,
+     ProteusCommand::kHandshakeEof, false},
+    {"ArpUploadLost", "ArpUpload", Fault::kLostOnTheWay, ProteusCommand::kArpDump, false},
+    {"BankMapUploadLost", "BankMapUpload", Fault::kLostOnTheWay, ProteusCommand::kBankMap, false},
+    {"RestoresFirstArpLost", "Restore", Fault::kLostOnTheWay, ProteusCommand::kArpDump, false},
+};
+
+void PrintTo(const AimedRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class AimedFaultTable : public FaultCheck, public ::testing::WithParamInterface<AimedRow> {};
+
+TEST_P(AimedFaultTable, EndsWithTheModuleHoldingWhatWasSentOrFailsClearly) {
+    const AimedRow& row = GetParam();
+    const Operation& operation = *FindOperation(row.operation);
+    const Baseline& baseline = BaselineOf(operation);
+    ASSERT_FALSE(HasFatalFailure());
+    std::optional<std::size_t> aimed;
+    for (std::size_t i = 0; i < baseline.received.size(); ++i) {
+        const SysExBytes& message = baseline.received[i];
+        if (message.size() > 5 && message[1] == SysExByte::kManufacturer &&
+            message[5] == row.command) {
+            aimed = i;
+            if (!row.last) {
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(aimed) << operation.name << " sends no such message";
+    ASSERT_FALSE(Unnoticed(operation, row.fault, baseline, *aimed));
+    RunWithFault(operation, row.fault, *aimed,
+                 Format("%s, %s at message %d of the fault-free run", operation.name,
+                        FaultName(row.fault), *aimed));
+}
+
+std::string AimedRowName(const ::testing::TestParamInfo<AimedRow>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Uploads, AimedFaultTable, ::testing::ValuesIn(kAimedRows), AimedRowName);
 
 }  // namespace
 }  // namespace tonarch::faults

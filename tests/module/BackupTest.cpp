@@ -144,9 +144,11 @@ TEST_F(BackupTest, FilesHoldWhatTheModuleSentAndTheMarkerMarksTheFolder) {
     const emulator::PresetData editBefore = EditBuffer();
     ASSERT_TRUE(Run(true, kPresetsOnly)) << proteus->Backup().StoppedAt();
 
-    // The first dump is the edit buffer the run keeps to put back.
+    // The first dump is the edit buffer the run keeps to put back, the last that edit buffer
+    // read back once it was put back.
     const std::vector<Bytes> sent = PresetDumpsSent();
-    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kUserPresets) + 1);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kUserPresets) + 2);
+    EXPECT_EQ(sent.back(), sent.front());
     for (std::size_t i = 0; i < static_cast<std::size_t>(kUserPresets); ++i) {
         EXPECT_EQ(ReadBytes(folder / Format("Preset%d.sysex", i)), sent[1 + i]) << i;
     }
@@ -474,9 +476,11 @@ TEST_F(WholeBackupTest, EveryFileHoldsWhatTheModuleSentAndTheModulePlaysWhatItPl
     ASSERT_TRUE(Run(true, kEverything)) << proteus->Backup().StopWarning();
     EXPECT_EQ(Memory(), before);
 
-    // The first setup dump is the current setup kept to put back.
+    // The first setup dump is the current setup kept to put back, the last that setup read back
+    // once it was put back.
     const std::vector<Bytes> setups = SentStartingWith(ModulePrefix(ProteusCommand::kSetupDump));
-    ASSERT_EQ(setups.size(), kSetups + 1);
+    ASSERT_EQ(setups.size(), kSetups + 2);
+    EXPECT_EQ(setups.back(), setups.front());
     for (std::size_t b = 0; b < kSetups; ++b) {
         const fs::path file = folder / Format("Setup%d.sysex", b);
         EXPECT_EQ(ReadBytes(file), setups[1 + b]) << b;
@@ -622,6 +626,8 @@ TEST_F(MovedSetupBackupTest, AModuleLostByASetupCopyIsFoundAgainAndTheBackupGoes
     ASSERT_TRUE(Run(true, kSetupsOnly)) << proteus->Backup().StopWarning();
     ExpectLeftAsItWas(before);
     EXPECT_TRUE(proteus->Backup().PutBackNotice().empty());
+    // The tries that lost the module were made again: none stopped the run with a message.
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text;
 }
 
 TEST_F(MovedSetupBackupTest, AModuleThatCannotBeFoundAgainIsSaidSo) {

@@ -256,9 +256,18 @@ TEST_F(OtherDumpsTest, TheBankMapRoundTripsAndAReplyOfTheWrongLengthIsRefused) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.front()[3], kDevice);
 
+    // A reply of the wrong length is asked for again; one that never comes right fails.
     port->WithFaults([](emulator::FaultPlan& faults) {
         faults.AddReplyFault({.fault = emulator::ReplyFault::kShorten,
                               .prefix = {0xF0, 0x18, 0x0F, kDevice, 0x55, 0x16}});
+    });
+    read = {};
+    EXPECT_TRUE(proteus->OtherDumps().GetBankMap(read));
+    EXPECT_EQ(read, values);
+    port->WithFaults([](emulator::FaultPlan& faults) {
+        faults.AddReplyFault({.fault = emulator::ReplyFault::kShorten,
+                              .prefix = {0xF0, 0x18, 0x0F, kDevice, 0x55, 0x16},
+                              .count = 99});
     });
     read = {};
     EXPECT_FALSE(proteus->OtherDumps().GetBankMap(read));

@@ -681,9 +681,11 @@ TEST_F(LibrarianCommandsTest, ABankMapChoiceIsSentAsOneMapWithOnlyItsEntryChange
     ASSERT_TRUE(commands->EditBankMap());
     const auto downloaded = ByModule(0x16, false);
     const auto uploaded = ByModule(0x16, true);
-    ASSERT_EQ(downloaded.size(), 1u);
+    // The map the dialog started from, then the map read back once it was sent.
+    ASSERT_EQ(downloaded.size(), 2u);
     ASSERT_EQ(uploaded.size(), 1u);
     ASSERT_EQ(uploaded[0].size(), 519u);
+    EXPECT_EQ(downloaded[1], uploaded[0]);
     std::vector<std::size_t> differing;
     for (std::size_t i = 0; i < uploaded[0].size(); ++i) {
         if (uploaded[0][i] != downloaded[0][i]) {
