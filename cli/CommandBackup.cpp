@@ -150,17 +150,18 @@ int Run(CommandContext& context, bool isBackup) {
         // The box of the step that failed says more than the run's own warning; the run's
         // reason then still says where the module's own setup is kept when it was not put back.
         const std::string detail = context.console.Detail();
+        std::string said;
         if (detail == run.StopWarning()) {
             context.console.WriteNotes();
-            context.console.Error(what + ": " + run.StopReason());
+            said = what + ": " + run.StopReason();
+            context.console.Error(said);
         } else {
             context.console.ErrorWithDetail(what);
+            said = detail;
         }
         // What the module was left with, when the run could not put it back as it was (and the
         // line above did not already say it).
-        if (!run.PutBackNotice().empty() &&
-            run.StopReason().find(run.PutBackNotice()) == std::string::npos &&
-            detail.find(run.PutBackNotice()) == std::string::npos) {
+        if (!run.PutBackNotice().empty() && said.find(run.PutBackNotice()) == std::string::npos) {
             context.console.Error(run.PutBackNotice());
         }
         return kCliFailed;

@@ -258,7 +258,9 @@ TEST_P(CliFaults, ExitsOneWithOneLineOrAsWithoutTheFault) {
         }
         ExpectUnchangedOrMeant(clean.before, clean.after, faulted.after,
                                fault != Fault::kDisconnect, command.arpStepByStep);
-        ExpectFilesUnchangedOrMeant(startFilesSeen, clean.files, UsersFiles(faulted.files), false);
+        FolderFiles usersFiles = UsersFiles(faulted.files);
+        TakeKeptPutBack(usersFiles, result.err);
+        ExpectFilesUnchangedOrMeant(startFilesSeen, clean.files, usersFiles, false);
 
         // The next run works.
         const CliResult next = Run(Virtual({"identify"}));

@@ -444,8 +444,6 @@ void ExpectFilesUnchangedOrMeant(const FolderFiles& before, const FolderFiles& m
     }
 }
 
-namespace {
-
 // A run that could not put the module's own current setup and edit preset back leaves them, with
 // a note, in a folder of the data folder's "Kept" folder: those are taken out of files once
 // checked, and the user must have been told where they are.
@@ -460,12 +458,16 @@ void TakeKeptPutBack(FolderFiles& files, const std::string& told) {
     for (const std::string& folder : keptFolders) {
         EXPECT_NE(told.find(folder + ":"), std::string::npos)
             << "the user was not told of " << folder << ": " << told;
-        EXPECT_TRUE(files.count(folder + "/CurrentSetup.sysex")) << folder;
-        EXPECT_TRUE(files.count(folder + "/EditPreset.sysex")) << folder;
+        // A run without setups keeps the edit preset alone; the note gives a command for each
+        // copy kept.
         const auto note = files.find(folder + "/PutBack.txt");
-        EXPECT_TRUE(note != files.end() &&
-                    note->second.find("--adopt-device-id") != std::string::npos)
-            << folder << " holds no note of how to put them back";
+        ASSERT_TRUE(note != files.end()) << folder << " holds no note";
+        const bool setupKept = files.count(folder + "/CurrentSetup.sysex") != 0;
+        EXPECT_TRUE(files.count(folder + "/EditPreset.sysex")) << folder;
+        EXPECT_EQ(note->second.find("--adopt-device-id") != std::string::npos, setupKept)
+            << folder << ": the note and the copies kept disagree";
+        EXPECT_NE(note->second.find("--to edit"), std::string::npos)
+            << folder << " holds no note of how to put the edit preset back";
         for (auto it = files.begin(); it != files.end();) {
             const fs::path path(it->first);
             if (path.parent_path().string() != folder) {
@@ -480,8 +482,6 @@ void TakeKeptPutBack(FolderFiles& files, const std::string& told) {
         }
     }
 }
-
-}  // namespace
 
 void FaultCheck::RunWithFault(const Operation& operation, Fault fault, std::size_t messageIndex,
                               const std::string& describe) {

@@ -85,6 +85,9 @@ void ExpectUnchangedOrMeant(const ModuleMemory& before, const ModuleMemory& mean
                             const ModuleMemory& after, bool portKept, bool arpStepByStep = false);
 // Each file is as it was or as the fault-free run left it (or, for a cache filled as replies
 // come, part of it): none half-written, none left over.
+// Takes the kept copies of the module's own current setup and edit preset (the data folder's
+// "Kept" folder) out of files, once checked whole and named in told.
+void TakeKeptPutBack(FolderFiles& files, const std::string& told);
 void ExpectFilesUnchangedOrMeant(const FolderFiles& before, const FolderFiles& meant,
                                  const FolderFiles& after, bool keepsWhatCame);
 
