@@ -5,10 +5,10 @@
 # sent again (the log's "asking again" warnings) and how many objects were done again from their
 # start. Around each backup and each restore it reads the module's current setup and edit buffer
 # (`setup get`, `preset get edit`) and says whether the job left them as they were; at the end it
-# says whether every backup holds the same files as the first, byte for byte (TonarchBackup.txt,
-# which carries the time, aside). Each run is bounded by a time-out; the logs of the failed runs
-# and the files that differ are kept and named at the end. The exit status is not 0 when a job
-# failed, a read failed or anything differs.
+# says whether every complete backup holds the same files as the first, byte for byte
+# (TonarchBackup.txt, which carries the time, aside). Each run is bounded by a time-out; the logs
+# of the failed runs and the files that differ are kept and named at the end. The exit status is
+# not 0 when a job failed, a read failed or anything differs.
 #   usage: scripts/jack-soak.sh [N] [PROFILE] [-- MODULE OPTIONS...]   (default 3 arp32)
 #   MODULE OPTIONS go to tonarch-virtual-module: `-- --lose-one-in 300 --seed 1` loses one
 #   message in 300 each way at the places seed 1 draws, so that the retries are tried over the
@@ -192,22 +192,33 @@ for run in $(seq 1 "$runs"); do
     "setup and edit buffer: after the backup $backup_state, after the restore $restore_state"
 done
 
-# Every backup against the first: the same files, byte for byte.
+# Every complete backup against the first complete one: the same files, byte for byte. A backup
+# that did not complete is a failed run already.
+complete=()
+for run in $(seq 1 "$runs"); do
+  if [ -f "$scratch/backup-$run/TonarchBackup.txt" ]; then
+    complete+=("$run")
+  fi
+done
 backups_equal=0
-for run in $(seq 2 "$runs"); do
-  if diff -rq -x TonarchBackup.txt "$scratch/backup-1" "$scratch/backup-$run" \
+for run in ${complete[@]+"${complete[@]:1}"}; do
+  first="${complete[0]}"
+  if diff -rq -x TonarchBackup.txt "$scratch/backup-$first" "$scratch/backup-$run" \
     >"$scratch/backup-$run.diff" 2>&1; then
     backups_equal=$((backups_equal + 1))
     rm -f "$scratch/backup-$run.diff"
   else
     differences=$((differences + 1))
-    echo "backup $run differs from backup 1 ($(wc -l <"$scratch/backup-$run.diff") files):"
+    echo "backup $run differs from backup $first ($(wc -l <"$scratch/backup-$run.diff") files):"
     head -5 "$scratch/backup-$run.diff" | sed 's/^/  /'
     kept+=("$scratch/backup-$run.diff")
   fi
 done
-if [ "$runs" -gt 1 ]; then
-  echo "backups equal to the first, file by file: $backups_equal of $((runs - 1))"
+if [ ${#complete[@]} -gt 1 ]; then
+  echo "backups equal to backup ${complete[0]}, file by file: $backups_equal of" \
+    "$((${#complete[@]} - 1))"
+elif [ "$runs" -gt 1 ]; then
+  echo "backups compared: none (${#complete[@]} of $runs complete)"
 fi
 
 stop_module
