@@ -6,9 +6,9 @@
 # start. Around each backup and each restore it reads the module's current setup and edit buffer
 # (`setup get`, `preset get edit`) and says whether the job left them as they were; at the end it
 # says whether every complete backup holds the same files as the first, byte for byte
-# (TonarchBackup.txt, which carries the time, aside). Each run is bounded by a time-out; the logs
-# of the failed runs and the files that differ are kept and named at the end. The exit status is
-# not 0 when a job failed, a read failed or anything differs.
+# (TonarchBackup.txt, which carries the time, aside). Each run is bounded by a time-out. When
+# anything failed, the runs' logs and the files that differ are kept and named at the end, and
+# the exit status is not 0: a job failed, a read failed or something differs.
 #   usage: scripts/jack-soak.sh [N] [PROFILE] [-- MODULE OPTIONS...]   (default 3 arp32)
 #   MODULE OPTIONS go to tonarch-virtual-module: `-- --lose-one-in 300 --seed 1` loses one
 #   message in 300 each way at the places seed 1 draws, so that the retries are tried over the
@@ -183,9 +183,8 @@ for run in $(seq 1 "$runs"); do
   if [ "$status" = ok ]; then
     succeeded=$((succeeded + 1))
   fi
-  if [ "$status" = ok ] && [[ "$backup_state$restore_state" != *CHANGED* ]]; then
-    rm -f "$log"
-  else
+  # Every run's log stays until the end: a backup that differs may owe it to an earlier restore.
+  if [ "$status" != ok ] || [[ "$backup_state$restore_state" == *CHANGED* ]]; then
     kept+=("$log")
   fi
   echo "run $run: $status, requests sent again: $again, objects done again: $redone;" \
@@ -230,7 +229,8 @@ echo "succeeded: $succeeded of $runs; requests sent again: $retries; objects don
 echo "editor: $editor_sent messages sent, $editor_received received"
 grep -E "^(traffic|lost on purpose):" "$scratch/module.log" | sed 's/^/virtual module: /' || true
 if [ ${#kept[@]} -gt 0 ]; then
-  echo "kept: ${kept[*]} (and the module's log, $scratch/module.log)"
+  echo "kept: ${kept[*]}; every run's log (run-N.log), the setups and edit buffers read" \
+    "(state-*.syx), the backups and the module's log are in $scratch"
 else
   rm -rf "$scratch"
 fi
