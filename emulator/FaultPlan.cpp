@@ -26,12 +26,33 @@ void FaultPlan::Clear() {
     incomingRules_.clear();
     disconnectAfter_.reset();
     disconnectCountFrom_.clear();
-    randomDrops_.reset();
+    replyLoss_ = {};
+    incomingLoss_ = {};
+}
+
+bool FaultPlan::RandomLoss::Draw() {
+    if (!draws) {
+        return false;
+    }
+    std::uniform_int_distribution<std::uint32_t> draw(0, oneIn - 1);
+    if (draw(*draws) != 0) {
+        return false;
+    }
+    ++lost;
+    return true;
 }
 
 void FaultPlan::DropAtRandom(std::uint32_t seed, std::uint32_t oneIn) {
-    randomDrops_.emplace(seed);
-    dropOneIn_ = std::max<std::uint32_t>(oneIn, 1);
+    replyLoss_.draws.emplace(seed);
+    replyLoss_.oneIn = std::max<std::uint32_t>(oneIn, 1);
+}
+
+void FaultPlan::LoseIncomingAtRandom(std::uint32_t seed, std::uint32_t oneIn) {
+    // The stream number keeps these draws apart from the replies' under the same seed.
+    constexpr std::uint32_t kIncomingStream = 1;
+    std::seed_seq sequence{seed, kIncomingStream};
+    incomingLoss_.draws.emplace(sequence);
+    incomingLoss_.oneIn = std::max<std::uint32_t>(oneIn, 1);
 }
 
 // Every rule counts every message it matches, so skips count messages, not earlier faults; the
@@ -44,11 +65,8 @@ std::optional<ReplyFaultRule> FaultPlan::TakeReplyFault(std::span<const std::uin
             taken = armed.rule;
         }
     }
-    if (!taken && randomDrops_) {
-        std::uniform_int_distribution<std::uint32_t> draw(0, dropOneIn_ - 1);
-        if (draw(*randomDrops_) == 0) {
-            taken = ReplyFaultRule{ReplyFault::kDrop, {}, 0, 1, 0, 9};
-        }
+    if (!taken && replyLoss_.Draw()) {
+        taken = ReplyFaultRule{ReplyFault::kDrop, {}, 0, 1, 0, 9};
     }
     return taken;
 }
@@ -61,6 +79,9 @@ std::optional<IncomingFaultRule> FaultPlan::TakeIncomingFault(
             Fire(armed, armed.rule.skip, armed.rule.count) && !taken) {
             taken = armed.rule;
         }
+    }
+    if (!taken && incomingLoss_.Draw()) {
+        taken = IncomingFaultRule{IncomingFault::kLose};
     }
     return taken;
 }

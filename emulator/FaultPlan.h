@@ -89,7 +89,18 @@ public:
     // Drops about one message in oneIn, at places drawn from seed: the same places on every run
     // that sends the same messages. Rules above take precedence.
     void DropAtRandom(std::uint32_t seed, std::uint32_t oneIn);
+    // Loses about one message from the editor in oneIn before the module acts on it, in the same
+    // way. Its draws are its own (a stream derived from seed), so that the places lost on one
+    // side do not move with the traffic on the other, nor fall on each request's reply.
+    void LoseIncomingAtRandom(std::uint32_t seed, std::uint32_t oneIn);
     void Clear();
+
+    // The messages lost at random since DropAtRandom and LoseIncomingAtRandom, each way.
+    struct RandomLosses {
+        std::uint64_t incoming = 0;
+        std::uint64_t outgoing = 0;
+    };
+    RandomLosses RandomLossCounts() const { return {incomingLoss_.lost, replyLoss_.lost}; }
 
     // The fault for the next outgoing message, if a rule takes it.
     std::optional<ReplyFaultRule> TakeReplyFault(std::span<const std::uint8_t> message);
@@ -110,6 +121,14 @@ private:
         Rule rule;
         int seen = 0;
     };
+    // One message in oneIn, drawn message by message; off until seeded.
+    struct RandomLoss {
+        std::optional<std::mt19937> draws;
+        std::uint32_t oneIn = 0;
+        std::uint64_t lost = 0;
+
+        bool Draw();
+    };
 
     std::vector<Armed<ReplyFaultRule>> replyRules_;
     std::vector<Armed<RequestErrorRule>> requestRules_;
@@ -117,8 +136,8 @@ private:
     std::vector<Armed<IncomingFaultRule>> incomingRules_;
     std::optional<int> disconnectAfter_;
     SysExBytes disconnectCountFrom_;
-    std::optional<std::mt19937> randomDrops_;
-    std::uint32_t dropOneIn_ = 0;
+    RandomLoss replyLoss_;
+    RandomLoss incomingLoss_;
 };
 
 }  // namespace tonarch::emulator

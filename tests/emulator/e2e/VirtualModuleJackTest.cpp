@@ -55,12 +55,19 @@ struct Inbox {
 // Starts the standalone module on the server and connects another client's ports to it.
 class ConnectedPeer {
 public:
-    explicit ConnectedPeer(const std::string& portName)
-        : program_({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name", portName,
-                    "--profile", "rack16", "--device-id", "16"}),
+    explicit ConnectedPeer(const std::string& portName, const std::vector<std::string>& more = {})
+        : program_(ProgramLine(portName, more)),
           input_(RtMidi::UNIX_JACK, portName + "PeerIn"),
           output_(RtMidi::UNIX_JACK, portName + "PeerOut") {
-        ready_ = program_.Line().find("ready") != std::string::npos;
+        // Up to "ready" and no further: the program prints nothing after it until it ends.
+        while (!ready_) {
+            const std::string line = program_.Line();
+            if (line.empty()) {
+                break;
+            }
+            ready_ = line.find("ready") != std::string::npos;
+            startLines_ += ready_ ? "" : line;
+        }
         input_.ignoreTypes(false, false, false);
         input_.setCallback(&Inbox::OnMessage, &inbox_);
         const int from = PortEndingWith(input_, portName + " out");
@@ -79,6 +86,8 @@ public:
     }
 
     bool Ready() const { return ready_; }
+    // What the program printed before "ready".
+    const std::string& StartLines() const { return startLines_; }
     RtMidiOut& Output() { return output_; }
     Inbox& Received() { return inbox_; }
     tonarch::ChildProgram& Program() { return program_; }
@@ -101,11 +110,27 @@ public:
     }
 
 private:
+    static std::vector<std::string> ProgramLine(const std::string& portName,
+                                                const std::vector<std::string>& more) {
+        std::vector<std::string> line = {TONARCH_VIRTUAL_MODULE_PROGRAM,
+                                         "--api",
+                                         "jack",
+                                         "--name",
+                                         portName,
+                                         "--profile",
+                                         "rack16",
+                                         "--device-id",
+                                         "16"};
+        line.insert(line.end(), more.begin(), more.end());
+        return line;
+    }
+
     tonarch::ChildProgram program_;
     Inbox inbox_;
     RtMidiIn input_;
     RtMidiOut output_;
     bool ready_ = false;
+    std::string startLines_;
 };
 
 TEST(VirtualModuleJackTest, AnotherClientGetsTheIdentityReply) {
@@ -175,6 +200,31 @@ TEST(VirtualModuleJackTest, EveryReplyToABurstOfRequestsArrivesWhole) {
         for (std::size_t i = 1; i < replies.size(); ++i) {
             EXPECT_EQ(replies[i], first) << "reply " << i;
         }
+    }
+    EXPECT_EQ(peer.Program().Stop(), 0);
+}
+
+// Told to lose one message in two each way, the module says so with its seed before it is
+// ready, and answers about one request in four: half never reach it, half of its replies never
+// leave.
+TEST(VirtualModuleJackTest, TheModuleLosesMessagesBothWaysWhenToldTo) {
+    ConnectedPeer peer("TonarchVMLossy", {"--lose-one-in", "2", "--seed", "7"});
+    ASSERT_TRUE(peer.Ready());
+    EXPECT_EQ(peer.StartLines(), "losing one message in 2 each way, seed 7\n");
+    ASSERT_TRUE(peer.WaitUntilConnected());
+
+    constexpr std::size_t kRequests = 200;
+    const Bytes identityRequest = {0xF0, 0x7E, 0x10, 0x06, 0x01, 0xF7};
+    for (std::size_t i = 0; i < kRequests; ++i) {
+        peer.Output().sendMessage(&identityRequest);
+    }
+    // The replies that come: at most the quarter and some, but none is awaited.
+    peer.Received().WaitFor(kRequests, std::chrono::milliseconds(1000));
+    {
+        std::lock_guard<std::mutex> guard(peer.Received().mutex);
+        const std::size_t answered = peer.Received().messages.size();
+        EXPECT_GE(answered, kRequests / 10);
+        EXPECT_LE(answered, kRequests * 2 / 5);
     }
     EXPECT_EQ(peer.Program().Stop(), 0);
 }
