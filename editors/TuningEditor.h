@@ -72,6 +72,8 @@ public:
     // The bulk dump of the set for the selected user tuning.
     bool ReadTuningSet(DumpList& dump);
     bool Apply();
+    // Every unsaved edit taken back on the module, newest first; nothing left to redo.
+    void TakeBackChanges();
     bool SetReplicate(bool on);
 
     // Imports a Scala scale, laid over the keys by the degree table or by a keyboard mapping,
@@ -115,7 +117,6 @@ private:
     bool ApplyPage(std::int32_t page);
     // The column records read from the set again.
     void RefreshColumns();
-    void TakeBackChanges();
     // Edits the keys that have bytes as one group; the first octave only with replicate on.
     bool ApplyTuningChanges(const MappedTuning& keys);
     void ChooseAndRun(TuningFileChoice choice);

@@ -1,6 +1,6 @@
 // The main window's menus offscreen: the File menu in its order, the shortcuts the main window's
-// own (Ctrl+C opens "Copy Preset" there and copies text in another window), and the table's rule
-// checked again when a key runs a command.
+// own (Ctrl+C opens "Copy Preset" there and copies text in another window; Ctrl+X in a text
+// field cuts and never exits), and the table's rule checked again when a key runs a command.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,9 +10,14 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "module/EmulatorProteusFixture.h"
@@ -168,6 +173,45 @@ TEST_F(MainMenusTest, InAnotherWindowCtrlCCtrlAAndCtrlXEditText) {
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(field->text(), QString());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Warm Pad"));
+}
+
+TEST_F(MainMenusTest, CtrlXInATextFieldOfTheMainWindowCutsAndNeverExits) {
+    auto* layout = new QVBoxLayout(window->centralWidget());
+    auto* editable = new QLineEdit(QStringLiteral("Warm Pad"));
+    auto* readOnly = new QLineEdit(QStringLiteral("Preset 12"));
+    readOnly->setReadOnly(true);
+    auto* notes = new QPlainTextEdit(QStringLiteral("slow attack"));
+    notes->setReadOnly(true);
+    auto* description = new QTextEdit(QStringLiteral("a pad"));
+    description->setReadOnly(true);
+    auto* number = new QSpinBox;
+    number->setReadOnly(true);
+    auto* button = new QPushButton(QStringLiteral("Audition"));
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{editable, readOnly, notes, description, number, button}) {
+        layout->addWidget(widget);
+    }
+    QApplication::processEvents();
+
+    editable->setFocus();
+    editable->setSelection(0, 5);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(editable, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(editable->text(), QStringLiteral("Pad"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Warm "));
+    // A field that cannot cut keeps its text, and the key still ends nothing.
+    for (QWidget* field : std::initializer_list<QWidget*>{readOnly, notes, description, number}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    }
+    EXPECT_EQ(readOnly->text(), QStringLiteral("Preset 12"));
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("slow attack"));
+    EXPECT_TRUE(ran.empty());
+
+    // Anywhere else the key is Exit's.
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(ran, std::vector<int>{menu_command::kExit});
 }
 
 TEST_F(MainMenusTest, CtrlCCopiesTextInThePresetEditorsNameField) {

@@ -1,12 +1,19 @@
 #include "ui/mainpanel/MainMenus.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QUrl>
 
 #include "editors/UndoRedo.h"
@@ -37,6 +44,38 @@ QAction* AddItem(QMenu* menu, const char* text, const QKeySequence& keys = {}) {
     return action;
 }
 
+bool IsTextField(const QObject* object) {
+    if (qobject_cast<const QLineEdit*>(object) != nullptr ||
+        qobject_cast<const QTextEdit*>(object) != nullptr ||
+        qobject_cast<const QPlainTextEdit*>(object) != nullptr ||
+        qobject_cast<const QAbstractSpinBox*>(object) != nullptr) {
+        return true;
+    }
+    const auto* combo = qobject_cast<const QComboBox*>(object);
+    return combo != nullptr && combo->isEditable();
+}
+
+// Cut (Ctrl+X) in a text field is the field's, even where the field cannot take it (a read-only
+// field cuts nothing): Exit's key never ends the editor from a field. An editable Qt field claims
+// the key itself; this claims it for every field, in whichever window.
+class TextFieldsKeepCut : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride || !IsTextField(watched)) {
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->matches(QKeySequence::Cut)) {
+            return false;
+        }
+        key->accept();
+        return true;
+    }
+};
+
 }  // namespace
 
 std::string HistoryItemText(int wordId, const std::string& description) {
@@ -59,6 +98,9 @@ std::string WebSiteAddress() {
 
 MainMenus::MainMenus(QMainWindow& window, MainMenuHooks hooks)
     : QObject(&window), window_(window), hooks_(std::move(hooks)) {
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(new TextFieldsKeepCut(this));
+    }
     BuildFileMenu();
     BuildEditMenu();
     BuildViewMenu();

@@ -40,8 +40,9 @@ std::string WebSiteAddress();
 
 // The File, Edit, View, Setup and Help menus of the main window. Every shortcut is the main
 // window's own (Ctrl+C, Ctrl+X and Ctrl+A still edit text in the other windows): dialogs pass
-// theirs on as commands. Whether an item can be chosen comes from one table, read as its menu
-// opens and again when its key is pressed.
+// theirs on as commands. Ctrl+X in a text field, of any window, cuts and never exits. Whether an
+// item can be chosen comes from one table, read as its menu opens and again when its key is
+// pressed.
 class MainMenus : public QObject {
 public:
     MainMenus(QMainWindow& window, MainMenuHooks hooks);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -34,6 +35,7 @@
 #include "ui/options/OptionsWindow.h"
 #include "windows/librarian/LibraryKeeper.h"
 #include "windows/librarian/SequencerNamesKeeper.h"
+#include "windows/mainpanel/QuitGuard.h"
 #include "windows/preseteditor/EditPopup.h"
 
 namespace tonarch {
@@ -161,6 +163,14 @@ MainWindow::~MainWindow() {
     panel_ = nullptr;
     SetWaitCursorHooks(nullptr);
     frame_.reset();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!MayQuit(WindowsAskedAtQuit(presenter_))) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::ReloadLibraryAfterJob() {

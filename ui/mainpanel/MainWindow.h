@@ -70,6 +70,11 @@ public:
     // The library's window once it was shown; none before.
     LibraryWindow* Library() const { return libraryWindow_.get(); }
 
+protected:
+    // The window's close box and File > Exit: the editors' unapplied changes are asked about
+    // first, and a Cancel keeps the editor running.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void BuildMenus();
     // The commands every dialog passes on here.

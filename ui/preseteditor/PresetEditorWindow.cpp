@@ -45,7 +45,7 @@ void FitMenu(MenuWidget& widget, MenuCtrl& model, int widest) {
 
 PresetEditorWindow::PresetEditorWindow(ControlListener& panel, Proteus& proteus, QWidget* parent)
     : PopupWindow(std::make_unique<EditPopup>(panel, proteus), parent) {
-    setWindowTitle(QStringLiteral("Preset Editor"));
+    setWindowTitle(QString::fromUtf8(EditPopup::kCaption));
     Host().SetTooltipId(EditPopup::kEditorTooltip);
     PlaceWidgets();
     LayOutPresetEditor(widgets_, &Host());

@@ -38,7 +38,7 @@ QLabel* MixerHeading(const QString& text, QWidget* host) {
 
 SetupEditorWindow::SetupEditorWindow(ControlListener& panel, Proteus& proteus, QWidget* parent)
     : PopupWindow(std::make_unique<SetupInfoPopup>(panel, proteus), parent) {
-    setWindowTitle(QStringLiteral("Setup Information"));
+    setWindowTitle(QString::fromUtf8(SetupInfoPopup::kCaption));
     Host().SetTooltipId(SetupInfoPopup::kTooltip);
     SetupInfoPopup& editor = Editor();
     editor.SetFileChooser(&files_);

@@ -15,6 +15,7 @@
 #include "editors/EditorModuleHost.h"
 #include "editors/RecordedEditor.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
+#include "windows/mainpanel/UnappliedChanges.h"
 #include "windows/preseteditor/EditControls.h"
 
 namespace tonarch {
@@ -50,9 +51,10 @@ struct EditControl {
 // changes, mutes layers, and writes the edit buffer into a user preset with Apply. It is a
 // top-level popup of the main panel: its edits go straight to the module object. It owns its
 // controls (made from the editor's table) and six smaller popups, whose edits come through it.
-class EditPopup : public Popup, private RecordedEditorOwner {
+class EditPopup : public Popup, public UnappliedChanges, private RecordedEditorOwner {
 public:
     static constexpr const char* kName = "Edit";
+    static constexpr const char* kCaption = "Preset Editor";
     static constexpr int kEditorTooltip = 20140;
     // The own records' numbers in the order they are registered: the four mutes, Undo, Redo,
     // Apply, Randomise, Edit Tooltip and the description.
@@ -121,6 +123,15 @@ public:
     // RecordedEditorOwner
     bool ApplyParameter(Parameter& entry) override;
     void UpdateUndoState() override;
+
+    // UnappliedChanges: edits since the last save into a user preset; Yes is Apply, No forgets
+    // them (the layers sound again) as the question before the channel changes does. The owned
+    // tuning editor keeps its own.
+    bool HasUnapplied() override { return records_.History().HasChanges(); }
+    std::string WindowTitle() const override { return kCaption; }
+    bool ApplyForQuit() override;
+    void DiscardForQuit() override;
+    std::vector<UnappliedChanges*> OwnedWindows() override;
 
 private:
     class ModuleHost : public EditorModuleHost {

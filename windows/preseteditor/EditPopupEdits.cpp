@@ -155,6 +155,26 @@ bool EditPopup::OnOwnerEditing(const Parameter& parameter) {
     return true;
 }
 
+bool EditPopup::ApplyForQuit() {
+    const std::shared_ptr<void> transaction = records_.OpenTransaction();
+    return Apply();
+}
+
+void EditPopup::DiscardForQuit() {
+    UnmuteAll();
+    ForgetHistory();
+}
+
+std::vector<UnappliedChanges*> EditPopup::OwnedWindows() {
+    std::vector<UnappliedChanges*> windows;
+    for (const auto& [name, popup] : owned_) {
+        if (auto* window = dynamic_cast<UnappliedChanges*>(&popup->Logic())) {
+            windows.push_back(window);
+        }
+    }
+    return windows;
+}
+
 std::int32_t EditPopup::ProposedSavePreset(std::int32_t current, std::int32_t userPresets) {
     if (current >= 0 && current < userPresets) {
         return current;

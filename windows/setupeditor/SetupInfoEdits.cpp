@@ -5,6 +5,7 @@
 #include "controls/WaitCursor.h"
 #include "controls/dialogs/DialogAccelerators.h"
 #include "controls/kinds/ValueCtrls.h"
+#include "editors/UndoRedo.h"
 #include "module/link/Proteus.h"
 #include "platform/UserMessages.h"
 #include "protocol/SysExFields.h"
@@ -70,10 +71,11 @@ void SetupInfoPopup::TurnPage(std::int32_t page) {
 bool SetupInfoPopup::ApplyParameter(Parameter& entry) {
     if (const std::optional<SetupCell> cell = SetupCellOf(entry.number)) {
         // A channel the setup buffer does not hold is never written.
-        if (!RowInBuffer(cell->row)) {
+        if (!RowInBuffer(cell->row) || !RowEdit(*cell, entry)) {
             return false;
         }
-        return RowEdit(*cell, entry);
+        unstored_ = true;
+        return true;
     }
     switch (entry.number) {
         case START_UNDO:
@@ -90,7 +92,11 @@ bool SetupInfoPopup::ApplyParameter(Parameter& entry) {
             return true;
         }
         default:
-            return proteus_.ParameterEdit(entry);
+            if (!proteus_.ParameterEdit(entry)) {
+                return false;
+            }
+            unstored_ = unstored_ || IsUndoChange(entry.number);
+            return true;
     }
 }
 
@@ -123,6 +129,7 @@ bool SetupInfoPopup::RowEdit(const SetupCell& cell, const Parameter& record) {
 }
 
 void SetupInfoPopup::ForgetHistory() {
+    unstored_ = false;
     records_.History().EmptyHistory();
     UpdateUndoState();
 }
@@ -164,6 +171,7 @@ bool SetupInfoPopup::SaveSetup() {
         return false;
     }
     options.SetText(ConfigOption::SetupFile, chosen->path.string());
+    unstored_ = false;
     return true;
 }
 
@@ -186,7 +194,15 @@ bool SetupInfoPopup::StoreSetup() {
         resources->SetSetupName(*setup, name);
     }
     proteus_.SetUserObjectName(kObjectSetup, *setup, name);
+    // Kept in the module: Undo still takes the edits back, but quitting asks nothing.
+    unstored_ = false;
     return true;
+}
+
+// As the Store Setup button is pressed.
+bool SetupInfoPopup::ApplyForQuit() {
+    const std::shared_ptr<void> transaction = records_.OpenTransaction();
+    return StoreSetup();
 }
 
 bool SetupInfoPopup::RestoreSetup() {

@@ -11,6 +11,7 @@
 #include "controls/dialogs/Popup.h"
 #include "editors/EditorModuleHost.h"
 #include "editors/RecordedEditor.h"
+#include "windows/mainpanel/UnappliedChanges.h"
 #include "windows/setupeditor/SetupRows.h"
 
 namespace tonarch {
@@ -45,9 +46,10 @@ struct SetupRowControls {
 // module's user setups, and an undo history in which page turns count as steps. The basic
 // channel's row is edited as the module's own parameters; any other row is written into the
 // setup buffer and the whole setup sent. A top-level popup of the main panel.
-class SetupInfoPopup : public Popup, private RecordedEditorOwner {
+class SetupInfoPopup : public Popup, public UnappliedChanges, private RecordedEditorOwner {
 public:
     static constexpr const char* kName = "SetupInfo";
+    static constexpr const char* kCaption = "Setup Information";
     static constexpr const char* kHelpTopic = "SetupEditor.htm";
     static constexpr int kTooltip = 20950;
 
@@ -94,6 +96,15 @@ public:
     // RecordedEditorOwner
     bool ApplyParameter(Parameter& entry) override;
     void UpdateUndoState() override;
+
+    // UnappliedChanges: a change made since the setup was last stored into the module's user
+    // setups, saved to a file, loaded or restored, while the history still holds one. Yes is
+    // Store; No leaves the module's current setup as it is and forgets them.
+    bool HasUnapplied() override { return unstored_ && records_.History().HasChanges(); }
+    std::string WindowTitle() const override { return kCaption; }
+    Keeping HowKept() const override { return Keeping::kStore; }
+    bool ApplyForQuit() override;
+    void DiscardForQuit() override { ForgetHistory(); }
 
     // The items of the window's buttons.
     static constexpr int kLoadItem = 1222;
@@ -154,6 +165,8 @@ private:
     std::array<SetupRowControls, kSetupRows> rows_{};
     NameCtrl* name_ = nullptr;
     std::map<int, ButtonCtrl*> buttons_;
+    // A change was applied since the setup was last stored, saved, loaded or restored.
+    bool unstored_ = false;
 };
 
 }  // namespace tonarch

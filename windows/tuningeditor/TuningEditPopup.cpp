@@ -166,6 +166,17 @@ bool TuningEditPopup::OnCommand(int command) {
     return true;
 }
 
+// Through the editor's entry point, as the Apply button is pressed.
+bool TuningEditPopup::ApplyForQuit() {
+    Parameter press = *editor_->Record(APPLY_PARAMETER_BUTTON);
+    press.ChangeValue(1);
+    return editor_->ParameterEdit(press);
+}
+
+void TuningEditPopup::DiscardForQuit() {
+    editor_->TakeBackChanges();
+}
+
 void TuningEditPopup::ShowColumns() {
     const bool user = editor_->IsUserTuning();
     for (int column = 1; column <= TuningEditor::kColumns; ++column) {

@@ -12,6 +12,7 @@
 #include "controls/dialogs/Popup.h"
 #include "editors/ProteusTuningHost.h"
 #include "editors/TuningEditor.h"
+#include "windows/mainpanel/UnappliedChanges.h"
 
 namespace tonarch {
 
@@ -28,7 +29,7 @@ class TrackerCtrl;
 // (TuningEditor). Not top-level: its own columns and page are recorded in the editor's own
 // history, any other edit goes on to the preset editor, which records it, so nothing is recorded
 // twice.
-class TuningEditPopup : public Popup, private TuningEditorView {
+class TuningEditPopup : public Popup, public UnappliedChanges, private TuningEditorView {
 public:
     static constexpr const char* kName = "Tuning";
     static constexpr const char* kCaption = "Tuning Editor";
@@ -79,6 +80,13 @@ public:
     void OnTrackingValue(Parameter& parameter, std::int32_t value) override;
     // Ctrl+Z and Ctrl+Y while the editor has the focus; false for another command.
     bool OnCommand(int command);
+
+    // UnappliedChanges: single-note changes not written back into the user tuning; Yes is
+    // Apply, No takes them back on the module as the editor's own question does.
+    bool HasUnapplied() override { return editor_->IsApplyEnabled(); }
+    std::string WindowTitle() const override { return kCaption; }
+    bool ApplyForQuit() override;
+    void DiscardForQuit() override;
 
 private:
     // TuningEditorView
