@@ -224,12 +224,40 @@ std::int32_t Document::OnHiddenWindowMessage(std::uint32_t message, std::uintptr
     return 0;
 }
 
+void Document::WatchAlternatePorts(const std::vector<std::string>& inputs,
+                                   const std::vector<std::string>& outputs) {
+    if (missing_.others.empty()) {
+        return;
+    }
+    ResolvedPorts found =
+        ResolvePorts(DeviceSettings::FromOptions(GetConfigurations()), inputs, outputs);
+    for (const MissingPort& port : found.missing) {
+        if (port.side == MissingPort::Side::kB || port.side == MissingPort::Side::kController) {
+            return;
+        }
+    }
+    TONARCH_LOG(kLogPorts, "MIDI port %s is there: opening it", missing_.others.front());
+    DeviceSettings& settings = found.settings;
+    if (settings.controllerPort != -1 && settings.controllerPort == settings.inputPort) {
+        settings.controllerPort = -1;
+    }
+    if (settings.bPort != -1 && settings.bPort == settings.outputPort) {
+        settings.bPort = -1;
+    }
+    alternatePort_.ClosePort();
+    MissingPorts missing = missing_;
+    missing.others.clear();
+    SetMissing(std::move(missing));
+    OpenAlternatePort(settings);
+}
+
 void Document::WatchPorts() {
     if (!watching_) {
         return;
     }
     const std::vector<std::string> inputs = devices_.InputNames();
     const std::vector<std::string> outputs = devices_.OutputNames();
+    WatchAlternatePorts(inputs, outputs);
     if (waitingFor_) {
         const ResolvedPorts found = ResolvePorts(*waitingFor_, inputs, outputs);
         if (found.ModuleMissing()) {

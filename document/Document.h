@@ -30,7 +30,8 @@ struct MissingPorts {
     std::vector<std::string> module;
     // The module's ports were open and went away (unplugged) rather than missing at the start.
     bool gone = false;
-    // A B or controller port that was not there when the alternate port opened.
+    // A B or controller port that was not there when the alternate port opened; the alternate
+    // port opens again with it once it is listed.
     std::vector<std::string> others;
 
     bool Any() const { return !module.empty() || !others.empty(); }
@@ -77,7 +78,8 @@ public:
     // One look at the device lists (what the watch's timer does every kPortWatchMs, on the
     // thread of the windows): while a module port is waited for, opens it once both of its
     // devices are there; while it is open, closes it when one of its devices is no longer
-    // listed, and waits for it to come back. Nothing while no configured port is watched (the
+    // listed, and waits for it to come back; a B or controller port that was missing reopens
+    // the alternate port once it is listed. Nothing while no configured port is watched (the
     // built-in module, TestUI).
     void WatchPorts();
     // The watch's mailbox: its timer's messages are dispatched by whoever drains the ports'.
@@ -103,6 +105,9 @@ private:
     void OpenAlternatePort(const DeviceSettings& settings);
     void WaitForModulePort(const DeviceSettings& wanted, std::vector<std::string> names, bool gone);
     void SetMissing(MissingPorts missing);
+    // Reopens the alternate port once the B or controller port it lacked is listed.
+    void WatchAlternatePorts(const std::vector<std::string>& inputs,
+                             const std::vector<std::string>& outputs);
     void StartWatch();
     void StopWatch();
     std::int32_t OnHiddenWindowMessage(std::uint32_t message, std::uintptr_t code,

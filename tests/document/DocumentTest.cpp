@@ -487,13 +487,23 @@ TEST_F(NamedPortsTest, AListedPortThatDoesNotAnswerIsNotOpenedAgainAndAgain) {
 }
 
 // The B and controller ports are found by name too; one that is not there leaves its side
-// closed and is named, the module's port working.
-TEST_F(NamedPortsTest, AMissingControllerPortIsNamedAndTheModuleConnects) {
+// closed and is named, the module's port working, until it is plugged in.
+TEST_F(NamedPortsTest, AMissingControllerPortIsNamedAndOpenedWhenItAppears) {
     backend->RemovePair(controllerPair);
     OpenAndConnect();
     EXPECT_EQ(document->Missing().others, std::vector<std::string>{"Controller"});
     EXPECT_TRUE(document->Missing().module.empty());
     EXPECT_TRUE(bPair->OutputOpen());
+    Watch();
+    EXPECT_FALSE(controllerPair->InputOpen());
+
+    backend->PlacePair(controllerPair, 0);  // the module moves to number 1
+    Watch();
+    EXPECT_TRUE(controllerPair->InputOpen());
+    EXPECT_TRUE(bPair->OutputOpen());
+    EXPECT_FALSE(document->Missing().Any());
+    EXPECT_TRUE(document->Module().IsInitialised());  // the module's port left as it was
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
 
 }  // namespace
