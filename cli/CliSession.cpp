@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 #include <utility>
 
 #include "application/ApplicationStartup.h"
@@ -132,12 +133,27 @@ void CliSession::StartDevices() {
     Devices().AddBackend(systemDevices_);
 }
 
-std::pair<int, int> CliSession::ConfiguredDevices() {
+std::pair<int, int> CliSession::ConfiguredDevices(std::pair<std::string, std::string>* missing) {
     // The options keep "no device" as 0xFFFFFFFF, which reads back as -1.
-    const auto input = static_cast<int>(Options().GetNumber(ConfigOption::InputPort));
-    const auto output = static_cast<int>(Options().GetNumber(ConfigOption::OutputPort));
+    auto input = static_cast<int>(Options().GetNumber(ConfigOption::InputPort));
+    auto output = static_cast<int>(Options().GetNumber(ConfigOption::OutputPort));
     if (input == -1 || output == -1) {
         return {0, 0};
+    }
+    // The system numbers its devices in the order they appeared: the name says which is meant.
+    const std::string inputName = Options().GetText(ConfigOption::InputPortName);
+    const std::string outputName = Options().GetText(ConfigOption::OutputPortName);
+    if (!inputName.empty()) {
+        input = Devices().FindInput(inputName, input);
+        if (input == -1 && missing != nullptr) {
+            missing->first = inputName;
+        }
+    }
+    if (!outputName.empty()) {
+        output = Devices().FindOutput(outputName, output);
+        if (output == -1 && missing != nullptr) {
+            missing->second = outputName;
+        }
     }
     return {input, output};
 }
@@ -178,8 +194,21 @@ bool CliSession::ChoosePorts(CliPorts& ports) {
             console_.Note(note);
         }
     }
-    auto [input, output] = ConfiguredDevices();
+    std::pair<std::string, std::string> missing;
+    auto [input, output] = ConfiguredDevices(&missing);
     const auto configured = std::pair{input, output};
+    // A configured port that is not there is said at once, unless this run names its own.
+    const bool ownPorts = options_.virtualProfile || options_.port;
+    for (const auto& [name, side, chosen] :
+         {std::tuple{missing.first, "input", options_.input.has_value()},
+          std::tuple{missing.second, "output", options_.output.has_value()}}) {
+        if (!name.empty() && !ownPorts && !chosen) {
+            console_.Error(
+                Format("the configured MIDI %s port '%s' is not there (see tonarch-cli ports)",
+                       side, name));
+            return false;
+        }
+    }
     if (options_.virtualProfile) {
         input = 0;
         output = 0;

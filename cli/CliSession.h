@@ -71,9 +71,11 @@ public:
     Clock& GetClock();
     const std::string& ConfigurationName() const { return configurationName_; }
 
-    // The configuration's devices; the built-in virtual module's when none are configured, as
-    // the editor falls back to it.
-    std::pair<int, int> ConfiguredDevices();
+    // The configuration's devices as they are numbered now: a port stored with its name is found
+    // by that name (its stored number preferred among equal names), -1 when it is not there,
+    // its name then in missing (input, output); a port stored without a name by its number. The
+    // built-in virtual module's when none are configured, as the editor falls back to it.
+    std::pair<int, int> ConfiguredDevices(std::pair<std::string, std::string>* missing = nullptr);
     // The devices and device id of this run. False, reported, when a device is not there.
     // Every command that talks to the module comes here first: the copies of the module's own
     // setup and edit preset that an interrupted backup or restore left are named then, once a

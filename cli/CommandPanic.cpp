@@ -34,7 +34,12 @@ int BSideOutput(CliSession& session, int moduleOutput) {
         return -1;
     }
     // The options keep "no device" as 0xFFFFFFFF, which reads back as -1.
-    const auto configured = static_cast<int>(session.Options().GetNumber(ConfigOption::BPort));
+    auto configured = static_cast<int>(session.Options().GetNumber(ConfigOption::BPort));
+    // Found by the name stored with it, wherever the system numbers it now.
+    const std::string name = session.Options().GetText(ConfigOption::BPortName);
+    if (configured >= 0 && !name.empty()) {
+        configured = devices.FindOutput(name, configured);
+    }
     if (configured < 0 || configured == moduleOutput || devices.OutputName(configured).empty()) {
         return -1;
     }

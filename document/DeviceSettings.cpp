@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
+#include "midi/MidiDevices.h"
 #include "module/link/Proteus.h"
 #include "services/GlobalConfigurations.h"
 
@@ -24,12 +26,64 @@ DeviceSettings DeviceSettings::FromOptions(GlobalConfigurations& options) {
     settings.outputPort = PortOption(options, ConfigOption::OutputPort);
     settings.bPort = PortOption(options, ConfigOption::BPort);
     settings.controllerPort = PortOption(options, ConfigOption::ControllerPort);
+    settings.inputName = options.GetText(ConfigOption::InputPortName);
+    settings.outputName = options.GetText(ConfigOption::OutputPortName);
+    settings.bName = options.GetText(ConfigOption::BPortName);
+    settings.controllerName = options.GetText(ConfigOption::ControllerPortName);
     settings.deviceId = Proteus::StoredDeviceId(options);
     settings.longTimeout = options.GetNumber(ConfigOption::LongTimeout);
     settings.writeDelay = options.GetNumber(ConfigOption::WriteDelay);
     settings.sysExDelay = options.GetNumber(ConfigOption::SysExDelay);
     settings.startupDelay = options.GetNumber(ConfigOption::StartupDelay);
     return settings;
+}
+
+namespace {
+
+std::string ListedName(const std::vector<std::string>& names, int device) {
+    return device >= 0 && static_cast<std::size_t>(device) < names.size()
+               ? names[static_cast<std::size_t>(device)]
+               : std::string();
+}
+
+}  // namespace
+
+void NameChosenPorts(DeviceSettings& settings, const std::vector<std::string>& inputs,
+                     const std::vector<std::string>& outputs) {
+    settings.inputName = ListedName(inputs, settings.inputPort);
+    settings.outputName = ListedName(outputs, settings.outputPort);
+    settings.bName = ListedName(outputs, settings.bPort);
+    settings.controllerName = ListedName(inputs, settings.controllerPort);
+}
+
+bool ResolvedPorts::ModuleMissing() const {
+    for (const MissingPort& port : missing) {
+        if (port.side == MissingPort::Side::kInput || port.side == MissingPort::Side::kOutput) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ResolvedPorts ResolvePorts(const DeviceSettings& stored, const std::vector<std::string>& inputs,
+                           const std::vector<std::string>& outputs) {
+    ResolvedPorts resolved{stored, {}};
+    auto resolve = [&resolved](int& number, const std::string& name,
+                               const std::vector<std::string>& names, MissingPort::Side side) {
+        if (name.empty()) {
+            return;  // stored by number only: the number as it is
+        }
+        number = FindDeviceByName(names, name, number);
+        if (number == -1) {
+            resolved.missing.push_back({side, name});
+        }
+    };
+    DeviceSettings& s = resolved.settings;
+    resolve(s.inputPort, s.inputName, inputs, MissingPort::Side::kInput);
+    resolve(s.outputPort, s.outputName, outputs, MissingPort::Side::kOutput);
+    resolve(s.bPort, s.bName, outputs, MissingPort::Side::kB);
+    resolve(s.controllerPort, s.controllerName, inputs, MissingPort::Side::kController);
+    return resolved;
 }
 
 std::optional<std::uint32_t> ParseDialogNumber(std::string_view text) {
@@ -95,19 +149,28 @@ DeviceChanges ApplyDeviceSettings(GlobalConfigurations& options, const DeviceSet
     if (after.inputPort != before.inputPort || after.outputPort != before.outputPort ||
         after.deviceId != before.deviceId) {
         options.SetNumber(ConfigOption::Capabilities, 0);
-        options.SetNumber(ConfigOption::InputPort, static_cast<std::uint32_t>(after.inputPort));
-        options.SetNumber(ConfigOption::OutputPort, static_cast<std::uint32_t>(after.outputPort));
         options.SetNumber(ConfigOption::DeviceId, after.deviceId);
         changes.modulePort = true;
     }
-    if (after.controllerPort != before.controllerPort) {
-        options.SetNumber(ConfigOption::ControllerPort,
-                          static_cast<std::uint32_t>(after.controllerPort));
-        changes.alternatePort = true;
+    changes.alternatePort =
+        after.controllerPort != before.controllerPort || after.bPort != before.bPort;
+    const std::pair<ConfigOption, int> numbers[] = {
+        {ConfigOption::InputPort, after.inputPort},
+        {ConfigOption::OutputPort, after.outputPort},
+        {ConfigOption::BPort, after.bPort},
+        {ConfigOption::ControllerPort, after.controllerPort}};
+    for (const auto& [id, number] : numbers) {
+        options.SetNumber(id, static_cast<std::uint32_t>(number));
     }
-    if (after.bPort != before.bPort) {
-        options.SetNumber(ConfigOption::BPort, static_cast<std::uint32_t>(after.bPort));
-        changes.alternatePort = true;
+    const std::pair<ConfigOption, const std::string*> names[] = {
+        {ConfigOption::InputPortName, &after.inputName},
+        {ConfigOption::OutputPortName, &after.outputName},
+        {ConfigOption::BPortName, &after.bName},
+        {ConfigOption::ControllerPortName, &after.controllerName}};
+    for (const auto& [id, name] : names) {
+        if (options.GetText(id) != *name) {
+            options.SetText(id, *name);
+        }
     }
     return changes;
 }

@@ -104,6 +104,63 @@ std::string MidiDevices::OutputName(int device) {
     return names[static_cast<std::size_t>(device)];
 }
 
+int MidiDevices::FindInput(std::string_view name, int preferred) {
+    return FindDeviceByName(InputNames(), name, preferred);
+}
+
+int MidiDevices::FindOutput(std::string_view name, int preferred) {
+    return FindDeviceByName(OutputNames(), name, preferred);
+}
+
+std::string_view WithoutAlsaAddress(std::string_view name) {
+    // " <client>:<port>" at the very end, both parts digits.
+    std::size_t end = name.size();
+    auto digitsBefore = [&name](std::size_t stop) {
+        std::size_t start = stop;
+        while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') {
+            --start;
+        }
+        return start;
+    };
+    const std::size_t portStart = digitsBefore(end);
+    if (portStart == end || portStart == 0 || name[portStart - 1] != ':') {
+        return name;
+    }
+    const std::size_t clientStart = digitsBefore(portStart - 1);
+    if (clientStart == portStart - 1 || clientStart == 0 || name[clientStart - 1] != ' ') {
+        return name;
+    }
+    return name.substr(0, clientStart - 1);
+}
+
+int FindDeviceByName(const std::vector<std::string>& names, std::string_view name, int preferred) {
+    if (name.empty()) {
+        return -1;
+    }
+    auto pick = [&names, preferred](auto matches) {
+        int first = -1;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!matches(names[i])) {
+                continue;
+            }
+            if (static_cast<int>(i) == preferred) {
+                return preferred;
+            }
+            if (first == -1) {
+                first = static_cast<int>(i);
+            }
+        }
+        return first;
+    };
+    const int exact = pick([name](const std::string& candidate) { return candidate == name; });
+    if (exact != -1) {
+        return exact;
+    }
+    const std::string_view key = WithoutAlsaAddress(name);
+    return pick(
+        [key](const std::string& candidate) { return WithoutAlsaAddress(candidate) == key; });
+}
+
 std::string MidiDevices::ErrorText(bool /*isInput*/, MidiResult code) {
     std::string text = MidiErrorText(code);
     return text.empty() ? std::string("Unknown error") : text;

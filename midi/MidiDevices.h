@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "midi/MidiDevice.h"
@@ -30,6 +31,11 @@ public:
     std::string InputName(int device);
     std::string OutputName(int device);
 
+    // The device a remembered name stands for now (FindDeviceByName over the current list); -1
+    // when it is not there.
+    int FindInput(std::string_view name, int preferred = -1);
+    int FindOutput(std::string_view name, int preferred = -1);
+
     // The text for an error code of any backend; "Unknown error" when there is none.
     std::string ErrorText(bool isInput, MidiResult code);
 
@@ -39,6 +45,18 @@ private:
     std::mutex mutex_;
     std::vector<std::shared_ptr<MidiBackend>> backends_;
 };
+
+// Where a device remembered by its name is now: the system numbers devices in the order they
+// appeared, so a number alone may name another device after a restart. The devices named exactly
+// name, or failing that those whose names differ from it only in the ALSA address at the end
+// (" 24:0", which the system hands out anew when a device is plugged in again); among several,
+// preferred (the number stored with the name) when it is one of them, else the first. -1 when
+// none matches or name is empty.
+int FindDeviceByName(const std::vector<std::string>& names, std::string_view name, int preferred);
+
+// The name without the ALSA address RtMidi puts at its end ("Synth:Synth MIDI 1 24:0" gives
+// "Synth:Synth MIDI 1"); any other name as it is.
+std::string_view WithoutAlsaAddress(std::string_view name);
 
 // The process-wide device list the program opens its ports on. The application adds its backends
 // at start; tests build MidiDevices of their own.

@@ -18,6 +18,14 @@ void VirtualMidiBackend::RemovePair(const std::shared_ptr<VirtualMidiPair>& pair
     pairs_.erase(std::remove(pairs_.begin(), pairs_.end(), pair), pairs_.end());
 }
 
+void VirtualMidiBackend::PlacePair(const std::shared_ptr<VirtualMidiPair>& pair,
+                                   std::size_t position) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    pairs_.erase(std::remove(pairs_.begin(), pairs_.end(), pair), pairs_.end());
+    pairs_.insert(pairs_.begin() + static_cast<std::ptrdiff_t>(std::min(position, pairs_.size())),
+                  pair);
+}
+
 std::shared_ptr<VirtualMidiPair> VirtualMidiBackend::FindPair(const std::string& name) {
     std::lock_guard<std::mutex> guard(mutex_);
     for (const auto& pair : pairs_) {

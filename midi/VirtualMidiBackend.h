@@ -19,6 +19,10 @@ public:
     std::shared_ptr<VirtualMidiPair> AddPair(std::string name);
     void RemovePair(const std::shared_ptr<VirtualMidiPair>& pair);
     std::shared_ptr<VirtualMidiPair> FindPair(const std::string& name);
+    // Puts pair at position in the lists (at the end when position is past it), taking it from
+    // where it was: so a test renumbers the devices, or brings back a pair it removed, as the
+    // system's list changes when devices are plugged in or out. Devices open on the pair stay open.
+    void PlacePair(const std::shared_ptr<VirtualMidiPair>& pair, std::size_t position);
 
     std::string Name() const override { return "virtual"; }
     std::vector<std::string> InputNames() override;

@@ -7,7 +7,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<OptionRecord, 55> kOptions = {{
+constexpr std::array<OptionRecord, 59> kOptions = {{
     {ConfigOption::InputPort, "InputPort", OptionKind::Number, "", kNoPort, false, false,
      "The location of incoming data from the Proteus"},
     {ConfigOption::OutputPort, "OutputPort", OptionKind::Number, "", kNoPort, false, false,
@@ -135,6 +135,16 @@ constexpr std::array<OptionRecord, 55> kOptions = {{
     {ConfigOption::FillLibrary, "FillLibrary", OptionKind::Boolean, "", 1, true, false,
      "Whether every preset, arp, setup and tuning the editor downloads, sends, backs up, restores "
      "or reads from a SysEx file goes into the library by itself"},
+    {ConfigOption::InputPortName, "InputPortName", OptionKind::Text, "", 0, false, false,
+     "The name of the input port InputPort chose: at start the port is looked for by this name "
+     "first, since the system numbers its ports in the order the devices appeared"},
+    {ConfigOption::OutputPortName, "OutputPortName", OptionKind::Text, "", 0, false, false,
+     "The name of the output port OutputPort chose, looked for by name first as InputPortName"},
+    {ConfigOption::BPortName, "BPortName", OptionKind::Text, "", 0, false, false,
+     "The name of the output port BPort chose, looked for by name first as InputPortName"},
+    {ConfigOption::ControllerPortName, "ControllerPortName", OptionKind::Text, "", 0, false, false,
+     "The name of the input port ControllerPort chose, looked for by name first as "
+     "InputPortName"},
 }};
 
 constexpr bool IdsMatchPositions() {

@@ -68,6 +68,12 @@ enum class ConfigOption : std::int32_t {
     KeepSequencerNames = 53,
     // Ours: every preset, arp, setup and tuning the editor moves goes into the library.
     FillLibrary = 54,
+    // Ours: the names of the chosen ports beside their numbers, by which they are found again
+    // when the system numbers its devices otherwise.
+    InputPortName = 55,
+    OutputPortName = 56,
+    BPortName = 57,
+    ControllerPortName = 58,
 };
 
 enum class OptionKind : std::uint32_t { Text = 0, Number = 1, Boolean = 2 };

@@ -81,6 +81,9 @@ int RunEditor(int argc, char** argv, const EditorStarted& started) {
             }
             break;
         case ApplicationStartup::Outcome::kAlreadyRunning:
+            // Said where a start from a shell is watched too, not only in the box.
+            std::fprintf(stderr, "tonarch: Tonarch is already running for the configuration %s\n",
+                         startup.ConfigurationName().c_str());
             SetUserMessages(nullptr);
             return 1;
         case ApplicationStartup::Outcome::kFailed:
@@ -115,6 +118,7 @@ int RunEditor(int argc, char** argv, const EditorStarted& started) {
             window.show();
             DrainWithQt(document.Module().Window(), window);
             DrainWithQt(document.Alternate().Window(), window);
+            DrainWithQt(document.PortWatchWindow(), window);
             QTimer::singleShot(0, &window, [&window, &document] {
                 // Named before the connection, which the user may want to use to put them back.
                 ShowKeptCopies(&window, DataFolder());
@@ -131,6 +135,7 @@ int RunEditor(int argc, char** argv, const EditorStarted& started) {
             status = application.exec();
             document.Module().Window().SetWakeHook(nullptr);
             document.Alternate().Window().SetWakeHook(nullptr);
+            document.PortWatchWindow().SetWakeHook(nullptr);
             userMessages.SetFallbackOwner(nullptr);
             dialog.SetParent(nullptr);
         }

@@ -13,6 +13,7 @@
 
 #include "CliFixture.h"
 #include "application/ApplicationStartup.h"
+#include "midi/VirtualMidiBackend.h"
 #include "platform/Folders.h"
 
 namespace tonarch {
@@ -141,6 +142,43 @@ TEST_F(CliConfigurationTest, MissingDevicesAreReportedByNumberAndByName) {
     // The whole name chooses the module's pair, not its B side ("Tonarch Virtual Module B").
     const CliResult named = Run({"--port", "tonarch virtual module", "identify"});
     EXPECT_EQ(named.status, kCliOk) << named.err;
+}
+
+// The configuration's ports are found by the names stored with them, wherever the system numbers
+// them now; a settings file with numbers only keeps working; a named port that is not there is
+// said at once, in one line, rather than waited for or replaced by what has its number now.
+TEST_F(CliConfigurationTest, ConfiguredPortsAreFoundByTheirNames) {
+    // A device that appeared first: the built-in module is now device 1, the stored number 0.
+    auto earlier = std::make_shared<VirtualMidiBackend>(clock);
+    earlier->AddPair("USB Keyboard");
+    devices.AddBackend(earlier);
+    auto store = [](const char* name, SettingValue value) {
+        GetSettingsStore().Write(ConfigurationKey(), name, std::move(value));
+    };
+    store("InputPort", SettingValue::Number(0));
+    store("OutputPort", SettingValue::Number(0));
+    store("InputPortName", SettingValue::Text("Tonarch Virtual Module"));
+    store("OutputPortName", SettingValue::Text("Tonarch Virtual Module"));
+    const CliResult named = Run({"identify"});
+    EXPECT_EQ(named.status, kCliOk) << named.err;
+    EXPECT_THAT(Run({"ports"}).out, HasSubstr("* 1  Tonarch Virtual Module\n"));
+
+    // Numbers only: the number as it is.
+    store("InputPortName", SettingValue::Text(""));
+    store("OutputPortName", SettingValue::Text(""));
+    store("InputPort", SettingValue::Number(1));
+    store("OutputPort", SettingValue::Number(1));
+    const CliResult numbered = Run({"identify"});
+    EXPECT_EQ(numbered.status, kCliOk) << numbered.err;
+
+    store("OutputPortName", SettingValue::Text("Unplugged Synth"));
+    const CliResult missing = Run({"identify"});
+    EXPECT_EQ(missing.status, kCliFailed);
+    EXPECT_EQ(missing.err,
+              "tonarch-cli: the configured MIDI output port 'Unplugged Synth' is not there (see "
+              "tonarch-cli ports)\n");
+    // A run that names its own ports does not need the configured ones.
+    EXPECT_EQ(Run({"--out", "1", "identify"}).status, kCliOk);
 }
 
 }  // namespace

@@ -338,5 +338,173 @@ TEST_F(DocumentTest, StoredConflictAskedAgainAndLeftClosedWhenCancelled) {
     EXPECT_TRUE(bPair->OutputOpen());
 }
 
+// The ports as a settings file stores them by name, numbered as they were when chosen.
+class NamedPortsTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        auto& options = GetConfigurations();
+        options.SetText(ConfigOption::InputPortName, "Module");
+        options.SetText(ConfigOption::OutputPortName, "Module");
+        options.SetText(ConfigOption::BPortName, "B Side");
+        options.SetText(ConfigOption::ControllerPortName, "Controller");
+        document->SetMissingPortsHook([this] { ++missingTold; });
+        // The notice of a first connection's cache build is no message about the ports.
+        document->Module().Caches().SetAnnounceCacheBuild(false);
+    }
+
+    // The texts of the message boxes shown so far.
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& box : messages.Shown()) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+
+    // One look of the watch, as its timer brings it.
+    void Watch() {
+        clock.Advance(Document::kPortWatchMs);
+        document->PortWatchWindow().DispatchPending();
+        Settle();
+    }
+
+    int missingTold = 0;
+};
+
+// Another device that appeared first moves every port to another number: each is found under
+// its name, and the stored numbers do not make the controller look like the module's input.
+TEST_F(NamedPortsTest, PortsAreFoundByNameAfterTheDevicesAreNumberedAgain) {
+    backend->PlacePair(modulePair, 2);  // now: B Side 0, Controller 1, Module 2
+    OpenAndConnect();
+    EXPECT_EQ(document->ModuleDevices(), (std::pair{2, 2}));
+    EXPECT_EQ(document->ModulePortNames(),
+              (std::pair{std::string("Module"), std::string("Module")}));
+    EXPECT_TRUE(bPair->OutputOpen());
+    EXPECT_TRUE(controllerPair->InputOpen());
+    EXPECT_EQ(dialog.shown, 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_FALSE(document->Missing().Any());
+
+    // The dialog offers the ports where they are now; OK stores their numbers now, and the same
+    // ports are no change that would reopen them.
+    dialog.answer = std::nullopt;
+    document->ConfigureMidiCommand();
+    EXPECT_EQ(dialog.offered.inputPort, 2);
+    EXPECT_EQ(dialog.offered.bPort, 0);
+    dialog.answer = dialog.offered;
+    const auto capabilities = GetConfigurations().GetNumber(ConfigOption::Capabilities);
+    document->ConfigureMidiCommand();
+    Settle();
+    EXPECT_TRUE(document->Module().IsInitialised());
+    EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::Capabilities), capabilities);
+    EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::InputPort), 2u);
+    EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::ControllerPort), 1u);
+}
+
+// Settings written before names were kept open the numbers as they stand; a confirmed dialog
+// then adds the names.
+TEST_F(DocumentTest, ASettingsFileWithNumbersOnlyKeepsWorking) {
+    OpenAndConnect();
+    EXPECT_EQ(document->ModuleDevices(), (std::pair{0, 0}));
+    dialog.answer = DeviceSettings::FromOptions(GetConfigurations());
+    document->ConfigureMidiCommand();
+    Settle();
+    EXPECT_TRUE(document->Module().IsInitialised());
+    auto& options = GetConfigurations();
+    EXPECT_EQ(options.GetText(ConfigOption::InputPortName), "Module");
+    EXPECT_EQ(options.GetText(ConfigOption::OutputPortName), "Module");
+    EXPECT_EQ(options.GetText(ConfigOption::BPortName), "B Side");
+    EXPECT_EQ(options.GetText(ConfigOption::ControllerPortName), "Controller");
+}
+
+// A module switched on or plugged in after the start: nothing is opened on whatever has its
+// number meanwhile, nothing times out with a message box at every look, and it is connected to
+// once it is listed.
+TEST_F(NamedPortsTest, AModulePortThatAppearsLaterIsConnectedTo) {
+    backend->RemovePair(modulePair);  // now: B Side 0, Controller 1
+    ASSERT_TRUE(document->NewDocument());
+    Settle();
+    EXPECT_FALSE(modulePair->InputOpen());
+    EXPECT_FALSE(document->Module().IsInputOpen());
+    EXPECT_FALSE(bPair->InputOpen());  // what has the module's number now
+    EXPECT_EQ(document->Missing().module, std::vector<std::string>{"Module"});
+    EXPECT_FALSE(document->Missing().gone);
+    EXPECT_GT(missingTold, 0);
+    for (int look = 0; look < 3; ++look) {
+        Watch();
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(dialog.shown, 0);
+
+    backend->PlacePair(modulePair, 1);
+    Watch();
+    EXPECT_TRUE(document->Module().IsInitialised());
+    EXPECT_EQ(document->ModuleDevices(), (std::pair{1, 1}));
+    EXPECT_FALSE(document->Missing().Any());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+}
+
+// A connected module's port unplugged: the module is disconnected and waited for, without a
+// message box, and connected again when it is back.
+TEST_F(NamedPortsTest, APortThatGoesAwayIsConnectedAgainWhenItComesBack) {
+    OpenAndConnect();
+    port->Traffic().Clear();
+    Watch();  // still listed: left alone
+    EXPECT_TRUE(document->Module().IsInitialised());
+    EXPECT_TRUE(port->Traffic().Received().empty());
+
+    backend->RemovePair(modulePair);
+    Watch();
+    EXPECT_FALSE(document->Module().IsModuleConnected());
+    EXPECT_FALSE(modulePair->InputOpen());
+    EXPECT_EQ(document->Missing().module, std::vector<std::string>{"Module"});
+    EXPECT_TRUE(document->Missing().gone);
+    Watch();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+    backend->PlacePair(modulePair, 0);
+    Watch();
+    EXPECT_TRUE(document->Module().IsInitialised());
+    EXPECT_FALSE(document->Missing().Any());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+}
+
+// A port that is there but answers nothing is said once; the watch does not open it again.
+TEST_F(NamedPortsTest, AListedPortThatDoesNotAnswerIsNotOpenedAgainAndAgain) {
+    attachment.reset();
+    ASSERT_TRUE(document->NewDocument());
+    Settle();
+    for (int look = 0; look < 4 && messages.Shown().empty(); ++look) {
+        Watch();
+    }
+    ASSERT_EQ(Boxes().size(), 1u) << testing::PrintToString(Boxes());
+    for (int look = 0; look < 3; ++look) {
+        Watch();
+    }
+    EXPECT_EQ(Boxes().size(), 1u) << testing::PrintToString(Boxes());
+    EXPECT_FALSE(document->Missing().Any());
+}
+
+// The B and controller ports are found by name too; one that is not there leaves its side
+// closed and is named, the module's port working, until it is plugged in.
+TEST_F(NamedPortsTest, AMissingControllerPortIsNamedAndOpenedWhenItAppears) {
+    backend->RemovePair(controllerPair);
+    OpenAndConnect();
+    EXPECT_EQ(document->Missing().others, std::vector<std::string>{"Controller"});
+    EXPECT_TRUE(document->Missing().module.empty());
+    EXPECT_TRUE(bPair->OutputOpen());
+    Watch();
+    EXPECT_FALSE(controllerPair->InputOpen());
+
+    backend->PlacePair(controllerPair, 0);  // the module moves to number 1
+    Watch();
+    EXPECT_TRUE(controllerPair->InputOpen());
+    EXPECT_TRUE(bPair->OutputOpen());
+    EXPECT_FALSE(document->Missing().Any());
+    EXPECT_TRUE(document->Module().IsInitialised());  // the module's port left as it was
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace tonarch

@@ -349,5 +349,66 @@ TEST(MidiDevices, NumbersDevicesAcrossBackendsInTheOrderTheyWereAdded) {
     EXPECT_FALSE(devices.ErrorText(false, kMidiAllocated).empty());
 }
 
+// A port remembered by name is found wherever the system numbers it now; the ALSA address at
+// the end of a name changes when a device is plugged in again, and identical devices are told
+// apart by the number stored with the name.
+TEST(MidiDevices, FindsADeviceByItsName) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        const char* name;
+        int preferred;
+        int found;
+    };
+    const std::vector<std::string> twoSynths = {"Synth:Synth MIDI 1 28:0", "Through 14:0",
+                                                "Synth:Synth MIDI 1 24:0"};
+    const Case cases[] = {
+        {"moved", {"Other", "Module"}, "Module", 0, 1},
+        {"not there", {"Other"}, "Module", 0, -1},
+        {"no name", {"Other"}, "", 0, -1},
+        {"another address",
+         {"Through 14:0", "Synth:Synth MIDI 1 28:0"},
+         "Synth:Synth MIDI 1 24:0",
+         0,
+         1},
+        {"the same address first", twoSynths, "Synth:Synth MIDI 1 24:0", 0, 2},
+        {"equal names: the stored number", {"USB MIDI", "USB MIDI"}, "USB MIDI", 1, 1},
+        {"equal names, stored number elsewhere", {"USB MIDI", "X", "USB MIDI"}, "USB MIDI", 1, 0},
+        {"equal keys: the stored number", twoSynths, "Synth:Synth MIDI 1 20:0", 2, 2},
+        {"a name that only ends in digits", {"Port 1"}, "Port 2", 0, -1},
+        {"JACK names are whole",
+         {"a2j:Synth [24] (capture): Synth MIDI 1"},
+         "a2j:Synth [28] (capture): Synth MIDI 1",
+         0,
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindDeviceByName(c.names, c.name, c.preferred), c.found);
+    }
+    EXPECT_EQ(WithoutAlsaAddress("Synth:Synth MIDI 1 24:0"), "Synth:Synth MIDI 1");
+    EXPECT_EQ(WithoutAlsaAddress("24:0"), "24:0");
+    EXPECT_EQ(WithoutAlsaAddress("Synth :0"), "Synth :0");
+}
+
+// Tests renumber the in-process devices as the system's list changes when devices come and go.
+TEST(MidiDevices, APairCanBeMovedRemovedAndBroughtBack) {
+    ManualClock clock;
+    MidiDevices devices;
+    auto backend = std::make_shared<VirtualMidiBackend>(clock);
+    auto a = backend->AddPair("A");
+    backend->AddPair("B");
+    devices.AddBackend(backend);
+    backend->PlacePair(a, 1);
+    EXPECT_EQ(devices.InputNames(), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(devices.FindOutput("A"), 1);
+    backend->RemovePair(a);
+    EXPECT_EQ(devices.FindInput("A"), -1);
+    backend->PlacePair(a, 0);
+    EXPECT_EQ(devices.OutputNames(), (std::vector<std::string>{"A", "B"}));
+    backend->PlacePair(a, 99);
+    EXPECT_EQ(devices.InputNames(), (std::vector<std::string>{"B", "A"}));
+}
+
 }  // namespace
 }  // namespace tonarch

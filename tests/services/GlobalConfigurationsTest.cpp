@@ -59,9 +59,10 @@ TEST_F(GlobalConfigurationsTest, FreshStoreReadsEveryDefault) {
 
 TEST(ConfigurationOptionsTable, HoldsTheFortyNineOptionsAndOursWithTheirKindsAndMarks) {
     const auto options = ConfigurationOptions();
-    ASSERT_EQ(options.size(), 55u);
+    ASSERT_EQ(options.size(), 59u);
     EXPECT_EQ(options[49].key, "RequestRetries");
-    EXPECT_EQ(options.back().key, "FillLibrary");
+    EXPECT_EQ(options[54].key, "FillLibrary");
+    EXPECT_EQ(options.back().key, "ControllerPortName");
     std::vector<std::string> texts;
     std::vector<std::string> hex;
     std::vector<std::string> trueByDefault;
@@ -77,9 +78,10 @@ TEST(ConfigurationOptionsTable, HoldsTheFortyNineOptionsAndOursWithTheirKindsAnd
             trueByDefault.emplace_back(option.key);
         }
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"ConfigFile", "PresetFile", "SysexFile", "SetupFile",
-                                               "TuningFile", "ScalaFile", "MidiFile",
-                                               "ConfigBackground"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "ConfigFile", "PresetFile", "SysexFile", "SetupFile", "TuningFile",
+                         "ScalaFile", "MidiFile", "ConfigBackground", "InputPortName",
+                         "OutputPortName", "BPortName", "ControllerPortName"}));
     EXPECT_EQ(hex,
               (std::vector<std::string>{
                   "Simulate", "ROMHash", "Capabilities", "ConfigDescription",

@@ -32,6 +32,7 @@
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
 #include "ui/mainpanel/MainPanel.h"
+#include "ui/mainpanel/PortNoticeBar.h"
 #include "ui/options/OptionsWindow.h"
 #include "windows/librarian/LibraryKeeper.h"
 #include "windows/librarian/SequencerNamesKeeper.h"
@@ -64,11 +65,14 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
     : MainWindowParts(this, document.Module()),
       document_(document),
       presenter_(document.Module(), &document.Alternate(), popups),
-      panel_(nullptr) {
+      panel_(nullptr),
+      portNotice_(document) {
     popups.SetOwner(&presenter_);
     SetWaitCursorHooks(&waitCursors);
     setWindowIcon(ProgramIcon());
     frame_ = std::make_unique<Frame>(*this, document.Module(), configurationName);
+    portNoticeBar_ = new PortNoticeBar(portNotice_, *statusBar());
+    document_.SetMissingPortsHook([this] { portNoticeBar_->Update(); });
     panel_ = new MainPanel(presenter_, document.Module(), this);
     setCentralWidget(panel_);
     auto* log = new LoggerPopup(presenter_, this);
@@ -109,12 +113,8 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
                 }
             },
     });
-    presenter_.SetPortNamesSource([this] {
-        const auto [input, output] = document_.ModuleDevices();
-        Proteus& module = document_.Module();
-        return std::pair{input < 0 ? std::string() : module.GetDeviceName(true, input),
-                         output < 0 ? std::string() : module.GetDeviceName(false, output)};
-    });
+    // The names the port was opened on: the numbers may stand for other devices by now.
+    presenter_.SetPortNamesSource([this] { return document_.ModulePortNames(); });
     librarian_ = std::make_unique<LibrarianCommands>(presenter_, librarianDialogs_, files_);
     namesKeeper_ =
         std::make_unique<SequencerNamesKeeper>(document.Module(), UserConfigurationHome());
@@ -157,6 +157,7 @@ MainWindow::~MainWindow() {
     librarian_.reset();
     document_.SetRefreshViewsHook(nullptr);
     document_.SetChannelChoiceHook(nullptr);
+    document_.SetMissingPortsHook(nullptr);
     presenter_.SetHooks({});
     // The widgets go before the controls they draw.
     delete panel_;

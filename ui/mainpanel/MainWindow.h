@@ -10,6 +10,7 @@
 #include "ui/mainpanel/PanelPopups.h"
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
+#include "windows/mainpanel/PortNotice.h"
 
 namespace tonarch {
 class CacheBuildProgress;
@@ -18,6 +19,7 @@ class LoggerPopup;
 class MainMenus;
 class KeyboardStrip;
 class MainPanel;
+class PortNoticeBar;
 class LibraryWindow;
 class LibraryWindowPresenter;
 class SqliteDatabase;
@@ -95,6 +97,9 @@ private:
     MainMenus* menus_ = nullptr;
     // Keeps the window's position when it goes: destroyed while the window still exists.
     std::unique_ptr<Frame> frame_;
+    // The line naming configured MIDI ports that are not there, in the status bar.
+    PortNotice portNotice_;
+    PortNoticeBar* portNoticeBar_ = nullptr;
     // The View command holds the log window while it is shown; closing it always may.
     struct LogHolder : PopupListener {
         bool OnPopupClosing() override { return true; }
