@@ -262,7 +262,7 @@ int Run() {
                 {"preset editor, unpaced", bench.DragPresetEditor(false)},
             };
             std::printf("\n");
-            bench::FigureTable editorTable({"values committed", "edits", "other requests",
+            bench::FigureTable editorTable({"drag", "values committed", "edits", "other requests",
                                             "setup dumps asked", "names asked", "bytes"});
             for (const auto& [name, f] : editorRuns) {
                 editorTable.AddRow({name, bench::Figure(f.committed), bench::Figure(f.edits),
