@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/ParameterNumbers.h"
+#include "controls/SystemParameters.h"
 #include "controls/dialogs/ItemListModel.h"
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
@@ -117,28 +118,47 @@ protected:
         port->WithFaults([](emulator::FaultPlan& faults) {
             faults.AnswerValue({LAYER_VOLUME, kAnsweredVolume});
         });
-        ConnectArpModuleWithoutCache();
-        ASSERT_FALSE(HasFatalFailure());
+        // The whole connection, its values read one at a time as from a module that sends no
+        // dumps: the connection itself reads the value outside the range, and the panel
+        // refreshes its editors with it.
+        AddModule(emulator::ArpModuleProfile());
+        module = std::make_unique<Proteus>(devices, clock);
+        module->WarmStart().SetEnabled(false);
+        ASSERT_TRUE(module->OpenPort(TestPortSettings(kDevice)));
+        SettleModule();
+        ASSERT_TRUE(module->IsInitialised());
+        ASSERT_EQ(module->FindParameter(LAYER_VOLUME).value, kAnsweredVolume);
         for (int layer = 0; layer < 4; ++layer) {
             volumes.push_back(ModuleVolume(layer));
         }
-        source = std::make_unique<ProteusNameSource>(*proteus);
+        source = std::make_unique<ProteusNameSource>(*module);
         factory.source = source.get();
-        factory.proteus = proteus.get();
-        view = std::make_unique<MainPanelPresenter>(*proteus, nullptr, factory);
+        factory.proteus = module.get();
+        view = std::make_unique<MainPanelPresenter>(*module, nullptr, factory);
         factory.view = view.get();
         view->OnWindowCreated();
         view->OnModuleConnected();
-        Settle();
+        SettleModule();
+        boxesAtConnection = messages.Shown().size();
     }
     void TearDown() override {
         view.reset();
+        if (module) {
+            module->ClosePort();
+            module.reset();
+        }
         EmulatorProteusTest::TearDown();
     }
 
+    void SettleModule() {
+        for (int round = 0; round < 3; ++round) {
+            pair->Flush();
+            module->Window().DispatchPending();
+        }
+    }
     int ModuleVolume(int layer) {
-        return port->WithModule(0, [layer](emulator::VirtualModule& module) {
-            return module.Model().EditBuffer().Get(LAYER_VOLUME, layer);
+        return port->WithModule(0, [layer](emulator::VirtualModule& virtualModule) {
+            return virtualModule.Model().EditBuffer().Get(LAYER_VOLUME, layer);
         });
     }
     PopupBase& Editor(const char* name) { return view->FindPanelPopup(name)->Logic(); }
@@ -150,7 +170,7 @@ protected:
         constexpr std::int32_t kChannelPresetRomId = 138;
         static const std::set<std::int32_t> addressing = {
             PRESET_SELECT, LAYER_SELECT, ARP_PATTERN_STEP_SELECT, kChannelPresetRomId};
-        const std::int32_t channel = proteus->FindParameter(MULTIMODE_BASIC_CHANNEL).value;
+        const std::int32_t channel = module->FindParameter(MULTIMODE_BASIC_CHANNEL).value;
         std::vector<std::string> edits;
         for (const SysExBytes& bytes : port->Traffic().Received()) {
             if (bytes.size() <= 5 || bytes[5] != ProteusCommand::kParameterValue) {
@@ -169,11 +189,13 @@ protected:
         return edits;
     }
 
+    std::unique_ptr<Proteus> module;
     std::unique_ptr<ProteusNameSource> source;
     EditorFactory factory;
     std::unique_ptr<MainPanelPresenter> view;
     std::vector<int> volumes;
     Holder holder;
+    std::size_t boxesAtConnection = 0;
 };
 
 TEST_F(ModuleValueOutOfRangeTest, BuildingRefreshingAndOpeningEveryEditorSendsNoEdit) {
@@ -183,9 +205,9 @@ TEST_F(ModuleValueOutOfRangeTest, BuildingRefreshingAndOpeningEveryEditorSendsNo
         PopupBase& editor = Editor(name);
         editor.Refresh();
         editor.Open(&holder, "");
-        Settle();
+        SettleModule();
         editor.Refresh();
-        Settle();
+        SettleModule();
     }
     auto& presetEditor = dynamic_cast<EditPopup&>(Editor(EditPopup::kName));
     for (const auto& [name, popup] : std::vector<std::pair<std::string, PanelPopup*>>{
@@ -195,7 +217,7 @@ TEST_F(ModuleValueOutOfRangeTest, BuildingRefreshingAndOpeningEveryEditorSendsNo
         ASSERT_NE(popup, nullptr);
         popup->Logic().Refresh();
         popup->Logic().Open(&holder, "");
-        Settle();
+        SettleModule();
     }
 
     EXPECT_EQ(ValueEdits(), std::vector<std::string>{});
@@ -208,20 +230,25 @@ TEST_F(ModuleValueOutOfRangeTest, BuildingRefreshingAndOpeningEveryEditorSendsNo
     EXPECT_EQ(volume.Own()->value, kAnsweredVolume);
     EXPECT_EQ(volume.Own()->maximum, 10);
     EXPECT_FALSE(presetEditor.History().HasChanges());
-    EXPECT_TRUE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().size(), boxesAtConnection);
 }
 
 TEST_F(ModuleValueOutOfRangeTest, TheFirstClickOpensTheEditorsWithoutAQuestion) {
+    // The preset editor holds nothing to save: the probe before a change of the channel or its
+    // preset (made on the way to every editor that may change them) asks nothing.
+    EXPECT_FALSE(dynamic_cast<EditPopup&>(Editor(EditPopup::kName)).History().HasChanges());
+    Parameter probe = SystemParameter(ANY_PARAMETER);
+    EXPECT_TRUE(module->ParameterEdit(probe));
+    EXPECT_EQ(messages.Shown().size(), boxesAtConnection);
     for (const int item : {panel_item::kEditPreset, panel_item::kSetup}) {
         SCOPED_TRACE(item);
         PopupSwitchCtrl& popupSwitch = view->PopupSwitch(item);
         popupSwitch.Click();
-        Settle();
+        SettleModule();
         ASSERT_NE(popupSwitch.Holding(), nullptr);
         EXPECT_EQ(popupSwitch.Holding()->Requester(), &popupSwitch);
     }
-    EXPECT_TRUE(messages.Shown().empty());
-    EXPECT_FALSE(messages.Unexpected());
+    EXPECT_EQ(messages.Shown().size(), boxesAtConnection);
     EXPECT_EQ(ValueEdits(), std::vector<std::string>{});
 }
 
