@@ -5,7 +5,9 @@
 // change. For each run: messages and bytes sent, the bytes against what the wire carries in the
 // drag's time, the largest backlog (bytes not yet on their way, and how long until they are),
 // how long after the last move the module holds the final value, and the CPU time a move costs
-// the user-interface thread.
+// the user-interface thread. Then a slider of the preset editor dragged with the mouse through
+// the editor's presenter under the main panel's, paced and not: the values it committed and the
+// messages sent by kind, where nothing but edits may follow the edits of a preset's parameters.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/PresetEditorDrag.h"
 #include "catalogue/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "module/link/Proteus.h"
@@ -201,6 +204,11 @@ public:
         return figures;
     }
 
+    bench::PresetEditorDragFigures DragPresetEditor(bool paced) {
+        proteus_->Pacing().SetEnabled(paced);
+        return bench::DragInPresetEditor(rig_, *proteus_);
+    }
+
 private:
     void Pass(std::uint32_t ms) {
         for (std::uint32_t i = 0; i < ms; ++i) {
@@ -248,6 +256,23 @@ int Run() {
                 status = f.holdsFinal ? status : 1;
             }
             table.Print();
+
+            const std::pair<const char*, bench::PresetEditorDragFigures> editorRuns[] = {
+                {"preset editor, paced", bench.DragPresetEditor(true)},
+                {"preset editor, unpaced", bench.DragPresetEditor(false)},
+            };
+            std::printf("\n");
+            bench::FigureTable editorTable({"drag", "values committed", "edits", "other requests",
+                                            "setup dumps asked", "names asked", "bytes"});
+            for (const auto& [name, f] : editorRuns) {
+                editorTable.AddRow({name, bench::Figure(f.committed), bench::Figure(f.edits),
+                                    bench::Figure(f.otherRequests),
+                                    bench::Figure(f.setupDumpRequests),
+                                    bench::Figure(f.nameRequests), bench::Figure(f.bytesToModule)});
+                // Nothing but edits may follow the edits of a preset's parameters.
+                status = f.committed > 0 && f.edits > 0 && f.otherRequests == 0 ? status : 1;
+            }
+            editorTable.Print();
         }
     }
     return status;

@@ -246,6 +246,8 @@ void ArpEditor::OnParameterChanged(const Parameter& parameter) {
             StepField(pattern_.steps[static_cast<std::size_t>(selectedRow_)], number) =
                 parameter.value;
             view_->OnRowChanged(selectedRow_);
+            // The staff follows the step here: an edit tells no change of the module's data.
+            view_->OnStaffChanged(pattern_, StaffSelectedStep());
         }
         return;
     }

@@ -24,6 +24,7 @@ void FaultPlan::Clear() {
     requestRules_.clear();
     handshakeRules_.clear();
     incomingRules_.clear();
+    valueRules_.clear();
     disconnectAfter_.reset();
     disconnectCountFrom_.clear();
     replyLoss_ = {};
@@ -69,6 +70,15 @@ std::optional<ReplyFaultRule> FaultPlan::TakeReplyFault(std::span<const std::uin
         taken = ReplyFaultRule{ReplyFault::kDrop, {}, 0, 1, 0, 9};
     }
     return taken;
+}
+
+std::optional<std::int32_t> FaultPlan::TakeValueAnswer(std::int32_t parameter) const {
+    for (const ValueAnswerRule& rule : valueRules_) {
+        if (rule.parameter == parameter) {
+            return rule.value;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<IncomingFaultRule> FaultPlan::TakeIncomingFault(

@@ -71,12 +71,21 @@ struct HandshakeFaultRule {
     std::uint32_t waitMs = 0;
 };
 
+// Answers every request for the value of parameter with value instead of what the module
+// holds, as a firmware may answer a value outside the range it reports for that parameter. Only
+// the value requests: dumps carry what the module holds.
+struct ValueAnswerRule {
+    std::int32_t parameter = 0;
+    std::int32_t value = 0;
+};
+
 // Faults switched on by tests. Not thread-safe by itself: the port that owns it serialises use.
 class FaultPlan {
 public:
     void AddReplyFault(ReplyFaultRule rule) { replyRules_.push_back({std::move(rule), 0}); }
     void FailRequests(RequestErrorRule rule) { requestRules_.push_back({std::move(rule), 0}); }
     void AddHandshakeFault(HandshakeFaultRule rule) { handshakeRules_.push_back({rule, 0}); }
+    void AnswerValue(ValueAnswerRule rule) { valueRules_.push_back(rule); }
     void AddIncomingFault(IncomingFaultRule rule) {
         incomingRules_.push_back({std::move(rule), 0});
     }
@@ -110,6 +119,8 @@ public:
     // rule takes it.
     std::optional<int> TakeRequestError(std::uint8_t command,
                                         std::span<const std::uint8_t> data = {});
+    // The value a rule answers for a request of parameter's value, if one does.
+    std::optional<std::int32_t> TakeValueAnswer(std::int32_t parameter) const;
     // The handshake fault for this block of a dump, if a rule takes it.
     std::optional<HandshakeFaultRule> TakeHandshakeFault(int block);
     // Counts one sent message; true once when the disconnect is due.
@@ -134,6 +145,7 @@ private:
     std::vector<Armed<RequestErrorRule>> requestRules_;
     std::vector<Armed<HandshakeFaultRule>> handshakeRules_;
     std::vector<Armed<IncomingFaultRule>> incomingRules_;
+    std::vector<ValueAnswerRule> valueRules_;
     std::optional<int> disconnectAfter_;
     SysExBytes disconnectCountFrom_;
     RandomLoss replyLoss_;

@@ -119,7 +119,7 @@ void VirtualModule::HandleModule(std::span<const std::uint8_t> message, std::uin
             HandleEdits(message, arrivalUs, out);
             return;
         case ProteusCommand::kParameterRequestMessage:
-            HandleParameterRequest(message, out);
+            HandleParameterRequest(message, faults, out);
             return;
         case ProteusCommand::kParameterMinMaxRequest:
             HandleMinMaxRequest(message, out);
@@ -237,6 +237,7 @@ void VirtualModule::LockEdits() {
 }
 
 void VirtualModule::HandleParameterRequest(std::span<const std::uint8_t> message,
+                                           const FaultPlan& faults,
                                            std::vector<OutgoingMessage>& out) {
     const auto id = DecodeParameterRequest(message);
     if (!id) {
@@ -247,7 +248,8 @@ void VirtualModule::HandleParameterRequest(std::span<const std::uint8_t> message
         SendError(out, ProteusCommand::kParameterRequestMessage, ModuleError::kUnknownParameter);
         return;
     }
-    Send(out, BuildParameterEdit(DeviceId(), *id, *value));
+    const std::int32_t answered = faults.TakeValueAnswer(*id).value_or(*value);
+    Send(out, BuildParameterEdit(DeviceId(), *id, answered));
 }
 
 void VirtualModule::HandleMinMaxRequest(std::span<const std::uint8_t> message,

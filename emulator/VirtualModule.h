@@ -99,7 +99,7 @@ private:
     void HandleEdits(std::span<const std::uint8_t> message, std::uint64_t arrivalUs,
                      std::vector<OutgoingMessage>& out);
     bool AcceptEdit(const ParameterPair& pair);
-    void HandleParameterRequest(std::span<const std::uint8_t> message,
+    void HandleParameterRequest(std::span<const std::uint8_t> message, const FaultPlan& faults,
                                 std::vector<OutgoingMessage>& out);
     void HandleMinMaxRequest(std::span<const std::uint8_t> message,
                              std::vector<OutgoingMessage>& out);

@@ -324,10 +324,8 @@ void TrackerCtrl::Refresh() {
         return;
     }
     Relayout();
-    const std::int32_t clamped = Clamp(own->value);
-    if (clamped != own->value) {
-        Commit(clamped);
-    }
+    // A value outside the range the module reports is shown at the nearest end (the layout
+    // clamps the thumb) and kept: a refresh never sends an edit, only the user's move does.
     const Parameter changed = *own;
     OnParameterChanged(changed);
     Relayout();

@@ -89,7 +89,8 @@ public:
     virtual void NoteWholePresetDump() = 0;
 
     // Changes made inside the outermost transaction reload the setup and tell the listeners once
-    // it closes.
+    // it closes: a dump, a copy, a command, whatever the setup buffer cannot follow by itself.
+    // A parameter edit is none (the setup buffer follows it through its ParameterChanged).
     virtual void MarkChangesPending() = 0;
     virtual void OpenTransaction() = 0;
     virtual void CloseTransaction() = 0;

@@ -194,9 +194,9 @@ bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
             return false;
         }
     }
-    if (parameter.number != LAYER_SELECT && parameter.number != ARP_PATTERN_STEP_SELECT) {
-        MarkChangesPending();
-    }
+    // An edit is no change of the module's data for the transaction: the setup buffer follows it
+    // through its ParameterChanged and the listeners through OnParameterChanged. Reloading the
+    // setup after it would put a whole setup dump on the wire behind every value of a drag.
     return true;
 }
 

@@ -248,19 +248,28 @@ TEST_F(TrackerCtrlTest, AnEditorsEnablingRuleStopsTheVariants) {
     EXPECT_EQ(record.value, 65);
 }
 
-TEST_F(TrackerCtrlTest, RefreshClampsIntoTheRangeAndChangesMoveTheThumb) {
+TEST_F(TrackerCtrlTest, RefreshShowsAValueOutsideTheRangeAtItsEndWithoutAnEdit) {
     Place(137, 40);
     record.value = 300;
     slider.Refresh();
-    EXPECT_EQ(record.value, 127);
-    EXPECT_EQ(owner.edits.size(), 1u);
+    // The module's value stays what it answered; the thumb stands at the nearest end.
+    EXPECT_EQ(record.value, 300);
+    EXPECT_EQ(slider.GetLayout().thumb.left, slider.ValueToPixel(127));
+    EXPECT_TRUE(owner.edits.empty());
     Parameter changed = record;
     changed.value = 0;
     slider.OnParameterChanged(changed);
     EXPECT_EQ(record.value, 0);
-    EXPECT_EQ(record.previousValue, 127);
+    EXPECT_EQ(record.previousValue, 300);
     EXPECT_EQ(slider.GetLayout().thumb.left, slider.ValueToPixel(0));
-    EXPECT_EQ(owner.edits.size(), 1u);
+    EXPECT_TRUE(owner.edits.empty());
+    // The user's key moves it from where it is shown, and that is an edit.
+    record.value = -50;
+    slider.Refresh();
+    EXPECT_TRUE(owner.edits.empty());
+    EXPECT_TRUE(slider.KeyPress(ControlKeyCode::kUp, {}));
+    ASSERT_EQ(owner.edits.size(), 1u);
+    EXPECT_EQ(owner.edits[0].value, 0);
 }
 
 }  // namespace

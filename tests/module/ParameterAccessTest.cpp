@@ -3,6 +3,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/RomIdCompanion.h"
 #include "emulator/FaultPlan.h"
+#include "module/transfers/ModuleCommands.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ReplyPrefixes.h"
 
@@ -145,22 +146,40 @@ TEST_F(ParameterAccessTest, BasicChannelEditIsOfferedToTheListenersFirst) {
                                               Edit(MULTIMODE_CHANNEL_SELECT, 5)}));
 }
 
-TEST_F(ParameterAccessTest, LayerSelectMovesTheCurrentLayerWithoutCountingAsAChange) {
+TEST_F(ParameterAccessTest,
+       EditsInATransactionLeaveTheSetupToTheBufferAndSelectingASetupReloadsIt) {
+    const std::int32_t channel = proteus->FindParameter(MULTIMODE_BASIC_CHANNEL).value;
     {
         ProteusTransaction transaction(*proteus);
         Parameter& layer = proteus->FindParameter(LAYER_SELECT);
         layer.value = 2;
         ASSERT_TRUE(proteus->ParameterEdit(layer));
+        Parameter volume = proteus->FindParameter(LAYER_VOLUME);
+        volume.value = -10;
+        ASSERT_TRUE(proteus->ParameterEdit(volume));
+        Parameter channelVolume = proteus->FindParameter(MULTIMODE_VOLUME);
+        channelVolume.value = 77;
+        ASSERT_TRUE(proteus->ParameterEdit(channelVolume));
     }
     EXPECT_EQ(proteus->CurrentLayer(), 2);
-    EXPECT_EQ(listener.dataChanged, 0);
     EXPECT_EQ(ModuleValue(LAYER_SELECT), 2);
+    // Only the edits went out: no setup dump behind them, no change of the module's data told.
+    EXPECT_EQ(Received(), (std::vector<Bytes>{Edit(LAYER_SELECT, 2), Edit(LAYER_VOLUME, -10),
+                                              Edit(MULTIMODE_VOLUME, 77)}));
+    EXPECT_EQ(listener.dataChanged, 0);
+    // The setup buffer followed the channel's edit by itself.
+    Parameter held = proteus->FindParameter(MULTIMODE_VOLUME);
+    ASSERT_TRUE(proteus->Setup().GetSetupParameter(channel, held));
+    EXPECT_EQ(held.value, 77);
+
+    // Another setup made current: the module's setup changed, the buffer is loaded again.
+    port->Traffic().Clear();
     {
         ProteusTransaction transaction(*proteus);
-        Parameter volume = proteus->FindParameter(LAYER_VOLUME);
-        volume.value = 10;
-        ASSERT_TRUE(proteus->ParameterEdit(volume));
+        ASSERT_TRUE(proteus->Commands().CopySetup(3, -1));
     }
+    Settle();
+    EXPECT_EQ(Sent(ProteusCommand::kSetupDumpRequest), 1u);
     EXPECT_EQ(listener.dataChanged, 1);
 }
 

@@ -239,7 +239,13 @@ PanelDisplayTexts MainPanelPresenter::DisplayTexts() {
     shown.channel =
         ChannelSlider().ValueText(Module().FindParameter(MULTIMODE_BASIC_CHANNEL).value);
     shown.number = Proteus::FormatObjectNumber(channelPreset_.value);
-    shown.name = GetObjectName(kObjectPreset, channelPreset_.romId, channelPreset_.value);
+    if (!shownName_ || shownName_->romId != channelPreset_.romId ||
+        shownName_->number != channelPreset_.value) {
+        shownName_ =
+            ShownName{channelPreset_.romId, channelPreset_.value,
+                      GetObjectName(kObjectPreset, channelPreset_.romId, channelPreset_.value)};
+    }
+    shown.name = shownName_->name;
     shown.romId = channelPreset_.romId;
     if (shown.romId != 0) {
         shown.romName = Module().RomName(shown.romId);
@@ -291,6 +297,7 @@ void MainPanelPresenter::UpdateChannelRange() {
 }
 
 void MainPanelPresenter::OnModuleConnected() {
+    shownName_.reset();
     EnableControls(true);
     if (keyboardPanel_ != nullptr) {
         keyboardPanel_->RangeRecord().minimum = KeyboardPanel::kLowestRange;
@@ -372,6 +379,12 @@ void MainPanelPresenter::FollowChannelPreset() {
 }
 
 void MainPanelPresenter::OnParameterChanged(const Parameter& parameter) {
+    // A preset chosen again (saved under its place, say) or a name changed: the display asks
+    // for the name anew.
+    if (parameter.number == MULTIMODE_BASIC_CHANNEL || parameter.number == MULTIMODE_PRESET ||
+        (parameter.number >= PRESET_NAME_CHAR_0 && parameter.number <= PRESET_NAME_CHAR_15)) {
+        shownName_.reset();
+    }
     if (parameter.number == MULTIMODE_BASIC_CHANNEL) {
         FollowChannelPreset();
     }
@@ -389,7 +402,17 @@ void MainPanelPresenter::OnParameterChanged(const Parameter& parameter) {
     }
 }
 
+void MainPanelPresenter::OnModuleDataChanged() {
+    ModuleRoot::OnModuleDataChanged();
+    // A save, a copy or a restore may have renamed the preset shown.
+    shownName_.reset();
+    if (hooks_.displayChanged) {
+        hooks_.displayChanged();
+    }
+}
+
 void MainPanelPresenter::OnModuleDisconnected() {
+    shownName_.reset();
     PresetSelector().Stop();
     for (const int item : {panel_item::kEditArp, panel_item::kControllers, panel_item::kEditPreset,
                            panel_item::kMaster, panel_item::kSetup}) {

@@ -173,6 +173,7 @@ public:
     void OnModuleConnected() override;
     void OnParameterChanged(const Parameter& parameter) override;
     void OnModuleDisconnected() override;
+    void OnModuleDataChanged() override;
     void OnWaiting() override;
     void OnProgressStart(int minimum, int maximum, const std::string& text) override;
     void OnProgressText(const std::string& text) override;
@@ -207,6 +208,15 @@ private:
     std::vector<Parameter*> ownOrder_;
     // The selector's copy of the channel's preset, so that it sees the change it is handed.
     Parameter channelPreset_;
+    // The name the display shows for the channel's preset, asked of the module once for each
+    // preset shown and again after a preset selection, a change of a preset name or of the
+    // module's data: an edit of anything else redraws the display without a name request.
+    struct ShownName {
+        std::int32_t romId = 0;
+        std::int32_t number = 0;
+        std::string name;
+    };
+    std::optional<ShownName> shownName_;
     std::vector<std::unique_ptr<ControlBase>> controls_;
     std::vector<std::pair<const PanelControlRow*, ControlBase*>> made_;
     std::map<int, PanelControl> byItem_;

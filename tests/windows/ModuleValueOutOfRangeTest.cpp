@@ -1,0 +1,256 @@
+// A module that answers a value outside the range it reports for it: the connection, every
+// editor the panel builds and refreshes, and opening each of them send no edit and ask the user
+// nothing; the value is shown at the end of its range and kept; the preset editor opens on the
+// first click.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalogue/ParameterNumbers.h"
+#include "controls/SystemParameters.h"
+#include "controls/dialogs/ItemListModel.h"
+#include "controls/dialogs/NameSelection.h"
+#include "controls/kinds/PopupSwitchCtrl.h"
+#include "controls/kinds/TrackerCtrl.h"
+#include "emulator/FaultPlan.h"
+#include "module/EmulatorProteusFixture.h"
+#include "protocol/ProteusProtocol.h"
+#include "protocol/ProteusRequestDecoders.h"
+#include "windows/arpeditor/ArpEditPopup.h"
+#include "windows/controllers/ControllerPopup.h"
+#include "windows/mainpanel/MainPanelPresenter.h"
+#include "windows/mastereditor/MasterArpsPopup.h"
+#include "windows/mastereditor/MasterPopup.h"
+#include "windows/preseteditor/EditPopup.h"
+#include "windows/setupeditor/SetupInfoPopup.h"
+#include "windows/subeditors/SubEditors.h"
+#include "windows/tuningeditor/TuningEditPopup.h"
+
+namespace tonarch {
+namespace {
+
+// The module reports -96..10 for a layer's volume and answers this when asked for it.
+constexpr std::int32_t kAnsweredVolume = 15;
+// The preset editor's volume slider.
+constexpr int kVolumeItem = 1050;
+
+// A window as the panel sees it: its logic initialised as the window's constructor does, shown
+// while someone holds it.
+class WindowStub : public PanelPopup {
+public:
+    explicit WindowStub(std::unique_ptr<PopupBase> logic) : logic_(std::move(logic)) {
+        logic_->Initialise();
+    }
+    PopupBase& Logic() override { return *logic_; }
+    bool IsShown() const override { return logic_->Requester() != nullptr; }
+    void TakeFocus() override {}
+
+private:
+    std::unique_ptr<PopupBase> logic_;
+};
+
+// The panel's popups as the program makes them: the real presenter of every editor that has
+// one, each owning what its window owns.
+class EditorFactory : public PanelPopupFactory {
+public:
+    std::unique_ptr<PanelPopup> MakeSelectionPopup(const std::string& name, int kind) override {
+        return std::make_unique<WindowStub>(
+            std::make_unique<NameSelectionPopupBase>(name, kind, view, *source));
+    }
+    std::unique_ptr<PanelPopup> MakeEditorPopup(const std::string& name) override {
+        if (name == EditPopup::kName) {
+            auto editor = std::make_unique<EditPopup>(*view, *proteus);
+            EditPopup& owner = *editor;
+            owner.InitialiseWindow([this, &owner](const std::string& owned) {
+                std::unique_ptr<PopupBase> logic;
+                if (owned == TuningEditPopup::kName) {
+                    logic = std::make_unique<TuningEditPopup>(owner, *proteus);
+                } else {
+                    logic = MakeSubEditor(owned, owner, *proteus);
+                }
+                if (logic == nullptr) {
+                    logic = std::make_unique<Popup>(owned, false, &owner);
+                }
+                return std::make_unique<WindowStub>(std::move(logic));
+            });
+            return std::make_unique<WindowStub>(std::move(editor));
+        }
+        if (name == MasterPopup::kName) {
+            auto master = std::make_unique<MasterPopup>(*view, *proteus);
+            MasterPopup& owner = *master;
+            owner.InitialiseWindow([this, &owner](const std::string&) {
+                auto arps = std::make_unique<MasterArpsPopup>(owner, *proteus);
+                MasterArpsPopup& arpsOwner = *arps;
+                arpsOwner.InitialiseWindow([&arpsOwner](const std::string& beats) {
+                    return std::make_unique<WindowStub>(
+                        std::make_unique<Popup>(beats, false, &arpsOwner));
+                });
+                return std::make_unique<WindowStub>(std::move(arps));
+            });
+            return std::make_unique<WindowStub>(std::move(master));
+        }
+        if (name == SetupInfoPopup::kName) {
+            return std::make_unique<WindowStub>(std::make_unique<SetupInfoPopup>(*view, *proteus));
+        }
+        if (name == ControllerPopup::kName) {
+            return std::make_unique<WindowStub>(std::make_unique<ControllerPopup>(*view, *proteus));
+        }
+        if (name == ArpEditPopup::kName) {
+            return std::make_unique<WindowStub>(std::make_unique<ArpEditPopup>(*view, *proteus));
+        }
+        return std::make_unique<WindowStub>(std::make_unique<Popup>(name, true, view));
+    }
+    MainPanelPresenter* view = nullptr;
+    Proteus* proteus = nullptr;
+    ObjectNameSource* source = nullptr;
+};
+
+struct Holder : PopupListener {
+    bool OnPopupClosing() override { return true; }
+};
+
+class ModuleValueOutOfRangeTest : public EmulatorProteusTest {
+protected:
+    void SetUp() override {
+        EmulatorProteusTest::SetUp();
+        port->WithFaults([](emulator::FaultPlan& faults) {
+            faults.AnswerValue({LAYER_VOLUME, kAnsweredVolume});
+        });
+        // The whole connection, its values read one at a time as from a module that sends no
+        // dumps: the connection itself reads the value outside the range, and the panel
+        // refreshes its editors with it.
+        AddModule(emulator::ArpModuleProfile());
+        module = std::make_unique<Proteus>(devices, clock);
+        module->WarmStart().SetEnabled(false);
+        ASSERT_TRUE(module->OpenPort(TestPortSettings(kDevice)));
+        SettleModule();
+        ASSERT_TRUE(module->IsInitialised());
+        ASSERT_EQ(module->FindParameter(LAYER_VOLUME).value, kAnsweredVolume);
+        for (int layer = 0; layer < 4; ++layer) {
+            volumes.push_back(ModuleVolume(layer));
+        }
+        source = std::make_unique<ProteusNameSource>(*module);
+        factory.source = source.get();
+        factory.proteus = module.get();
+        view = std::make_unique<MainPanelPresenter>(*module, nullptr, factory);
+        factory.view = view.get();
+        view->OnWindowCreated();
+        view->OnModuleConnected();
+        SettleModule();
+        boxesAtConnection = messages.Shown().size();
+    }
+    void TearDown() override {
+        view.reset();
+        if (module) {
+            module->ClosePort();
+            module.reset();
+        }
+        EmulatorProteusTest::TearDown();
+    }
+
+    void SettleModule() {
+        for (int round = 0; round < 3; ++round) {
+            pair->Flush();
+            module->Window().DispatchPending();
+        }
+    }
+    int ModuleVolume(int layer) {
+        return port->WithModule(0, [layer](emulator::VirtualModule& virtualModule) {
+            return virtualModule.Model().EditBuffer().Get(LAYER_VOLUME, layer);
+        });
+    }
+    PopupBase& Editor(const char* name) { return view->FindPanelPopup(name)->Logic(); }
+
+    // The edits the module received since the connection began, but for those that only say
+    // what the next messages address (the edit buffer, a layer, an arp step, the basic channel
+    // the module reported, the channel's preset bank after a preset dump), which change no sound.
+    std::vector<std::string> ValueEdits() {
+        constexpr std::int32_t kChannelPresetRomId = 138;
+        static const std::set<std::int32_t> addressing = {
+            PRESET_SELECT, LAYER_SELECT, ARP_PATTERN_STEP_SELECT, kChannelPresetRomId};
+        const std::int32_t channel = module->FindParameter(MULTIMODE_BASIC_CHANNEL).value;
+        std::vector<std::string> edits;
+        for (const SysExBytes& bytes : port->Traffic().Received()) {
+            if (bytes.size() <= 5 || bytes[5] != ProteusCommand::kParameterValue) {
+                continue;
+            }
+            for (const ParameterPair& edit :
+                 DecodeParameterEdits(bytes).value_or(std::vector<ParameterPair>{})) {
+                const bool sameChannel =
+                    (edit.id == MULTIMODE_BASIC_CHANNEL || edit.id == MULTIMODE_CHANNEL_SELECT) &&
+                    edit.value == channel;
+                if (addressing.count(edit.id) == 0 && !sameChannel) {
+                    edits.push_back(std::to_string(edit.id) + "=" + std::to_string(edit.value));
+                }
+            }
+        }
+        return edits;
+    }
+
+    std::unique_ptr<Proteus> module;
+    std::unique_ptr<ProteusNameSource> source;
+    EditorFactory factory;
+    std::unique_ptr<MainPanelPresenter> view;
+    std::vector<int> volumes;
+    Holder holder;
+    std::size_t boxesAtConnection = 0;
+};
+
+TEST_F(ModuleValueOutOfRangeTest, BuildingRefreshingAndOpeningEveryEditorSendsNoEdit) {
+    for (const char* name : {EditPopup::kName, MasterPopup::kName, SetupInfoPopup::kName,
+                             ControllerPopup::kName, ArpEditPopup::kName}) {
+        SCOPED_TRACE(name);
+        PopupBase& editor = Editor(name);
+        editor.Refresh();
+        editor.Open(&holder, "");
+        SettleModule();
+        editor.Refresh();
+        SettleModule();
+    }
+    auto& presetEditor = dynamic_cast<EditPopup&>(Editor(EditPopup::kName));
+    for (const auto& [name, popup] : std::vector<std::pair<std::string, PanelPopup*>>{
+             {"Tuning", presetEditor.OwnedPopup("Tuning")},
+             {"Master arps", dynamic_cast<MasterPopup&>(Editor(MasterPopup::kName)).ArpsPopup()}}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(popup, nullptr);
+        popup->Logic().Refresh();
+        popup->Logic().Open(&holder, "");
+        SettleModule();
+    }
+
+    EXPECT_EQ(ValueEdits(), std::vector<std::string>{});
+    for (int layer = 0; layer < 4; ++layer) {
+        EXPECT_EQ(ModuleVolume(layer), volumes[static_cast<std::size_t>(layer)]) << layer;
+    }
+    // The value the module answered is kept and shown at the end of the range.
+    const TrackerCtrl& volume = *presetEditor.Made(kVolumeItem).tracker;
+    ASSERT_NE(volume.Own(), nullptr);
+    EXPECT_EQ(volume.Own()->value, kAnsweredVolume);
+    EXPECT_EQ(volume.Own()->maximum, 10);
+    EXPECT_FALSE(presetEditor.History().HasChanges());
+    EXPECT_EQ(messages.Shown().size(), boxesAtConnection);
+}
+
+TEST_F(ModuleValueOutOfRangeTest, TheFirstClickOpensTheEditorsWithoutAQuestion) {
+    // The preset editor holds nothing to save: the probe before a change of the channel or its
+    // preset (made on the way to every editor that may change them) asks nothing.
+    EXPECT_FALSE(dynamic_cast<EditPopup&>(Editor(EditPopup::kName)).History().HasChanges());
+    Parameter probe = SystemParameter(ANY_PARAMETER);
+    EXPECT_TRUE(module->ParameterEdit(probe));
+    EXPECT_EQ(messages.Shown().size(), boxesAtConnection);
+    for (const int item : {panel_item::kEditPreset, panel_item::kSetup}) {
+        SCOPED_TRACE(item);
+        PopupSwitchCtrl& popupSwitch = view->PopupSwitch(item);
+        popupSwitch.Click();
+        SettleModule();
+        ASSERT_NE(popupSwitch.Holding(), nullptr);
+        EXPECT_EQ(popupSwitch.Holding()->Requester(), &popupSwitch);
+    }
+    EXPECT_EQ(messages.Shown().size(), boxesAtConnection);
+    EXPECT_EQ(ValueEdits(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tonarch
