@@ -94,7 +94,10 @@ DeviceChanges ApplyDeviceSettings(GlobalConfigurations& options, const DeviceSet
     DeviceChanges changes;
     if (after.inputPort != before.inputPort || after.outputPort != before.outputPort ||
         after.deviceId != before.deviceId) {
+        // Both the module reached until now and the configuration's own (when that was another,
+        // the built-in virtual module) are asked again.
         options.SetNumber(ConfigOption::Capabilities, 0);
+        options.SetOwnNumber(ConfigOption::Capabilities, 0);
         options.SetNumber(ConfigOption::InputPort, static_cast<std::uint32_t>(after.inputPort));
         options.SetNumber(ConfigOption::OutputPort, static_cast<std::uint32_t>(after.outputPort));
         options.SetNumber(ConfigOption::DeviceId, after.deviceId);

@@ -1,5 +1,6 @@
 #include "document/Document.h"
 
+#include "module/names/ModuleConfiguration.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
@@ -29,6 +30,7 @@ Document::~Document() {
     proteus_.ClosePort();
     alternatePort_.ClosePort();
     proteus_.SetAlternatePort(nullptr);
+    ForgetModuleConfiguration();
 }
 
 void Document::UpdateChannelChoice() {
@@ -42,6 +44,8 @@ void Document::OpenModulePort(const DeviceSettings& settings) {
         return;
     }
     moduleDevices_ = {settings.inputPort, settings.outputPort};
+    // The port is closed here: the caches of the module reached until now are written.
+    UseModuleConfigurationOf(devices_, settings.inputPort);
     auto& options = GetConfigurations();
     proteus_.OpenPort({.inputDevice = settings.inputPort,
                        .outputDevice = settings.outputPort,
@@ -76,7 +80,6 @@ bool Document::NewDocument() {
             if (settings.bPort == -1) {
                 settings.bPort = fallbackB_;
             }
-            proteus_.Caches().SetAnnounceCacheBuild(false);
         } else {
             ConfigureDevice();
             settings = DeviceSettings::FromOptions(options);
