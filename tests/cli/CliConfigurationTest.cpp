@@ -138,9 +138,10 @@ TEST_F(CliConfigurationTest, ACacheIsBuiltShownAndClearedUnderTheEditorsFileName
 // own cache, its module's, is neither read nor written meanwhile.
 TEST_F(CliConfigurationTest, TheVirtualModulesCacheIsItsOwnUnderEveryConfiguration) {
     const std::filesystem::path own = DataFolder() / "Default.xml";
+    std::filesystem::create_directories(DataFolder());
     std::ofstream(own) << "<ProteusConfig/>";
     const std::filesystem::path cache = DataFolder() / "Virtual Module.xml";
-    for (const std::vector<std::string> config :
+    for (const std::vector<std::string>& config :
          {std::vector<std::string>{}, std::vector<std::string>{"--config", "Studio A"}}) {
         NoStartupDelay(config.empty() ? kDefaultConfigurationName : config.back());
         auto run = [&](std::vector<std::string> args) {
