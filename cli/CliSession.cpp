@@ -17,6 +17,7 @@
 #include "midi/RtMidiBackend.h"
 #include "module/librarian/ModuleBackup.h"
 #include "module/link/Proteus.h"
+#include "module/names/ModuleConfiguration.h"
 #include "platform/Format.h"
 #include "platform/SettingsStore.h"
 #include "resources/GlobalResources.h"
@@ -59,6 +60,9 @@ CliSession::~CliSession() {
     if (restoreAfterRun_) {
         Options().SetNumber(ConfigOption::Capabilities, 0);
         Options().SetNumber(ConfigOption::DeviceId, configuredDeviceId_);
+    }
+    if (resources_) {
+        ForgetModuleConfiguration();
     }
     if (systemDevices_) {
         Devices().RemoveBackend(systemDevices_);
@@ -131,6 +135,14 @@ void CliSession::StartDevices() {
     systemDevices_ = std::make_shared<RtMidiBackend>(
         options_.api.value_or(MidiApiFromEnvironment(MidiApi::Alsa)));
     Devices().AddBackend(systemDevices_);
+}
+
+void CliSession::ChooseModuleConfiguration() {
+    StartConfiguration();
+    const bool builtIn = options_.virtualProfile ||
+                         (!options_.port && !options_.input && ConfiguredDevices().first == 0);
+    GetConfigurations().SetModuleConfigurationName(builtIn ? kVirtualModuleConfigurationName
+                                                           : std::string_view());
 }
 
 std::pair<int, int> CliSession::ConfiguredDevices(std::pair<std::string, std::string>* missing) {
@@ -236,6 +248,8 @@ bool CliSession::ChoosePorts(CliPorts& ports) {
     }
     ports.input = input;
     ports.output = output;
+    // The built-in virtual module's data is its own, never the configuration's module's.
+    UseModuleConfigurationOf(Devices(), input);
     ports.deviceId = static_cast<std::uint8_t>(
         options_.deviceId ? static_cast<std::uint32_t>(*options_.deviceId) : configuredDeviceId_);
     otherModule_ = std::pair{input, output} != configured ||

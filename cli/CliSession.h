@@ -71,6 +71,12 @@ public:
     Clock& GetClock();
     const std::string& ConfigurationName() const { return configurationName_; }
 
+    // The configuration the module's data of this run is kept under (its caches above all), told
+    // from the command line and the options alone, before any device is listed: the built-in
+    // virtual module's own ("Virtual Module") with --virtual, or when the run would fall back to
+    // it (the built-in module is device 0 of the lists). ChoosePorts tells it again from the
+    // device chosen.
+    void ChooseModuleConfiguration();
     // The configuration's devices as they are numbered now: a port stored with its name is found
     // by that name (its stored number preferred among equal names), -1 when it is not there,
     // its name then in missing (input, output); a port stored without a name by its number. The

@@ -13,6 +13,7 @@
 #include "module/names/CacheDocument.h"
 #include "module/names/CacheFiles.h"
 #include "platform/Format.h"
+#include "services/GlobalConfigurations.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
 
@@ -128,7 +129,7 @@ int Show(CommandContext& context) {
     const CacheSummary user = Summarise(UserCachePath());
     if (context.request.options.json) {
         JsonWriter json(context.out);
-        json.BeginObject().Field("configuration", context.session.ConfigurationName());
+        json.BeginObject().Field("configuration", GetConfigurations().ModuleConfigurationName());
         WriteSummaryJson(json, "configurationCache", configuration);
         WriteSummaryJson(json, "userCache", user);
         json.EndObject();
@@ -136,7 +137,7 @@ int Show(CommandContext& context) {
         return kCliOk;
     }
     const ProteusData names;
-    context.out << "Configuration: " << context.session.ConfigurationName() << '\n';
+    context.out << "Configuration: " << GetConfigurations().ModuleConfigurationName() << '\n';
     WriteSummaryText(context.out, names, "Configuration cache", configuration, true);
     WriteSummaryText(context.out, names, "User cache", user, false);
     return kCliOk;
@@ -160,7 +161,7 @@ int Clear(CommandContext& context) {
 }
 
 int Build(CommandContext& context) {
-    context.session.StartConfiguration();
+    context.session.ChooseModuleConfiguration();
     // A connection builds a missing cache itself; only one that was there is built again.
     const std::filesystem::path path = LocateConfigurationCache();
     const bool existed = CacheFileExists(path);
@@ -211,7 +212,7 @@ int RunCache(CommandContext& context) {
     if (action == "build") {
         return Build(context);
     }
-    context.session.StartConfiguration();
+    context.session.ChooseModuleConfiguration();
     return action == "show" ? Show(context) : Clear(context);
 }
 

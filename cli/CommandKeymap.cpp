@@ -138,7 +138,7 @@ int ShowKeymap(CommandContext& context) {
 }
 
 int ClearKeymap(CommandContext& context) {
-    context.session.StartConfiguration();
+    context.session.ChooseModuleConfiguration();
     const std::filesystem::path path = Keymaps::CacheFileToWrite();
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error)) {

@@ -148,7 +148,10 @@ DeviceChanges ApplyDeviceSettings(GlobalConfigurations& options, const DeviceSet
     DeviceChanges changes;
     if (after.inputPort != before.inputPort || after.outputPort != before.outputPort ||
         after.deviceId != before.deviceId) {
+        // Both the module reached until now and the configuration's own (when that was another,
+        // the built-in virtual module) are asked again.
         options.SetNumber(ConfigOption::Capabilities, 0);
+        options.SetOwnNumber(ConfigOption::Capabilities, 0);
         options.SetNumber(ConfigOption::DeviceId, after.deviceId);
         changes.modulePort = true;
     }

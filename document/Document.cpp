@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "module/names/ModuleConfiguration.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
@@ -37,6 +38,7 @@ Document::~Document() {
     proteus_.ClosePort();
     alternatePort_.ClosePort();
     proteus_.SetAlternatePort(nullptr);
+    ForgetModuleConfiguration();
 }
 
 void Document::UpdateChannelChoice() {
@@ -52,6 +54,8 @@ void Document::OpenModulePort(const DeviceSettings& settings) {
     moduleDevices_ = {settings.inputPort, settings.outputPort};
     moduleNames_ = {devices_.InputName(settings.inputPort),
                     devices_.OutputName(settings.outputPort)};
+    // The port is closed here: the caches of the module reached until now are written.
+    UseModuleConfigurationOf(devices_, settings.inputPort);
     auto& options = GetConfigurations();
     proteus_.OpenPort({.inputDevice = settings.inputPort,
                        .outputDevice = settings.outputPort,
@@ -110,7 +114,6 @@ bool Document::NewDocument() {
                 stored.bPort = fallbackB_;
             }
             builtIn = true;
-            proteus_.Caches().SetAnnounceCacheBuild(false);
         } else {
             ConfigureDevice();
             stored = DeviceSettings::FromOptions(options);

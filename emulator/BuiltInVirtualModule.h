@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "emulator/ModuleProfile.h"
+#include "midi/MidiDevices.h"
 #include "platform/Clock.h"
 
 namespace tonarch {
-class MidiDevices;
 class VirtualMidiBackend;
 class VirtualMidiPair;
 }  // namespace tonarch
@@ -24,7 +24,7 @@ class VirtualModulePort;
 class BuiltInVirtualModule {
 public:
     // What the device pair is called in the device lists.
-    static constexpr const char* kDeviceName = "Tonarch Virtual Module";
+    static constexpr const char* kDeviceName = kBuiltInVirtualModuleName;
     // The module's second input, for channels 16 to 31 of its 32.
     static constexpr const char* kBSideDeviceName = "Tonarch Virtual Module B";
 

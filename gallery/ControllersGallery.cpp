@@ -67,7 +67,7 @@ void PictureControllers(MainWindow& window, const PictureWindow& picture) {
         resources->SetMappingsXML(Format(
             "<Mappings><DEVICE ID='%s'><CONTROLLERS><CONTROLLER ID='A'>Filter Sweep</CONTROLLER>"
             "</CONTROLLERS></DEVICE></Mappings>",
-            GetConfigurations().ConfigurationName()));
+            GetConfigurations().ModuleConfigurationName()));
         editor.DistributeChange(SystemParameter(SETUP_RELOAD_NOTIFIER));
     }
     editor.Made(controller_item::SliderItem(0)).tracker->Commit(90);

@@ -5,6 +5,7 @@
 #include "library/LocalTime.h"
 #include "library/ModulePlace.h"
 #include "library/SoundRecord.h"
+#include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -49,7 +50,12 @@ void LibraryFiller::Saw(const DumpList& dump, const DumpSighting& sighting) {
     if (sighting.way == DumpSighting::Way::kFromFile) {
         place = {"file", sighting.file, -1, "", -1, "", LocalTimestamp()};
     } else {
-        place = ModulePlace(module_, configuration_, sighting.slot, LocalTimestamp());
+        // A module with a configuration of its own (the built-in virtual module) is a place of
+        // its own: its slots are not the configuration's module's.
+        GlobalConfigurations& options = GetConfigurations();
+        const std::string configuration =
+            options.ModuleDataIsOwn() ? configuration_ : options.ModuleConfigurationName();
+        place = ModulePlace(module_, configuration, sighting.slot, LocalTimestamp());
         // A slot of a ROM is another place than the user slot of the same number.
         if (sighting.romId != 0) {
             place.kind = "rom " + std::to_string(sighting.romId);

@@ -13,10 +13,11 @@ class Proteus;
 
 // While it lives, every whole preset, arp, setup and tuning the module object moves (downloads,
 // uploads, backups, restores, saves) and every SysEx file read goes into the library: a module's
-// slot as a place of that module (its configuration, name, device id and ROMs), a file as a
-// file. The library is opened at the first object; one that fails its opening (damaged beyond
-// setting aside, locked by another program, of a newer schema) is logged once, nothing is written
-// into it, and the transfers go on without it.
+// slot as a place of that module (its configuration, name, device id and ROMs; the built-in
+// virtual module's slots under its own configuration), a file as a file. The library is opened at
+// the first object; one that fails its opening (damaged beyond setting aside, locked by another
+// program, of a newer schema) is logged once, nothing is written into it, and the transfers go on
+// without it.
 class LibraryFiller {
 public:
     LibraryFiller(Proteus& module, std::string configuration, std::filesystem::path file);

@@ -10,6 +10,10 @@
 
 namespace tonarch {
 
+// What the editor's and the command line's built-in virtual module is called in the device lists
+// (emulator/BuiltInVirtualModule): a device of exactly this name is that module.
+inline constexpr const char* kBuiltInVirtualModuleName = "Tonarch Virtual Module";
+
 // The devices the program can open: the union of its backends, numbered in a stable order (the
 // backends in the order they were added, each backend's devices in its own order). Device
 // numbers are what the user chooses in the port settings.

@@ -40,7 +40,7 @@ std::string NameOf(const SettingValue& value) {
 }  // namespace
 
 std::string GlobalResources::SetupNamesKey() const {
-    return configurations_.ConfigurationKey() + "\\Setups";
+    return configurations_.ModuleConfigurationKey() + "\\Setups";
 }
 
 void GlobalResources::GetSetupNames(std::map<int, std::string>& names) {

@@ -13,7 +13,7 @@ namespace tonarch {
 
 namespace {
 
-std::string KeyOf(std::string_view configurationName) {
+std::string ConfigurationKeyOf(std::string_view configurationName) {
     return std::string(kProductKey) + "\\" + std::string(configurationName);
 }
 
@@ -55,10 +55,10 @@ std::string DescriptionText() {
 }  // namespace
 
 GlobalConfigurations::GlobalConfigurations(SettingsStore& store)
-    : store_(store), key_(KeyOf(kDefaultConfigurationName)) {}
+    : store_(store), key_(ConfigurationKeyOf(kDefaultConfigurationName)) {}
 
 void GlobalConfigurations::SetConfigurationName(std::string_view name) {
-    std::string key = KeyOf(name);
+    std::string key = ConfigurationKeyOf(name);
     store_.CreateKey(key);
     const std::lock_guard lock(mutex_);
     configurationName_ = std::string(name);
@@ -75,8 +75,42 @@ std::string GlobalConfigurations::ConfigurationKey() const {
     return key_;
 }
 
-std::optional<SettingValue> GlobalConfigurations::ReadValue(std::string_view name) {
-    return store_.Read(ConfigurationKey(), name);
+void GlobalConfigurations::SetModuleConfigurationName(std::string_view name) {
+    std::string key = name.empty() ? std::string() : ConfigurationKeyOf(name);
+    if (!key.empty()) {
+        store_.CreateKey(key);
+    }
+    const std::lock_guard lock(mutex_);
+    moduleConfigurationName_ = std::string(name);
+    moduleKey_ = std::move(key);
+}
+
+std::string GlobalConfigurations::ModuleConfigurationName() const {
+    const std::lock_guard lock(mutex_);
+    return moduleConfigurationName_.empty() ? configurationName_ : moduleConfigurationName_;
+}
+
+std::string GlobalConfigurations::ModuleConfigurationKey() const {
+    const std::lock_guard lock(mutex_);
+    return moduleKey_.empty() ? key_ : moduleKey_;
+}
+
+bool GlobalConfigurations::ModuleDataIsOwn() const {
+    const std::lock_guard lock(mutex_);
+    return moduleKey_.empty();
+}
+
+bool GlobalConfigurations::DescribesModule(ConfigOption id) {
+    return id == ConfigOption::ROMHash || id == ConfigOption::Capabilities;
+}
+
+std::string GlobalConfigurations::KeyOf(const OptionRecord& option) const {
+    return DescribesModule(option.id) ? ModuleConfigurationKey() : ConfigurationKey();
+}
+
+std::optional<SettingValue> GlobalConfigurations::ReadValue(const std::string& key,
+                                                            std::string_view name) {
+    return store_.Read(key, name);
 }
 
 bool GlobalConfigurations::GetBool(ConfigOption id) {
@@ -84,7 +118,7 @@ bool GlobalConfigurations::GetBool(ConfigOption id) {
     if (option == nullptr) {
         return false;
     }
-    const auto value = ReadValue(option->key);
+    const auto value = ReadValue(KeyOf(*option), option->key);
     return value ? SettingValueAsNumber(*value) != 0 : option->defaultBool;
 }
 
@@ -93,7 +127,7 @@ std::uint32_t GlobalConfigurations::GetNumber(ConfigOption id) {
     if (option == nullptr) {
         return 0;
     }
-    const auto value = ReadValue(option->key);
+    const auto value = ReadValue(KeyOf(*option), option->key);
     return value ? SettingValueAsNumber(*value) : option->defaultNumber;
 }
 
@@ -102,12 +136,13 @@ std::string GlobalConfigurations::GetText(ConfigOption id) {
     if (option == nullptr) {
         return {};
     }
-    return GetNamedText(option->key, option->defaultText);
+    const auto value = ReadValue(KeyOf(*option), option->key);
+    return value ? SettingValueAsText(*value) : std::string(option->defaultText);
 }
 
 void GlobalConfigurations::WriteOrDeleteNumber(const OptionRecord& option, std::uint32_t value,
                                                std::uint32_t defaultValue) {
-    const std::string key = ConfigurationKey();
+    const std::string key = KeyOf(option);
     if (value == defaultValue) {
         store_.DeleteValue(key, option.key);
     } else {
@@ -127,15 +162,37 @@ void GlobalConfigurations::SetNumber(ConfigOption id, std::uint32_t value) {
     }
 }
 
+void GlobalConfigurations::SetOwnNumber(ConfigOption id, std::uint32_t value) {
+    const OptionRecord* option = FindOption(id);
+    if (option == nullptr) {
+        return;
+    }
+    const std::string key = ConfigurationKey();
+    if (value == option->defaultNumber) {
+        store_.DeleteValue(key, option->key);
+    } else {
+        store_.Write(key, option->key, SettingValue::Number(value));
+    }
+}
+
+std::uint32_t GlobalConfigurations::GetNumberIn(std::string_view name, ConfigOption id) {
+    const OptionRecord* option = FindOption(id);
+    if (option == nullptr) {
+        return 0;
+    }
+    const auto value = ReadValue(ConfigurationKeyOf(name), option->key);
+    return value ? SettingValueAsNumber(*value) : option->defaultNumber;
+}
+
 void GlobalConfigurations::SetText(ConfigOption id, std::string_view text) {
     if (const OptionRecord* option = FindOption(id)) {
-        SetNamedText(option->key, text);
+        store_.Write(KeyOf(*option), option->key, SettingValue::Text(std::string(text)));
     }
 }
 
 std::string GlobalConfigurations::GetNamedText(std::string_view name,
                                                std::string_view defaultText) {
-    const auto value = ReadValue(name);
+    const auto value = ReadValue(ConfigurationKey(), name);
     return value ? SettingValueAsText(*value) : std::string(defaultText);
 }
 

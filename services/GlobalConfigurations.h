@@ -20,6 +20,9 @@ inline constexpr std::string_view kProductKey = "Software\\Quillmarsh\\Tonarch";
 inline constexpr std::string_view kDefaultConfigurationName = "Settings";
 // The description of all options, written into the data folder once per program version.
 inline constexpr std::string_view kDescriptionFileName = "Configurations.txt";
+// The configuration the built-in virtual module's own data is kept under, whatever configuration
+// the program runs.
+inline constexpr std::string_view kVirtualModuleConfigurationName = "Virtual Module";
 
 // The options of the current configuration, kept as values of the configuration's key
 // ("Software\Quillmarsh\Tonarch\<name>") in the settings store. Nothing is cached here: every
@@ -45,6 +48,28 @@ public:
     std::string ConfigurationName() const;
     // The key the options are read from and written to.
     std::string ConfigurationKey() const;
+
+    // The module's data (its configuration cache and user cache, the ROM hash and capabilities,
+    // the object counts, setup names, mappings and controller names) belongs to the module it
+    // was read from, not to the ports and windows of the configuration: a module with a
+    // configuration of its own (the built-in virtual module) keeps it there. Called when the
+    // module's port opens; an empty name (the start) is the configuration's own. Creates the
+    // key when missing.
+    void SetModuleConfigurationName(std::string_view name);
+    // The configuration the module's data is kept under: the module's own, else this one's.
+    std::string ModuleConfigurationName() const;
+    std::string ModuleConfigurationKey() const;
+    // Whether the module in use keeps its data under this configuration (no module configuration
+    // was named).
+    bool ModuleDataIsOwn() const;
+    // Whether option id describes the module rather than the user's set-up (ROMHash,
+    // Capabilities): such an option is read from and written to the module configuration's key.
+    static bool DescribesModule(ConfigOption id);
+    // Sets a number option under the configuration's own key, whatever module is in use (the
+    // configuration's module changed while another one was reached).
+    void SetOwnNumber(ConfigOption id, std::uint32_t value);
+    // A number option as the configuration called name holds it (its default when missing).
+    std::uint32_t GetNumberIn(std::string_view name, ConfigOption id);
 
     // A number value is true when non-zero; a text is parsed as a number first. The default when
     // the value is missing.
@@ -78,15 +103,19 @@ public:
     bool UpdateDescriptionFile();
 
 private:
-    // Reads the option's value from the store; nullopt when missing.
-    std::optional<SettingValue> ReadValue(std::string_view name);
+    // Reads a value of key from the store; nullopt when missing.
+    std::optional<SettingValue> ReadValue(const std::string& key, std::string_view name);
+    // The key option's value lives under.
+    std::string KeyOf(const OptionRecord& option) const;
     void WriteOrDeleteNumber(const OptionRecord& option, std::uint32_t value,
                              std::uint32_t defaultValue);
 
     SettingsStore& store_;
-    mutable std::mutex mutex_;  // guards the two texts below
+    mutable std::mutex mutex_;  // guards the texts below
     std::string configurationName_;
     std::string key_;
+    std::string moduleConfigurationName_;  // empty: the configuration's own
+    std::string moduleKey_;
 };
 
 // The configurations of the process, over the process's settings store. Never destroyed, so that

@@ -7,6 +7,7 @@
 #include "catalogue/SimmData.h"
 #include "module/librarian/Keymaps.h"
 #include "resources/DataFiles.h"
+#include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "xml/XMLChildElements.h"
 
@@ -24,14 +25,23 @@ constexpr std::string_view kPreset = "PRESET";
 constexpr std::string_view kLayer = "LAYER";
 constexpr std::string_view kRiff = "RIFF";
 
+// A module with a configuration of its own (the built-in virtual module) has a keymap cache of
+// its own, named after it: its presets are not those of the module the other file is about.
+std::string KeymapCacheName() {
+    GlobalConfigurations& options = GetConfigurations();
+    return options.ModuleDataIsOwn()
+               ? std::string(Keymaps::kCacheFileName)
+               : options.ModuleConfigurationName() + " " + std::string(Keymaps::kCacheFileName);
+}
+
 }  // namespace
 
 std::filesystem::path Keymaps::CacheFileToRead() {
-    return FindDataFile(kCacheFileName, false);
+    return FindDataFile(KeymapCacheName(), false);
 }
 
 std::filesystem::path Keymaps::CacheFileToWrite() {
-    return FindDataFile(kCacheFileName, true);
+    return FindDataFile(KeymapCacheName(), true);
 }
 
 bool Keymaps::OpenKeymapCache() {

@@ -20,10 +20,10 @@ class ProteusData;
 // the ROM instruments from the keymap resource document, each layer's instrument, key range and
 // transposition from the module, and the beat parts' trigger keys. Reading four layers of every
 // preset takes long, so the layer data are kept in the keymap cache ("KeymapCache.xml" in the
-// data folder) between runs. The cache keeps what it read, also after a user preset was edited
-// on the module: reading again (SetRereadLayers) brings it up to date. It asks the module over
-// the module link and its dump transfers; it also writes the instrument definition file the
-// keymaps are for.
+// data folder; the built-in virtual module's is "Virtual Module KeymapCache.xml") between runs. The
+// cache keeps what it read, also after a user preset was edited on the module: reading again
+// (SetRereadLayers) brings it up to date. It asks the module over the module link and its dump
+// transfers; it also writes the instrument definition file the keymaps are for.
 class Keymaps {
 public:
     static constexpr std::string_view kCacheFileName = "KeymapCache.xml";

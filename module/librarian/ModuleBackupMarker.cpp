@@ -35,7 +35,7 @@ std::string ModuleBackup::SupportInformation() {
 bool ModuleBackup::WriteMarker(const std::filesystem::path& folder) {
     const std::time_t now = std::time(nullptr);
     const std::string bytes =
-        BackupMarkerBytes(GetConfigurations().ConfigurationName(), LongDateText(now),
+        BackupMarkerBytes(GetConfigurations().ModuleConfigurationName(), LongDateText(now),
                           TimeOfDayText(now), SupportInformation());
     std::string error;
     if (!ReplaceFileAtomically(folder / std::string(kBackupMarkerName), bytes, error)) {

@@ -50,7 +50,7 @@ bool SequencerNameExport::Text(const SequencerNameRequest& request, std::string&
     }
     const SequencerNameModel model = MakeSequencerNameModel(link_, data_, keymaps);
     const std::string modelName =
-        SequencerModelName(request.moduleName, GetConfigurations().ConfigurationName());
+        SequencerModelName(request.moduleName, GetConfigurations().ModuleConfigurationName());
     text = request.format == SequencerNameFormat::kMidnam ? MidnamText(model, modelName)
                                                           : ReabankText(model, modelName);
     return true;
@@ -81,7 +81,7 @@ bool SequencerNameExport::Install(const SequencerNameRequest& request,
         return false;
     }
     const std::string modelName =
-        SequencerModelName(request.moduleName, GetConfigurations().ConfigurationName());
+        SequencerModelName(request.moduleName, GetConfigurations().ModuleConfigurationName());
     return InstallMidnam(configHome, modelName, text, written, error);
 }
 

@@ -72,7 +72,7 @@ std::vector<SequencerController> Controllers(const ModuleLink& link, ProteusData
     // The names this configuration gives the controllers, by their letters.
     std::map<std::string, std::string> mapped;
     if (GlobalResources* resources = data.NamesDocument()) {
-        resources->GetControllerNames(GetConfigurations().ConfigurationName(), mapped);
+        resources->GetControllerNames(GetConfigurations().ModuleConfigurationName(), mapped);
     }
     const bool sixteen = link.HasCapability(kCapability16Controllers);
     for (const AssignableController& controller : AssignableControllerTable()) {

@@ -22,9 +22,14 @@ namespace {
 constexpr std::string_view kDefaultCacheName = "Default.xml";
 constexpr std::string_view kUserCachePrefix = "User";
 
-// The option names a file in the data folder, never a path elsewhere.
+// The option names a file in the data folder, never a path elsewhere. A module with a
+// configuration of its own has a file of its own, named after that configuration.
 std::string CacheFileName() {
-    std::string name = GetConfigurations().GetText(ConfigOption::ConfigFile);
+    GlobalConfigurations& options = GetConfigurations();
+    if (!options.ModuleDataIsOwn()) {
+        return options.ModuleConfigurationName() + ".xml";
+    }
+    std::string name = options.GetText(ConfigOption::ConfigFile);
     const bool plain = !name.empty() && name != "." && name != ".." &&
                        name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
     if (!plain) {

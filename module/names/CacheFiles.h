@@ -9,7 +9,8 @@ namespace tonarch {
 // data folder has one, that copy is first put into the data folder (writable by the user) and
 // used from there. When the data folder cannot be made, the installed file is used in place
 // (whether it exists or not). A ConfigFile that is not a plain file name is replaced by
-// "Default.xml".
+// "Default.xml". While the module has a configuration of its own (the built-in virtual module),
+// the file is that configuration's name followed by ".xml" ("Virtual Module.xml").
 std::filesystem::path LocateConfigurationCache();
 
 // Where the user cache of the current configuration is: "User" followed by the configuration

@@ -11,6 +11,7 @@
 #include "module/names/CacheDocument.h"
 #include "module/names/CacheFiles.h"
 #include "module/names/ModuleCaches.h"
+#include "module/names/ModuleConfiguration.h"
 #include "module/names/RomNames.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
@@ -33,7 +34,7 @@ bool ModuleCaches::LoadConfigurationCache() {
         }
         // The built-in virtual module is read in a moment: a first start shows the editor
         // connected rather than a notice to click away.
-        if (announceCacheBuild_) {
+        if (announceCacheBuild_ && !VirtualModuleInUse()) {
             ShowMessage(nullptr, kMessageBoxOk, false, kTextFirstRun);
         }
         if (!BuildConfigurationCache()) {
@@ -43,8 +44,23 @@ bool ModuleCaches::LoadConfigurationCache() {
                               GetConfigurations().GetNumber(ConfigOption::ROMHash)) {
         // Without a module there are no ROMs to compare: the file alone says which there are, and
         // a rebuild would only overwrite it with empty names.
-        if (ShowMessage(nullptr, kMessageBoxYesNo, false, kTextRomsChanged) == kButtonYes &&
-            !BuildConfigurationCache()) {
+        if (VirtualModuleInUse()) {
+            // The virtual module's own cache: nothing of the user's to keep, nobody to ask.
+            TONARCH_LOG(kLogInfo, "The virtual module's ROMs changed: its cache is built anew");
+            if (!BuildConfigurationCache()) {
+                return false;
+            }
+        } else if (HoldsVirtualModuleNames(path)) {
+            // Never this module's cache: its first connection under this configuration.
+            TONARCH_LOG(kLogInfo, "%s holds the built-in virtual module's names", path.string());
+            if (announceCacheBuild_) {
+                ShowMessage(nullptr, kMessageBoxOk, false, kTextFirstRun);
+            }
+            if (!BuildConfigurationCache()) {
+                return false;
+            }
+        } else if (ShowMessage(nullptr, kMessageBoxYesNo, false, kTextRomsChanged) == kButtonYes &&
+                   !BuildConfigurationCache()) {
             return false;
         }
     }

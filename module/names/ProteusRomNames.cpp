@@ -69,8 +69,8 @@ std::string Proteus::MappedObjectName(int kind, std::int32_t romId, std::int32_t
     if (resources == nullptr) {
         return name;
     }
-    // The mappings are kept per configuration, under its name.
-    const std::string device = GetConfigurations().ConfigurationName();
+    // The mappings are kept per configuration of the module, under its name.
+    const std::string device = GetConfigurations().ModuleConfigurationName();
     const std::string object = ObjectKindWord(kind);
     std::string mapped = name;
     std::string fixed;

@@ -30,7 +30,7 @@ std::int32_t SearchStart(int kind, std::int32_t romId) {
 }
 
 std::string RomDataKey(std::int32_t romId) {
-    return Format("%s\\ROMData\\%d", GetConfigurations().ConfigurationKey(), romId);
+    return Format("%s\\ROMData\\%d", GetConfigurations().ModuleConfigurationKey(), romId);
 }
 
 [[nodiscard]] bool StoredObjectCount(int kind, std::int32_t romId, std::int32_t& count) {

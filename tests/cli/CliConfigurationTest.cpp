@@ -10,9 +10,15 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "CliFixture.h"
 #include "application/ApplicationStartup.h"
+#include "emulator/ModuleProfile.h"
+#include "emulator/PairAttachment.h"
+#include "emulator/VirtualModulePort.h"
 #include "midi/VirtualMidiBackend.h"
 #include "platform/Folders.h"
 
@@ -25,6 +31,11 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 class CliConfigurationTest : public CliTest {};
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST_F(CliConfigurationTest, PortsListTheBuiltInVirtualModuleFirstAndMarkTheConfiguredOnes) {
     const CliResult plain = Run({"ports"});
@@ -46,8 +57,36 @@ TEST_F(CliConfigurationTest, PortsListTheBuiltInVirtualModuleFirstAndMarkTheConf
     EXPECT_THAT(json.out, HasSubstr("\"outputs\":[{\"number\":0,"));
 }
 
+// A module of the user's beside the built-in one: another device with a module answering on it.
+class StudioModule {
+public:
+    static constexpr const char* kName = "Studio Module";
+
+    StudioModule(MidiDevices& devices, ManualClock& clock)
+        : devices_(devices), backend_(std::make_shared<VirtualMidiBackend>(clock)), port_(clock) {
+        const auto pair = backend_->AddPair(kName);
+        devices_.AddBackend(backend_);
+        port_.AddModule(emulator::ArpModuleProfile(), 0);
+        attachment_ = std::make_unique<emulator::PairAttachment>(
+            port_, pair, emulator::AttachMode::kDeviceThread, clock);
+    }
+    ~StudioModule() {
+        attachment_.reset();
+        devices_.RemoveBackend(backend_);
+    }
+    StudioModule(const StudioModule&) = delete;
+    StudioModule& operator=(const StudioModule&) = delete;
+
+private:
+    MidiDevices& devices_;
+    std::shared_ptr<VirtualMidiBackend> backend_;
+    emulator::VirtualModulePort port_;
+    std::unique_ptr<emulator::PairAttachment> attachment_;
+};
+
 // The cache file of a configuration is the one the editor uses for it.
 TEST_F(CliConfigurationTest, ACacheIsBuiltShownAndClearedUnderTheEditorsFileName) {
+    const StudioModule studio(devices, clock);
     for (const char* name : {"", "Studio A"}) {
         SCOPED_TRACE(name);
         ApplicationStartup editor(GetConfigurations(), GetSettingsStore(), nullptr,
@@ -56,7 +95,7 @@ TEST_F(CliConfigurationTest, ACacheIsBuiltShownAndClearedUnderTheEditorsFileName
         const std::filesystem::path cache = DataFolder() / editor.CacheFileName();
         editor.Exit();
         NoStartupDelay(*name == '\0' ? kDefaultConfigurationName : name);
-        std::vector<std::string> config = {"--config", name};
+        std::vector<std::string> config = {"--config", name, "--port", StudioModule::kName};
 
         auto run = [&](std::vector<std::string> args) {
             args.insert(args.end(), config.begin(), config.end());
@@ -95,6 +134,35 @@ TEST_F(CliConfigurationTest, ACacheIsBuiltShownAndClearedUnderTheEditorsFileName
     }
 }
 
+// The built-in virtual module's cache is its own under every configuration; the configuration's
+// own cache, its module's, is neither read nor written meanwhile.
+TEST_F(CliConfigurationTest, TheVirtualModulesCacheIsItsOwnUnderEveryConfiguration) {
+    const std::filesystem::path own = DataFolder() / "Default.xml";
+    std::filesystem::create_directories(DataFolder());
+    std::ofstream(own) << "<ProteusConfig/>";
+    const std::filesystem::path cache = DataFolder() / "Virtual Module.xml";
+    for (const std::vector<std::string>& config :
+         {std::vector<std::string>{}, std::vector<std::string>{"--config", "Studio A"}}) {
+        NoStartupDelay(config.empty() ? kDefaultConfigurationName : config.back());
+        auto run = [&](std::vector<std::string> args) {
+            args.insert(args.end(), config.begin(), config.end());
+            return Run(args);
+        };
+        const CliResult built = run({"cache", "build"});
+        ASSERT_EQ(built.status, kCliOk) << built.err;
+        EXPECT_THAT(built.out, StartsWith("Configuration cache: " + cache.string() + " ("));
+        const CliResult shown = run({"cache", "show"});
+        EXPECT_THAT(shown.out, StartsWith("Configuration: Virtual Module\nConfiguration cache: " +
+                                          cache.string() + " ("));
+        EXPECT_EQ(StoredNumber("ROMHash"), 0u);
+        EXPECT_NE(StoredNumber("ROMHash", kVirtualModuleConfigurationName), 0u);
+    }
+    EXPECT_EQ(FileText(own), "<ProteusConfig/>");
+    const CliResult cleared = Run({"cache", "clear"});
+    EXPECT_THAT(cleared.out, StartsWith("removed " + cache.string() + "\n"));
+    EXPECT_TRUE(std::filesystem::exists(own));
+}
+
 // The program takes no instance lock: it runs while the editor holds its configuration.
 TEST_F(CliConfigurationTest, RunsBesideTheEditorOnTheSameConfiguration) {
     ApplicationStartup editor(GetConfigurations(), GetSettingsStore(), nullptr, RuntimeFolder());
@@ -107,21 +175,25 @@ TEST_F(CliConfigurationTest, RunsBesideTheEditorOnTheSameConfiguration) {
 // A run on another module than the configuration's leaves the configuration to find out about
 // its own module again, with its own device id.
 TEST_F(CliConfigurationTest, AnotherModuleLeavesTheConfigurationsModuleAlone) {
+    // What is remembered of the built-in module is its own configuration's.
+    const auto capabilities = [] {
+        return StoredNumber("Capabilities", kVirtualModuleConfigurationName);
+    };
     ASSERT_EQ(Run({"identify"}).status, kCliOk);
-    const std::uint32_t arpCapabilities = StoredNumber("Capabilities");
+    const std::uint32_t arpCapabilities = capabilities();
     EXPECT_NE(arpCapabilities & 0x0001, 0u);
 
     const CliResult rack = Run({"--virtual", "rack16", "--device-id", "9", "identify"});
     ASSERT_EQ(rack.status, kCliOk) << rack.err;
     EXPECT_THAT(rack.out, HasSubstr("Device id:    9\n"));
     EXPECT_THAT(rack.out, Not(HasSubstr("32 channels")));
-    EXPECT_EQ(StoredNumber("Capabilities"), 0u);
+    EXPECT_EQ(capabilities(), 0u);
     EXPECT_EQ(StoredNumber("DeviceId"), 0u);
 
     const CliResult again = Run({"identify"});
     ASSERT_EQ(again.status, kCliOk) << again.err;
     EXPECT_THAT(again.out, HasSubstr("32 channels"));
-    EXPECT_EQ(StoredNumber("Capabilities"), arpCapabilities);
+    EXPECT_EQ(capabilities(), arpCapabilities);
 }
 
 TEST_F(CliConfigurationTest, MissingDevicesAreReportedByNumberAndByName) {

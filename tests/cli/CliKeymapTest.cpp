@@ -25,7 +25,10 @@ protected:
         std::filesystem::copy_file(TONARCH_VIRTUAL_KEYMAPS, DataFolder() / "Keymaps.xml");
     }
     std::filesystem::path DataFolder() const { return folder.Path() / "data"; }
-    std::filesystem::path KeymapCache() const { return DataFolder() / "KeymapCache.xml"; }
+    // The built-in virtual module keeps a keymap cache of its own.
+    std::filesystem::path KeymapCache() const {
+        return DataFolder() / "Virtual Module KeymapCache.xml";
+    }
     std::string Path(const char* name) const { return (folder.Path() / name).string(); }
     static std::string ReadText(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

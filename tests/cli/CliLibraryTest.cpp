@@ -206,12 +206,14 @@ TEST_F(CliLibraryTest, WhatARunMovesGoesIntoTheLibraryUnlessTurnedOff) {
     EXPECT_EQ(Run({"library", "find"}).out, "");
 
     ASSERT_EQ(Run({"preset", "get", "0:005", file}).status, kCliOk);
+    // The built-in virtual module is a place of its own, not the configuration's module.
     const CliResult got = Run({"library", "find", "--json"});
-    EXPECT_THAT(got.out, HasSubstr("\"kind\":\"module\",\"location\":\"Settings\",\"slot\":5"));
+    EXPECT_THAT(got.out,
+                HasSubstr("\"kind\":\"module\",\"location\":\"Virtual Module\",\"slot\":5"));
     EXPECT_THAT(got.out, HasSubstr("\"romsInstalled\":\"3,9\""));
 
     ASSERT_EQ(Run({"preset", "put", file, "--to", "7"}).status, kCliOk);
-    const CliResult five = Run({"library", "find", "--json", "--place", "Settings"});
+    const CliResult five = Run({"library", "find", "--json", "--place", "Virtual Module"});
     EXPECT_THAT(five.out, HasSubstr("\"slot\":5"));
     EXPECT_THAT(five.out, HasSubstr("\"slot\":7")) << "the upload is a place of the same sound";
 }

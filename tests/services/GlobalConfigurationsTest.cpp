@@ -217,6 +217,44 @@ TEST_F(GlobalConfigurationsTest, EachConfigurationKeepsItsOwnOptions) {
     EXPECT_EQ(store.Read(kSettingsKey, "DeviceId"), SettingValue::Number(3));
 }
 
+// A module with a configuration of its own keeps what describes it there; the ports, the
+// windows' places and every other option stay the configuration's.
+TEST_F(GlobalConfigurationsTest, AModuleConfigurationKeepsOnlyWhatDescribesTheModule) {
+    const std::string virtualKey = "Software\\Quillmarsh\\Tonarch\\Virtual Module";
+    configs.SetConfigurationName("Studio");
+    const std::string studioKey = configs.ConfigurationKey();
+    configs.SetNumber(ConfigOption::ROMHash, 7);
+    EXPECT_TRUE(configs.ModuleDataIsOwn());
+    EXPECT_EQ(configs.ModuleConfigurationName(), "Studio");
+    EXPECT_EQ(configs.ModuleConfigurationKey(), studioKey);
+
+    configs.SetModuleConfigurationName(kVirtualModuleConfigurationName);
+    EXPECT_FALSE(configs.ModuleDataIsOwn());
+    EXPECT_EQ(configs.ModuleConfigurationName(), "Virtual Module");
+    EXPECT_EQ(configs.ModuleConfigurationKey(), virtualKey);
+    EXPECT_EQ(configs.ConfigurationName(), "Studio");
+    EXPECT_EQ(configs.GetNumber(ConfigOption::ROMHash), 0u);
+    configs.SetNumber(ConfigOption::ROMHash, 12);
+    configs.SetNumber(ConfigOption::Capabilities, 0x83);
+    configs.SetNumber(ConfigOption::InputPort, 0);
+    configs.SetNamedText("MainFrame", "1 2 3 4");
+    configs.SetOwnNumber(ConfigOption::Capabilities, 0x81);
+    EXPECT_EQ(store.Read(virtualKey, "ROMHash"), SettingValue::Number(12));
+    EXPECT_EQ(store.Read(virtualKey, "Capabilities"), SettingValue::Number(0x83));
+    EXPECT_EQ(store.Read(virtualKey, "InputPort"), std::nullopt);
+    EXPECT_EQ(store.Read(virtualKey, "MainFrame"), std::nullopt);
+    EXPECT_EQ(store.Read(studioKey, "ROMHash"), SettingValue::Number(7));
+    EXPECT_EQ(store.Read(studioKey, "Capabilities"), SettingValue::Number(0x81));
+    EXPECT_EQ(store.Read(studioKey, "InputPort"), SettingValue::Number(0));
+    EXPECT_EQ(configs.GetNumberIn("Studio", ConfigOption::ROMHash), 7u);
+    EXPECT_EQ(configs.GetText(ConfigOption::ROMHash), "12");
+
+    configs.SetModuleConfigurationName("");
+    EXPECT_TRUE(configs.ModuleDataIsOwn());
+    EXPECT_EQ(configs.GetNumber(ConfigOption::ROMHash), 7u);
+    EXPECT_EQ(configs.GetNumberIn("Virtual Module", ConfigOption::ROMHash), 12u);
+}
+
 TEST_F(GlobalConfigurationsTest, ConfigurationWhoseKeyCannotBeMadeReadsDefaultsAndWritesNothing) {
     store.SetErrorReporter({});
     configs.SetConfigurationName("bad\tname");

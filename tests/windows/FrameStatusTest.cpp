@@ -30,6 +30,15 @@ TEST(FrameTitleTest, NameAndConnectionState) {
          "Tonarch Studio -- No MIDI Port Found"},
         {"test mode", {"Studio", true, true, true, false}, "Tonarch Studio"},
         {"no document yet", {"Settings", false, false, true, false}, "Tonarch"},
+        {"virtual module, identified",
+         {"Settings", false, true, false, true, true},
+         "Tonarch -- Virtual module"},
+        {"virtual module, named, not identified",
+         {"Studio", false, true, false, false, true},
+         "Tonarch Studio -- Virtual module -- Not Connected"},
+        {"virtual module gone",
+         {"Settings", false, true, true, false, true},
+         "Tonarch -- No MIDI Port Found"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FrameTitle(c.state), c.title) << c.name;

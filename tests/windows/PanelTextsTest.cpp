@@ -67,6 +67,13 @@ TEST(PanelTextsTest, TheDisplayShowsTheChannelsPresetOrThatNoModuleIsConnected) 
         {"a ROM preset",
          DisplayedPreset{"3", "2:045", "Warm Strings", 3, "Composer"},
          {"3", "2:045", "Warm Strings", "Composer"}},
+        // The built-in virtual module's names are not taken for the user's module's.
+        {"a ROM preset of the virtual module",
+         DisplayedPreset{"3", "2:045", "Warm Strings", 3, "Composer", true},
+         {"3", "2:045", "Warm Strings", "Virtual module: Composer"}},
+        {"a user preset of the virtual module",
+         DisplayedPreset{"1", "0:000", "Grand Piano", 0, "", true},
+         {"1", "0:000", "Grand Piano", "Virtual module: User"}},
         // The names pad a name to its length; blanks inside it stay.
         {"blanks around the name",
          DisplayedPreset{"1", "0:001", "  Big  Bass   ", 0, ""},

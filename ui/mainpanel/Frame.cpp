@@ -9,6 +9,7 @@
 
 #include "controls/dialogs/PopupPlacement.h"
 #include "module/link/Proteus.h"
+#include "module/names/ModuleConfiguration.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/Style.h"
 
@@ -74,6 +75,7 @@ void Frame::ShowTitle(bool connected) {
     state.testUi = module_.TestUI();
     state.noPorts = !module_.IsInputOpen() && !module_.IsOutputOpen();
     state.connected = connected;
+    state.virtualModule = VirtualModuleInUse();
     const QString title = QString::fromStdString(FrameTitle(state));
     if (window_.windowTitle() != title) {
         window_.setWindowTitle(title);

@@ -164,7 +164,7 @@ void ControllerPopup::NameControllers() {
     GlobalResources* resources = ControlResources();
     // Without names for this configuration the controls keep their own captions.
     if (resources == nullptr ||
-        !resources->GetControllerNames(GetConfigurations().ConfigurationName(), mapped)) {
+        !resources->GetControllerNames(GetConfigurations().ModuleConfigurationName(), mapped)) {
         return;
     }
     const auto table = AssignableControllerTable();

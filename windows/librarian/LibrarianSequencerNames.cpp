@@ -72,8 +72,9 @@ bool LibrarianCommands::ExportSequencerNames() {
     for (const std::filesystem::path& file : written) {
         files += file.string() + "\r\n";
     }
-    ShowMessage(nullptr, kMessageBoxOk, false, kTextSequencerNamesInstalled, files,
-                SequencerModelName(dialog.ModuleName(), GetConfigurations().ConfigurationName()));
+    ShowMessage(
+        nullptr, kMessageBoxOk, false, kTextSequencerNamesInstalled, files,
+        SequencerModelName(dialog.ModuleName(), GetConfigurations().ModuleConfigurationName()));
     return true;
 }
 

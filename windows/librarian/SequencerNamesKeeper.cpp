@@ -35,7 +35,7 @@ bool SequencerNamesKeeper::Check() {
     }
     std::vector<std::filesystem::path> written;
     const std::string model =
-        SequencerModelName(moduleName, GetConfigurations().ConfigurationName());
+        SequencerModelName(moduleName, GetConfigurations().ModuleConfigurationName());
     if (!InstallMidnam(configHome_, model, text, written, error)) {
         // Told in the log only: the user is in the middle of something else.
         TONARCH_LOG(kLogWarning, "The names for Ardour were not kept current: %s", error);

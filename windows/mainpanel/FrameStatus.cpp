@@ -44,6 +44,9 @@ std::string FrameTitle(const FrameTitleState& state) {
     if (state.testUi || !state.hasDocument) {
         return title;
     }
+    if (state.virtualModule && !state.noPorts) {
+        title += " -- Virtual module";
+    }
     if (state.noPorts) {
         title += StringText(kNoPortText);
     } else if (!state.connected) {

@@ -38,9 +38,12 @@ struct FrameTitleState {
     bool noPorts = false;
     // Connected and identified (the state the controls are enabled in).
     bool connected = false;
+    // The module's port is the built-in virtual module's.
+    bool virtualModule = false;
 };
 
 // "Tonarch", a space and the configuration name unless it is exactly "Settings", then
+// " -- Virtual module" while the module's port is the built-in virtual module's, then
 // " -- No MIDI Port Found" or " -- Not Connected" when that is the case.
 std::string FrameTitle(const FrameTitleState& state);
 

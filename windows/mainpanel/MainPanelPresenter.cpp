@@ -14,6 +14,7 @@
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "module/link/Proteus.h"
+#include "module/names/ModuleConfiguration.h"
 #include "module/transfers/SoundsOff.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
@@ -250,6 +251,7 @@ PanelDisplayTexts MainPanelPresenter::DisplayTexts() {
     if (shown.romId != 0) {
         shown.romName = Module().RomName(shown.romId);
     }
+    shown.virtualModule = VirtualModuleInUse();
     return DisplayTextsFor(shown);
 }
 

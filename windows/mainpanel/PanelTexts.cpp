@@ -93,8 +93,9 @@ PanelDisplayTexts DisplayTextsFor(const std::optional<DisplayedPreset>& preset) 
     if (!preset.has_value()) {
         return {"--", "-:---", "Not connected", ""};
     }
+    const std::string memory = preset->romId == 0 ? "User" : preset->romName;
     return {preset->channel, preset->number, WithoutSurroundingBlanks(preset->name),
-            preset->romId == 0 ? "User" : preset->romName};
+            preset->virtualModule ? "Virtual module: " + memory : memory};
 }
 
 std::string NameFromDisplayCharacters(const std::vector<std::int32_t>& values) {

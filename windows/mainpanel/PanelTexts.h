@@ -53,9 +53,12 @@ struct DisplayedPreset {
     // 0 for the user's memory.
     std::int32_t romId = 0;
     std::string romName;
+    // The module is the built-in virtual module: its names are not the user's module's.
+    bool virtualModule = false;
 };
 // Without a module: "--", "-:---", "Not connected" and no memory. With one: the preset's name
-// without the blanks around it, and "User" for the user's memory.
+// without the blanks around it, and "User" for the user's memory; on the built-in virtual module
+// the memory follows "Virtual module: ".
 PanelDisplayTexts DisplayTextsFor(const std::optional<DisplayedPreset>& preset);
 
 // The 16 characters the display shows as a preset's name: a character per value (its low 16

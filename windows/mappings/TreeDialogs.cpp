@@ -51,7 +51,7 @@ bool NamesDlg::Edit(std::string& text) {
 
 MappingContext MappingContextOf(const Proteus* module) {
     MappingContext context;
-    context.device = GetConfigurations().ConfigurationName();
+    context.device = GetConfigurations().ModuleConfigurationName();
     if (module == nullptr) {
         return context;
     }

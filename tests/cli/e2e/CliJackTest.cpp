@@ -38,14 +38,42 @@ std::vector<std::string> ScratchEnvironment(const tonarch::ScratchFolder& folder
     };
 }
 
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The configuration cache of the profile at device id 16, built in process beforehand: a cache
-// build over the server is no part of what these tests watch.
-void BuildCache(const std::string& profile, const std::vector<std::string>& environment) {
+// build over the server is no part of what these tests watch. The built-in virtual module keeps
+// its caches under a configuration of its own; the module on the server has the same ROMs, so
+// its configuration takes them over with the ROM hash recorded with them, as if built from it.
+void BuildCache(const std::string& profile, const std::vector<std::string>& environment,
+                const tonarch::ScratchFolder& folder) {
     Program build(
         {TONARCH_CLI_PROGRAM, "--virtual", profile, "--device-id", "16", "cache", "build"},
         environment);
     build.All();
     ASSERT_EQ(build.Wait(), 0);
+    const std::filesystem::path data = folder.Path() / "data";
+    for (const char* prefix : {"", "User"}) {
+        const std::filesystem::path built = data / (std::string(prefix) + "Virtual Module.xml");
+        if (std::filesystem::exists(built)) {
+            std::filesystem::copy_file(built, data / (std::string(prefix) + "Default.xml"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+    const std::filesystem::path settings = folder.Path() / "settings.conf";
+    std::string text = FileText(settings);
+    const std::size_t section = text.find("[Software\\Quillmarsh\\Tonarch\\Virtual Module]");
+    ASSERT_NE(section, std::string::npos) << text;
+    const std::size_t hash = text.find("ROMHash = ", section);
+    ASSERT_NE(hash, std::string::npos) << text;
+    const std::string line = text.substr(hash, text.find('\n', hash) + 1 - hash);
+    const std::string own = "[Software\\Quillmarsh\\Tonarch\\Settings]\n";
+    const std::size_t ownSection = text.find(own);
+    ASSERT_NE(ownSection, std::string::npos) << text;
+    text.insert(ownSection + own.size(), line);
+    std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
 }
 
 TEST(CliJackTest, RunsAgainstTheStandaloneVirtualModuleOverJack) {
@@ -59,7 +87,7 @@ TEST(CliJackTest, RunsAgainstTheStandaloneVirtualModuleOverJack) {
 
     // The caches of the same module, read in process first, as a user might before a session:
     // the module over the server is then asked for its identity and settings only.
-    ASSERT_NO_FATAL_FAILURE(BuildCache("rack16", environment));
+    ASSERT_NO_FATAL_FAILURE(BuildCache("rack16", environment, folder));
 
     Program identify({TONARCH_CLI_PROGRAM, "--api", "jack", "--port", kPortName, "--device-id",
                       "16", "identify"},
@@ -115,7 +143,7 @@ TEST(CliJackTest, PresetGoesThroughAFileToAnotherUserPreset) {
                     "rack16", "--device-id", "16"},
                    {});
     ASSERT_THAT(module.Line(), HasSubstr("ready"));
-    ASSERT_NO_FATAL_FAILURE(BuildCache("rack16", environment));
+    ASSERT_NO_FATAL_FAILURE(BuildCache("rack16", environment, folder));
     const std::string a = (folder.Path() / "a.syx").string();
     const std::string b = (folder.Path() / "b.syx").string();
     const auto run = [&](std::vector<std::string> args) {
@@ -179,6 +207,51 @@ TEST(CliJackTest, AWholeFirstConnectionSucceedsFromAFreshHomeFolder) {
     EXPECT_EQ(module.Stop(), 0);
 }
 
+// The built-in virtual module first, then a module on the server, from a fresh home folder: each
+// keeps a cache of its own, and the second connection neither reads nor rewrites the first's.
+TEST(CliJackTest, TheVirtualModuleAndAModuleOnTheServerKeepCachesOfTheirOwn) {
+    tonarch::ScratchFolder folder;
+    const std::vector<std::string> environment = {
+        "HOME=" + (folder.Path() / "home").string(),
+        "XDG_CONFIG_HOME=" + (folder.Path() / "home" / ".config").string(),
+        "XDG_RUNTIME_DIR=" + (folder.Path() / "run").string(),
+        "TONARCH_DATA_DIR=" + (folder.Path() / "data").string(),
+        "TONARCH_SETTINGS=",
+    };
+    const std::filesystem::path data = folder.Path() / "data";
+    // The built-in module, small for a quick first connection.
+    Program tried({TONARCH_CLI_PROGRAM, "--virtual", "tiny32", "identify"}, environment);
+    const std::string triedOutput = tried.All();
+    ASSERT_EQ(tried.Wait(), 0) << triedOutput;
+    ASSERT_TRUE(std::filesystem::exists(data / "Virtual Module.xml"));
+    EXPECT_FALSE(std::filesystem::exists(data / "Default.xml"));
+    const std::string virtualCache = FileText(data / "Virtual Module.xml");
+
+    Program module({TONARCH_VIRTUAL_MODULE_PROGRAM, "--api", "jack", "--name", "TonarchTwoVM",
+                    "--profile", "small16", "--device-id", "16"},
+                   {});
+    ASSERT_THAT(module.Line(), HasSubstr("ready"));
+    Program identify({TONARCH_CLI_PROGRAM, "--api", "jack", "--port", "TonarchTwoVM", "--device-id",
+                      "16", "identify"},
+                     environment);
+    const std::string output = identify.All();
+    ASSERT_EQ(identify.Wait(), 0) << output;
+    EXPECT_THAT(output, HasSubstr("(member 2)"));
+    ASSERT_TRUE(std::filesystem::exists(data / "Default.xml"));
+    EXPECT_EQ(FileText(data / "Virtual Module.xml"), virtualCache);
+    // The module's one ROM, not the virtual module's two.
+    constexpr const char* kSecondVirtualRom = "<SIMM SIMM_ID=\"9\">";
+    EXPECT_THAT(virtualCache, HasSubstr(kSecondVirtualRom));
+    EXPECT_THAT(FileText(data / "Default.xml"), Not(HasSubstr(kSecondVirtualRom)));
+
+    Program show({TONARCH_CLI_PROGRAM, "--virtual", "tiny32", "cache", "show"}, environment);
+    const std::string shown = show.All();
+    EXPECT_EQ(show.Wait(), 0);
+    EXPECT_THAT(shown, HasSubstr("Configuration: Virtual Module\n"));
+    EXPECT_THAT(shown, HasSubstr("Virtual Module.xml"));
+    EXPECT_EQ(module.Stop(), 0);
+}
+
 }  // namespace
 
 namespace {
@@ -210,7 +283,7 @@ TEST(CliJackTest, ABackupRestoredOverScrambledPresetsIsBackedUpTheSameAgain) {
                     "tiny32", "--device-id", "16"},
                    {});
     ASSERT_THAT(module.Line(), HasSubstr("ready"));
-    ASSERT_NO_FATAL_FAILURE(BuildCache("tiny32", environment));
+    ASSERT_NO_FATAL_FAILURE(BuildCache("tiny32", environment, folder));
     const auto run = [&](std::vector<std::string> arguments) {
         std::vector<std::string> line = {TONARCH_CLI_PROGRAM, "--api", "jack", "--port", port,
                                          "--device-id",       "16"};
