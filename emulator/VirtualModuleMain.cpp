@@ -37,23 +37,15 @@ int Run(const VirtualModuleOptions& options) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     VirtualModulePort port;
-    for (int i = 0; i < options.modules; ++i) {
-        port.AddModule(*profile, static_cast<std::uint8_t>(options.deviceId + i));
-        port.WithModule(static_cast<std::size_t>(i), [&](VirtualModule& module) {
-            module.Behaviours() = options.behaviours;
-            return 0;
-        });
-    }
-    port.SetTiming(options.timing);
-    port.SetLink(options.link);
+    SetUpVirtualModulePort(port, *profile, options);
+    // Before "ready", so that a run that failed can be repeated with the same losses.
     if (options.loseOneIn != 0) {
-        port.WithFaults([&](FaultPlan& faults) {
-            faults.DropAtRandom(options.seed, options.loseOneIn);
-            faults.LoseIncomingAtRandom(options.seed, options.loseOneIn);
-        });
-        // Before "ready", so that a run that failed can be repeated with the same losses.
         std::cout << "losing one message in " << options.loseOneIn << " each way, seed "
                   << options.seed << std::endl;
+    }
+    for (const ValueAnswerRule& rule : options.valueAnswers) {
+        std::cout << "answering parameter " << rule.parameter << " with " << rule.value
+                  << std::endl;
     }
     std::string error;
     if (!options.stateFile.empty() && std::filesystem::exists(options.stateFile)) {

@@ -1,8 +1,11 @@
 #include "emulator/VirtualModuleOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string_view>
+
+#include "emulator/ParameterTable.h"
 
 namespace tonarch::emulator {
 namespace {
@@ -24,6 +27,29 @@ std::optional<std::uint64_t> OptionNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+// PARAMETER=VALUE: a parameter number as OptionNumber reads it, a signed decimal value that a
+// parameter message can carry (14 bits with a sign).
+std::optional<ValueAnswerRule> ValueAnswer(std::string_view text) {
+    constexpr std::int32_t kLowestValue = -8192;
+    constexpr std::int32_t kHighestValue = 8191;
+    constexpr std::uint64_t kHighestParameter = 16383;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto parameter = OptionNumber(text.substr(0, equals));
+    const std::string_view valueText = text.substr(equals + 1);
+    std::int32_t value = 0;
+    const auto [end, error] =
+        std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
+    if (!parameter || *parameter > kHighestParameter || valueText.empty() || error != std::errc() ||
+        end != valueText.data() + valueText.size() || value < kLowestValue ||
+        value > kHighestValue) {
+        return std::nullopt;
+    }
+    return ValueAnswerRule{static_cast<std::int32_t>(*parameter), value};
 }
 
 ParsedVirtualModuleOptions WrongOptions(std::string problem, bool showUsage = false) {
@@ -62,6 +88,10 @@ void PrintVirtualModuleUsage(std::ostream& out) {
            "  --silent-buttons       do not echo remote button messages\n"
            "  --no-tuning-dumps      leave tuning dump requests unanswered\n"
            "  --space-packets        space open-loop dump blocks by the packet delay (405)\n"
+           "  --answer-value PARAMETER=VALUE\n"
+           "                         answer every request for PARAMETER's value with VALUE\n"
+           "                         (-8192 to 8191), in every layer and preset, as a module\n"
+           "                         that reports a value outside its range (repeatable)\n"
            "  --list-profiles        list the profiles and exit\n"
            "  --version              print the version and exit\n"
            "  --help                 print the options and exit\n";
@@ -129,6 +159,22 @@ ParsedVirtualModuleOptions ParseVirtualModuleOptions(const std::vector<std::stri
             }
             options.seed = static_cast<std::uint32_t>(*number);
             ++i;
+        } else if (arg == "--answer-value") {
+            const auto rule = hasValue ? ValueAnswer(text) : std::nullopt;
+            if (!rule) {
+                return WrongOptions(
+                    "--answer-value needs PARAMETER=VALUE with a value from -8192 to 8191");
+            }
+            if (FindParameterSpec(rule->parameter) == nullptr) {
+                return WrongOptions("--answer-value: no module has parameter " +
+                                    std::to_string(rule->parameter));
+            }
+            // The plan takes the first rule for a parameter, the command line the last.
+            std::erase_if(options.valueAnswers, [&](const ValueAnswerRule& given) {
+                return given.parameter == rule->parameter;
+            });
+            options.valueAnswers.push_back(*rule);
+            ++i;
         } else if (arg == "--loopback") {
             options.link.loopback = true;
         } else if (arg == "--wire-speed") {
@@ -154,6 +200,28 @@ ParsedVirtualModuleOptions ParseVirtualModuleOptions(const std::vector<std::stri
     ParsedVirtualModuleOptions parsed;
     parsed.options = std::move(options);
     return parsed;
+}
+
+void SetUpVirtualModulePort(VirtualModulePort& port, const ModuleProfile& profile,
+                            const VirtualModuleOptions& options) {
+    for (int i = 0; i < options.modules; ++i) {
+        port.AddModule(profile, static_cast<std::uint8_t>(options.deviceId + i));
+        port.WithModule(static_cast<std::size_t>(i), [&](VirtualModule& module) {
+            module.Behaviours() = options.behaviours;
+            return 0;
+        });
+    }
+    port.SetTiming(options.timing);
+    port.SetLink(options.link);
+    port.WithFaults([&](FaultPlan& faults) {
+        if (options.loseOneIn != 0) {
+            faults.DropAtRandom(options.seed, options.loseOneIn);
+            faults.LoseIncomingAtRandom(options.seed, options.loseOneIn);
+        }
+        for (const ValueAnswerRule& rule : options.valueAnswers) {
+            faults.AnswerValue(rule);
+        }
+    });
 }
 
 }  // namespace tonarch::emulator

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "emulator/BuiltInVirtualModule.h"
+#include "emulator/FaultPlan.h"
 #include "emulator/VirtualModulePort.h"
 #include "midi/RtMidiBackend.h"
 
@@ -27,6 +28,9 @@ struct VirtualModuleOptions {
     // draws the jitter: a run with the same seed and the same traffic loses the same messages.
     std::uint32_t loseOneIn = 0;
     std::uint32_t seed = 1;
+    // Value requests answered with a given value, one rule a parameter (the last given wins),
+    // whatever the layer or preset: a firmware that reports a value outside its own range.
+    std::vector<ValueAnswerRule> valueAnswers;
 };
 
 // What the command line asks for besides running the module.
@@ -43,6 +47,10 @@ struct ParsedVirtualModuleOptions {
 // args without the program's name; api is the server chosen when --api is not given.
 ParsedVirtualModuleOptions ParseVirtualModuleOptions(const std::vector<std::string>& args,
                                                      MidiApi api);
+
+// Puts the modules the options ask for on port, with their behaviours, timing, link and faults.
+void SetUpVirtualModulePort(VirtualModulePort& port, const ModuleProfile& profile,
+                            const VirtualModuleOptions& options);
 
 // The --help text.
 void PrintVirtualModuleUsage(std::ostream& out);

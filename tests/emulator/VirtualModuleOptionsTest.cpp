@@ -7,7 +7,9 @@
 #include <set>
 #include <sstream>
 
+#include "EmulatorFixture.h"
 #include "emulator/VirtualModuleOptions.h"
+#include "protocol/ProteusReplies.h"
 
 namespace tonarch::emulator::test {
 namespace {
@@ -42,6 +44,38 @@ TEST(VirtualModuleOptionsTest, GoodLinesGiveTheirOptions) {
         EXPECT_EQ(parsed.options->seed, c.seed);
         EXPECT_EQ(parsed.options->link.jitterSeed, c.seed) << "the seed draws the jitter too";
         EXPECT_EQ(parsed.options->deviceId, c.deviceId);
+    }
+}
+
+// The value rules of a line, as (parameter, value) pairs in the order the plan gets them.
+std::vector<std::pair<std::int32_t, std::int32_t>> ValueAnswers(const VirtualModuleOptions& o) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> answers;
+    for (const ValueAnswerRule& rule : o.valueAnswers) {
+        answers.emplace_back(rule.parameter, rule.value);
+    }
+    return answers;
+}
+
+TEST(VirtualModuleOptionsTest, AnswerValueGivesOneRuleAParameterTheLastOneWinning) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::int32_t, std::int32_t>> answers;
+    };
+    for (const Case& c : {
+             Case{{}, {}},
+             Case{{"--answer-value", "1410=15"}, {{1410, 15}}},
+             Case{{"--answer-value", "1410=-8192"}, {{1410, -8192}}},
+             Case{{"--answer-value", "1410=8191"}, {{1410, 8191}}},
+             Case{{"--answer-value", "0x582=0"}, {{1410, 0}}},
+             Case{{"--answer-value", "1410=15", "--answer-value", "1409=-97"},
+                  {{1410, 15}, {1409, -97}}},
+             Case{{"--answer-value", "1410=15", "--seed", "2", "--answer-value", "1410=11"},
+                  {{1410, 11}}},
+         }) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ParsedVirtualModuleOptions parsed = Parse(c.args);
+        ASSERT_TRUE(parsed.options) << parsed.problem;
+        EXPECT_EQ(ValueAnswers(*parsed.options), c.answers);
     }
 }
 
@@ -90,6 +124,8 @@ TEST(VirtualModuleOptionsTest, TheOtherOptionsStillArrive) {
 }
 
 TEST(VirtualModuleOptionsTest, WrongLinesSayWhy) {
+    constexpr const char* kAnswerValueNeeds =
+        "--answer-value needs PARAMETER=VALUE with a value from -8192 to 8191";
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -122,6 +158,25 @@ TEST(VirtualModuleOptionsTest, WrongLinesSayWhy) {
              Case{{"--modules", "4294967295"}, "--modules needs a number", false},
              Case{{"--api", "oss"}, "unknown MIDI server", false},
              Case{{"--name"}, "--name needs a value", false},
+             Case{{"--answer-value"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "1410"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "1410="}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "=15"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "1410=15=3"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "1410=+15"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "1410=1.5"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "1410=0x10"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "1410 =15"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "1410=8192"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "1410=-8193"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "-1410=15"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "16384=15"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "LAYER_VOLUME=15"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "--seed", "1"}, kAnswerValueNeeds, false},
+             Case{{"--answer-value", "16383=1"},
+                  "--answer-value: no module has parameter 16383",
+                  false},
+             Case{{"--answer-value=1410=15"}, "unknown option --answer-value=1410=15", true},
          }) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const ParsedVirtualModuleOptions parsed = Parse(c.args);
@@ -129,6 +184,42 @@ TEST(VirtualModuleOptionsTest, WrongLinesSayWhy) {
         EXPECT_EQ(parsed.problem, c.says);
         EXPECT_EQ(parsed.showUsage, c.showUsage);
     }
+}
+
+using VirtualModuleFromOptionsTest = EmulatorTest;
+
+// Every module the options put on the port answers the parameter's value requests with the
+// value given, even outside the parameter's range; the others' requests are answered as before.
+TEST_F(VirtualModuleFromOptionsTest, AnsweredValueReachesTheRequestsOfThatParameterOnly) {
+    constexpr int kLayerVolume = 1410;
+    const auto value = [this](std::uint8_t device, int parameter) -> std::optional<std::int32_t> {
+        const auto replies = Ask(BuildParameterRequest(device, parameter));
+        EXPECT_EQ(replies.size(), 1u);
+        const auto pair = replies.empty() ? std::nullopt : DecodeParameterValueReply(replies[0]);
+        EXPECT_TRUE(pair && pair->id == parameter);
+        return pair ? std::optional(pair->value) : std::nullopt;
+    };
+    const std::optional<std::int32_t> heldPan = value(kDevice, kLayerVolume + 1);
+    const std::optional<std::int32_t> heldVolume = value(kDevice, kLayerVolume);
+    ASSERT_TRUE(heldVolume && heldPan);
+    ASSERT_NE(*heldVolume, 15);
+
+    const ParsedVirtualModuleOptions parsed =
+        Parse({"--answer-value", "1410=15", "--modules", "2", "--device-id", "16"});
+    ASSERT_TRUE(parsed.options) << parsed.problem;
+    port = std::make_unique<VirtualModulePort>(clock);
+    SetUpVirtualModulePort(*port, ArpModuleProfile(), *parsed.options);
+    port->SetSink([this](const std::vector<SysExBytes>& messages) {
+        std::lock_guard<std::mutex> guard(mutex);
+        buffers.push_back(messages);
+    });
+    ASSERT_EQ(port->ModuleCount(), 2u);
+    EXPECT_EQ(value(kDevice, kLayerVolume), 15);
+    EXPECT_EQ(value(kDevice + 1, kLayerVolume), 15);
+    EXPECT_EQ(value(kDevice, kLayerVolume + 1), heldPan);
+    // Selecting another layer changes nothing: the rule holds for every layer.
+    Ask(BuildParameterEdit(kDevice, 898, 1));
+    EXPECT_EQ(value(kDevice, kLayerVolume), 15);
 }
 
 TEST(VirtualModuleOptionsTest, HelpVersionAndProfilesEndTheLine) {
