@@ -133,6 +133,32 @@ std::string_view WithoutAlsaAddress(std::string_view name) {
     return name.substr(0, clientStart - 1);
 }
 
+std::string WithoutJackClientNumber(std::string_view name) {
+    // "<client>-NN:<port>": the server numbers a client whose name is taken already.
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos) {
+        return std::string(name);
+    }
+    std::size_t start = colon;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') {
+        --start;
+    }
+    if (colon - start < 2 || start < 2 || name[start - 1] != '-') {
+        return std::string(name);
+    }
+    return std::string(name.substr(0, start - 1)).append(name.substr(colon));
+}
+
+namespace {
+
+// What two names of one port share when it was plugged in again or the program that owns it
+// started anew.
+std::string PortNameKey(std::string_view name) {
+    return WithoutJackClientNumber(WithoutAlsaAddress(name));
+}
+
+}  // namespace
+
 int FindDeviceByName(const std::vector<std::string>& names, std::string_view name, int preferred) {
     if (name.empty()) {
         return -1;
@@ -156,9 +182,8 @@ int FindDeviceByName(const std::vector<std::string>& names, std::string_view nam
     if (exact != -1) {
         return exact;
     }
-    const std::string_view key = WithoutAlsaAddress(name);
-    return pick(
-        [key](const std::string& candidate) { return WithoutAlsaAddress(candidate) == key; });
+    const std::string key = PortNameKey(name);
+    return pick([&key](const std::string& candidate) { return PortNameKey(candidate) == key; });
 }
 
 std::string MidiDevices::ErrorText(bool /*isInput*/, MidiResult code) {

@@ -53,7 +53,9 @@ private:
 // Where a device remembered by its name is now: the system numbers devices in the order they
 // appeared, so a number alone may name another device after a restart. The devices named exactly
 // name, or failing that those whose names differ from it only in the ALSA address at the end
-// (" 24:0", which the system hands out anew when a device is plugged in again); among several,
+// (" 24:0", which the system hands out anew when a device is plugged in again) or in the number
+// a JACK server gives a client whose name is taken ("Tonarch-02:Studio out", which another
+// number when the program that owns the port starts again); among several,
 // preferred (the number stored with the name) when it is one of them, else the first. -1 when
 // none matches or name is empty.
 int FindDeviceByName(const std::vector<std::string>& names, std::string_view name, int preferred);
@@ -61,6 +63,9 @@ int FindDeviceByName(const std::vector<std::string>& names, std::string_view nam
 // The name without the ALSA address RtMidi puts at its end ("Synth:Synth MIDI 1 24:0" gives
 // "Synth:Synth MIDI 1"); any other name as it is.
 std::string_view WithoutAlsaAddress(std::string_view name);
+// A JACK port name without the number the server adds to a client name that is taken
+// ("Tonarch-02:Studio out" gives "Tonarch:Studio out"); any other name as it is.
+std::string WithoutJackClientNumber(std::string_view name);
 
 // The process-wide device list the program opens its ports on. The application adds its backends
 // at start; tests build MidiDevices of their own.

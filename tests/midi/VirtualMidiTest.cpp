@@ -376,6 +376,21 @@ TEST(MidiDevices, FindsADeviceByItsName) {
         {"equal names, stored number elsewhere", {"USB MIDI", "X", "USB MIDI"}, "USB MIDI", 1, 0},
         {"equal keys: the stored number", twoSynths, "Synth:Synth MIDI 1 20:0", 2, 2},
         {"a name that only ends in digits", {"Port 1"}, "Port 2", 0, -1},
+        {"a JACK client numbered anew",
+         {"Tonarch-01:Other out", "Tonarch-05:Studio out"},
+         "Tonarch-02:Studio out",
+         0,
+         1},
+        {"a JACK client numbered for the first time",
+         {"Tonarch-03:Studio out"},
+         "Tonarch:Studio out",
+         0,
+         0},
+        {"another JACK port of a numbered client",
+         {"Tonarch-03:Other out"},
+         "Tonarch-02:Studio out",
+         0,
+         -1},
         {"JACK names are whole",
          {"a2j:Synth [24] (capture): Synth MIDI 1"},
          "a2j:Synth [28] (capture): Synth MIDI 1",
@@ -389,6 +404,11 @@ TEST(MidiDevices, FindsADeviceByItsName) {
     EXPECT_EQ(WithoutAlsaAddress("Synth:Synth MIDI 1 24:0"), "Synth:Synth MIDI 1");
     EXPECT_EQ(WithoutAlsaAddress("24:0"), "24:0");
     EXPECT_EQ(WithoutAlsaAddress("Synth :0"), "Synth :0");
+    EXPECT_EQ(WithoutJackClientNumber("Tonarch-02:Studio out"), "Tonarch:Studio out");
+    EXPECT_EQ(WithoutJackClientNumber("a2j:Synth [24] (capture): Synth MIDI 1"),
+              "a2j:Synth [24] (capture): Synth MIDI 1");
+    EXPECT_EQ(WithoutJackClientNumber("Model-1:Out"), "Model-1:Out");
+    EXPECT_EQ(WithoutJackClientNumber("-02:Out"), "-02:Out");
 }
 
 // Tests renumber the in-process devices as the system's list changes when devices come and go.
