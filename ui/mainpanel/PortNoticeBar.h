@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class QResizeEvent;
 class QStatusBar;
 
 namespace tonarch {
@@ -19,7 +20,15 @@ public:
     // Draws the presenter's text as it is now.
     void Update();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The text in the label's width: a long port name loses its middle, so that both the names'
+    // ends and what Tonarch does about them stay readable; the whole text is the tooltip.
+    void Elide();
+
+    QString fullText_;
     PortNotice& notice_;
     QLabel* text_;
     QPushButton* action_;
