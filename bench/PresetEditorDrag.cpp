@@ -11,6 +11,7 @@
 #include "module/link/Proteus.h"
 #include "protocol/ProteusProtocol.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
+#include "windows/mainpanel/WindowlessPopup.h"
 #include "windows/preseteditor/EditPopup.h"
 
 namespace tonarch::bench {
@@ -21,20 +22,6 @@ constexpr int kMoves = 200;
 constexpr std::uint32_t kMoveMs = 10;
 constexpr int kSliderWidth = 200;
 constexpr int kSliderHeight = 40;
-
-// A popup without a window: its logic, shown while someone holds it.
-class WindowlessPopup : public PanelPopup {
-public:
-    explicit WindowlessPopup(std::unique_ptr<PopupBase> logic) : logic_(std::move(logic)) {
-        logic_->Initialise();
-    }
-    PopupBase& Logic() override { return *logic_; }
-    bool IsShown() const override { return logic_->Requester() != nullptr; }
-    void TakeFocus() override {}
-
-private:
-    std::unique_ptr<PopupBase> logic_;
-};
 
 // The preset editor as its window makes it; every other popup a stand-in.
 class Popups : public PanelPopupFactory {

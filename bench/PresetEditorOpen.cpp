@@ -10,6 +10,7 @@
 #include "controls/ModuleRoot.h"
 #include "module/link/Proteus.h"
 #include "protocol/ProteusProtocol.h"
+#include "windows/mainpanel/WindowlessPopup.h"
 #include "windows/preseteditor/EditPopup.h"
 
 namespace tonarch::bench {
@@ -18,20 +19,6 @@ namespace {
 
 struct EditorRequester : PopupListener {
     bool OnPopupClosing() override { return true; }
-};
-
-// An owned popup without a window.
-class WindowlessPopup : public PanelPopup {
-public:
-    explicit WindowlessPopup(std::unique_ptr<PopupBase> logic) : logic_(std::move(logic)) {
-        logic_->Initialise();
-    }
-    PopupBase& Logic() override { return *logic_; }
-    bool IsShown() const override { return logic_->Requester() != nullptr; }
-    void TakeFocus() override {}
-
-private:
-    std::unique_ptr<PopupBase> logic_;
 };
 
 // Value requests the module received more than once: a record read twice. The layer is chosen

@@ -12,25 +12,12 @@
 #include "module/EmulatorProteusFixture.h"
 #include "services/GlobalConfigurations.h"
 #include "services/StringTable.h"
+#include "windows/mainpanel/WindowlessPopup.h"
 #include "windows/mastereditor/MasterArpsPopup.h"
 #include "windows/mastereditor/MasterPopup.h"
 
 namespace tonarch {
 namespace {
-
-// An owned window as its owner sees it: shown while someone holds it.
-class MasterOwnedWindow : public PanelPopup {
-public:
-    explicit MasterOwnedWindow(std::unique_ptr<PopupBase> logic) : logic_(std::move(logic)) {
-        logic_->Initialise();
-    }
-    PopupBase& Logic() override { return *logic_; }
-    bool IsShown() const override { return logic_->Requester() != nullptr; }
-    void TakeFocus() override {}
-
-private:
-    std::unique_ptr<PopupBase> logic_;
-};
 
 struct MasterHolder : PopupListener {
     bool OnPopupClosing() override { return true; }
@@ -62,9 +49,9 @@ protected:
             arps->InitialiseWindow([this](const std::string& beatName) {
                 auto beats = std::make_unique<Popup>(beatName, false, arps);
                 beatEditor = beats.get();
-                return std::make_unique<MasterOwnedWindow>(std::move(beats));
+                return std::make_unique<WindowlessPopup>(std::move(beats));
             });
-            return std::make_unique<MasterOwnedWindow>(std::move(logic));
+            return std::make_unique<WindowlessPopup>(std::move(logic));
         });
         master->Refresh();
         master->Open(&holder, "");

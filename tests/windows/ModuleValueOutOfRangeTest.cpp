@@ -21,6 +21,7 @@
 #include "windows/arpeditor/ArpEditPopup.h"
 #include "windows/controllers/ControllerPopup.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
+#include "windows/mainpanel/WindowlessPopup.h"
 #include "windows/mastereditor/MasterArpsPopup.h"
 #include "windows/mastereditor/MasterPopup.h"
 #include "windows/preseteditor/EditPopup.h"
@@ -36,27 +37,12 @@ constexpr std::int32_t kAnsweredVolume = 15;
 // The preset editor's volume slider.
 constexpr int kVolumeItem = 1050;
 
-// A window as the panel sees it: its logic initialised as the window's constructor does, shown
-// while someone holds it.
-class WindowStub : public PanelPopup {
-public:
-    explicit WindowStub(std::unique_ptr<PopupBase> logic) : logic_(std::move(logic)) {
-        logic_->Initialise();
-    }
-    PopupBase& Logic() override { return *logic_; }
-    bool IsShown() const override { return logic_->Requester() != nullptr; }
-    void TakeFocus() override {}
-
-private:
-    std::unique_ptr<PopupBase> logic_;
-};
-
 // The panel's popups as the program makes them: the real presenter of every editor that has
 // one, each owning what its window owns.
 class EditorFactory : public PanelPopupFactory {
 public:
     std::unique_ptr<PanelPopup> MakeSelectionPopup(const std::string& name, int kind) override {
-        return std::make_unique<WindowStub>(
+        return std::make_unique<WindowlessPopup>(
             std::make_unique<NameSelectionPopupBase>(name, kind, view, *source));
     }
     std::unique_ptr<PanelPopup> MakeEditorPopup(const std::string& name) override {
@@ -73,9 +59,9 @@ public:
                 if (logic == nullptr) {
                     logic = std::make_unique<Popup>(owned, false, &owner);
                 }
-                return std::make_unique<WindowStub>(std::move(logic));
+                return std::make_unique<WindowlessPopup>(std::move(logic));
             });
-            return std::make_unique<WindowStub>(std::move(editor));
+            return std::make_unique<WindowlessPopup>(std::move(editor));
         }
         if (name == MasterPopup::kName) {
             auto master = std::make_unique<MasterPopup>(*view, *proteus);
@@ -84,23 +70,26 @@ public:
                 auto arps = std::make_unique<MasterArpsPopup>(owner, *proteus);
                 MasterArpsPopup& arpsOwner = *arps;
                 arpsOwner.InitialiseWindow([&arpsOwner](const std::string& beats) {
-                    return std::make_unique<WindowStub>(
+                    return std::make_unique<WindowlessPopup>(
                         std::make_unique<Popup>(beats, false, &arpsOwner));
                 });
-                return std::make_unique<WindowStub>(std::move(arps));
+                return std::make_unique<WindowlessPopup>(std::move(arps));
             });
-            return std::make_unique<WindowStub>(std::move(master));
+            return std::make_unique<WindowlessPopup>(std::move(master));
         }
         if (name == SetupInfoPopup::kName) {
-            return std::make_unique<WindowStub>(std::make_unique<SetupInfoPopup>(*view, *proteus));
+            return std::make_unique<WindowlessPopup>(
+                std::make_unique<SetupInfoPopup>(*view, *proteus));
         }
         if (name == ControllerPopup::kName) {
-            return std::make_unique<WindowStub>(std::make_unique<ControllerPopup>(*view, *proteus));
+            return std::make_unique<WindowlessPopup>(
+                std::make_unique<ControllerPopup>(*view, *proteus));
         }
         if (name == ArpEditPopup::kName) {
-            return std::make_unique<WindowStub>(std::make_unique<ArpEditPopup>(*view, *proteus));
+            return std::make_unique<WindowlessPopup>(
+                std::make_unique<ArpEditPopup>(*view, *proteus));
         }
-        return std::make_unique<WindowStub>(std::make_unique<Popup>(name, true, view));
+        return std::make_unique<WindowlessPopup>(std::make_unique<Popup>(name, true, view));
     }
     MainPanelPresenter* view = nullptr;
     Proteus* proteus = nullptr;

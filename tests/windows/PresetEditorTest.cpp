@@ -18,24 +18,11 @@
 #include "module/transfers/DumpTransfers.h"
 #include "protocol/ProteusRequests.h"
 #include "services/GlobalConfigurations.h"
+#include "windows/mainpanel/WindowlessPopup.h"
 #include "windows/preseteditor/EditPopup.h"
 
 namespace tonarch {
 namespace {
-
-// An owned popup's window as the editor sees it: shown while someone holds it.
-class OwnedPopupStub : public PanelPopup {
-public:
-    explicit OwnedPopupStub(std::unique_ptr<PopupBase> logic) : logic_(std::move(logic)) {
-        logic_->Initialise();
-    }
-    PopupBase& Logic() override { return *logic_; }
-    bool IsShown() const override { return logic_->Requester() != nullptr; }
-    void TakeFocus() override {}
-
-private:
-    std::unique_ptr<PopupBase> logic_;
-};
 
 struct EditorHolder : PopupListener {
     bool OnPopupClosing() override { return true; }
@@ -88,7 +75,7 @@ protected:
         editor = std::make_unique<EditPopup>(*root, *proteus);
         editor->Initialise();
         editor->InitialiseWindow([this](const std::string& name) {
-            return std::make_unique<OwnedPopupStub>(
+            return std::make_unique<WindowlessPopup>(
                 std::make_unique<Popup>(name, false, editor.get()));
         });
         editor->SetChooseSavePreset([this](std::int32_t proposed) {

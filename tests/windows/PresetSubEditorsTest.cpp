@@ -16,6 +16,7 @@
 #include "protocol/ProteusRequests.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/links/LinksPopup.h"
+#include "windows/mainpanel/WindowlessPopup.h"
 #include "windows/patchcords/PatchCordsPopups.h"
 #include "windows/preseteditor/EditPopup.h"
 #include "windows/splits/SplitsPopup.h"
@@ -23,20 +24,6 @@
 
 namespace tonarch {
 namespace {
-
-// An owned popup's window as the editor sees it: shown while someone holds it.
-class SubEditorStub : public PanelPopup {
-public:
-    explicit SubEditorStub(std::unique_ptr<PopupBase> logic) : logic_(std::move(logic)) {
-        logic_->Initialise();
-    }
-    PopupBase& Logic() override { return *logic_; }
-    bool IsShown() const override { return logic_->Requester() != nullptr; }
-    void TakeFocus() override {}
-
-private:
-    std::unique_ptr<PopupBase> logic_;
-};
 
 struct SubEditorHolder : PopupListener {
     bool OnPopupClosing() override { return true; }
@@ -64,7 +51,7 @@ protected:
             if (popup == nullptr) {
                 popup = std::make_unique<Popup>(name, false, editor.get());
             }
-            return std::make_unique<SubEditorStub>(std::move(popup));
+            return std::make_unique<WindowlessPopup>(std::move(popup));
         });
         editor->Refresh();
         editor->Open(&holder, "");

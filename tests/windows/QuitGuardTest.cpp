@@ -17,6 +17,7 @@
 #include "support/ScratchFolder.h"
 #include "windows/filedialogs/FileChooser.h"
 #include "windows/mainpanel/QuitGuard.h"
+#include "windows/mainpanel/WindowlessPopup.h"
 #include "windows/preseteditor/EditPopup.h"
 #include "windows/setupeditor/SetupInfoPopup.h"
 #include "windows/tuningeditor/TuningEditPopup.h"
@@ -29,20 +30,6 @@ constexpr std::int32_t kQuitSavePreset = 9;
 constexpr std::int32_t kQuitStoreSetup = 5;
 constexpr std::size_t kQuitSetupRow = 2;
 constexpr int kQuitTuningColumn = 3;
-
-// An owned popup's window as the preset editor sees it: shown while someone holds it.
-class QuitOwnedPopup : public PanelPopup {
-public:
-    explicit QuitOwnedPopup(std::unique_ptr<PopupBase> logic) : logic_(std::move(logic)) {
-        logic_->Initialise();
-    }
-    PopupBase& Logic() override { return *logic_; }
-    bool IsShown() const override { return logic_->Requester() != nullptr; }
-    void TakeFocus() override {}
-
-private:
-    std::unique_ptr<PopupBase> logic_;
-};
 
 struct QuitHolder : PopupListener {
     bool OnPopupClosing() override { return true; }
@@ -76,10 +63,10 @@ protected:
         preset->Initialise();
         preset->InitialiseWindow([this](const std::string& name) -> std::unique_ptr<PanelPopup> {
             if (name == TuningEditPopup::kName) {
-                return std::make_unique<QuitOwnedPopup>(
+                return std::make_unique<WindowlessPopup>(
                     std::make_unique<TuningEditPopup>(*preset, *proteus));
             }
-            return std::make_unique<QuitOwnedPopup>(
+            return std::make_unique<WindowlessPopup>(
                 std::make_unique<Popup>(name, false, preset.get()));
         });
         preset->SetChooseSavePreset([this](std::int32_t) { return saveInto; });
