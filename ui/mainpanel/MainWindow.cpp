@@ -100,8 +100,11 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
             [this](bool connected) {
                 if (connected) {
                     panel_->Display().Update();
+                    ShowConnectionState();
+                } else {
+                    // Told while the module object still counts itself connected.
+                    frame_->SetStatusText("Not connected");
                 }
-                ShowConnectionState();
                 if (connected && !pendingLoad_.empty()) {
                     // After the connection's own work, from the event loop.
                     QTimer::singleShot(0, this, [this] {
