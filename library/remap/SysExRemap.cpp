@@ -57,11 +57,14 @@ public:
                 i = end;
                 continue;
             }
-            if (PresetDumpSubCodeOf(bytesOf)) {
-                return Refuse(Format(
-                    "the message at byte %u is a preset section, not a whole preset: its ROM "
-                    "ids are not changed",
-                    message.offset));
+            if (const auto subCode = PresetDumpSubCodeOf(bytesOf)) {
+                return Refuse(
+                    *subCode <= PresetDumpSubCode::kUnacknowledgedData
+                        ? Format("the preset dump message at byte %u stands without its header",
+                                 message.offset)
+                        : Format("the message at byte %u is a preset section, not a whole "
+                                 "preset: its ROM ids are not changed",
+                                 message.offset));
             }
             if (IsModuleMessage(bytesOf, ProteusCommand::kSetupDump)) {
                 if (!Setup(message)) {

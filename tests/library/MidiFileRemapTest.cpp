@@ -1,0 +1,152 @@
+// The bank selects of a standard MIDI file follow a ROM map: the files are built here byte by
+// byte, with running status, meta and SysEx events holding the same bytes as a bank select, so
+// that only the value of a real bank select may change.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "library/remap/FileRemap.h"
+
+namespace tonarch {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Chunk(const char* type, const Bytes& body) {
+    Bytes chunk(type, type + 4);
+    const auto size = static_cast<std::uint32_t>(body.size());
+    for (const int shift : {24, 16, 8, 0}) {
+        chunk.push_back(static_cast<std::uint8_t>(size >> shift));
+    }
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    return chunk;
+}
+
+Bytes File(std::initializer_list<Bytes> tracks) {
+    Bytes file =
+        Chunk("MThd", {0x00, 0x01, 0x00, static_cast<std::uint8_t>(tracks.size()), 0x00, 0x60});
+    for (const Bytes& track : tracks) {
+        const Bytes chunk = Chunk("MTrk", track);
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    return file;
+}
+
+// Channel 1: a text event and a SysEx event that hold "B0 00 03", bank select 3 and under
+// running status its LSB 3, a program change, bank select LSB 3 at tick 480 and under running
+// status bank select 3, a note 0 at velocity 3.
+const Bytes kFirstTrack = {
+    0x00, 0xFF, 0x01, 0x03, 0xB0, 0x00, 0x03,  // text "B0 00 03"
+    0x00, 0xF0, 0x04, 0xB0, 0x00, 0x03, 0xF7,  // SysEx event
+    0x00, 0xB0, 0x00, 0x03,                    // bank select 3: its value at 17
+    0x00, 0x20, 0x03,                          // running status: LSB 3
+    0x00, 0xC0, 0x05,                          // program change
+    0x83, 0x60, 0xB0, 0x20, 0x03,              // LSB 3 at tick 480
+    0x00, 0x00, 0x03,                          // running status: bank select 3, its value at 31
+    0x00, 0x90, 0x00, 0x03,                    // note 0 at velocity 3
+    0x00, 0xFF, 0x2F, 0x00,                    // end of track
+};
+// Channel 10: bank select 4 (not in the map) and 3, pitch bend 0 3, channel pressure 3, 0 and 3
+// (the last two under running status, "00 00 03" as a bank select would be), bank select 3.
+const Bytes kSecondTrack = {
+    0x00, 0xB9, 0x00, 0x04,  //
+    0x00, 0xB9, 0x00, 0x03,  // its value at 7
+    0x00, 0xE9, 0x00, 0x03,  //
+    0x00, 0xD9, 0x03,        //
+    0x00, 0x00,              //
+    0x00, 0x03,              //
+    0x00, 0xB9, 0x00, 0x03,  // its value at 22
+    0x00, 0xFF, 0x2F, 0x00,
+};
+
+TEST(MidiFileRemapTest, OnlyTheBankSelectsOfTheMapChangeAndTheWayBackIsTheOriginal) {
+    const Bytes original = File({kFirstTrack, kSecondTrack});
+    const FileRemap remap = RemapFile(original, {{3, 9}});
+    ASSERT_TRUE(remap.ok) << remap.problem;
+    EXPECT_THAT(remap.objects, ElementsAre("MIDI file of 2 tracks"));
+    std::vector<std::string> where;
+    for (const RomIdChange& change : remap.changes) {
+        EXPECT_EQ(change.from, 3);
+        EXPECT_EQ(change.to, 9);
+        where.push_back(change.where);
+    }
+    EXPECT_THAT(where, ElementsAre("track 1, tick 0, channel 1, bank select",
+                                   "track 1, tick 480, channel 1, bank select",
+                                   "track 2, tick 0, channel 10, bank select",
+                                   "track 2, tick 0, channel 10, bank select"));
+    // The value bytes of those four bank selects, and nothing else.
+    const std::size_t first = 14 + 8;
+    const std::size_t second = first + kFirstTrack.size() + 8;
+    const std::vector<std::size_t> changed = {first + 17, first + 31, second + 7, second + 22};
+    ASSERT_EQ(remap.bytes.size(), original.size());
+    std::vector<std::size_t> differ;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        if (remap.bytes[i] != original[i]) {
+            differ.push_back(i);
+            EXPECT_EQ(remap.bytes[i], 9);
+        }
+    }
+    EXPECT_EQ(differ, changed);
+    const FileRemap back = RemapFile(remap.bytes, {{9, 3}});
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.bytes, original);
+}
+
+TEST(MidiFileRemapTest, ChunksOfOtherKindsAndBytesAfterTheEndOfATrackAreKept) {
+    const Bytes other = Chunk("XFIH", {0xB0, 0x00, 0x03});
+    Bytes track = {0x00, 0xB0, 0x00, 0x03, 0x00, 0xFF, 0x2F, 0x00, 0xB0, 0x00, 0x03};
+    Bytes file = File({track});
+    file.insert(file.end(), other.begin(), other.end());
+    file.insert(file.end(), {0x00, 0x00, 0x03});  // too short for a chunk
+    const FileRemap remap = RemapFile(file, {{3, 9}});
+    ASSERT_TRUE(remap.ok) << remap.problem;
+    ASSERT_EQ(remap.changes.size(), 1u);
+    Bytes expected = file;
+    expected[14 + 8 + 3] = 9;
+    EXPECT_EQ(remap.bytes, expected);
+}
+
+TEST(MidiFileRemapTest, FilesThatDoNotHoldTogetherAreRefused) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        RomMap map;
+        const char* problem;
+    };
+    Bytes pastTheEnd = File({{0x00, 0xB0, 0x00, 0x03}});
+    pastTheEnd[14 + 7] = 0x40;  // the track's length
+    const Case cases[] = {
+        {"no header", Chunk("MTrk", {0x00, 0xB0, 0x00, 0x03}), {{3, 9}}, "neither"},
+        {"a header chunk cut short", {'M', 'T', 'h', 'd', 0x00}, {{3, 9}}, "no standard MIDI"},
+        {"a track longer than the file", pastTheEnd, {{3, 9}}, "past the end"},
+        {"a value without a status", File({{0x00, 0x00, 0x03}}), {{3, 9}}, "without a status"},
+        {"running status after a meta event",
+         File({{0x00, 0xB0, 0x00, 0x03, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x03}}),
+         {{3, 9}},
+         "without a status"},
+        {"an event cut by the track's end", File({{0x00, 0xB0, 0x00}}), {{3, 9}}, "inside"},
+        {"a meta event longer than its track",
+         File({{0x00, 0xFF, 0x01, 0x09, 0x41}}),
+         {{3, 9}},
+         "inside"},
+        {"a delta time of five bytes",
+         File({{0x81, 0x81, 0x81, 0x81, 0x01, 0xC0, 0x01}}),
+         {{3, 9}},
+         "inside"},
+        {"a status byte as a value", File({{0x00, 0xB0, 0x00, 0x83}}), {{3, 9}}, "status byte"},
+        {"a system message", File({{0x00, 0xF8}}), {{3, 9}}, "0xf8"},
+        {"an id beyond a bank select", File({{0x00, 0xB0, 0x00, 0x03}}), {{3, 200}}, "not fit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileRemap remap = RemapFile(c.file, c.map);
+        EXPECT_FALSE(remap.ok);
+        EXPECT_THAT(remap.problem, HasSubstr(c.problem));
+        EXPECT_TRUE(remap.bytes.empty());
+    }
+}
+
+}  // namespace
+}  // namespace tonarch
