@@ -51,7 +51,7 @@ public:
                 return {std::nullopt, problem_};
             }
         }
-        if (!CheckCombinations(request)) {
+        if (!TakeCommandValues(request) || !CheckCombinations(request)) {
             return {std::nullopt, problem_};
         }
         return {std::move(request), {}};
@@ -83,10 +83,16 @@ private:
         if (!text) {
             return false;
         }
-        const auto number = ParseCliNumber(*text);
+        return NumberText(name, *text, lowest, highest, target);
+    }
+
+    template <typename Number>
+    bool NumberText(std::string_view name, const std::string& text, std::int64_t lowest,
+                    std::int64_t highest, std::optional<Number>& target) {
+        const auto number = ParseCliNumber(text);
         if (!number || *number < lowest || *number > highest) {
             return Fail(std::string(name) + " needs a number from " + std::to_string(lowest) +
-                        " to " + std::to_string(highest) + ", not '" + *text + "'");
+                        " to " + std::to_string(highest) + ", not '" + text + "'");
         }
         target = static_cast<Number>(*number);
         return true;
@@ -126,7 +132,12 @@ private:
         } else if (name == "--in") {
             return NumberValue(name, attached, 0, kLargest, options.input);
         } else if (name == "--out") {
-            return NumberValue(name, attached, 0, kLargest, options.output);
+            // A device number, or remap's folder: which, the command decides once it is known.
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            outText_ = *text;
         } else if (name == "--log-level") {
             return NumberValue(name, attached, -3, 9, options.logLevel);
         } else if (name == "--timeout") {
@@ -160,7 +171,12 @@ private:
         } else if (name == "--adopt-device-id") {
             request.adoptDeviceId = true;
         } else if (name == "--rom") {
-            return NumberValue(name, attached, 0, 8191, request.rom);
+            // A ROM id, or remap's FROM=TO pairs, as for --out.
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            romTexts_.push_back(*text);
         } else if (name == "--section") {
             return NumberValue(name, attached, 0x10, 0x25, request.section);
         } else if (name == "--layer") {
@@ -244,6 +260,8 @@ private:
             return NumberValue(name, attached, 1, kLargest, request.lengthMs);
         } else if (name == "--chords") {
             request.chords = true;
+        } else if (name == "--in-place") {
+            request.inPlace = true;
         } else {
             return Fail("unknown option " + std::string(name));
         }
@@ -253,7 +271,8 @@ private:
              name == "--from-values" || name == "--beats" || name == "--all-user-presets" ||
              name == "--include-no-category" || name == "--keymaps" || name == "--install" ||
              name == "--adopt-device-id" || name == "--overwrite" || name == "--list" ||
-             name == "--chords" || name == "--quick" || name == "--apply")) {
+             name == "--chords" || name == "--quick" || name == "--apply" ||
+             name == "--in-place")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;
@@ -274,6 +293,26 @@ private:
             options.virtualProfile = args_[++index_];
         } else {
             options.virtualProfile = std::string(kDefaultVirtualProfile);
+        }
+        return true;
+    }
+
+    // --out and --rom as the command takes them: remap's folder and FROM=TO pairs, every other
+    // command's device number and ROM id (the last one given).
+    bool TakeCommandValues(CliRequest& request) {
+        if (request.command == "remap") {
+            request.romPairs = romTexts_;
+            request.outFolder = outText_;
+            return true;
+        }
+        if (outText_ && !NumberText("--out", *outText_, 0, std::numeric_limits<std::int32_t>::max(),
+                                    request.options.output)) {
+            return false;
+        }
+        for (const std::string& text : romTexts_) {
+            if (!NumberText("--rom", text, 0, 8191, request.rom)) {
+                return false;
+            }
         }
         return true;
     }
@@ -381,6 +420,9 @@ private:
         if (request.only && !backup && request.command != "restore") {
             return Fail("--only belongs to backup and restore");
         }
+        if (request.inPlace && request.command != "remap") {
+            return Fail("--in-place belongs to remap");
+        }
         return CheckLibraryOptions(request, libraryFind, librarySend, libraryTag);
     }
 
@@ -416,6 +458,8 @@ private:
     const std::vector<std::string>& args_;
     std::size_t index_ = 0;
     std::string problem_;
+    std::optional<std::string> outText_;
+    std::vector<std::string> romTexts_;
 };
 
 }  // namespace

@@ -92,6 +92,10 @@ struct CliRequest {
     // doctor.
     bool quick = false;  // --quick
     bool apply = false;  // --apply
+    // remap: --rom and --out take texts there, not the numbers they take elsewhere.
+    std::vector<std::string> romPairs;     // --rom FROM=TO, each in turn
+    std::optional<std::string> outFolder;  // --out FOLDER
+    bool inPlace = false;                  // --in-place
 };
 
 // The request, or the reason the line is wrong (one sentence, without the program's name).

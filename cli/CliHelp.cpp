@@ -26,7 +26,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 29> kHelpCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 30> kHelpCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -270,6 +270,24 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 29> kHelpCom
      "           preset that needs a ROM the module lacks is refused with the ROMs named,\n"
      "           unless --confirm\n"
      "  tag      adds TAG (--remove: takes it off), marks or unmarks a favourite, sets a note\n"},
+    {"remap",
+     "usage: tonarch-cli remap --rom FROM=TO [--rom FROM=TO ...] FILE... [--out FOLDER]\n"
+     "                         [--in-place]\n"
+     "Rewrites files for another model of the family, whose ROMs carry other ids: in each\n"
+     "preset, setup and arp dump of a SysEx file every ROM id FROM becomes TO (a preset's\n"
+     "layer instruments, riff, arp pattern, links and its own ROM, with the checksums of\n"
+     "its blocks; a setup's channel presets, beats riff and arp pattern; the ROM an arp\n"
+     "came from), and in a standard MIDI file every bank select of FROM becomes TO. All\n"
+     "pairs act at once, so 3=4 and 4=3 swap two ROMs. FROM and TO are ROM ids the family\n"
+     "knows; the user bank (0) is none. Nothing else in a file changes. Prints what\n"
+     "changed in each file.\n"
+     "  --out FOLDER  writes the new files into FOLDER under their own names (default:\n"
+     "                beside each file, \"-remapped\" added to its name)\n"
+     "  --in-place    writes over the files themselves; without it an original is never\n"
+     "                written over\n"
+     "A damaged file, a preset dump that is not whole, a single preset section and a file\n"
+     "that is neither SysEx nor MIDI is refused and left alone; the other files are still\n"
+     "rewritten, and the exit status is 1.\n"},
     {"restore",
      "usage: tonarch-cli restore FOLDER [--only KINDS]\n"
      "Writes a backup back into the module: the kinds the backup holds (or those of --only)\n"
@@ -342,6 +360,7 @@ std::string CliOverview() {
         "  restore FOLDER              write a backup back into the module\n"
         "  library import|find|show|dups|diff|compare|send|tag\n"
         "                              the library of every sound seen\n"
+        "  remap FILE...               ROM ids of dumps and MIDI files for another model\n"
         "  doctor                      test the MIDI link and suggest options (--apply)\n"
         "\n";
     text += kGlobalOptions;

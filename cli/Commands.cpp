@@ -13,7 +13,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 28> kCommands = {{
+constexpr std::array<CliCommand, 29> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -41,6 +41,7 @@ constexpr std::array<CliCommand, 28> kCommands = {{
     {"restore", &CheckRestore, &RunRestore},
     {"midi", &CheckMidi, &RunMidi},
     {"library", &CheckLibrary, &RunLibrary},
+    {"remap", &CheckRemap, &RunRemap},
     {"doctor", &CheckDoctor, &RunDoctor},
 }};
 

@@ -129,6 +129,9 @@ int RunPresetSaving(CommandContext& context);
 // library import, find, show, dups, diff, compare, send and tag.
 std::string CheckLibrary(const CliRequest& request);
 int RunLibrary(CommandContext& context);
+// remap: ROM ids of dumps and MIDI files changed for another model; no module asked.
+std::string CheckRemap(const CliRequest& request);
+int RunRemap(CommandContext& context);
 // A preset number, "bank:place" or "edit" (the edit buffer, -1).
 std::optional<std::int32_t> ParsePresetWord(const std::string& word);
 
