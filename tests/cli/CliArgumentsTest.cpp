@@ -111,6 +111,14 @@ TEST_F(CliUsageTest, WrongCommandLinesGiveStatusTwoAndOneLine) {
         {{"sysex", "send", "f.syx", "--count", "2"}, "--count belongs to sysex listen"},
         {{"--json=yes", "ports"}, "--json takes no value"},
         {{"help", "frobnicate"}, "no command is called 'frobnicate'"},
+        {{"--out", "x", "identify"}, "--out needs a number"},
+        {{"preset", "get", "2", "f.syx", "--rom", "3=4"}, "--rom needs a number from 0 to 8191"},
+        {{"identify", "--in-place"}, "--in-place belongs to remap"},
+        {{"remap", "f.syx"}, "no --rom FROM=TO given"},
+        {{"remap", "--rom", "3=4"}, "remap needs --rom FROM=TO and at least one FILE"},
+        {{"remap", "--rom", "3=12", "f.syx"}, "the family knows no ROM with id 12"},
+        {{"remap", "--rom", "3=4", "f.syx", "--in-place", "--out", "o"}, "either into --out"},
+        {{"remap", "--rom", "3=4", "--in-place=yes", "f.syx"}, "--in-place takes no value"},
     };
     for (const Case& c : cases) {
         std::string line;
