@@ -109,9 +109,11 @@ private:
             } else {
                 status = running;
             }
+            // Any status byte runs on, a meta or SysEx event's too, as the program's MIDI file
+            // reader takes it: the bytes are read as it reads them.
+            running = status;
             if (status == 0xFF || status == 0xF0 || status == 0xF7) {
                 // A meta event (with its type) or a SysEx event: a length and that many bytes.
-                running = 0;
                 const bool meta = status == 0xFF;
                 if (meta && pos >= end) {
                     return Fail(Format("track %d ends inside an event", track));
@@ -133,7 +135,6 @@ private:
                            "MIDI file begins with",
                            track, status, eventAt));
             }
-            running = status;
             const std::size_t dataBytes =
                 (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
             if (end - pos < dataBytes) {
