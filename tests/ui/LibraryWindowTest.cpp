@@ -37,6 +37,7 @@ protected:
             .showComparison = {},
             .tell = [](const std::string& message) { ADD_FAILURE() << message; },
             .askText = {},
+            .chooseRom = {},
         });
         window->Reload();
         window->show();

@@ -10,6 +10,7 @@
 #include "library/LibraryFile.h"
 #include "library/LibraryFixture.h"
 #include "library/LibraryQueries.h"
+#include "library/RomNeeds.h"
 #include "module/EmulatorProteusFixture.h"
 #include "module/transfers/DumpTransfers.h"
 #include "support/ScratchFolder.h"
@@ -63,6 +64,18 @@ protected:
         }
         const auto values = ReadPresetValuesFromBytes(bytes);
         return values ? values->name : "(none)";
+    }
+
+    // The ROMs the preset the module holds in the edit buffer (-1) or a user slot needs.
+    std::vector<std::int32_t> ModuleRoms(std::int32_t preset) {
+        DumpList dump;
+        EXPECT_TRUE(proteus->Dumps().DownloadPreset(0x02, 0, preset, -1, false, dump));
+        std::vector<std::uint8_t> bytes;
+        for (const auto& block : dump) {
+            bytes.insert(bytes.end(), block->Bytes().begin(), block->Bytes().end());
+        }
+        const auto values = ReadPresetValuesFromBytes(bytes);
+        return values ? RomsNeeded(*values) : std::vector<std::int32_t>{};
     }
 
     ScratchFolder scratch;

@@ -66,6 +66,7 @@ protected:
             questions.push_back(question);
             return typed;
         },
+        .chooseRom = {},
     };
     std::optional<std::string> typed;
     std::unique_ptr<LibraryWindowPresenter> presenter;
@@ -179,6 +180,61 @@ TEST_F(LibraryWindowPresenterTest, APresetNeedingAMissingRomIsSentOnlyWhenTheUse
     answer = true;
     EXPECT_TRUE(presenter->Audition());
     EXPECT_EQ(ModuleName(-1), "Lead:Odd ROM");
+}
+
+// "Lead:Odd ROM" has layers of ROM 3 and ROM 4; the module has ROMs 3 and 9.
+TEST_F(LibraryWindowPresenterTest, APresetNeedingAMissingRomIsSentWithTheModulesRomPicked) {
+    struct Case {
+        const char* what;
+        const char* pick;  // a piece of the choice picked; nullptr: cancel
+        bool sendTo;
+        bool confirmAsked;
+        bool sent;
+        std::vector<std::int32_t> romsInModule;
+    };
+    const Case cases[] = {
+        {"ROM 9 in ROM 4's place, auditioned", "World Exp.", false, false, true, {3, 9}},
+        {"ROM 3 in ROM 4's place, into a user slot", "Audity (id 3)", true, false, true, {3}},
+        {"sent as it is after the user says yes", "as it is", false, true, true, {3, 4}},
+        {"cancelled", nullptr, false, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(presenter->Activate(RowOf("Pad:Warm Pad")));
+        questions.clear();
+        told.clear();
+        std::vector<std::string> asked;
+        std::vector<std::string> offered;
+        LibraryWindowHooks withRoms = hooks;
+        withRoms.chooseRom = [&](const std::string& question,
+                                 const std::vector<std::string>& choices) -> std::optional<int> {
+            asked.push_back(question);
+            offered = choices;
+            if (c.pick == nullptr) {
+                return std::nullopt;
+            }
+            return IndexOf(choices, c.pick);
+        };
+        presenter->SetHooks(withRoms);
+        presenter->Select({RowOf("Lead:Odd ROM")});
+        answer = true;
+        slotChosen = 6;
+        EXPECT_EQ(c.sendTo ? presenter->SendTo() : presenter->Audition(), c.sent);
+
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_THAT(asked[0], HasSubstr("\"Lead:Odd ROM\" needs Composer (id 4)"));
+        EXPECT_THAT(offered,
+                    ElementsAreArray({"Use Audity (id 3) in its place",
+                                      "Use World Exp. (id 9) in its place", "Send it as it is"}));
+        EXPECT_EQ(questions.size(), c.confirmAsked ? 1u : 0u);
+        EXPECT_TRUE(told.empty());
+        const std::int32_t where = c.sendTo ? 6 : -1;
+        EXPECT_EQ(ModuleName(where), c.sent ? "Lead:Odd ROM" : "Pad:Warm Pad");
+        if (c.sent) {
+            EXPECT_EQ(ModuleRoms(where), c.romsInModule);
+        }
+        presenter->SetHooks(hooks);
+    }
 }
 
 TEST_F(LibraryWindowPresenterTest, SendToPutsThePresetIntoTheUserSlotChosen) {

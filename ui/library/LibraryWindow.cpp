@@ -270,21 +270,10 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
                 return QMessageBox::question(this, windowTitle(),
                                              QString::fromStdString(question)) == QMessageBox::Yes;
             },
-        .chooseSlot = [this](const std::string& title,
-                             const std::vector<std::string>& choices) -> std::optional<int> {
-            QStringList items;
-            for (const std::string& choice : choices) {
-                items << QString::fromStdString(choice);
-            }
-            bool ok = false;
-            const QString chosen =
-                QInputDialog::getItem(this, QStringLiteral("Send To"),
-                                      QString::fromStdString(title), items, 0, false, &ok);
-            if (!ok) {
-                return std::nullopt;
-            }
-            return static_cast<int>(items.indexOf(chosen));
-        },
+        .chooseSlot =
+            [this](const std::string& title, const std::vector<std::string>& choices) {
+                return Pick(QStringLiteral("Send To"), title, choices);
+            },
         .showComparison =
             [this](const LibraryComparison& comparison) { ShowComparison(comparison); },
         .tell =
@@ -301,12 +290,31 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
             }
             return typed.trimmed().toStdString();
         },
+        .chooseRom =
+            [this](const std::string& question, const std::vector<std::string>& choices) {
+                return Pick(windowTitle(), question, choices);
+            },
     });
     resize(tableWidth + paneWidth + 40, fontMetrics().height() * 32);
 }
 
 LibraryWindow::~LibraryWindow() {
     presenter_.SetHooks({});
+}
+
+std::optional<int> LibraryWindow::Pick(const QString& caption, const std::string& question,
+                                       const std::vector<std::string>& choices) {
+    QStringList items;
+    for (const std::string& choice : choices) {
+        items << QString::fromStdString(choice);
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, caption, QString::fromStdString(question),
+                                                 items, 0, false, &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return static_cast<int>(items.indexOf(chosen));
 }
 
 void LibraryWindow::SetQuestions(LibraryWindowHooks questions) {

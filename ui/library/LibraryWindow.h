@@ -17,7 +17,8 @@ class LibraryTableModel;
 
 // The "Library" window over its presenter: the search field and filters, the table, the
 // details pane and the buttons. It draws what the presenter answers and forwards the user's
-// input; the questions the presenter asks are message boxes and a list of slots.
+// input; the questions the presenter asks are message boxes and lists to pick from (a user
+// slot, a ROM to stand in for one the module lacks).
 class LibraryWindow : public QWidget {
 public:
     LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent);
@@ -48,6 +49,9 @@ private:
     void FillChoices();
     void TakeSelection();
     void ShowComparison(const LibraryComparison& comparison);
+    // The index of the item of choices the user picks from a list, or nothing on Cancel.
+    std::optional<int> Pick(const QString& caption, const std::string& question,
+                            const std::vector<std::string>& choices);
 
     LibraryWindowPresenter& presenter_;
     LibraryTableModel* model_ = nullptr;

@@ -11,6 +11,7 @@
 #include "library/RomCheck.h"
 #include "library/SoundRecord.h"
 #include "library/SqliteDatabase.h"
+#include "library/remap/FileRemap.h"
 #include "module/link/Proteus.h"
 #include "platform/Format.h"
 
@@ -301,7 +302,7 @@ bool LibraryWindowPresenter::CanCompare() const {
 bool LibraryWindowPresenter::Send(int destination) {
     const auto entry = Chosen(0);
     const auto dump = entry ? LoadDump(db_, entry->id) : std::nullopt;
-    const auto record = dump ? ReadSoundFromFile(*dump) : std::nullopt;
+    auto record = dump ? ReadSoundFromFile(*dump) : std::nullopt;
     if (!record) {
         if (hooks_.tell) {
             hooks_.tell("The library's copy of this object cannot be read.");
@@ -311,6 +312,12 @@ bool LibraryWindowPresenter::Send(int destination) {
     SendRequest request;
     request.destination = destination;
     SendResult result = SendToModule(module_, *record, request);
+    if (!result.sent && !result.missingRoms.empty() && hooks_.chooseRom) {
+        if (!OfferRemap(*record, result.missingRoms)) {
+            return false;
+        }
+        result = SendToModule(module_, *record, request);
+    }
     if (!result.sent && !result.missingRoms.empty() && hooks_.confirm &&
         hooks_.confirm(Format("\"%s\" needs %s, which the module lacks: it would play silence "
                               "or other instruments.\n\nSend it anyway?",
@@ -324,6 +331,47 @@ bool LibraryWindowPresenter::Send(int destination) {
         hooks_.tell(result.message);
     }
     return result.sent;
+}
+
+bool LibraryWindowPresenter::OfferRemap(SoundRecord& record,
+                                        const std::vector<std::int32_t>& missing) {
+    const std::vector<std::int32_t> installed = InstalledRoms(module_.Simms());
+    if (installed.empty()) {
+        return true;
+    }
+    RomMap map;
+    for (const std::int32_t rom : missing) {
+        std::vector<std::string> choices;
+        for (const std::int32_t other : installed) {
+            choices.push_back("Use " + RomsText(module_, {other}) + " in its place");
+        }
+        choices.push_back("Send it as it is");
+        const auto chosen = hooks_.chooseRom(
+            Format("\"%s\" needs %s, which the module lacks. Play it with one of the module's "
+                   "ROMs instead?",
+                   record.name, RomsText(module_, {rom})),
+            choices);
+        if (!chosen || *chosen < 0 || *chosen > static_cast<int>(installed.size())) {
+            return false;
+        }
+        if (*chosen < static_cast<int>(installed.size())) {
+            map[rom] = installed[static_cast<std::size_t>(*chosen)];
+        }
+    }
+    if (map.empty()) {
+        return true;
+    }
+    const FileRemap remap = RemapSysExFile(record.dump, map);
+    const auto remapped = remap.ok ? ReadSoundFromFile(remap.bytes) : std::nullopt;
+    if (!remapped) {
+        if (hooks_.tell) {
+            hooks_.tell(
+                Format("\"%s\" cannot be played with other ROMs: %s", record.name, remap.problem));
+        }
+        return false;
+    }
+    record = *remapped;
+    return true;
 }
 
 bool LibraryWindowPresenter::Audition() {

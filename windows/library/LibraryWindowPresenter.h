@@ -14,6 +14,7 @@ namespace tonarch {
 
 class Proteus;
 class SqliteDatabase;
+struct SoundRecord;
 
 // What the details pane shows of the one object chosen.
 struct LibraryDetails {
@@ -44,11 +45,19 @@ struct LibraryWindowHooks {
     std::function<void(const std::string& message)> tell;
     // A line of text the user types (a new tag's name); nothing when the user cancelled.
     std::function<std::optional<std::string>(const std::string& question)> askText;
+    // The index of the choice the user picks for a ROM the module lacks (one of the module's
+    // ROMs to stand in for it, or sending it as it is), or nothing when the user cancelled.
+    // Without it a send that lacks a ROM is only confirmed.
+    std::function<std::optional<int>(const std::string& question,
+                                     const std::vector<std::string>& choices)>
+        chooseRom;
 };
 
 // The "Library" window without pixels: the search and its filters, the table of what matches,
-// the details of the object chosen with its ROM check, and Audition, Send To and Compare. The
-// window only draws what this answers and forwards the user's input.
+// the details of the object chosen with its ROM check, and Audition, Send To and Compare. A
+// preset that needs a ROM the module lacks may be sent with one of the module's ROMs in its
+// place (its ROM ids rewritten). The window only draws what this answers and forwards the
+// user's input.
 class LibraryWindowPresenter {
 public:
     enum Column { kName, kCategory, kRoms, kPlaces, kLastSeen, kColumnCount };
@@ -107,6 +116,9 @@ public:
 private:
     void Filter();
     bool Send(int destination);
+    // Offers one of the module's ROMs in place of each ROM of missing. The record is rewritten
+    // with the ROMs picked; false when the user cancelled or the rewrite failed (told).
+    bool OfferRemap(SoundRecord& record, const std::vector<std::int32_t>& missing);
     std::optional<LibraryEntry> Chosen(std::size_t index) const;
 
     SqliteDatabase& db_;
