@@ -1,4 +1,5 @@
-// Fuzz driver for the change of ROM ids in SysEx and MIDI files: whatever the input, nothing
+// Fuzz driver for the change of ROM ids in SysEx and MIDI files (bank selects and the dumps of
+// SysEx events): whatever the input, nothing
 // crashes or reads outside it, and what is rewritten holds:
 // - a refused file comes back with a reason and no bytes;
 // - a rewritten file keeps its length, and no changed byte is a status byte;

@@ -14,6 +14,7 @@ struct RomIdChange {
     std::string where;  // "preset \"Warm Pad\", layer 2 instrument", "track 1, tick 480, ..."
     std::int32_t from = 0;
     std::int32_t to = 0;
+    std::size_t at = 0;  // where the id lies in the file: its first byte
     bool operator==(const RomIdChange&) const = default;
 };
 
@@ -35,9 +36,13 @@ struct FileRemap {
 // file with damage, a preset dump that is not whole or has a wrong checksum, a single preset
 // section, or nothing to remap is refused.
 FileRemap RemapSysExFile(std::span<const std::uint8_t> bytes, const RomMap& map);
+// The same, but a file without a preset, setup or arp dump is no fault: it is taken unchanged.
+FileRemap RemapSysExMessages(std::span<const std::uint8_t> bytes, const RomMap& map);
 
 // A standard MIDI file: the value of every bank select (controller 0, which carries the ROM id)
-// on any channel. A file whose chunks or events do not hold together is refused.
+// on any channel, and the module's dumps its SysEx events carry (a song's setup, say), as in a
+// SysEx file. A file whose chunks or events do not hold together is refused, and so is one whose
+// SysEx events hold a module dump that cannot be rewritten; other SysEx is left alone.
 FileRemap RemapMidiFile(std::span<const std::uint8_t> bytes, const RomMap& map);
 
 // Either of the two, by the file's first bytes ("MThd" a MIDI file, 0xF0 a SysEx file); anything

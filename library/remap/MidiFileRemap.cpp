@@ -1,10 +1,12 @@
 // The bank selects of a standard MIDI file, changed in place: the chunks and events are walked
 // as the file format lays them out, each length checked against what holds it, and only the
 // value byte of a bank select is ever written.
+#include <algorithm>
 #include <optional>
 
 #include "library/remap/FileRemap.h"
 #include "platform/Format.h"
+#include "protocol/ProteusProtocol.h"
 
 namespace tonarch {
 namespace {
@@ -39,6 +41,9 @@ public:
         }
         result_.objects.push_back(
             Format("MIDI file of %d %s", track, track == 1 ? "track" : "tracks"));
+        if (!SysExDumps()) {
+            return Refuse(problem_);
+        }
         result_.ok = true;
         return std::move(result_);
     }
@@ -123,6 +128,9 @@ private:
                 if (!length || *length > end - pos) {
                     return Fail(Format("track %d ends inside an event", track));
                 }
+                if (!meta) {
+                    TakeSysEx(status, track, tick, pos, static_cast<std::size_t>(*length));
+                }
                 pos += static_cast<std::size_t>(*length);
                 if (meta && type == 0x2F) {
                     return true;  // the end of the track: what follows is no event
@@ -157,6 +165,65 @@ private:
         return true;
     }
 
+    // A SysEx event's bytes: an F0 event begins a message (its F0 may stand in the running
+    // status), an F7 event goes on with one that has not ended yet and is otherwise an escape,
+    // arbitrary bytes that are left alone.
+    void TakeSysEx(std::uint8_t status, int track, std::uint64_t tick, std::size_t pos,
+                   std::size_t length) {
+        if (status == 0xF0) {
+            messages_.push_back({sysEx_.size(), track, tick});
+            sysEx_.push_back(0xF0);
+            sysExAt_.push_back(kNowhere);
+        } else if (!sysExOpen_) {
+            return;
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            sysEx_.push_back(input_[pos + i]);
+            sysExAt_.push_back(pos + i);
+        }
+        sysExOpen_ = sysEx_.back() != 0xF7;
+    }
+
+    // The module's dumps among the SysEx events, rewritten as in a SysEx file; false when they
+    // hold one that cannot be.
+    bool SysExDumps() {
+        if (sysEx_.empty()) {
+            return true;
+        }
+        const FileRemap remap = RemapSysExMessages(sysEx_, map_);
+        if (!remap.ok) {
+            return !HoldsModuleDump() ||
+                   Fail("its SysEx events hold a dump of the module that cannot be rewritten (" +
+                        remap.problem + ")");
+        }
+        for (std::size_t i = 0; i < sysEx_.size(); ++i) {
+            if (remap.bytes[i] != sysEx_[i] && sysExAt_[i] != kNowhere) {
+                result_.bytes[sysExAt_[i]] = remap.bytes[i];
+            }
+        }
+        result_.objects.insert(result_.objects.end(), remap.objects.begin(), remap.objects.end());
+        for (const RomIdChange& change : remap.changes) {
+            const auto message =
+                std::find_if(messages_.rbegin(), messages_.rend(),
+                             [&](const SysExMessage& m) { return m.start <= change.at; });
+            result_.changes.push_back(
+                {Format("track %d, tick %u, SysEx %s", message->track, message->tick, change.where),
+                 change.from, change.to, sysExAt_[change.at]});
+        }
+        return true;
+    }
+
+    bool HoldsModuleDump() const {
+        return std::any_of(messages_.begin(), messages_.end(), [&](const SysExMessage& m) {
+            const std::size_t at = m.start;
+            return sysEx_.size() - at > 5 && sysEx_[at + 1] == 0x18 && sysEx_[at + 2] == 0x0F &&
+                   sysEx_[at + 4] == 0x55 &&
+                   (sysEx_[at + 5] == ProteusCommand::kPresetDump ||
+                    sysEx_[at + 5] == ProteusCommand::kSetupDump ||
+                    sysEx_[at + 5] == ProteusCommand::kArpDump);
+        });
+    }
+
     bool BankSelect(int track, std::uint64_t tick, int channel, std::size_t valueAt) {
         const std::int32_t id = input_[valueAt];
         const auto replaced = map_.find(id);
@@ -169,14 +236,28 @@ private:
         result_.bytes[valueAt] = static_cast<std::uint8_t>(replaced->second);
         result_.changes.push_back(
             {Format("track %d, tick %u, channel %d, bank select", track, tick, channel + 1), id,
-             replaced->second});
+             replaced->second, valueAt});
         return true;
     }
+
+    // Where a SysEx message begins among the SysEx bytes, and its event.
+    struct SysExMessage {
+        std::size_t start = 0;
+        int track = 0;
+        std::uint64_t tick = 0;
+    };
+    static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
 
     std::span<const std::uint8_t> input_;
     const RomMap& map_;
     FileRemap result_;
     std::string problem_;
+    // The SysEx events' messages one after another, as a SysEx file holds them, and where in
+    // the file each byte stands (an F0 under running status stands nowhere).
+    std::vector<std::uint8_t> sysEx_;
+    std::vector<std::size_t> sysExAt_;
+    std::vector<SysExMessage> messages_;
+    bool sysExOpen_ = false;
 };
 
 }  // namespace

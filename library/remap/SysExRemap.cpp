@@ -77,9 +77,6 @@ public:
             }
             ++i;
         }
-        if (result_.objects.empty()) {
-            return Refuse("the file holds no preset, setup or arp dump");
-        }
         result_.ok = true;
         return std::move(result_);
     }
@@ -107,7 +104,7 @@ private:
         const auto encoded = EncodeValue14(replaced->second);
         result_.bytes[low] = encoded[0];
         result_.bytes[high] = encoded[1];
-        result_.changes.push_back({where, id, replaced->second});
+        result_.changes.push_back({where, id, replaced->second, low});
         return true;
     }
 
@@ -297,8 +294,18 @@ private:
 
 }  // namespace
 
-FileRemap RemapSysExFile(std::span<const std::uint8_t> bytes, const RomMap& map) {
+FileRemap RemapSysExMessages(std::span<const std::uint8_t> bytes, const RomMap& map) {
     return SysExRemapper(bytes, map).Run();
+}
+
+FileRemap RemapSysExFile(std::span<const std::uint8_t> bytes, const RomMap& map) {
+    FileRemap remap = RemapSysExMessages(bytes, map);
+    if (remap.ok && remap.objects.empty()) {
+        FileRemap refused;
+        refused.problem = "the file holds no preset, setup or arp dump";
+        return refused;
+    }
+    return remap;
 }
 
 }  // namespace tonarch

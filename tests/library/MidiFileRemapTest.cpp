@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "LibraryFixture.h"
+#include "catalogue/ParameterNumbers.h"
+#include "emulator/SetupDump.h"
 #include "library/remap/FileRemap.h"
 
 namespace tonarch {
@@ -103,12 +106,83 @@ TEST(MidiFileRemapTest, MetaEventsChunksOfOtherKindsAndBytesAfterTheEndOfATrackA
     Bytes file = File({track});
     file.insert(file.end(), other.begin(), other.end());
     file.insert(file.end(), {0x00, 0x00, 0x03});  // too short for a chunk
+    // SysEx of another kind that never ends is no dump of the module: left alone.
+    const Bytes unended = Chunk(
+        "MTrk", {0x00, 0xF0, 0x02, 0x41, 0x03, 0x00, 0xF0, 0x01, 0xF7, 0x00, 0xB0, 0x00, 0x04});
+    file.insert(file.end() - 3, unended.begin(), unended.end());
     const FileRemap remap = RemapFile(file, {{3, 9}});
     ASSERT_TRUE(remap.ok) << remap.problem;
     ASSERT_EQ(remap.changes.size(), 1u);
     Bytes expected = file;
     expected[14 + 8 + 3] = 9;
     EXPECT_EQ(remap.bytes, expected);
+}
+
+// A SysEx event at delta 0 holding message without its F0; split in two, the second part an F7
+// event that goes on with it.
+void AddSysEx(Bytes& track, const Bytes& message, bool split = false) {
+    auto event = [&track](std::uint8_t status, Bytes::const_iterator from,
+                          Bytes::const_iterator to) {
+        const auto length = static_cast<std::size_t>(to - from);
+        track.push_back(0x00);
+        track.push_back(status);
+        if (length > 127) {
+            track.push_back(static_cast<std::uint8_t>(0x80 | (length >> 7)));
+        }
+        track.push_back(static_cast<std::uint8_t>(length & 0x7F));
+        track.insert(track.end(), from, to);
+    };
+    const auto half = message.begin() + static_cast<std::ptrdiff_t>(message.size() / 2);
+    if (split) {
+        event(0xF0, message.begin() + 1, half);
+        event(0xF7, half, message.end());
+    } else {
+        event(0xF0, message.begin() + 1, message.end());
+    }
+}
+
+TEST(MidiFileRemapTest, TheModulesDumpsInSysExEventsFollowTheMapAsInASysExFile) {
+    const emulator::ModuleProfile profile = emulator::ArpModuleProfile();
+    emulator::SetupState setup = emulator::DefaultSetup(profile, "Song");
+    for (auto& channel : setup.channels) {
+        channel[8] = 2;
+    }
+    setup.channels[0][8] = 3;
+    setup.globals[MASTER_BEATS_RIFF_ROM_ID] = 2;
+    setup.globals[MASTER_ARP_PATTERN_ROM_ID] = 2;
+    const auto preset = PresetDumpOf(NamedPreset("Pad:Song", {3, 0, 0, 0}), 7);
+    Bytes track;
+    AddSysEx(track, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7});  // a reset of another kind
+    AddSysEx(track, emulator::BuildSetupDump(0x10, setup, profile), true);
+    for (const auto& message : preset) {
+        AddSysEx(track, message, &message == &preset.back());
+    }
+    track.insert(track.end(), {0x00, 0xB0, 0x00, 0x03, 0x00, 0xFF, 0x2F, 0x00});
+    const Bytes original = File({track});
+
+    const FileRemap remap = RemapFile(original, {{3, 9}});
+    ASSERT_TRUE(remap.ok) << remap.problem;
+    EXPECT_THAT(remap.objects,
+                ElementsAre("MIDI file of 1 track", "setup \"Song\"", "preset \"Pad:Song\""));
+    std::vector<std::string> where;
+    for (const RomIdChange& change : remap.changes) {
+        where.push_back(change.where);
+        EXPECT_EQ(original[change.at], 3);
+        EXPECT_EQ(remap.bytes[change.at], 9);
+    }
+    EXPECT_THAT(where, ElementsAre("track 1, tick 0, channel 1, bank select",
+                                   "track 1, tick 0, SysEx setup \"Song\", channel 1 preset",
+                                   "track 1, tick 0, SysEx preset \"Pad:Song\", layer 1 "
+                                   "instrument"));
+    // The ids and the block's checksum changed, nothing else; and back again.
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        differ += remap.bytes[i] != original[i] ? 1u : 0u;
+    }
+    EXPECT_LE(differ, remap.changes.size() + 3);
+    const FileRemap back = RemapFile(remap.bytes, {{9, 3}});
+    ASSERT_TRUE(back.ok) << back.problem;
+    EXPECT_EQ(back.bytes, original);
 }
 
 TEST(MidiFileRemapTest, FilesThatDoNotHoldTogetherAreRefused) {
@@ -118,6 +192,8 @@ TEST(MidiFileRemapTest, FilesThatDoNotHoldTogetherAreRefused) {
         RomMap map;
         const char* problem;
     };
+    Bytes headerOnly;
+    AddSysEx(headerOnly, PresetDumpOf(NamedPreset("Pad:Song", {3, 0, 0, 0}), 7).front());
     Bytes pastTheEnd = File({{0x00, 0xB0, 0x00, 0x03}});
     pastTheEnd[14 + 7] = 0x40;  // the track's length
     const Case cases[] = {
@@ -137,6 +213,7 @@ TEST(MidiFileRemapTest, FilesThatDoNotHoldTogetherAreRefused) {
         {"a status byte as a value", File({{0x00, 0xB0, 0x00, 0x83}}), {{3, 9}}, "status byte"},
         {"a system message", File({{0x00, 0xF8}}), {{3, 9}}, "0xf8"},
         {"an id beyond a bank select", File({{0x00, 0xB0, 0x00, 0x03}}), {{3, 200}}, "not fit"},
+        {"a preset dump that is not whole", File({headerOnly}), {{3, 9}}, "cannot be rewritten"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
