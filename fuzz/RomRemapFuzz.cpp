@@ -1,6 +1,6 @@
 // Fuzz driver for the change of ROM ids in SysEx and MIDI files (bank selects and the dumps of
-// SysEx events): whatever the input, nothing
-// crashes or reads outside it, and what is rewritten holds:
+// SysEx events): whatever the input, nothing crashes or reads outside it, and what is rewritten
+// holds:
 // - a refused file comes back with a reason and no bytes;
 // - a rewritten file keeps its length, and no changed byte is a status byte;
 // - the map swaps two pairs of ROMs, so rewriting the result again gives the input back byte
