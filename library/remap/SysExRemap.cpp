@@ -58,13 +58,16 @@ public:
                 continue;
             }
             if (const auto subCode = PresetDumpSubCodeOf(bytesOf)) {
-                return Refuse(
-                    *subCode <= PresetDumpSubCode::kUnacknowledgedData
-                        ? Format("the preset dump message at byte %u stands without its header",
-                                 message.offset)
-                        : Format("the message at byte %u is a preset section, not a whole "
-                                 "preset: its ROM ids are not changed",
-                                 message.offset));
+                const bool header = *subCode == PresetDumpSubCode::kHandshakenHeader ||
+                                    *subCode == PresetDumpSubCode::kUnacknowledgedHeader;
+                const bool block = *subCode == PresetDumpSubCode::kHandshakenData ||
+                                   *subCode == PresetDumpSubCode::kUnacknowledgedData;
+                return Refuse(Format(
+                    header  ? "the preset dump header at byte %u is damaged"
+                    : block ? "the preset dump message at byte %u stands without its header"
+                            : "the message at byte %u is a preset section, not a whole preset: "
+                              "its ROM ids are not changed",
+                    message.offset));
             }
             if (IsModuleMessage(bytesOf, ProteusCommand::kSetupDump)) {
                 if (!Setup(message)) {

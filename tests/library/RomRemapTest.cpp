@@ -293,6 +293,8 @@ TEST(SysExRemapTest, DamagedAndForeignFilesAreRefused) {
         noHeader.insert(noHeader.end(), messages[i].begin(), messages[i].end());
     }
     const Bytes headerOnly = messages[0];
+    Bytes longHeader = preset;
+    longHeader.insert(longHeader.begin() + 20, 0x00);
     const Bytes section = {0xF0, 0x18, 0x0F, 0x10, 0x55, 0x10, 0x21, 0x07,
                            0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0xF7};
     ArpDumpContents arp;
@@ -316,6 +318,7 @@ TEST(SysExRemapTest, DamagedAndForeignFilesAreRefused) {
         {"a wrong checksum", badChecksum, "checksum"},
         {"blocks without their header", noHeader, "without its header"},
         {"a header without its blocks", headerOnly, "not whole"},
+        {"a header a byte too long", longHeader, "header at byte 0 is damaged"},
         {"a single section", section, "preset section"},
         {"an arp without its ROM id", shortArp, "ends before its ROM id"},
         {"a setup shorter than its counts", shortSetup, "setup dump at byte 0 is damaged"},
