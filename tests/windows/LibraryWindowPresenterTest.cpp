@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "LibraryWindowFixture.h"
+#include "library/SoundRecord.h"
+#include "library/remap/FileRemap.h"
 #include "windows/library/LibraryWindowPresenter.h"
 
 namespace tonarch {
@@ -235,6 +237,26 @@ TEST_F(LibraryWindowPresenterTest, APresetNeedingAMissingRomIsSentWithTheModules
         }
         presenter->SetHooks(hooks);
     }
+}
+
+TEST_F(LibraryWindowPresenterTest, TheRomCheckOfARemappedPresetNamesTheNewRom) {
+    const auto file = FileBytesOf(PresetDumpOf(NamedPreset("Lead:Moved", {4, 0, 3, 0}), 7));
+    const FileRemap remap = RemapFile(file, {{4, 9}});
+    ASSERT_TRUE(remap.ok) << remap.problem;
+    const auto record = ReadSoundFromFile(remap.bytes);
+    ASSERT_TRUE(record);
+    SoundPlace place;
+    place.kind = "file";
+    place.location = "/friends/moved.syx";
+    place.seen = "2026-12-14 09:00:00";
+    ASSERT_TRUE(Library(db).Add(*record, place));
+    presenter->Reload();
+    presenter->Select({RowOf("Lead:Moved")});
+    const LibraryDetails details = presenter->Details();
+    EXPECT_FALSE(details.romWarning);
+    EXPECT_THAT(details.romCheck, HasSubstr("has every ROM it needs"));
+    EXPECT_THAT(details.romCheck, HasSubstr("World Exp. (id 9)"));
+    EXPECT_THAT(details.romCheck, Not(HasSubstr("id 4")));
 }
 
 TEST_F(LibraryWindowPresenterTest, SendToPutsThePresetIntoTheUserSlotChosen) {
