@@ -132,14 +132,14 @@ EnvelopeShape VolumeShape(std::uint32_t seed) {
     EnvelopeShape shape;
     shape.mode = (seed & 3) == 0 ? 0 : 1;
     const bool pad = (seed >> 2) % 3 == 0;
-    const int attack = pad ? Between(seed >> 4, 30, 70) : Between(seed >> 4, 0, 8);
+    const int attack = pad ? Between(seed >> 4, 50, 100) : Between(seed >> 4, 0, 15);
     const int sustain = pad ? Between(seed >> 10, 75, 100) : Between(seed >> 10, 35, 80);
     shape.stages = {{{attack, 100},
-                     {Between(seed >> 14, 15, 50), sustain},
-                     {pad ? Between(seed >> 18, 40, 80) : Between(seed >> 18, 12, 36), 0},
-                     {Between(seed >> 22, 0, 6), 100},
-                     {Between(seed >> 25, 20, 60), std::max(0, sustain - 10)},
-                     {Between(seed >> 28, 0, 10), 0}}};
+                     {Between(seed >> 14, 30, 80), sustain},
+                     {pad ? Between(seed >> 18, 60, 110) : Between(seed >> 18, 30, 70), 0},
+                     {Between(seed >> 22, 0, 10), 100},
+                     {Between(seed >> 25, 40, 90), std::max(0, sustain - 10)},
+                     {Between(seed >> 28, 0, 20), 0}}};
     return shape;
 }
 
@@ -151,12 +151,12 @@ EnvelopeShape SweepShape(std::uint32_t seed) {
     const int sign = (seed >> 3) % 4 == 0 ? -1 : 1;
     const int peak = sign * Between(seed >> 5, 50, 100);
     const int settle = sign * Between(seed >> 11, 10, 45);
-    shape.stages = {{{Between(seed >> 15, 0, 25), peak},
-                     {Between(seed >> 19, 20, 70), settle},
-                     {Between(seed >> 23, 15, 50), 0},
-                     {Between(seed >> 26, 0, 10), peak / 2},
-                     {Between(seed >> 9, 10, 40), settle / 2},
-                     {Between(seed >> 29, 0, 8), 0}}};
+    shape.stages = {{{Between(seed >> 15, 5, 40), peak},
+                     {Between(seed >> 19, 40, 100), settle},
+                     {Between(seed >> 23, 30, 80), 0},
+                     {Between(seed >> 26, 0, 20), peak / 2},
+                     {Between(seed >> 9, 20, 60), settle / 2},
+                     {Between(seed >> 29, 0, 15), 0}}};
     return shape;
 }
 
