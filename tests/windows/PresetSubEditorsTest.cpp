@@ -139,10 +139,8 @@ TEST_F(PresetSubEditorsTest, TheTitleNamesTheLayerAndThePresetEdited) {
     std::string name = port->WithModule(
         0, [](emulator::VirtualModule& module) { return module.Model().EditBuffer().Name(); });
     name.erase(name.find_last_not_of(' ') + 1);
-    ASSERT_GT(name.size(), 4u);
-    // Without names read from the module the title takes the edit buffer's name as the editor
-    // holds it: the category's colon is no field of the editor and reads as a blank.
-    name[3] = ' ';
+    // The virtual module's ROM presets carry a category: "Gtr:Wide Guitar".
+    ASSERT_EQ(name.find(':'), 3u) << name;
     struct Case {
         const char* popup;
         int layer;

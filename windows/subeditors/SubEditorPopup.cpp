@@ -1,7 +1,6 @@
 #include "windows/subeditors/SubEditorPopup.h"
 
 #include "catalogue/ParameterNumbers.h"
-#include "catalogue/SimmData.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
@@ -52,13 +51,13 @@ std::string NameField(Proteus& proteus, std::int32_t first, std::int32_t last) {
 }  // namespace
 
 std::string SubEditorPopup::Context() const {
-    // The channel's preset by the name the module gives it, as the panel and the selectors show
-    // it; the edit buffer's own name when the names do not hold it.
-    const Parameter& preset = proteus_.FindParameter(MULTIMODE_PRESET);
-    std::string name = proteus_.LookupObjectName(kObjectPreset, preset.romId, preset.value);
-    if (name.empty()) {
-        name = NameField(proteus_, PRESET_NAME_CHAR_0, PRESET_NAME_CHAR_15);
-    }
+    // The edit buffer's preset as the editor's two name fields show it, its category and its
+    // name joined by a colon ("Pad:Warm Strings"), as the preset's file takes it for its title.
+    const std::string category = NameField(proteus_, PRESET_NAME_CHAR_0, PRESET_NAME_CHAR_0 + 2);
+    const std::string shortName = NameField(proteus_, PRESET_NAME_CHAR_0 + 4, PRESET_NAME_CHAR_15);
+    const std::string name = category.empty()    ? shortName
+                             : shortName.empty() ? category
+                                                 : Format("%s:%s", category, shortName);
     if (name.empty()) {
         return {};
     }
