@@ -1,6 +1,10 @@
 #include "emulator/GeneratedContent.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <span>
+#include <utility>
 
 #include "emulator/NameGenerator.h"
 
@@ -105,6 +109,93 @@ void SetRiff(PresetData& preset, const ModuleProfile& profile, std::uint32_t see
     preset.Set(ParameterNumber::kPresetRiffRomId, 0, rom.id);
 }
 
+// The first number of each envelope's block: its mode, then rate and level of attack 1, decay 1,
+// release 1, attack 2, decay 2 and release 2.
+constexpr int kVolumeEnvelope = 1793;
+constexpr int kFilterEnvelope = 1806;
+constexpr int kAuxEnvelope = 1819;
+constexpr int kLayerSubmix = 1412;
+
+struct EnvelopeShape {
+    int mode = 1;
+    // Rate and level of each stage, in the order the block holds them.
+    std::array<std::pair<int, int>, 6> stages{};
+};
+
+int Between(std::uint32_t seed, int low, int high) {
+    return low + static_cast<int>(seed % static_cast<std::uint32_t>(high - low + 1));
+}
+
+// A volume envelope a player would recognise: plucked and struck sounds start at once and fade,
+// pads swell in and ring on after the key.
+EnvelopeShape VolumeShape(std::uint32_t seed) {
+    EnvelopeShape shape;
+    shape.mode = (seed & 3) == 0 ? 0 : 1;
+    const bool pad = (seed >> 2) % 3 == 0;
+    const int attack = pad ? Between(seed >> 4, 50, 100) : Between(seed >> 4, 0, 15);
+    const int sustain = pad ? Between(seed >> 10, 75, 100) : Between(seed >> 10, 35, 80);
+    shape.stages = {{{attack, 100},
+                     {Between(seed >> 14, 30, 80), sustain},
+                     {pad ? Between(seed >> 18, 60, 110) : Between(seed >> 18, 30, 70), 0},
+                     {Between(seed >> 22, 0, 10), 100},
+                     {Between(seed >> 25, 40, 90), std::max(0, sustain - 10)},
+                     {Between(seed >> 28, 0, 20), 0}}};
+    return shape;
+}
+
+// A filter or auxiliary envelope: a sweep up (or, now and then, down) that settles part way and
+// returns to rest on release.
+EnvelopeShape SweepShape(std::uint32_t seed) {
+    EnvelopeShape shape;
+    shape.mode = (seed & 7) == 0 ? 2 : 1;
+    const int sign = (seed >> 3) % 4 == 0 ? -1 : 1;
+    const int peak = sign * Between(seed >> 5, 50, 100);
+    const int settle = sign * Between(seed >> 11, 10, 45);
+    shape.stages = {{{Between(seed >> 15, 5, 40), peak},
+                     {Between(seed >> 19, 40, 100), settle},
+                     {Between(seed >> 23, 30, 80), 0},
+                     {Between(seed >> 26, 0, 20), peak / 2},
+                     {Between(seed >> 9, 20, 60), settle / 2},
+                     {Between(seed >> 29, 0, 15), 0}}};
+    return shape;
+}
+
+void SetEnvelope(PresetData& preset, int layer, int first, const EnvelopeShape& shape) {
+    preset.Set(first, layer, shape.mode);
+    int number = first + 1;
+    for (const auto& [rate, level] : shape.stages) {
+        preset.Set(number, layer, rate);
+        preset.Set(number + 1, layer, level);
+        number += 2;
+    }
+}
+
+// Every layer of a preset has envelopes that move, and a submix send (mostly the first).
+void SetLayerSound(PresetData& preset, std::uint32_t seed) {
+    for (int layer = 0; layer < kLayers; ++layer) {
+        const std::uint32_t own = MixSeed(seed, 10 + static_cast<std::uint32_t>(layer));
+        SetEnvelope(preset, layer, kVolumeEnvelope, VolumeShape(own));
+        SetEnvelope(preset, layer, kFilterEnvelope, SweepShape(MixSeed(own, 1)));
+        SetEnvelope(preset, layer, kAuxEnvelope, SweepShape(MixSeed(own, 2)));
+        preset.Set(kLayerSubmix, layer, (own >> 7) % 4 == 0 ? Between(own >> 9, 1, 3) : 0);
+    }
+}
+
+// The initial amounts of the real-time controllers: some keep the controller where it is
+// ("Current", 0), the others start at a position of their own. A module with 12 controllers
+// neither holds nor sends the last four, which stay at their default.
+void SetControllerAmounts(PresetData& preset, const ModuleProfile& profile, std::uint32_t seed) {
+    static constexpr int kControllers[] = {915, 916, 917, 918, 919, 920, 921, 922,
+                                           924, 925, 926, 927, 967, 968, 969, 970};
+    static constexpr int kPositions[] = {0, 0, 1, 32, 64, 64, 80, 100, 127};
+    std::uint32_t bits = MixSeed(seed, 4);
+    const std::size_t count = static_cast<std::size_t>(std::clamp(profile.controllers, 0, 16));
+    for (const int number : std::span(kControllers).first(count)) {
+        preset.Set(number, 0, kPositions[bits % std::size(kPositions)]);
+        bits = MixSeed(bits, static_cast<std::uint32_t>(number));
+    }
+}
+
 }  // namespace
 
 PresetData GeneratedPreset(const ModuleProfile& profile, int romId, int number) {
@@ -119,6 +210,8 @@ PresetData GeneratedPreset(const ModuleProfile& profile, int romId, int number) 
         SetLayers(preset, *rom, seed);
     }
     SetRiff(preset, profile, seed);
+    SetLayerSound(preset, seed);
+    SetControllerAmounts(preset, profile, seed);
     preset.Set(1538, 0, 64 + static_cast<int>((seed >> 4) % 192));  // filter frequency
     preset.Set(1539, 0, static_cast<int>((seed >> 12) % 64));       // resonance
     preset.Set(1410, 0, -static_cast<int>((seed >> 20) % 12));      // layer volume

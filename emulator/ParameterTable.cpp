@@ -91,7 +91,8 @@ void AddMaster(TableBuilder& t) {
         .Add(260, "MASTER_TUNE", -64, 64, 0, Scope::kGlobal)
         .Add(264, "MASTER_BEND_RANGE", 0, 13, 2, Scope::kGlobal)
         .Add(265, "MASTER_VEL_CURVE", 0, 13, 0, Scope::kGlobal)
-        .Add(266, "MASTER_OUTPUT_FORMAT", 0, 3, 0, Scope::kGlobal)
+        // The digital output speaks one of two formats, SPDIF (1) or AES Pro (2).
+        .Add(266, "MASTER_OUTPUT_FORMAT", 1, 2, 1, Scope::kGlobal)
         .Add(267, "MASTER_QUICK_EDIT", 0, 1, 1, Scope::kGlobal)
         .Add(268, "DEEP_EDIT", 0, 1, 0, Scope::kGlobal)
         .Add(269, "EDIT_ALL_LAYERS", 0, 1, 0, Scope::kGlobal)
@@ -203,14 +204,15 @@ void AddPreset(TableBuilder& t) {
     t.Add(897, "PRESET_SELECT", -1, kMaxObject, -1, Scope::kSelector)
         .Add(898, "LAYER_SELECT", -1, 23, 0, Scope::kSelector)
         .Run(899, "PRESET_NAME_CHAR_", "", 16, kSpace, kLastCharacter, kSpace, Scope::kPreset);
+    // A controller's initial amount: 0 keeps the controller's current position.
     const char* controls = "ABCDEFGH";
     for (int n = 0; n < 8; ++n) {
-        t.Add(915 + n, std::string("PRESET_CTRL_") + controls[n], -1, 127, -1, Scope::kPreset);
+        t.Add(915 + n, std::string("PRESET_CTRL_") + controls[n], 0, 127, 0, Scope::kPreset);
     }
     t.Add(923, "PRESET_KBD_TUNE", 0, 23, 0, Scope::kPreset);
     const char* more = "IJKL";
     for (int n = 0; n < 4; ++n) {
-        t.Add(924 + n, std::string("PRESET_CTRL_") + more[n], -1, 127, -1, Scope::kPreset);
+        t.Add(924 + n, std::string("PRESET_CTRL_") + more[n], 0, 127, 0, Scope::kPreset);
     }
     t.Add(928, "PRESET_RIFF", -1, kMaxObject, -1, Scope::kPreset)
         .Add(929, "PRESET_RIFF_ROM_ID", 0, kMaxRomId, 0, Scope::kPreset)
@@ -218,7 +220,7 @@ void AddPreset(TableBuilder& t) {
     AddPatchCords(t, 931, "PRESET_CORD_", {"_SOURCE", "_DEST", "_AMOUNT"}, 12, Scope::kPreset);
     const char* last = "MNOP";
     for (int n = 0; n < 4; ++n) {
-        t.Add(967 + n, std::string("PRESET_CTRL_") + last[n], -1, 127, -1, Scope::kPreset,
+        t.Add(967 + n, std::string("PRESET_CTRL_") + last[n], 0, 127, 0, Scope::kPreset,
               Needs::kSixteenControllers);
     }
 }
@@ -272,7 +274,7 @@ void AddLayerGeneral(TableBuilder& t) {
         {"LAYER_INSTRUMENT", 0, 4095, 0},
         {"LAYER_VOLUME", -96, 10, 0},
         {"LAYER_PAN", -64, 63, 0},
-        {"LAYER_SUBMIX", -1, 3, -1},
+        {"LAYER_SUBMIX", 0, 3, 0},
         {"LAYER_KEY_LOW", 0, 127, 0},
         {"LAYER_KEY_LOWFADE", 0, 127, 0},
         {"LAYER_KEY_HIGH", 0, 127, 127},
@@ -327,12 +329,17 @@ void AddEnvelopes(TableBuilder& t) {
         const char* modeName;
         const char* prefix;
         int levelMinimum;
+        int modeMinimum;
+        int modeDefault;
     };
-    static const Envelope envelopes[] = {{1793, "LAYER_VOL_ENV_MODE", "LAYER_VENV_", 0},
-                                         {1806, "LAYER_FILT_ENV_MODE", "LAYER_FENV_", -100},
-                                         {1819, "LAYER_AUX_ENV_MODE", "LAYER_AENV_", -100}};
+    // The volume envelope may follow the instrument's own (Factory, 0); the others run on time
+    // (1) or tempo (2).
+    static const Envelope envelopes[] = {{1793, "LAYER_VOL_ENV_MODE", "LAYER_VENV_", 0, 0, 0},
+                                         {1806, "LAYER_FILT_ENV_MODE", "LAYER_FENV_", -100, 1, 1},
+                                         {1819, "LAYER_AUX_ENV_MODE", "LAYER_AENV_", -100, 1, 1}};
     for (const Envelope& envelope : envelopes) {
-        t.Add(envelope.modeNumber, envelope.modeName, 0, 2, 0, Scope::kLayer);
+        t.Add(envelope.modeNumber, envelope.modeName, envelope.modeMinimum, 2, envelope.modeDefault,
+              Scope::kLayer);
         int number = envelope.modeNumber + 1;
         for (const char* stage : stages) {
             const std::string prefix = std::string(envelope.prefix) + stage;

@@ -39,6 +39,16 @@ SetupState DefaultSetup(const ModuleProfile& profile, std::string_view name) {
     }
     setup.globals[ParameterNumber::kMidiId] = profile.defaultDeviceId;
     setup.SetName(name);
+    // The beats play the first riff of the first ROM that has riffs, as after a factory reset.
+    if (profile.arps) {
+        for (const RomSpec& rom : profile.roms) {
+            if (rom.riffs > 0) {
+                setup.globals[ParameterNumber::kBeatsRiffRomId] = rom.id;
+                setup.globals[ParameterNumber::kBeatsRiff] = 0;
+                break;
+            }
+        }
+    }
     const int firstRom = profile.roms.empty() ? 0 : profile.roms.front().id;
     setup.channels.resize(static_cast<std::size_t>(profile.channels));
     for (std::size_t channel = 0; channel < setup.channels.size(); ++channel) {

@@ -9,6 +9,7 @@
 #include "emulator/GeneratedContent.h"
 #include "emulator/ModuleProfile.h"
 #include "emulator/NameGenerator.h"
+#include "gallery/GallerySession.h"
 #include "module/link/Proteus.h"
 #include "platform/Format.h"
 #include "resources/GlobalResources.h"
@@ -22,25 +23,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::int32_t kGalleryCoreRom = 3;
-
-// A preset of the core ROM whose riff plays the beats; 0 when none does.
-std::int32_t BeatRiffPreset() {
-    const emulator::ModuleProfile profile = emulator::ArpModuleProfile();
-    for (int number = 0; number < 512; ++number) {
-        const emulator::PresetData preset =
-            emulator::GeneratedPreset(profile, kGalleryCoreRom, number);
-        const int riff = preset.Get(emulator::ParameterNumber::kPresetRiff);
-        if (riff >= 0 &&
-            emulator::GeneratedName(emulator::ObjectKind::kRiff,
-                                    preset.Get(emulator::ParameterNumber::kPresetRiffRomId), riff)
-                .starts_with(emulator::kBeatRiffPrefix)) {
-            return number;
-        }
-    }
-    return 0;
-}
-
 void EditThroughPanel(MainPanelPresenter& panel, std::int32_t number, std::int32_t value,
                       std::int32_t romId = 0) {
     Parameter record = panel.GetProteus()->FindParameter(number);
@@ -53,7 +35,7 @@ void PictureControllers(MainWindow& window, const PictureWindow& picture) {
     Proteus& proteus = *panel.GetProteus();
     // The basic channel is the beat channel and plays a beat riff: the triggers can play.
     EditThroughPanel(panel, BEATS_CHANNEL, proteus.FindParameter(MULTIMODE_BASIC_CHANNEL).value);
-    EditThroughPanel(panel, MULTIMODE_PRESET, BeatRiffPreset(), kGalleryCoreRom);
+    EditThroughPanel(panel, MULTIMODE_PRESET, SessionPreset(), kSessionRom);
     PopupSwitchCtrl& controllersSwitch = panel.PopupSwitch(panel_item::kControllers);
     controllersSwitch.Click();
     auto* made = dynamic_cast<QtPanelPopup*>(panel.FindPanelPopup(ControllerPopup::kName));

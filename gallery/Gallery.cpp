@@ -23,6 +23,7 @@
 #include "gallery/ControlSampler.h"
 #include "gallery/ControllersGallery.h"
 #include "gallery/EnvGraphSampler.h"
+#include "gallery/GallerySession.h"
 #include "gallery/LibrarianGallery.h"
 #include "gallery/LibraryGallery.h"
 #include "gallery/LinkDoctorGallery.h"
@@ -49,8 +50,6 @@
 namespace tonarch {
 
 namespace {
-
-constexpr std::int32_t kCoreRom = 3;
 
 // Lets the window system lay out and paint what was just shown.
 void Settle() {
@@ -97,24 +96,19 @@ private:
     bool failed_ = false;
 };
 
-// The first preset of the virtual module's core ROM whose third layer plays an instrument.
-std::int32_t ThreeLayerPreset() {
-    const emulator::ModuleProfile profile = emulator::ArpModuleProfile();
-    for (int number = 0; number < 512; ++number) {
-        if (emulator::GeneratedPreset(profile, kCoreRom, number).Get(LAYER_INSTRUMENT, 2) != 0) {
-            return number;
-        }
-    }
-    return 0;
+// The channel plays the session's preset, as the musician left it.
+void ChooseSessionPreset(Document& document, MainWindow& window) {
+    Parameter preset = document.Module().FindParameter(MULTIMODE_PRESET);
+    preset.ChangeValue(SessionPreset(), kSessionRom);
+    window.Presenter().ParameterEdit(preset);
+    Settle();
 }
 
 // The preset editor opened by the panel's switch on a three-layer preset: layer 2 selected,
 // layer 3 muted, one filter edit to undo. Everything is taken back afterwards.
 void PicturePresetEditor(Document& document, MainWindow& window, Writer& writer) {
     MainPanelPresenter& panel = window.Presenter();
-    Parameter preset = document.Module().FindParameter(MULTIMODE_PRESET);
-    preset.ChangeValue(ThreeLayerPreset(), kCoreRom);
-    panel.ParameterEdit(preset);
+    ChooseSessionPreset(document, window);
     PopupSwitchCtrl& editSwitch = panel.PopupSwitch(panel_item::kEditPreset);
     editSwitch.Click();
     auto* made = dynamic_cast<QtPanelPopup*>(panel.FindPanelPopup(EditPopup::kName));
@@ -166,9 +160,19 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
         return 1;
     }
 
+    ChooseSessionPreset(document, window);
     window.adjustSize();
     window.show();
     writer.Picture("MainWindow", window);
+
+    {
+        // The lines the session logged up to now: taken before the other pictures, whose runs (the
+        // link doctor's quick run among them) log lines of the gallery's own.
+        LoggerPopup& log = window.MessageLog();
+        window.ToggleMessageLog();
+        writer.Picture("MessageLog", log);
+        window.ToggleMessageLog();
+    }
 
     {
         // The strip with latch on and a note held.
@@ -349,14 +353,6 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
         }
     }
 
-    {
-        LoggerPopup& log = window.MessageLog();
-        TONARCH_LOG(kLogInfo, "Gallery: the message log shows every line logged");
-        TONARCH_LOG(kLogWarning, "Timeout waiting for response to %s", "Parameter Request");
-        window.ToggleMessageLog();
-        writer.Picture("MessageLog", log);
-        window.ToggleMessageLog();
-    }
     return writer.Failed() ? 1 : 0;
 }
 

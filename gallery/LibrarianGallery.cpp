@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gallery/GallerySession.h"
 #include "module/link/Proteus.h"
 #include "platform/Folders.h"
 #include "platform/ManualClock.h"
@@ -121,12 +122,12 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
     {
         BackupModuleDlg logic(DataFolder(), module.Capabilities());
         BackupModuleWindow dialog(logic, &window);
-        dialog.NameField().setText(QStringLiteral("Before the gig"));
+        dialog.NameField().setText(QString::fromUtf8(kSessionBackup));
         Show(dialog, "Backup", picture);
     }
     PictureBackupProgress(window, picture);
     {
-        MakeGalleryBackup(DataFolder() / "Studio evening");
+        MakeGalleryBackup(DataFolder() / kSessionBackup);
         if (std::optional<RestoreBackupDlg> logic =
                 RestoreBackupDlg::Open(DataFolder(), module.Capabilities())) {
             RestoreBackupWindow dialog(*logic, &window);

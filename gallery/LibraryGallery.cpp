@@ -53,16 +53,19 @@ std::vector<std::uint8_t> DumpOf(const GalleryPreset& made) {
     return bytes;
 }
 
+// Where the musician's backup lies, as the library remembers it.
+constexpr const char* kBackup = "/home/alex/Documents/Tonarch/Before the gig";
+
 // A library in the data folder, as imports and backups leave it.
 void FillGalleryLibrary() {
     const GalleryPreset presets[] = {
-        {"Pad:Warm Analog", {3, 3, 0, 0}, "file", "/home/musician/SysEx/pads.syx", -1},
-        {"Pad:Warm Analog", {3, 3, 0, 0}, "backup", "/home/musician/Backups/Evening", 12},
-        {"Pad:Choir Air", {3, 4, 0, 0}, "file", "/home/musician/SysEx/friends/choir.syx", -1},
-        {"Pad:Glass Bells", {3, 9, 0, 0}, "backup", "/home/musician/Backups/Evening", 13},
-        {"Pad:Slow Sweep", {3, 0, 0, 0}, "file", "/home/musician/SysEx/sweep.syx", -1},
-        {"Bass:Deep Sub", {9, 0, 0, 0}, "file", "/home/musician/SysEx/bass.syx", -1},
-        {"Lead:Saw Solo", {3, 0, 0, 0}, "backup", "/home/musician/Backups/Evening", 20},
+        {"Pad:Warm Analog", {3, 3, 0, 0}, "file", "/home/alex/SysEx/pads.syx", -1},
+        {"Pad:Warm Analog", {3, 3, 0, 0}, "backup", kBackup, 12},
+        {"Pad:Choir Air", {3, 4, 0, 0}, "file", "/home/alex/SysEx/friends/choir.syx", -1},
+        {"Pad:Glass Bells", {3, 9, 0, 0}, "backup", kBackup, 13},
+        {"Pad:Slow Sweep", {3, 0, 0, 0}, "file", "/home/alex/SysEx/sweep.syx", -1},
+        {"Bass:Deep Sub", {9, 0, 0, 0}, "file", "/home/alex/SysEx/bass.syx", -1},
+        {"Lead:Saw Solo", {3, 0, 0, 0}, "backup", kBackup, 20},
     };
     SqliteDatabase db;
     if (!OpenLibraryFile(db, DefaultLibraryFile()).ok) {

@@ -24,15 +24,24 @@ cat >"$scratch/screen.json" <<'JSON'
 JSON
 export QT_QPA_PLATFORM="offscreen:configfile=$scratch/screen.json"
 export TONARCH_GALLERY="$folder"
+# The pictures show a musician's session, not the machine that takes them: the editor runs as
+# "alex" in a home folder of its own (under the build folder, made afresh for each scale), with
+# its settings and data folder where they would be on a musician's computer.
+session="$(cd "$folder/.." && pwd)/home"
 for scale in 1 2; do
-  # Each scale starts afresh: its own settings, documents and instance.
+  # Each scale starts afresh: its own home, settings, documents and instance.
+  home="$session/alex"
+  rm -rf "$home"
+  mkdir -p "$home/Documents"
   run="$scratch/$scale"
   mkdir -p "$run/runtime"
   chmod 700 "$run/runtime"
   suffix=""
   [ "$scale" = 1 ] || suffix="@${scale}x"
-  TONARCH_SETTINGS="$run/settings.conf" TONARCH_DATA_DIR="$run/data" \
-    XDG_RUNTIME_DIR="$run/runtime" QT_SCALE_FACTOR="$scale" TONARCH_GALLERY_SUFFIX="$suffix" \
+  env -u TONARCH_SETTINGS -u TONARCH_DATA_DIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME \
+    -u XDG_CACHE_HOME -u XDG_STATE_HOME -u XDG_CONFIG_DIRS \
+    HOME="$home" USER=alex LOGNAME=alex XDG_RUNTIME_DIR="$run/runtime" \
+    QT_SCALE_FACTOR="$scale" TONARCH_GALLERY_SUFFIX="$suffix" \
     "$program" "Gallery"
 done
 for name in MainWindow Keyboard ConfigureKeyboard ConfigureDevice ControlSampler EnvelopeGraph \

@@ -1,6 +1,7 @@
 #include "controls/kinds/SelectCtrl.h"
 
 #include "catalogue/ProteusData.h"
+#include "catalogue/SimmData.h"
 #include "controls/dialogs/ItemListModel.h"
 #include "controls/dialogs/NameSelection.h"
 #include "module/link/Proteus.h"
@@ -54,8 +55,13 @@ std::string SelectCtrl::ComputeCaption() {
     if (record == nullptr) {
         return label_.empty() ? std::string() : Format("%s:", label_);
     }
-    const std::string name =
+    std::string name =
         DoubleAmpersands(Listener().GetObjectName(kind_, record->romId, record->value));
+    // A destination in the user bank (where a save or a copy goes) reads with the preset's
+    // number, so that two presets of the same name are told apart: "009 Big Guitar".
+    if (userOnly_ && kind_ == kObjectPreset && record->value >= 0 && !name.empty()) {
+        name = Format("%03d %s", record->value, name);
+    }
     // A number below 0 names no object (a preset without a riff): there is no ROM to name.
     if (showRom_ && !name.empty() && record->value >= 0 &&
         FoldCase(name) != FoldCase(kNotInstalled)) {

@@ -173,7 +173,6 @@ void TrackerCtrl::Show(std::int32_t value) {
     if (Own() != nullptr && value != Own()->value) {
         Commit(value);
     }
-    Relayout();
     Redraw();
 }
 
@@ -303,7 +302,6 @@ void TrackerCtrl::Cancel() {
     dragging_ = false;
     EndGroup();
     SetCapture(false);
-    Relayout();
     Redraw();
 }
 
@@ -318,6 +316,11 @@ void TrackerCtrl::Stop() {
     CaptureLost();
 }
 
+void TrackerCtrl::Redraw() {
+    Relayout();
+    ControlBase::Redraw();
+}
+
 void TrackerCtrl::Refresh() {
     Parameter* own = Own();
     if (own == nullptr) {
@@ -328,19 +331,16 @@ void TrackerCtrl::Refresh() {
     // clamps the thumb) and kept: a refresh never sends an edit, only the user's move does.
     const Parameter changed = *own;
     OnParameterChanged(changed);
-    Relayout();
     Redraw();
 }
 
 void TrackerCtrl::OnParameterChanged(const Parameter& changed) {
     if (TakeOwnValue(changed)) {
-        Relayout();
         Redraw();
         return;
     }
     if (Dependencies() != nullptr &&
         (changed.number == kEveryParameterChanged || Dependencies()->count(changed.number))) {
-        Relayout();
         Redraw();
     }
     ControlBase::OnParameterChanged(changed);

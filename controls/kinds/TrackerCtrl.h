@@ -77,6 +77,9 @@ public:
     // The view grabs or releases the mouse.
     void SetCaptureHook(std::function<void(bool)> hook) { captureHook_ = std::move(hook); }
 
+    // The thumb follows the value at every redraw: an owner that sets its record's value or range
+    // and redraws (a step or page of its own shown) sees the thumb where the text says.
+    void Redraw() override;
     void Refresh() override;
     void OnParameterChanged(const Parameter& changed) override;
     void Stop() override;

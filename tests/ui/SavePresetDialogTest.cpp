@@ -79,7 +79,7 @@ TEST_F(SavePresetDialogTest, OkGivesThePickersUserPresetAndCancelNone) {
             SelectCtrl& picker = dialog->Presenter().Picker();
             const std::string name = view->GetObjectName(kObjectPreset, 0, 9);
             ASSERT_FALSE(name.empty());
-            EXPECT_THAT(picker.Caption(), ::testing::StartsWith(name + " ("));
+            EXPECT_THAT(picker.Caption(), ::testing::StartsWith("009 " + name + " ("));
             EXPECT_GE(dialog->PickerWidget().width(), dialog->PickerWidget().sizeHint().width());
             EXPECT_TRUE(dialog->PickerWidget().Usable());
             if (c.pick) {

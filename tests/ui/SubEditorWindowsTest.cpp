@@ -92,7 +92,10 @@ TEST_F(SubEditorWindowsTest, EachSwitchOpensItsSubEditorAndTheTuningItsEditor) {
                           Case{edit_item::kLayerCords, "LayerPatchCords", "Layer Patch Cords"}}) {
         SubEditorWindow& shown = OpenSubEditor(c.item, c.name);
         EXPECT_TRUE(shown.isVisible()) << c.name;
-        EXPECT_EQ(shown.windowTitle().toStdString(), c.title);
+        // The caption, then what the popup edits.
+        EXPECT_EQ(shown.windowTitle().toStdString(), shown.Editor().Title());
+        EXPECT_EQ(shown.Editor().Title().rfind(std::string(c.title) + ": ", 0), 0u)
+            << shown.Editor().Title();
         for (const EditControlGroup& group : shown.Editor().Groups()) {
             for (const EditControlRow& row : group.rows) {
                 EXPECT_NE(shown.WidgetOf(row.item), nullptr) << c.name << " " << row.item;

@@ -79,6 +79,7 @@ TEST_F(BankMapDlgTest, EachPageShowsItsSixteenProgramsAndTheButtonsStopAtTheEnds
         }
         EXPECT_EQ(dialog.Previous().IsEnabledSelf(), c.previous) << c.page;
         EXPECT_EQ(dialog.Next().IsEnabledSelf(), c.next) << c.page;
+        EXPECT_EQ(dialog.PageLabel().Caption(), "Page " + std::to_string(c.page + 1) + " of 8");
         EXPECT_FALSE(dialog.Changed());
     }
     BankMapDlg dialog("Bank Map", owner);

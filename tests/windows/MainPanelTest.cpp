@@ -281,6 +281,23 @@ TEST_F(MainPanelTest, APresetPickSelectsByBankAndProgramWithoutSysEx) {
     }
     EXPECT_TRUE(programChange);
     EXPECT_EQ(view->ChannelPresetRecord().value, 130);
+    // The dialogs that start from the channel's preset (Copy Preset, Export) read it through the
+    // panel: they start from the preset picked, and from the one before after an undo.
+    ASSERT_TRUE(view->PresetSelector().OnSelect(kObjectPreset, 3, 45));
+    const struct {
+        bool undo;
+        std::int32_t value;
+        std::int32_t romId;
+    } cases[] = {{false, 45, 3}, {true, 130, 0}};
+    for (const auto& c : cases) {
+        if (c.undo) {
+            view->History().Undo();
+        }
+        const Parameter* read = view->GetParameter(MULTIMODE_PRESET);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->value, c.value) << c.undo;
+        EXPECT_EQ(read->romId, c.romId) << c.undo;
+    }
 }
 
 TEST_F(MainPanelTest, VolumePageUpAt120Sends127AndUndoSends120) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelEditors.h"
 #include "catalogue/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/dialogs/ItemListModel.h"
@@ -36,69 +37,6 @@ namespace {
 constexpr std::int32_t kAnsweredVolume = 15;
 // The preset editor's volume slider.
 constexpr int kVolumeItem = 1050;
-
-// The panel's popups as the program makes them: the real presenter of every editor that has
-// one, each owning what its window owns.
-class EditorFactory : public PanelPopupFactory {
-public:
-    std::unique_ptr<PanelPopup> MakeSelectionPopup(const std::string& name, int kind) override {
-        return std::make_unique<WindowlessPopup>(
-            std::make_unique<NameSelectionPopupBase>(name, kind, view, *source));
-    }
-    std::unique_ptr<PanelPopup> MakeEditorPopup(const std::string& name) override {
-        if (name == EditPopup::kName) {
-            auto editor = std::make_unique<EditPopup>(*view, *proteus);
-            EditPopup& owner = *editor;
-            owner.InitialiseWindow([this, &owner](const std::string& owned) {
-                std::unique_ptr<PopupBase> logic;
-                if (owned == TuningEditPopup::kName) {
-                    logic = std::make_unique<TuningEditPopup>(owner, *proteus);
-                } else {
-                    logic = MakeSubEditor(owned, owner, *proteus);
-                }
-                if (logic == nullptr) {
-                    logic = std::make_unique<Popup>(owned, false, &owner);
-                }
-                return std::make_unique<WindowlessPopup>(std::move(logic));
-            });
-            return std::make_unique<WindowlessPopup>(std::move(editor));
-        }
-        if (name == MasterPopup::kName) {
-            auto master = std::make_unique<MasterPopup>(*view, *proteus);
-            MasterPopup& owner = *master;
-            owner.InitialiseWindow([this, &owner](const std::string&) {
-                auto arps = std::make_unique<MasterArpsPopup>(owner, *proteus);
-                MasterArpsPopup& arpsOwner = *arps;
-                arpsOwner.InitialiseWindow([&arpsOwner](const std::string& beats) {
-                    return std::make_unique<WindowlessPopup>(
-                        std::make_unique<Popup>(beats, false, &arpsOwner));
-                });
-                return std::make_unique<WindowlessPopup>(std::move(arps));
-            });
-            return std::make_unique<WindowlessPopup>(std::move(master));
-        }
-        if (name == SetupInfoPopup::kName) {
-            return std::make_unique<WindowlessPopup>(
-                std::make_unique<SetupInfoPopup>(*view, *proteus));
-        }
-        if (name == ControllerPopup::kName) {
-            return std::make_unique<WindowlessPopup>(
-                std::make_unique<ControllerPopup>(*view, *proteus));
-        }
-        if (name == ArpEditPopup::kName) {
-            return std::make_unique<WindowlessPopup>(
-                std::make_unique<ArpEditPopup>(*view, *proteus));
-        }
-        return std::make_unique<WindowlessPopup>(std::make_unique<Popup>(name, true, view));
-    }
-    MainPanelPresenter* view = nullptr;
-    Proteus* proteus = nullptr;
-    ObjectNameSource* source = nullptr;
-};
-
-struct Holder : PopupListener {
-    bool OnPopupClosing() override { return true; }
-};
 
 class ModuleValueOutOfRangeTest : public EmulatorProteusTest {
 protected:
@@ -180,10 +118,10 @@ protected:
 
     std::unique_ptr<Proteus> module;
     std::unique_ptr<ProteusNameSource> source;
-    EditorFactory factory;
+    PanelEditorFactory factory;
     std::unique_ptr<MainPanelPresenter> view;
     std::vector<int> volumes;
-    Holder holder;
+    PanelEditorHolder holder;
     std::size_t boxesAtConnection = 0;
 };
 

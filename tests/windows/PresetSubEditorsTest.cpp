@@ -116,12 +116,51 @@ TEST_F(PresetSubEditorsTest, LinkOffSendsNoPresetThroughTheEditorsHistory) {
     EXPECT_EQ(links.Control(1062)->Caption(), "P&reset: Off");
     EXPECT_TRUE(links.Control(1069)->IsEnabledSelf() ==
                 (proteus->FindParameter(LINK_1_PRESET).value != -1));
+    // A link that is Off offers only its preset selector.
+    const int linkTwoSettings[] = {1064, 1063, 1065, 1068, 1066, 1093, 1094, 1095};
+    EXPECT_TRUE(links.Control(1062)->IsEnabledSelf());
+    for (const int item : linkTwoSettings) {
+        EXPECT_FALSE(links.Control(item)->IsEnabledSelf()) << item;
+    }
 
     // Undo in the editor gives the link its preset back, and the button with it.
     editor->Made(edit_item::kUndo).button->Click();
     Settle();
     EXPECT_EQ(Module(LINK_2_PRESET), kLinkedPreset);
     EXPECT_TRUE(links.Control(1070)->IsEnabledSelf());
+    for (const int item : linkTwoSettings) {
+        EXPECT_TRUE(links.Control(item)->IsEnabledSelf()) << item;
+    }
+}
+
+// Each popup's title says what it edits: the selected layer of the preset, or the preset.
+TEST_F(PresetSubEditorsTest, TheTitleNamesTheLayerAndThePresetEdited) {
+    OpenEditor();
+    std::string name = port->WithModule(
+        0, [](emulator::VirtualModule& module) { return module.Model().EditBuffer().Name(); });
+    name.erase(name.find_last_not_of(' ') + 1);
+    // The virtual module's ROM presets carry a category: "Gtr:Wide Guitar".
+    ASSERT_EQ(name.find(':'), 3u) << name;
+    struct Case {
+        const char* popup;
+        int layer;
+        std::string title;
+    };
+    const Case cases[] = {
+        {SplitsPopup::kName, 1, "Layer Splits: Layer 2 of " + name},
+        {SplitsPopup::kName, 3, "Layer Splits: Layer 4 of " + name},
+        {LayerPatchCordsPopup::kName, 0, "Layer Patch Cords: Layer 1 of " + name},
+        {LinksPopup::kName, 2, "Preset Links: " + name},
+        {PresetPatchCordsPopup::kName, 2, "Preset Patch Cords: " + name},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(editor->Control(edit_item::kLayer)->Commit(c.layer));
+        Settle();
+        auto& popup = dynamic_cast<SubEditorPopup&>(editor->OwnedPopup(c.popup)->Logic());
+        popup.Open(&popupHolder, "");
+        Settle();
+        EXPECT_EQ(popup.Title(), c.title);
+    }
 }
 
 TEST_F(PresetSubEditorsTest, ARefusedLinkOffLeavesTheSelectorOnThePresetTheModuleKeeps) {

@@ -72,7 +72,7 @@ TEST_F(SavePresetDlgTest, ThePickerStartsOnTheProposedUserPresetAndAsksNothing) 
     dialog.OnShownTimer();
     EXPECT_TRUE(window.requests.empty());
     // The ROM's name comes from the module object, which this window lacks.
-    EXPECT_THAT(dialog.Picker().Caption(), ::testing::StartsWith("User 9 ("));
+    EXPECT_THAT(dialog.Picker().Caption(), ::testing::StartsWith("009 User 9 ("));
     EXPECT_EQ(dialog.Chosen(), 9);
 }
 
@@ -87,7 +87,7 @@ TEST_F(SavePresetDlgTest, TheSelectionOpensOnTheUserBankAndOnlyUserPresetsAreTak
 
     EXPECT_TRUE(window.selection.ApplyPick(ItemListModel::KeyOf(0, 12)));
     EXPECT_EQ(dialog.Chosen(), 12);
-    EXPECT_THAT(dialog.Picker().Caption(), ::testing::StartsWith("User 12 ("));
+    EXPECT_THAT(dialog.Picker().Caption(), ::testing::StartsWith("012 User 12 ("));
     // A ROM preset cannot be overwritten.
     EXPECT_FALSE(dialog.Picker().OnSelect(kObjectPreset, kChannelRom, 2));
     EXPECT_EQ(dialog.Chosen(), 12);

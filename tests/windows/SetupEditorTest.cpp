@@ -135,9 +135,14 @@ TEST_P(SetupEditorPagingTest, PagesAndLabelsFollowTheModulesChannels) {
     EXPECT_EQ(editor->PageCount(), paging.pages);
     EXPECT_EQ(Label(0), paging.firstLabel);
     EXPECT_FALSE(Enabled(SetupInfoPopup::kPreviousItem));
+    const auto pageText = [&paging](std::int32_t page) {
+        return "Page " + std::to_string(page + 1) + " of " + std::to_string(paging.pages);
+    };
+    EXPECT_EQ(editor->PageLabel().Caption(), pageText(0));
     for (std::int32_t page = 1; page < paging.pages; ++page) {
         ASSERT_TRUE(Enabled(SetupInfoPopup::kNextItem)) << "page " << page;
         Press(SetupInfoPopup::kNextItem);
+        EXPECT_EQ(editor->PageLabel().Caption(), pageText(page));
     }
     EXPECT_EQ(editor->Page(), paging.pages - 1);
     EXPECT_EQ(Label(kSetupRows - 1), paging.lastLabel);

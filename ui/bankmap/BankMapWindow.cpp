@@ -57,6 +57,9 @@ BankMapWindow::BankMapWindow(BankMapDlg& dialog, QWidget* parent)
             button == &dialog.Previous() ? BankMapDlg::kPreviousItem : BankMapDlg::kNextItem));
         pages->addWidget(widget);
     }
+    auto* page = host.Place<LabelWidget>(dialog.PageLabel());
+    page->setMinimumWidth(page->fontMetrics().horizontalAdvance(QStringLiteral("Page 8 of 8")) + 8);
+    pages->addWidget(page);
     pages->addStretch(1);
     layout->addLayout(pages);
     AddOkCancel();

@@ -159,6 +159,9 @@ void SetupEditorWindow::LayOut() {
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(WidgetOf(SetupInfoPopup::kPreviousItem));
     bottom->addWidget(WidgetOf(SetupInfoPopup::kNextItem));
+    QWidget* page = WidgetOf(SetupInfoPopup::kPageItem);
+    page->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Page 88 of 88")) + 8);
+    bottom->addWidget(page);
     bottom->addStretch(1);
     bottom->addWidget(WidgetOf(SetupInfoPopup::kUndoItem));
     bottom->addWidget(WidgetOf(SetupInfoPopup::kRedoItem));

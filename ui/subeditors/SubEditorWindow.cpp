@@ -95,6 +95,7 @@ SubEditorWindow::SubEditorWindow(std::unique_ptr<SubEditorPopup> popup, QWidget*
     setWindowTitle(QString::fromStdString(editor.Caption()));
     Host().SetTooltipId(editor.TooltipId());
     PlaceWidgets();
+    context_ = ForegroundLabel(QString::fromStdString(editor.Context()), &Host());
     switch (editor.Shape()) {
         case SubEditorShape::kColumns:
             LayOutColumns(&Host());
@@ -107,6 +108,11 @@ SubEditorWindow::SubEditorWindow(std::unique_ptr<SubEditorPopup> popup, QWidget*
             break;
     }
     Initialise();
+}
+
+void SubEditorWindow::SetWindowTitle(const std::string& title) {
+    PopupWindow::SetWindowTitle(title);
+    context_->setText(QString::fromStdString(Editor().Context()));
 }
 
 QWidget* SubEditorWindow::WidgetOf(int item) const {
@@ -185,6 +191,7 @@ QLayout* SubEditorWindow::LayOutColumns(QWidget* host) {
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->addLayout(columns);
+    context_->hide();
     return layout;
 }
 
@@ -193,7 +200,8 @@ QLayout* SubEditorWindow::LayOutRows(QWidget* host) {
     grid->setContentsMargins(12, 10, 12, 10);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
-    int line = 0;
+    grid->addWidget(context_, 0, 0, 1, -1);
+    int line = 1;
     for (const EditControlGroup& group : Editor().Groups()) {
         QLabel* name = ForegroundLabel(FromView(group.heading), host);
         int column = 1;
@@ -221,9 +229,14 @@ QLayout* SubEditorWindow::LayOutCords(QWidget* host) {
     grid->setContentsMargins(12, 10, 12, 10);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
-    grid->addWidget(SubHeading("SOURCE", rowsHost), 0, 1);
-    grid->addWidget(SubHeading("DESTINATION", rowsHost), 0, 3);
-    int line = 1;
+    // The line naming the layer stays in view while the cords scroll.
+    const int headings = scrolls ? 0 : 1;
+    if (!scrolls) {
+        grid->addWidget(context_, 0, 0, 1, -1);
+    }
+    grid->addWidget(SubHeading("SOURCE", rowsHost), headings, 1);
+    grid->addWidget(SubHeading("DESTINATION", rowsHost), headings, 3);
+    int line = headings + 1;
     for (const EditControlGroup& group : Editor().Groups()) {
         QLabel* number = ForegroundLabel(FromView(group.heading), rowsHost);
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -261,8 +274,11 @@ QLayout* SubEditorWindow::LayOutCords(QWidget* host) {
     scroller_->resize(scroller_->minimumWidth(), rowHeight * (kCordsShownAtFirst + 1) + 20);
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
+    context_->setContentsMargins(12, 8, 12, 0);
+    layout->addWidget(context_);
     layout->addWidget(scroller_);
-    resize(scroller_->minimumWidth(), rowHeight * (kCordsShownAtFirst + 1) + 20);
+    resize(scroller_->minimumWidth(),
+           rowHeight * (kCordsShownAtFirst + 1) + 20 + context_->sizeHint().height());
     // Tab to a row out of sight brings it into view.
     QScrollArea* scroller = scroller_;
     connect(qApp, &QApplication::focusChanged, scroller_, [scroller](QWidget*, QWidget* now) {

@@ -7,6 +7,7 @@
 #include "ui/DialogWindows.h"
 #include "windows/subeditors/SubEditorPopup.h"
 
+class QLabel;
 class QScrollArea;
 
 namespace tonarch {
@@ -39,6 +40,8 @@ public:
     QScrollArea* Scroller() const { return scroller_; }
 
     QSize sizeHint() const override;
+    // The title and the line above the controls say which layer of which preset is edited.
+    void SetWindowTitle(const std::string& title) override;
     // Ctrl+Z and Ctrl+Y work on the preset editor's history, which the popup's edits join.
     bool OnCommand(int command) override;
 
@@ -50,6 +53,8 @@ private:
 
     std::map<int, QWidget*> widgets_;
     QScrollArea* scroller_ = nullptr;
+    // What the popup edits, over the rows and the cords (the columns' windows show no line).
+    QLabel* context_ = nullptr;
 };
 
 // The preset editor's popup window of name; none for a name that is no such popup.

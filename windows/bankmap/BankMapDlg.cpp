@@ -9,6 +9,7 @@
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "module/link/Proteus.h"
+#include "platform/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {
@@ -56,6 +57,8 @@ BankMapDlg::BankMapDlg(const std::string& title, ControlListener& owner)
     next_->BindOne(nullptr, 0, nextRecord_);
     next_->SetCaption("Next");
     next_->Register(kBankMapNextTooltip);
+    pageLabel_ = std::make_unique<LabelCtrl>(*this);
+    pageLabel_->Register(0);
     ShowPage();
 }
 
@@ -70,6 +73,7 @@ BankMapDlg::~BankMapDlg() {
     }
     UnregisterControl(*previous_);
     UnregisterControl(*next_);
+    UnregisterControl(*pageLabel_);
 }
 
 void BankMapDlg::SetMap(const Map& map) {
@@ -97,6 +101,12 @@ void BankMapDlg::ShowPage() {
     previous_->Redraw();
     next_->SetEnabled(page_ != kLastPage);
     next_->Redraw();
+    pageLabel_->SetCaption(PageText());
+    pageLabel_->Redraw();
+}
+
+std::string BankMapDlg::PageText() const {
+    return Format("Page %d of %d", page_ + 1, kLastPage + 1);
 }
 
 void BankMapDlg::StorePage() {

@@ -58,6 +58,9 @@ public:
     SelectCtrl& Selector(int line) const { return *selectors_.at(static_cast<std::size_t>(line)); }
     ButtonCtrl& Previous() const { return *previous_; }
     ButtonCtrl& Next() const { return *next_; }
+    // "Page 1 of 8", beside the page buttons.
+    LabelCtrl& PageLabel() const { return *pageLabel_; }
+    std::string PageText() const;
     const Parameter& LineRecord(int line) const {
         return lines_.at(static_cast<std::size_t>(line));
     }
@@ -87,6 +90,7 @@ private:
     std::vector<std::unique_ptr<SelectCtrl>> selectors_;
     std::unique_ptr<ButtonCtrl> previous_;
     std::unique_ptr<ButtonCtrl> next_;
+    std::unique_ptr<LabelCtrl> pageLabel_;
 };
 
 }  // namespace tonarch

@@ -129,11 +129,19 @@ bool LinksPopup::TurnLinkOff(std::int32_t presetRecord) {
 }
 
 void LinksPopup::UpdateState() {
-    for (std::size_t link = 0; link < kOffItems.size(); ++link) {
-        if (ControlBase* button = Control(kOffItems[link])) {
-            button->SetEnabled(Module().FindParameter(kLinkPresetRecords[link]).value !=
-                               kNoLinkedPreset);
-            button->Redraw();
+    // A link that is Off plays nothing: only its preset selector may be used, to pick one.
+    for (std::size_t link = 0; link < kLinkGroups.size(); ++link) {
+        const bool linked =
+            Module().FindParameter(kLinkPresetRecords[link]).value != kNoLinkedPreset;
+        for (const EditControlRow& row : kLinkGroups[link].rows) {
+            ControlBase* control = Control(row.item);
+            if (control == nullptr || row.record == kLinkPresetRecords[link]) {
+                continue;
+            }
+            if (control->IsEnabledSelf() != linked) {
+                control->SetEnabled(linked);
+            }
+            control->Redraw();
         }
     }
 }

@@ -620,7 +620,13 @@ bool MainPanelPresenter::ApplyParameter(Parameter& entry) {
                 return false;
             }
             ControlWaitCursor wait;
-            return Module().ParameterEdit(entry);
+            if (!Module().ParameterEdit(entry)) {
+                return false;
+            }
+            // The module object's record follows the panel's: the dialogs that start from the
+            // channel's preset (Copy Preset, Export, Dump) read it, not the panel's own copy.
+            Module().FindParameter(MULTIMODE_PRESET).ChangeValue(entry.value, entry.romId);
+            return true;
         }
         case 9021:  // KEYBOARD_LATCH_BUTTON
         case 9022:  // KEYBOARD_REPEAT_BUTTON

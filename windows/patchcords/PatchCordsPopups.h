@@ -31,6 +31,9 @@ public:
     LayerPatchCordsPopup(ControlListener& editor, Proteus& proteus);
     SubEditorShape Shape() const override { return SubEditorShape::kCords; }
     bool IsResizable() const override { return true; }
+
+protected:
+    bool EditsLayer() const override { return true; }
 };
 
 }  // namespace tonarch

@@ -116,6 +116,10 @@ void SetupInfoPopup::MakeControls() {
     }
     MakeButton(kPreviousItem, "&Previous", PREV_PARAMETER_BUTTON, 20958);
     MakeButton(kNextItem, "&Next", NEXT_PARAMETER_BUTTON, 20957);
+    auto page = std::make_unique<LabelCtrl>(*this);
+    page->SetCaption(PageText());
+    page->Register(0);
+    pageLabel_ = Keep(kPageItem, std::move(page));
     MakeButton(kUndoItem, "&Undo", UNDO_PARAMETER_BUTTON, 20966);
     MakeButton(kRedoItem, "&Redo", REDO_PARAMETER_BUTTON, 20967);
 }
@@ -184,6 +188,10 @@ std::int32_t SetupInfoPopup::PageCount() const {
     return pages < 1 ? 1 : pages;
 }
 
+std::string SetupInfoPopup::PageText() const {
+    return Format("Page %d of %d", page_ + 1, PageCount());
+}
+
 std::int32_t SetupInfoPopup::ChannelOfRow(std::size_t row) const {
     return page_ * static_cast<std::int32_t>(kSetupRows) + static_cast<std::int32_t>(row);
 }
@@ -221,6 +229,10 @@ void SetupInfoPopup::LoadRows() {
             made.byColumn[static_cast<std::size_t>(column.column)]->OnParameterChanged(
                 *records_.Record(SetupRecordNumber(column.column, row)));
         }
+    }
+    if (pageLabel_ != nullptr) {
+        pageLabel_->SetCaption(PageText());
+        pageLabel_->Redraw();
     }
     EnableRows();
 }

@@ -66,6 +66,9 @@ public:
     std::int32_t Page() const { return page_; }
     // Pages of eight channels the setup buffer holds.
     std::int32_t PageCount() const;
+    // "Page 1 of 4": where the rows stand among the setup's channels.
+    std::string PageText() const;
+    LabelCtrl& PageLabel() const { return *pageLabel_; }
     // The channel row (0 to 7) shows on the current page.
     std::int32_t ChannelOfRow(std::size_t row) const;
 
@@ -116,6 +119,7 @@ public:
     static constexpr int kUndoItem = 57643;
     static constexpr int kRedoItem = 57644;
     static constexpr int kNameItem = 1221;
+    static constexpr int kPageItem = 1390;
 
 private:
     class ModuleHost : public EditorModuleHost {
@@ -158,6 +162,7 @@ private:
     ModuleHost host_;
     RecordedEditor records_;
     std::int32_t page_ = 0;
+    LabelCtrl* pageLabel_ = nullptr;
     FileChooser* files_ = nullptr;
     ChooseSetup chooseSetup_;
     std::vector<std::unique_ptr<ControlBase>> controls_;

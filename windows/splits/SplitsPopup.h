@@ -20,6 +20,9 @@ public:
     // Rows key, velocity and real-time; each Low, Low Fade, High, High Fade.
     static std::span<const EditControlGroup> Table();
     SubEditorShape Shape() const override { return SubEditorShape::kRows; }
+
+protected:
+    bool EditsLayer() const override { return true; }
 };
 
 }  // namespace tonarch

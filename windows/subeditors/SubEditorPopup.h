@@ -36,6 +36,11 @@ public:
 
     // The window's caption.
     const std::string& Caption() const { return caption_; }
+    // What the popup edits, for the window's title: "Layer 2 of Pad:Warm Strings" for a layer's
+    // settings, the preset's name for the preset's; empty while the edit buffer has no name.
+    std::string Context() const;
+    // The caption followed by the context: "Layer Splits: Layer 2 of Pad:Warm Strings".
+    std::string Title() const;
     virtual SubEditorShape Shape() const = 0;
     // The groups in the order the window shows them.
     std::span<const EditControlGroup> Groups() const { return groups_; }
@@ -45,8 +50,13 @@ public:
 
     // Selectors let their selection popups go as the popup hides.
     void OnHide() override;
+    void Open(PopupListener* requester, const std::string& title) override;
+    // The title follows the layer and the preset while the popup is shown.
+    void DistributeChange(const Parameter& changed) override;
 
 protected:
+    // Whether the popup edits the selected layer rather than the whole preset.
+    virtual bool EditsLayer() const { return false; }
     // Makes, binds and registers the controls of groups (which outlive the popup).
     void MakeControls(std::span<const EditControlGroup> groups);
     // A record the popup keeps itself; none for a catalogue record.
@@ -62,6 +72,7 @@ private:
 
     Proteus& proteus_;
     std::string caption_;
+    std::string shownTitle_;
     std::vector<EditControlGroup> groups_;
     std::vector<std::unique_ptr<ControlBase>> controls_;
     std::map<int, EditControl> byItem_;
