@@ -367,7 +367,13 @@ std::string WriteSceneText(const Scene& scene) {
     };
     objects(scene.presets, "Preset");
     objects(scene.arps, "Arp");
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + root.GetXML() + "\n";
+    // One element a line, for a reader with a text editor: "<" is escaped in every text and
+    // attribute, so "><" lies only between two tags.
+    std::string xml = root.GetXML();
+    for (std::size_t at = xml.find("><"); at != std::string::npos; at = xml.find("><", at + 2)) {
+        xml.insert(at + 1, "\n");
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml + "\n";
 }
 
 std::optional<Scene> ReadSceneText(std::string_view text, std::string& problem) {
