@@ -195,6 +195,10 @@ bool CaptureScene(Proteus& module, Scene& scene, std::string& failure) {
     std::set<std::int32_t> presets;
     std::set<std::int32_t> arps;
     UserObjectsOfSetup(module, presets, arps);
+    // A setup may name a slot beyond the module's user bank (it came from a larger module):
+    // there is nothing there to keep.
+    std::erase_if(presets, [&](std::int32_t slot) { return slot >= UserCount(module, true); });
+    std::erase_if(arps, [&](std::int32_t slot) { return slot >= UserCount(module, false); });
     for (const std::int32_t slot : presets) {
         SceneObject object;
         if (!CaptureObject(true, slot, module, object, failure)) {

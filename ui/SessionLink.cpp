@@ -94,7 +94,13 @@ bool SessionLink::Start(const std::string& url) {
     }
     outlet_.port = port_.get();
     notifier_ = new QSocketNotifier(port_->SocketDescriptor(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { port_->Pump(); });
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        // An open or save waits on the module and runs the event loop meanwhile: the next
+        // message waits in the socket until this one is answered.
+        notifier_->setEnabled(false);
+        port_->Pump();
+        notifier_->setEnabled(true);
+    });
     document_.Module().AddListener(this);
     window_.installEventFilter(this);
     QuitOnTermination(*this);
