@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
@@ -219,8 +220,16 @@ bool SessionLink::WindowShown() const {
 }
 
 void SessionLink::OnSysExSent(const std::uint8_t* bytes, std::size_t count) {
-    if (!recalling_ && ChangesTheModule(std::span(bytes, count))) {
+    if (recalling_ || !ChangesTheModule(std::span(bytes, count))) {
+        return;
+    }
+    // A send from another thread is told from the event loop: the client and its port are
+    // this thread's.
+    if (QThread::currentThread() == thread()) {
         client_.MarkDirty();
+    } else {
+        QMetaObject::invokeMethod(
+            this, [this] { client_.MarkDirty(); }, Qt::QueuedConnection);
     }
 }
 
