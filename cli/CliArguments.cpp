@@ -262,6 +262,10 @@ private:
             request.chords = true;
         } else if (name == "--in-place") {
             request.inPlace = true;
+        } else if (name == "--dry-run") {
+            request.dryRun = true;
+        } else if (name == "--with-presets") {
+            request.withPresets = true;
         } else {
             return Fail("unknown option " + std::string(name));
         }
@@ -272,7 +276,7 @@ private:
              name == "--include-no-category" || name == "--keymaps" || name == "--install" ||
              name == "--adopt-device-id" || name == "--overwrite" || name == "--list" ||
              name == "--chords" || name == "--quick" || name == "--apply" ||
-             name == "--in-place")) {
+             name == "--in-place" || name == "--dry-run" || name == "--with-presets")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;
@@ -377,6 +381,11 @@ private:
                               request.operands.front() == "put";
         if (request.adoptDeviceId && !setupPut) {
             return Fail("--adopt-device-id belongs to setup put");
+        }
+        const bool sceneLoad = request.command == "scene" && !request.operands.empty() &&
+                               request.operands.front() == "load";
+        if ((request.dryRun || request.withPresets) && !sceneLoad) {
+            return Fail("--dry-run and --with-presets belong to scene load");
         }
         const bool tuningImport = request.command == "tuning" && !request.operands.empty() &&
                                   request.operands.front() == "import";

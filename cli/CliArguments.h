@@ -89,6 +89,9 @@ struct CliRequest {
     bool confirm = false;                 // --confirm
     bool remove = false;                  // --remove
     bool module = false;                  // --module (library diff: against the module now)
+    // scene load.
+    bool dryRun = false;       // --dry-run
+    bool withPresets = false;  // --with-presets
     // doctor.
     bool quick = false;  // --quick
     bool apply = false;  // --apply

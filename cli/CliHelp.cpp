@@ -26,7 +26,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 30> kHelpCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 31> kHelpCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -91,6 +91,18 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 30> kHelpCom
      "  show  the setup's name, master values and each channel's preset (ROM, number and\n"
      "        name), volume and pan; channels as the module shows them: 1 to 16, or 1A to\n"
      "        16A and 1B to 16B on a 32-channel module\n"},
+    {"scene",
+     "usage: tonarch-cli scene save FILE\n"
+     "       tonarch-cli scene load FILE [--dry-run] [--with-presets] [--json]\n"
+     "A scene (FILE.tonarch-scene) holds what a song needs of the module: its current setup,\n"
+     "its edit buffer and the user presets and arps the setup's channels play, with the\n"
+     "model, ROMs and device id of the module it came from.\n"
+     "  save  reads all of it from the module and writes FILE\n"
+     "  load  reads the module's current setup and edit buffer (and the scene's user presets\n"
+     "        and arps), names another model or missing ROMs, says what differs and sends\n"
+     "        only that, each read back. User presets and arps are overwritten only with\n"
+     "        --with-presets. --dry-run prints what would be sent and sends nothing. The\n"
+     "        module keeps its device id and its stored setups.\n"},
     {"arp",
      "usage: tonarch-cli arp get N FILE [--rom ROM]\n"
      "       tonarch-cli arp put N FILE\n"
@@ -332,6 +344,8 @@ std::string CliOverview() {
         "  preset doc save|load FILE   the edit buffer to or from a preset document\n"
         "  setup get|put FILE          the current multi setup to or from a SysEx file\n"
         "  setup show [CHANNEL ...]    the current multi setup\n"
+        "  scene save|load FILE        the module's state for a song (--dry-run, --with-presets)\n"
+        "  scene save|load FILE        the module's state for a song (--dry-run, --with-presets)\n"
         "  arp get|put N FILE          an arp pattern to or from a SysEx file\n"
         "  arp show N                  a user arp's steps and loop point\n"
         "  arp export N FILE           a user arp as a standard MIDI file\n"

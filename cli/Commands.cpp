@@ -13,7 +13,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 29> kCommands = {{
+constexpr std::array<CliCommand, 30> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -22,6 +22,7 @@ constexpr std::array<CliCommand, 29> kCommands = {{
     {"cache", &CheckCache, &RunCache},
     {"preset", &CheckPreset, &RunPreset},
     {"setup", &CheckSetup, &RunSetup},
+    {"scene", &CheckScene, &RunScene},
     {"arp", &CheckArp, &RunArp},
     {"tuning", &CheckTuning, &RunTuning},
     {"bankmap", &CheckBankMap, &RunBankMap},

@@ -103,6 +103,9 @@ std::string CheckSequencerNames(const CliRequest& request);
 int RunSequencerNames(CommandContext& context);
 std::string CheckSetup(const CliRequest& request);
 int RunSetup(CommandContext& context);
+// scene save and load: the module's state for a song in a scene file.
+std::string CheckScene(const CliRequest& request);
+int RunScene(CommandContext& context);
 std::string CheckArp(const CliRequest& request);
 int RunArp(CommandContext& context);
 std::string CheckTuning(const CliRequest& request);

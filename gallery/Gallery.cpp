@@ -1,4 +1,5 @@
 #include "gallery/Gallery.h"
+#include "gallery/SceneGallery.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -310,6 +311,9 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
 
     PictureLibrarianWindows(window, [&writer](const std::string& name, QWidget& librarian) {
         writer.Picture(name, librarian);
+    });
+    PictureSceneQuestion(window, [&writer](const std::string& name, QWidget& question) {
+        writer.Picture(name, question);
     });
     PictureArpWindows(document, window, [&writer](const std::string& name, QWidget& arp) {
         writer.Picture(name, arp);

@@ -21,6 +21,7 @@ packages=(
   jackd2
   libpugixml-dev
   libsqlite3-dev
+  liblo-dev
   qt6-base-dev
   qt6-base-dev-tools
   libgl-dev

@@ -23,6 +23,7 @@
 #include "services/Logger.h"
 #include "ui/ControlDialogs.h"
 #include "ui/QtUserMessages.h"
+#include "ui/SessionLink.h"
 #include "ui/Style.h"
 #include "ui/configuredevice/ConfigureDeviceDialog.h"
 #include "ui/keyboard/KeyboardWidget.h"
@@ -128,6 +129,9 @@ int RunEditor(int argc, char** argv, const EditorStarted& started) {
                 window.LoadWhenConnected(arguments.fileToLoad);
             }
 
+            // Under a session manager, the session's scene and window follow its messages.
+            const std::unique_ptr<SessionLink> session =
+                SessionLink::FromEnvironment(document, window, argc > 0 ? argv[0] : "tonarch");
             if (started) {
                 EditorRun run{application, document, window};
                 started(run);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "FaultTable.h"
@@ -118,6 +120,10 @@ private:
     }
 };
 
+std::string SceneFile(const CliFaults& test) {
+    return (test.Data() / "song.tonarch-scene").string();
+}
+
 std::string ImportFile(const CliFaults& test) {
     return (test.Data() / "import.mid").string();
 }
@@ -179,6 +185,29 @@ const std::vector<CliOperation>& CliOperations() {
                  return test.Virtual({"arp", "import", "1", ImportFile(test)});
              },
          .arpStepByStep = true},
+        // A scene whose setup differs from the module's: the load reads the setup, edit buffer
+        // and user presets, and sends the setup and the edit buffer.
+        {.name = "CliSceneLoad",
+         .prepare =
+             [](CliFaults& test) {
+                 ASSERT_EQ(test.Run(test.Virtual({"scene", "save", SceneFile(test)})).status,
+                           kCliOk);
+                 // The scene's setup gets another name: byte 20 of its message.
+                 std::fstream file(SceneFile(test), std::ios::in | std::ios::out);
+                 std::string text((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+                 const std::size_t setup = text.find("<Message>", text.find("<Setup"));
+                 ASSERT_NE(setup, std::string::npos);
+                 text.replace(setup + 9 + 20 * 3, 2, "5A");
+                 file.seekp(0);
+                 file << text;
+             },
+         .args =
+             [](CliFaults& test) {
+                 return test.Virtual({"scene", "load", SceneFile(test), "--with-presets"});
+             },
+         .uploadsPresets = true,
+         .presetDumps = true},
         // One message the module answers with nothing, or with an error reply when it refuses.
         {.name = "CliRandomise",
          .args = [](CliFaults& test) { return test.Virtual({"randomise"}); }},

@@ -107,10 +107,12 @@ TEST_F(MainMenusTest, TheFileMenuHoldsTheFileCommandsInOrder) {
                                         : action->text() + " " + action->shortcut().toString());
     }
     EXPECT_EQ(items, (QStringList{"&Load Ctrl+L", "&Save Ctrl+S", "Save &As... Ctrl+A", "-",
-                                  "E&xit Ctrl+X"}));
+                                  "&Open Scene... ", "Save S&cene... ", "-", "E&xit Ctrl+X"}));
     enabled = false;
     menus->UpdateCommands(MainMenu::kFile);
     EXPECT_FALSE(menus->CommandAction(menu_command::kLoad)->isEnabled());
+    EXPECT_FALSE(menus->CommandAction(menu_command::kOpenScene)->isEnabled());
+    EXPECT_FALSE(menus->CommandAction(menu_command::kSaveScene)->isEnabled());
     EXPECT_TRUE(menus->CommandAction(menu_command::kExit)->isEnabled());
 }
 

@@ -38,6 +38,7 @@
 #include "windows/librarian/SequencerNamesKeeper.h"
 #include "windows/mainpanel/QuitGuard.h"
 #include "windows/preseteditor/EditPopup.h"
+#include "windows/scenes/SceneCommands.h"
 
 namespace tonarch {
 
@@ -251,6 +252,12 @@ void MainWindow::RunMenuCommand(int id) {
             break;
         case menu_command::kSaveAs:
             librarian.SaveAs();
+            break;
+        case menu_command::kOpenScene:
+            SceneCommands(document_.Module(), files_, this).OpenScene();
+            break;
+        case menu_command::kSaveScene:
+            SceneCommands(document_.Module(), files_, this).SaveScene();
             break;
         case menu_command::kExit:
             close();

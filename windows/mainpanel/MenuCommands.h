@@ -54,6 +54,9 @@ inline constexpr int kSequencerNames = 32840;
 inline constexpr int kLibrary = 32841;
 // Ours: what the link to the module does to messages, and the options that suit it.
 inline constexpr int kTestMidiLink = 32842;
+// Ours: the module's state for a song in a scene file.
+inline constexpr int kSaveScene = 32843;
+inline constexpr int kOpenScene = 32844;
 inline constexpr int kExportFxBank = 32819;
 inline constexpr int kBackupModule = 32810;
 inline constexpr int kRestoreBackup = 32811;
@@ -66,10 +69,13 @@ inline constexpr std::uint32_t kBankMapCapability = 0x0800;
 
 // The main window's menu in its order (the Help menu's items are the application's). Save As
 // has Ctrl+A, as the menu shows it.
-inline constexpr std::array<MenuCommand, 22> kMainMenuCommands{{
+inline constexpr std::array<MenuCommand, 24> kMainMenuCommands{{
     {menu_command::kLoad, MainMenu::kFile, "&Load", "Ctrl+L", MenuRule::kControlsEnabled},
     {menu_command::kSave, MainMenu::kFile, "&Save", "Ctrl+S", MenuRule::kControlsEnabled},
     {menu_command::kSaveAs, MainMenu::kFile, "Save &As...", "Ctrl+A", MenuRule::kControlsEnabled},
+    {menu_command::kOpenScene, MainMenu::kFile, "&Open Scene...", "", MenuRule::kControlsEnabled, 0,
+     true},
+    {menu_command::kSaveScene, MainMenu::kFile, "Save S&cene...", "", MenuRule::kControlsEnabled},
     {menu_command::kExit, MainMenu::kFile, "E&xit", "Ctrl+X", MenuRule::kAlways, 0, true},
     {menu_command::kUndo, MainMenu::kEdit, "&Undo", "Ctrl+Z", MenuRule::kCanUndo},
     {menu_command::kRedo, MainMenu::kEdit, "&Redo", "Ctrl+Y", MenuRule::kCanRedo},

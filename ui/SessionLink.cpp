@@ -1,0 +1,253 @@
+#include "ui/SessionLink.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <csignal>
+#include <cstdlib>
+
+#include "document/Document.h"
+#include "module/link/Proteus.h"
+#include "platform/Format.h"
+#include "scenes/ModuleChanges.h"
+#include "scenes/SceneRecall.h"
+#include "services/Logger.h"
+#include "session/OscPort.h"
+
+namespace tonarch {
+namespace {
+
+// The write end of the pipe the signal handler wakes the event loop through.
+int gSignalWrite = -1;
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    // Nothing else is safe in a signal handler; a full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t written = ::write(gSignalWrite, &byte, 1);
+}
+
+}  // namespace
+
+void QuitOnTermination(QObject& parent) {
+    if (gSignalWrite >= 0) {
+        return;
+    }
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        TONARCH_LOG(kLogWarning, "%s",
+                    "No pipe for the end signals: SIGTERM ends the editor at once");
+        return;
+    }
+    gSignalWrite = ends[1];
+    auto* notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, &parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, &parent, [notifier] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(static_cast<int>(notifier->socket()), &byte, 1);
+        TONARCH_LOG(kLogInfo, "%s", "Asked to end: closing");
+        QApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = &OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+std::unique_ptr<SessionLink> SessionLink::FromEnvironment(Document& document, QWidget& window,
+                                                          const std::string& executable) {
+    const char* url = std::getenv("NSM_URL");
+    if (url == nullptr || *url == '\0') {
+        return nullptr;
+    }
+    std::unique_ptr<SessionLink> link(new SessionLink(document, window, executable));
+    if (!link->Start(url)) {
+        return nullptr;
+    }
+    return link;
+}
+
+SessionLink::SessionLink(Document& document, QWidget& window, const std::string& executable)
+    : document_(document),
+      window_(window),
+      client_(outlet_, *this, executable, static_cast<std::int32_t>(::getpid())) {}
+
+bool SessionLink::PortOutlet::Send(const std::string& path, const OscArguments& arguments) {
+    return port != nullptr && port->Send(path, arguments);
+}
+
+bool SessionLink::Start(const std::string& url) {
+    std::string problem;
+    port_ = OscPort::Open(
+        url,
+        [this](const std::string& path, const OscArguments& arguments) {
+            client_.Receive(path, arguments);
+        },
+        problem);
+    if (!port_) {
+        TONARCH_LOG(kLogWarning, "Session manager: %s", problem);
+        return false;
+    }
+    outlet_.port = port_.get();
+    notifier_ = new QSocketNotifier(port_->SocketDescriptor(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        // An open or save waits on the module and runs the event loop meanwhile: the next
+        // message waits in the socket until this one is answered.
+        notifier_->setEnabled(false);
+        port_->Pump();
+        notifier_->setEnabled(true);
+    });
+    document_.Module().AddListener(this);
+    window_.installEventFilter(this);
+    QuitOnTermination(*this);
+    client_.Announce();
+    return true;
+}
+
+SessionLink::~SessionLink() {
+    window_.removeEventFilter(this);
+    if (port_) {
+        document_.Module().RemoveListener(this);
+    }
+}
+
+bool SessionLink::ModuleReady() const {
+    Proteus& module = document_.Module();
+    return module.IsModuleConnected() && module.IsInitialised();
+}
+
+bool SessionLink::Recall(const Scene& scene, std::string& message) {
+    Proteus& module = document_.Module();
+    recalling_ = true;
+    ScenePlan plan;
+    std::vector<SceneStep> sent;
+    const bool done = PlanSceneLoad(module, scene, true, plan, message) &&
+                      ApplyScenePlan(module, scene, plan, sent, message);
+    recalling_ = false;
+    for (const std::string& warning : plan.warnings) {
+        TONARCH_LOG(kLogWarning, "Session scene: %s", warning);
+    }
+    if (done) {
+        message = sent.empty()
+                      ? "The module holds the session's scene"
+                      : Format("The session's scene was recalled (%u objects sent)", sent.size());
+    }
+    TONARCH_LOG(done ? kLogInfo : kLogWarning, "Session scene: %s", message);
+    return done;
+}
+
+SessionHost::Outcome SessionLink::OpenScene(const std::filesystem::path& path,
+                                            std::string& message) {
+    pending_.reset();
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        message = "A new session: the module's state is kept at the first save";
+        return Outcome::kDone;
+    }
+    std::string problem;
+    auto scene = LoadSceneFile(path, problem);
+    if (!scene) {
+        message = Format("The session's scene cannot be read: %s", problem);
+        return Outcome::kFailed;
+    }
+    if (!ModuleReady()) {
+        pending_ = std::move(scene);
+        message = "The session's scene is recalled when the module connects";
+        return Outcome::kWaiting;
+    }
+    return Recall(*scene, message) ? Outcome::kDone : Outcome::kFailed;
+}
+
+void SessionLink::OnModuleConnected() {
+    if (pending_) {
+        // Recalled from the event loop, once the connection's own work is done.
+        QTimer::singleShot(0, this, [this] { RecallPending(); });
+    }
+}
+
+void SessionLink::RecallPending() {
+    if (!pending_ || !ModuleReady()) {
+        return;
+    }
+    const Scene scene = std::move(*pending_);
+    pending_.reset();
+    std::string message;
+    if (!Recall(scene, message)) {
+        // Kept for a later connection, and for a save that comes before it.
+        pending_ = scene;
+    }
+}
+
+bool SessionLink::SaveScene(const std::filesystem::path& path, std::string& message) {
+    if (!ModuleReady()) {
+        if (pending_) {
+            // The module never took the session's scene: what the session held is kept.
+            if (!SaveSceneFile(path, *pending_, message)) {
+                return false;
+            }
+            message = "The module is not connected: the session's scene is kept as it was";
+            return true;
+        }
+        message = "The module is not connected: there is no state to save";
+        return false;
+    }
+    Scene scene;
+    std::string failure;
+    if (!CaptureScene(document_.Module(), scene, failure) || !SaveSceneFile(path, scene, failure)) {
+        message = Format("The scene was not saved: %s", failure);
+        return false;
+    }
+    message =
+        Format("Scene saved: setup \"%s\", edit buffer \"%s\"", scene.setupName, scene.editName);
+    return true;
+}
+
+void SessionLink::ShowWindow(bool shown) {
+    window_.setVisible(shown);
+    if (shown) {
+        window_.raise();
+        window_.activateWindow();
+    }
+}
+
+bool SessionLink::WindowShown() const {
+    return window_.isVisible();
+}
+
+void SessionLink::OnSysExSent(const std::uint8_t* bytes, std::size_t count) {
+    if (recalling_ || !ChangesTheModule(std::span(bytes, count))) {
+        return;
+    }
+    // A send from another thread is told from the event loop: the client and its port are
+    // this thread's.
+    if (QThread::currentThread() == thread()) {
+        client_.MarkDirty();
+    } else {
+        QMetaObject::invokeMethod(
+            this, [this] { client_.MarkDirty(); }, Qt::QueuedConnection);
+    }
+}
+
+void SessionLink::OnShortMessageSent(std::uint32_t message) {
+    if (!recalling_ && ShortMessageChangesTheModule(message)) {
+        client_.MarkDirty();
+    }
+}
+
+bool SessionLink::eventFilter(QObject* watched, QEvent* event) {
+    // Under a session manager the window's close hides it: the manager ends the editor.
+    if (watched == &window_ && event->type() == QEvent::Close && client_.Announced()) {
+        event->ignore();
+        window_.hide();
+        client_.WindowChanged(false);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tonarch

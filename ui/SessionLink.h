@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "module/link/ProteusEvents.h"
+#include "scenes/SceneFile.h"
+#include "session/NsmClient.h"
+
+class QSocketNotifier;
+class QWidget;
+
+namespace tonarch {
+
+class Document;
+class OscPort;
+
+// The editor under a session manager (NSM_URL set): the client's OSC port pumped from the event
+// loop, the scene of the session recalled into the module (once it connects, when it is not
+// there at the open) and saved from it, the main window shown and hidden as the manager asks
+// (closing it hides it), and the session dirty once the editor sent the module a change since
+// the last open or save. What the session holds is what the user chose: it is applied with the
+// user presets and arps it keeps, asking nothing.
+class SessionLink : public QObject, public SessionHost, public ProteusEvents {
+public:
+    // Nothing when NSM_URL is not set, or (logged) when its port cannot be opened.
+    static std::unique_ptr<SessionLink> FromEnvironment(Document& document, QWidget& window,
+                                                        const std::string& executable);
+    ~SessionLink() override;
+
+    Outcome OpenScene(const std::filesystem::path& path, std::string& message) override;
+    bool SaveScene(const std::filesystem::path& path, std::string& message) override;
+    void ShowWindow(bool shown) override;
+    bool WindowShown() const override;
+
+    void OnModuleConnected() override;
+    void OnSysExSent(const std::uint8_t* bytes, std::size_t count) override;
+    void OnShortMessageSent(std::uint32_t message) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SessionLink(Document& document, QWidget& window, const std::string& executable);
+    bool Start(const std::string& url);
+    bool ModuleReady() const;
+    // Sends what differs of scene; false, with message, when a step failed.
+    bool Recall(const Scene& scene, std::string& message);
+    void RecallPending();
+
+    // The client's messages go out through the port once it is open.
+    class PortOutlet : public OscOutlet {
+    public:
+        bool Send(const std::string& path, const OscArguments& arguments) override;
+        OscPort* port = nullptr;
+    };
+
+    Document& document_;
+    QWidget& window_;
+    std::unique_ptr<OscPort> port_;
+    PortOutlet outlet_;
+    NsmClient client_;
+    QSocketNotifier* notifier_ = nullptr;
+    // The session's scene while the module is not there to take it.
+    std::optional<Scene> pending_;
+    // While a recall sends, its messages do not make the session dirty.
+    bool recalling_ = false;
+};
+
+// Ends the event loop when the process is asked to end (SIGTERM, as a session manager ends its
+// clients; SIGINT), so that the editor closes as it does from its menu. Installed once.
+void QuitOnTermination(QObject& parent);
+
+}  // namespace tonarch
