@@ -218,6 +218,12 @@ private:
              : name == "--confirm"     ? request.confirm
              : name == "--remove"      ? request.remove
                                        : request.module) = true;
+        } else if (name == "--channels") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            request.channels = *text;
         } else if (name == "--kbm") {
             const auto text = Value(name, attached);
             if (!text) {
@@ -338,6 +344,9 @@ private:
                               request.operands.front() == "put";
         if (request.adoptDeviceId && !setupPut) {
             return Fail("--adopt-device-id belongs to setup put");
+        }
+        if (request.channels && request.command != "song-start") {
+            return Fail("--channels belongs to song-start");
         }
         const bool tuningImport = request.command == "tuning" && !request.operands.empty() &&
                                   request.operands.front() == "import";

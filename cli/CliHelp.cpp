@@ -91,6 +91,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 29> kHelpCom
      "  show  the setup's name, master values and each channel's preset (ROM, number and\n"
      "        name), volume and pan; channels as the module shows them: 1 to 16, or 1A to\n"
      "        16A and 1B to 16B on a 32-channel module\n"},
+    {"song-start",
+     "usage: tonarch-cli song-start FILE.mid [--channels LIST]\n"
+     "Downloads the module's current multi setup and writes FILE.mid, a standard MIDI file\n"
+     "that puts the module back to it when a sequencer plays it: the setup dump as SysEx at\n"
+     "the start with a tempo and a marker naming the setup, then each channel's bank selects\n"
+     "and program change, at least 300 ms after the setup has arrived. Channels 17 to 32 are\n"
+     "on a second track for the module's second MIDI input. LIST chooses the channels, from\n"
+     "1: numbers and ranges such as 1,2,5-8; without it every channel the setup has on.\n"
+     "sysex send FILE.mid sends its setup back.\n"},
     {"arp",
      "usage: tonarch-cli arp get N FILE [--rom ROM]\n"
      "       tonarch-cli arp put N FILE\n"
@@ -138,7 +147,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 29> kHelpCom
      "usage: tonarch-cli sysex send FILE\n"
      "       tonarch-cli sysex show FILE [--json]\n"
      "       tonarch-cli sysex listen [--count N] [--for MS]\n"
-     "  send    sends the messages of FILE and prints the replies to each as hex, one a line\n"
+     "  send    sends the messages of FILE (of a standard MIDI file: its SysEx messages) and\n"
+     "          prints the replies to each as hex, one a line\n"
      "          (a reply belongs to a message until nothing came for the time-out; real-time\n"
      "          bytes such as active sensing and clock are no replies and are not printed)\n"
      "  show    lists the messages of FILE with offset, length and meaning, its damage,\n"
@@ -314,6 +324,7 @@ std::string CliOverview() {
         "  preset doc save|load FILE   the edit buffer to or from a preset document\n"
         "  setup get|put FILE          the current multi setup to or from a SysEx file\n"
         "  setup show [CHANNEL ...]    the current multi setup\n"
+        "  song-start FILE.mid         the current setup as a MIDI file for a sequencer\n"
         "  arp get|put N FILE          an arp pattern to or from a SysEx file\n"
         "  arp show N                  a user arp's steps and loop point\n"
         "  arp export N FILE           a user arp as a standard MIDI file\n"

@@ -22,6 +22,7 @@ constexpr std::array<CliCommand, 28> kCommands = {{
     {"cache", &CheckCache, &RunCache},
     {"preset", &CheckPreset, &RunPreset},
     {"setup", &CheckSetup, &RunSetup},
+    {"song-start", &CheckSongStart, &RunSongStart},
     {"arp", &CheckArp, &RunArp},
     {"tuning", &CheckTuning, &RunTuning},
     {"bankmap", &CheckBankMap, &RunBankMap},

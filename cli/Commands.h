@@ -103,6 +103,9 @@ std::string CheckSequencerNames(const CliRequest& request);
 int RunSequencerNames(CommandContext& context);
 std::string CheckSetup(const CliRequest& request);
 int RunSetup(CommandContext& context);
+// song-start FILE.mid [--channels LIST]: the current setup as a standard MIDI file.
+std::string CheckSongStart(const CliRequest& request);
+int RunSongStart(CommandContext& context);
 std::string CheckArp(const CliRequest& request);
 int RunArp(CommandContext& context);
 std::string CheckTuning(const CliRequest& request);
