@@ -15,9 +15,9 @@ namespace {
 
 // The most channels a module of the family has: a list is checked against it before anything
 // is opened, and against the setup's own count once it came.
-constexpr int kMostChannels = 32;
+constexpr int kSongStartMostChannels = 32;
 
-std::string ChannelNumbers(const std::vector<int>& channels) {
+std::string SongChannelNumbers(const std::vector<int>& channels) {
     std::string text;
     for (const int channel : channels) {
         text += (text.empty() ? "" : ",") + std::to_string(channel + 1);
@@ -32,7 +32,7 @@ std::string CheckSongStart(const CliRequest& request) {
         return "song-start needs one FILE";
     }
     std::string why;
-    if (request.channels && !ParseChannelList(*request.channels, kMostChannels, why)) {
+    if (request.channels && !ParseChannelList(*request.channels, kSongStartMostChannels, why)) {
         return "--channels: " + why;
     }
     return {};
@@ -78,12 +78,12 @@ int RunSongStart(CommandContext& context) {
         "setup \"%s\": song start written to %s, program changes %u ms after the setup on "
         "channels %s\n",
         song->setupName, file, song->delayMs,
-        selected.empty() ? std::string("(none)") : ChannelNumbers(selected));
+        selected.empty() ? std::string("(none)") : SongChannelNumbers(selected));
     if (!song->unreachable.empty()) {
         context.out << Format(
             "no bank select reaches the preset of channels %s: the setup dump "
             "restores them\n",
-            ChannelNumbers(song->unreachable));
+            SongChannelNumbers(song->unreachable));
     }
     return kCliOk;
 }

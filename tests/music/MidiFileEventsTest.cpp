@@ -17,11 +17,11 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using B = MidiFileBuilder;
 
-Bytes OneTrack(const Bytes& events, std::uint16_t division = 96) {
+Bytes EventsTrack(const Bytes& events, std::uint16_t division = 96) {
     return B(0, 1, division).Track(B::Join({events, B::EndOfTrack()})).Get();
 }
 
-MidiFileEvents Read(const Bytes& file) {
+MidiFileEvents ReadAllEvents(const Bytes& file) {
     MidiFileEvents events;
     std::string error;
     EXPECT_TRUE(ReadMidiFileEvents(file, events, error)) << error;
@@ -36,21 +36,21 @@ TEST(MidiFileEventsTest, TakesSysExMessagesInEveryFormAFileWritesThem) {
     };
     const std::vector<Case> cases = {
         {"a whole message in one 0xF0 event",
-         OneTrack({0x00, 0xF0, 0x04, 0x18, 0x0F, 0x00, 0xF7}),
+         EventsTrack({0x00, 0xF0, 0x04, 0x18, 0x0F, 0x00, 0xF7}),
          {0xF0, 0x18, 0x0F, 0x00, 0xF7}},
         {"a message split into an 0xF0 packet and 0xF7 continuations, a time apart",
-         OneTrack(
+         EventsTrack(
              {0x00, 0xF0, 0x02, 0x18, 0x0F, 0x10, 0xF7, 0x01, 0x01, 0x05, 0xF7, 0x02, 0x06, 0xF7}),
          {0xF0, 0x18, 0x0F, 0x01, 0x06, 0xF7}},
         {"an escaped packet carrying a whole message",
-         OneTrack({0x00, 0xF7, 0x04, 0xF0, 0x7E, 0x00, 0xF7}),
+         EventsTrack({0x00, 0xF7, 0x04, 0xF0, 0x7E, 0x00, 0xF7}),
          {0xF0, 0x7E, 0x00, 0xF7}},
         {"a message started in an escape and ended in another",
-         OneTrack({0x00, 0xF7, 0x02, 0xF0, 0x41, 0x00, 0xF7, 0x02, 0x42, 0xF7}),
+         EventsTrack({0x00, 0xF7, 0x02, 0xF0, 0x41, 0x00, 0xF7, 0x02, 0x42, 0xF7}),
          {0xF0, 0x41, 0x42, 0xF7}},
         {"notes, controllers and running status between messages are left out",
-         OneTrack({0x00, 0x90, 60,   100,  0x00, 0xF0, 0x02, 0x01, 0xF7, 0x10, 0xB0,
-                   7,    100,  0x00, 0xC0, 5,    0x00, 0xF0, 0x02, 0x02, 0xF7}),
+         EventsTrack({0x00, 0x90, 60,   100,  0x00, 0xF0, 0x02, 0x01, 0xF7, 0x10, 0xB0,
+                      7,    100,  0x00, 0xC0, 5,    0x00, 0xF0, 0x02, 0x02, 0xF7}),
          {0xF0, 0x01, 0xF7, 0xF0, 0x02, 0xF7}},
         {"messages of two tracks merge by time, the first track first at the same tick",
          B(1, 2, 96)
@@ -76,7 +76,7 @@ TEST(MidiFileEventsTest, TakesSysExMessagesInEveryFormAFileWritesThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SysExBytesOfMidiFile(Read(c.file)), c.sysEx);
+        EXPECT_EQ(SysExBytesOfMidiFile(ReadAllEvents(c.file)), c.sysEx);
     }
 }
 
@@ -87,15 +87,15 @@ TEST(MidiFileEventsTest, AMessageThatNeverEndsIsKeptIncomplete) {
         std::vector<bool> complete;
     };
     const std::vector<Case> cases = {
-        {"the track ends inside it", OneTrack({0x00, 0xF0, 0x02, 0x01, 0x02}), {false}},
+        {"the track ends inside it", EventsTrack({0x00, 0xF0, 0x02, 0x01, 0x02}), {false}},
         {"a new 0xF0 event cuts it",
-         OneTrack({0x00, 0xF0, 0x01, 0x01, 0x00, 0xF0, 0x02, 0x02, 0xF7}),
+         EventsTrack({0x00, 0xF0, 0x01, 0x01, 0x00, 0xF0, 0x02, 0x02, 0xF7}),
          {false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<bool> complete;
-        for (const MidiFileEvent& event : Read(c.file).events) {
+        for (const MidiFileEvent& event : ReadAllEvents(c.file).events) {
             complete.push_back(event.complete);
         }
         EXPECT_EQ(complete, c.complete);
@@ -121,14 +121,16 @@ TEST(MidiFileEventsTest, RefusesBrokenFilesSayingWhy) {
         {"a track longer than the file",
          B::Join({B(0, 1, 96).Get(), {'M', 'T', 'r', 'k', 0, 0, 0x10, 0, 0x00, 0x90}}),
          kMidiNotValid},
-        {"a SysEx length beyond the file", OneTrack({0x00, 0xF0, 0x7F, 0x01, 0xF7}), kMidiNotValid},
+        {"a SysEx length beyond the file", EventsTrack({0x00, 0xF0, 0x7F, 0x01, 0xF7}),
+         kMidiNotValid},
         {"a length quantity cut by the end of the track",
          B::Join({B(0, 1, 96).Get(), {'M', 'T', 'r', 'k', 0, 0, 0, 2, 0x00, 0xF0}}), kMidiNotValid},
-        {"data before any status", OneTrack({0x00, 0x40, 0x40}), kMidiUnknownEvent},
-        {"a system common message, which no file holds", OneTrack({0x00, 0xF2, 0x00, 0x00}),
+        {"data before any status", EventsTrack({0x00, 0x40, 0x40}), kMidiUnknownEvent},
+        {"a system common message, which no file holds", EventsTrack({0x00, 0xF2, 0x00, 0x00}),
          kMidiUnknownEvent},
         {"running status after a SysEx event, which ends it",
-         OneTrack({0x00, 0x90, 60, 100, 0x00, 0xF0, 0x01, 0xF7, 0x00, 60, 0}), kMidiUnknownEvent},
+         EventsTrack({0x00, 0x90, 60, 100, 0x00, 0xF0, 0x01, 0xF7, 0x00, 60, 0}),
+         kMidiUnknownEvent},
         {"a channel message cut by the end of the file",
          B::Join({B(0, 1, 96).Get(), {'M', 'T', 'r', 'k', 0, 0, 0, 3, 0x00, 0x90, 60}}),
          kMidiNotValid},
@@ -149,7 +151,7 @@ TEST(MidiFileEventsTest, TimesFollowTheTempoEventsOfAnyTrack) {
             .Track(B::Join({{0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}, B::EndOfTrack()}))
             .Track(B::Join({{0x30, 0xC0, 1, 0x30, 0xC0, 2, 0x60, 0xC0, 3}, B::EndOfTrack()}))
             .Get();
-    const MidiFileEvents events = Read(file);
+    const MidiFileEvents events = ReadAllEvents(file);
     const auto ordered = EventsInPlayOrder(events);
     const std::vector<double> times = PlayTimesMs(events, ordered);
     ASSERT_EQ(ordered.size(), 4u);
@@ -173,7 +175,7 @@ TEST(MidiTrackBuilderTest, WritesWhatTheReaderReadsBackInTickOrder) {
     Bytes file;
     std::string error;
     ASSERT_TRUE(BuildMidiFile(480, tracks, file, error)) << error;
-    const MidiFileEvents events = Read(file);
+    const MidiFileEvents events = ReadAllEvents(file);
     EXPECT_EQ(events.format, 1u);
     EXPECT_EQ(events.division, 480u);
     ASSERT_EQ(events.events.size(), 7u);

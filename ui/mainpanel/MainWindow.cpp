@@ -252,6 +252,9 @@ void MainWindow::RunMenuCommand(int id) {
         case menu_command::kSaveAs:
             librarian.SaveAs();
             break;
+        case menu_command::kExportSongStart:
+            librarian.ExportSongStart();
+            break;
         case menu_command::kExit:
             close();
             break;
