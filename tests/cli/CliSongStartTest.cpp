@@ -49,7 +49,9 @@ protected:
     static std::size_t ChannelPlace(const Bytes& setup, int channel, std::size_t inBlock) {
         const SetupDumpLayout layout = CheckSetupDump(setup).layout;
         return static_cast<std::size_t>(layout.channelsStart +
-                                        2ull * layout.channelValues * channel + inBlock);
+                                        std::uint64_t{2} * layout.channelValues *
+                                            static_cast<std::uint64_t>(channel) +
+                                        inBlock);
     }
 };
 
@@ -108,7 +110,8 @@ TEST_F(CliSongStartTest, TheFileHoldsTheSetupFirstThenEachChannelsProgramAndRest
     std::vector<int> programmed;
     for (std::size_t i = 0; i < channelMessages.size(); ++i) {
         const SongStartPlayed& played = channelMessages[i];
-        EXPECT_GE(played.ms - setupMs, kSongStartSettleMs + before.size() * 0.32);
+        EXPECT_GE(played.ms - setupMs,
+                  kSongStartSettleMs + static_cast<double>(before.size()) * 0.32);
         if ((played.message[0] & 0xF0) != 0xC0) {
             continue;
         }
@@ -133,8 +136,8 @@ TEST_F(CliSongStartTest, TheFileHoldsTheSetupFirstThenEachChannelsProgramAndRest
     WriteBytes(Path("changed.syx"), changed);
     ASSERT_EQ(Run({"setup", "put", Path("changed.syx")}).status, kCliOk);
     ASSERT_NE(CurrentSetup(), before);
-    const CliResult sent = Run({"sysex", "send", song, "--timeout", "100"});
-    ASSERT_EQ(sent.status, kCliOk) << sent.err;
+    const CliResult sentBack = Run({"sysex", "send", song, "--timeout", "100"});
+    ASSERT_EQ(sentBack.status, kCliOk) << sentBack.err;
     EXPECT_EQ(CurrentSetup(), before);
 }
 

@@ -18,13 +18,14 @@ using B = MidiFileBuilder;
 B::Bytes SplitIntoPackets(const std::vector<std::vector<std::uint8_t>>& dump) {
     B::Bytes events;
     for (const auto& message : dump) {
-        const std::size_t half = message.size() / 2;
+        const auto half = static_cast<std::ptrdiff_t>(message.size() / 2);
         events.insert(events.end(), {0x00, 0xF0});
         const auto first = B::Quantity(static_cast<std::uint32_t>(half - 1));
         events.insert(events.end(), first.begin(), first.end());
         events.insert(events.end(), message.begin() + 1, message.begin() + half);
         events.insert(events.end(), {0x05, 0x90, 60, 100, 0x05, 0xF7});
-        const auto rest = B::Quantity(static_cast<std::uint32_t>(message.size() - half));
+        const auto rest =
+            B::Quantity(static_cast<std::uint32_t>(message.end() - message.begin() - half));
         events.insert(events.end(), rest.begin(), rest.end());
         events.insert(events.end(), message.begin() + half, message.end());
     }
@@ -87,7 +88,7 @@ TEST_F(MidiImportTest, ASequencersBankImportsEachObjectItHolds) {
         ASSERT_TRUE(entry);
         ASSERT_EQ(entry->places.size(), 1u);
         EXPECT_EQ(entry->places[0].kind, "file");
-        EXPECT_THAT(entry->places[0].location, HasSubstr(".mid"));
+        EXPECT_THAT(entry->places[0].location, ::testing::ContainsRegex("\\.(mid|MID|midi)$"));
     }
 }
 
