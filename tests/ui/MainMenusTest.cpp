@@ -107,7 +107,7 @@ TEST_F(MainMenusTest, TheFileMenuHoldsTheFileCommandsInOrder) {
                                         : action->text() + " " + action->shortcut().toString());
     }
     EXPECT_EQ(items, (QStringList{"&Load Ctrl+L", "&Save Ctrl+S", "Save &As... Ctrl+A", "-",
-                                  "E&xit Ctrl+X"}));
+                                  "Export Song S&tart... ", "-", "E&xit Ctrl+X"}));
     enabled = false;
     menus->UpdateCommands(MainMenu::kFile);
     EXPECT_FALSE(menus->CommandAction(menu_command::kLoad)->isEnabled());
