@@ -12,7 +12,6 @@
 #include "module/files/SysExFile.h"
 #include "module/link/ModuleTexts.h"
 #include "module/transfers/SetupDumpLayout.h"
-#include "music/MidiFileEvents.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/SysExFileWalk.h"
 #include "services/StringTable.h"
@@ -67,10 +66,9 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const fs::path& path, std
     std::string problem;
     auto sysEx = SysExBytesOfFile(bytes, problem);
     if (!sysEx) {
-        why = LooksLikeMidiFile(bytes) && bytes.size() <= kLargestSysExMidiFile &&
-                      problem != StringText(kTextFileTooLarge)
-                  ? "not a valid MIDI file: " + problem
-                  : "larger than any dump";
+        // A file of SysEx bytes fails only by its size; a MIDI file also by its events.
+        why = problem == StringText(kTextFileTooLarge) ? "larger than any dump"
+                                                       : "not a valid MIDI file: " + problem;
     }
     return sysEx;
 }

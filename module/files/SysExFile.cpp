@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,11 +46,12 @@ std::optional<std::vector<std::uint8_t>> SysExBytesOfFile(std::span<const std::u
         }
         return std::vector<std::uint8_t>(content.begin(), content.end());
     }
+    if (content.size() > kLargestSysExMidiFile) {
+        why = StringText(kTextFileTooLarge);
+        return std::nullopt;
+    }
     MidiFileEvents events;
-    if (content.size() > kLargestSysExMidiFile || !ReadMidiFileEvents(content, events, why)) {
-        if (content.size() > kLargestSysExMidiFile) {
-            why = StringText(kTextFileTooLarge);
-        }
+    if (!ReadMidiFileEvents(content, events, why)) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes = SysExBytesOfMidiFile(events);
