@@ -152,7 +152,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 30> kHelpCom
      "          (a reply belongs to a message until nothing came for the time-out; real-time\n"
      "          bytes such as active sensing and clock are no replies and are not printed)\n"
      "  show    lists the messages of FILE with offset, length and meaning, its damage,\n"
-     "          title and comment\n"
+     "          title and comment (of a standard MIDI file: in its SysEx bytes)\n"
      "  listen  prints every message that arrives, until Ctrl-C, N messages or MS ms\n"},
     {"copy",
      "usage: tonarch-cli copy preset SOURCE DESTINATION [PART] [--rom ROM]\n"

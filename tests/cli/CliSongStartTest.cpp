@@ -12,6 +12,7 @@
 #include "module/files/SongStart.h"
 #include "module/transfers/SetupDumpLayout.h"
 #include "music/MidiFileEvents.h"
+#include "platform/Format.h"
 
 namespace tonarch {
 namespace {
@@ -93,6 +94,10 @@ TEST_F(CliSongStartTest, TheFileHoldsTheSetupFirstThenEachChannelsProgramAndRest
     }
     ASSERT_EQ(sysEx.size(), 1u);
     EXPECT_EQ(sysEx.front(), before);
+    const CliResult shown = Run({"sysex", "show", song});
+    ASSERT_EQ(shown.status, kCliOk) << shown.err;
+    EXPECT_THAT(shown.out, HasSubstr("a standard MIDI file"));
+    EXPECT_THAT(shown.out, HasSubstr(Format(": %u bytes, 1 messages", before.size())));
     EXPECT_TRUE(tempo);
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_THAT(markers.front(), HasSubstr("Song Start"));
