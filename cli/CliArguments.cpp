@@ -234,6 +234,12 @@ private:
              : name == "--confirm"     ? request.confirm
              : name == "--remove"      ? request.remove
                                        : request.module) = true;
+        } else if (name == "--channels") {
+            const auto text = Value(name, attached);
+            if (!text) {
+                return false;
+            }
+            request.channels = *text;
         } else if (name == "--kbm") {
             const auto text = Value(name, attached);
             if (!text) {
@@ -386,6 +392,9 @@ private:
                                request.operands.front() == "load";
         if ((request.dryRun || request.withPresets) && !sceneLoad) {
             return Fail("--dry-run and --with-presets belong to scene load");
+        }
+        if (request.channels && request.command != "song-start") {
+            return Fail("--channels belongs to song-start");
         }
         const bool tuningImport = request.command == "tuning" && !request.operands.empty() &&
                                   request.operands.front() == "import";

@@ -58,6 +58,8 @@ struct CliRequest {
     bool install = false;  // --install
     // setup put.
     bool adoptDeviceId = false;  // --adopt-device-id
+    // song-start.
+    std::optional<std::string> channels;  // --channels LIST
     // tuning import.
     std::optional<std::string> keyboardMapping;  // --kbm MAP
     // backup and restore.

@@ -26,7 +26,7 @@ constexpr std::string_view kGlobalOptions =
     "  --help               this text, or a command's help after the command\n"
     "  --version            the program's version\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 31> kHelpCommands = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 32> kHelpCommands = {{
     {"ports",
      "usage: tonarch-cli ports\n"
      "Lists the MIDI input and output devices, numbered as the editor numbers them; the\n"
@@ -103,6 +103,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 31> kHelpCom
      "        only that, each read back. User presets and arps are overwritten only with\n"
      "        --with-presets. --dry-run prints what would be sent and sends nothing. The\n"
      "        module keeps its device id and its stored setups.\n"},
+    {"song-start",
+     "usage: tonarch-cli song-start FILE.mid [--channels LIST]\n"
+     "Downloads the module's current multi setup and writes FILE.mid, a standard MIDI file\n"
+     "that puts the module back to it when a sequencer plays it: the setup dump as SysEx at\n"
+     "the start with a tempo and a marker naming the setup, then each channel's bank selects\n"
+     "and program change, at least 300 ms after the setup has arrived. Channels 17 to 32 are\n"
+     "on a second track for the module's second MIDI input. LIST chooses the channels, from\n"
+     "1: numbers and ranges such as 1,2,5-8; without it every channel the setup has on.\n"
+     "sysex send FILE.mid sends its setup back.\n"},
     {"arp",
      "usage: tonarch-cli arp get N FILE [--rom ROM]\n"
      "       tonarch-cli arp put N FILE\n"
@@ -150,11 +159,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 31> kHelpCom
      "usage: tonarch-cli sysex send FILE\n"
      "       tonarch-cli sysex show FILE [--json]\n"
      "       tonarch-cli sysex listen [--count N] [--for MS]\n"
-     "  send    sends the messages of FILE and prints the replies to each as hex, one a line\n"
+     "  send    sends the messages of FILE (of a standard MIDI file: its SysEx messages) and\n"
+     "          prints the replies to each as hex, one a line\n"
      "          (a reply belongs to a message until nothing came for the time-out; real-time\n"
      "          bytes such as active sensing and clock are no replies and are not printed)\n"
      "  show    lists the messages of FILE with offset, length and meaning, its damage,\n"
-     "          title and comment\n"
+     "          title and comment (of a standard MIDI file: in its SysEx bytes)\n"
      "  listen  prints every message that arrives, until Ctrl-C, N messages or MS ms\n"},
     {"copy",
      "usage: tonarch-cli copy preset SOURCE DESTINATION [PART] [--rom ROM]\n"
@@ -263,8 +273,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 31> kHelpCom
      "The library (Library.sqlite in the data folder) keeps every preset, arp, setup and\n"
      "tuning once by its sound, with every name and place it was seen under, the ROMs a\n"
      "preset needs, tags, a favourite mark and a note.\n"
-     "  import   every .syx and .sysex file under FOLDER, backups included; damaged files\n"
-     "           are skipped and named, and so are folders that cannot be read\n"
+     "  import   every .syx and .sysex file under FOLDER, backups included, and the SysEx\n"
+     "           of every .mid file, each object of a file on its own; damaged files are\n"
+     "           skipped and named, and so are folders that cannot be read\n"
      "  find     objects whose names hold TEXT in any case (the category too), by kind,\n"
      "           category, ROM needed, tag, favourite mark or place: id, name, kind,\n"
      "           category, ROMs and places\n"
@@ -345,7 +356,7 @@ std::string CliOverview() {
         "  setup get|put FILE          the current multi setup to or from a SysEx file\n"
         "  setup show [CHANNEL ...]    the current multi setup\n"
         "  scene save|load FILE        the module's state for a song (--dry-run, --with-presets)\n"
-        "  scene save|load FILE        the module's state for a song (--dry-run, --with-presets)\n"
+        "  song-start FILE.mid         the current setup as a MIDI file for a sequencer\n"
         "  arp get|put N FILE          an arp pattern to or from a SysEx file\n"
         "  arp show N                  a user arp's steps and loop point\n"
         "  arp export N FILE           a user arp as a standard MIDI file\n"

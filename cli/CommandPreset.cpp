@@ -1,5 +1,6 @@
 // preset get and put: whole presets and sections between the module and SysEx files, as the
 // editor saves and sends them.
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -92,6 +93,23 @@ PresetFileKind KindOfPresetFile(const DumpList& dump) {
     return sections == dump.size() ? PresetFileKind::kSections : PresetFileKind::kMixed;
 }
 
+// A standard MIDI file recorded from a sequencer holds a preset among other messages (a setup,
+// other presets): its first whole preset, the header and the data blocks after it. The dump as
+// it is when it holds no preset header.
+DumpList FirstPresetOf(const DumpList& dump) {
+    const auto header = std::find_if(dump.begin(), dump.end(), [](const auto& block) {
+        return block && ParsePresetDumpHeader(block->Bytes()).has_value();
+    });
+    if (header == dump.end()) {
+        return dump;
+    }
+    auto end = header + 1;
+    while (end != dump.end() && *end && ParsePresetDataBlock((*end)->Bytes()).has_value()) {
+        ++end;
+    }
+    return DumpList(header, end);
+}
+
 // The layer a section goes to: the one --layer names, else the one the section names (a layer
 // section of a file rewritten for another preset keeps its layer); -1 for a preset section.
 int LayerOfSection(const CliRequest& request, std::span<const std::uint8_t> section) {
@@ -179,6 +197,14 @@ int Put(CommandContext& context) {
     if (dump.empty()) {
         context.console.Error(Format("%s holds no messages", file));
         return kCliFailed;
+    }
+    if (IsStandardMidiFile(file)) {
+        const std::size_t all = dump.size();
+        dump = FirstPresetOf(dump);
+        if (dump.size() != all) {
+            context.out << Format("%s: the first preset's %u messages of %u\n", file, dump.size(),
+                                  all);
+        }
     }
     const PresetFileKind kind = KindOfPresetFile(dump);
     if (kind == PresetFileKind::kMixed) {

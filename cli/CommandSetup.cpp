@@ -15,6 +15,7 @@
 #include "cli/Commands.h"
 #include "cli/DumpFiles.h"
 #include "cli/RunCli.h"
+#include "module/transfers/SetupBuffer.h"
 #include "module/transfers/SetupDumpLayout.h"
 #include "platform/Format.h"
 
@@ -100,7 +101,7 @@ int PutSetup(CommandContext& context) {
     // What is wrong with a setup file is said in words before anything is sent; the log keeps
     // the details.
     const SetupDumpFault fault =
-        dump.empty() ? SetupDumpFault::kEmpty : CheckSetupDump(dump.front()->Bytes()).fault;
+        dump.empty() ? SetupDumpFault::kEmpty : CheckSetupDump(SetupMessageOf(dump)->Bytes()).fault;
     if (fault != SetupDumpFault::kNone) {
         context.console.Error(Format("cannot send %s: %s", file, SetupDumpFaultText(fault)));
         return kCliFailed;

@@ -12,6 +12,7 @@
 #include "cli/RawMidiPort.h"
 #include "cli/RunCli.h"
 #include "midi/MidiMessageBytes.h"
+#include "music/MidiFileEvents.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
@@ -42,6 +43,17 @@ std::optional<std::vector<Message>> ReadMessages(CliConsole& console, const std:
     }
     std::span<const std::uint8_t> rest(reinterpret_cast<const std::uint8_t*>(bytes->data()),
                                        bytes->size());
+    // A standard MIDI file sends the SysEx messages a sequencer would send playing it.
+    std::vector<std::uint8_t> sysEx;
+    if (LooksLikeMidiFile(rest)) {
+        MidiFileEvents events;
+        if (!ReadMidiFileEvents(rest, events, problem)) {
+            console.Error(Format("cannot read %s: %s", file, problem));
+            return std::nullopt;
+        }
+        sysEx = SysExBytesOfMidiFile(events);
+        rest = sysEx;
+    }
     std::vector<Message> messages;
     std::size_t offset = 0;
     while (!rest.empty()) {

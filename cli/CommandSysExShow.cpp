@@ -3,12 +3,14 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
 #include "module/files/SysExFile.h"
+#include "music/MidiFileEvents.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
 #include "platform/OleProps.h"
@@ -96,8 +98,21 @@ int ShowSysExFile(CommandContext& context) {
         return kCliFailed;
     }
     const OleProps props = ReadOleProps(fd.Get());
-    const std::span<const std::uint8_t> bytes(
-        reinterpret_cast<const std::uint8_t*>(content->data()), content->size());
+    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(content->data()),
+                                        content->size());
+    // A standard MIDI file shows the SysEx bytes a sequencer sends playing it; offsets count in
+    // those.
+    const bool midiFile = LooksLikeMidiFile(bytes);
+    std::vector<std::uint8_t> sysEx;
+    if (midiFile) {
+        MidiFileEvents events;
+        if (!ReadMidiFileEvents(bytes, events, problem)) {
+            context.console.Error(Format("cannot read %s: %s", file, problem));
+            return kCliFailed;
+        }
+        sysEx = SysExBytesOfMidiFile(events);
+        bytes = sysEx;
+    }
     const SysExFileLayout layout = WalkSysExFile(bytes);
     const bool tooLarge = bytes.size() > kLargestSysExFile;
     if (context.request.options.json) {
@@ -133,6 +148,9 @@ int ShowSysExFile(CommandContext& context) {
     context.out << Format("%s: %u bytes, %u messages\n", file, bytes.size(),
                           layout.messages.size());
     context.out << Format("title: %s\ncomment: %s\n", props.title, props.comment);
+    if (midiFile) {
+        context.out << "a standard MIDI file: its SysEx bytes as a sequencer sends them\n";
+    }
     if (tooLarge) {
         context.out << Format("damage: %s\n", StringText(257));
     }

@@ -13,7 +13,7 @@ namespace tonarch {
 
 namespace {
 
-constexpr std::array<CliCommand, 30> kCommands = {{
+constexpr std::array<CliCommand, 31> kCommands = {{
     {"ports", &CheckPorts, &RunPorts},
     {"identify", &CheckIdentify, &RunIdentify},
     {"get", &CheckGet, &RunGet},
@@ -23,6 +23,7 @@ constexpr std::array<CliCommand, 30> kCommands = {{
     {"preset", &CheckPreset, &RunPreset},
     {"setup", &CheckSetup, &RunSetup},
     {"scene", &CheckScene, &RunScene},
+    {"song-start", &CheckSongStart, &RunSongStart},
     {"arp", &CheckArp, &RunArp},
     {"tuning", &CheckTuning, &RunTuning},
     {"bankmap", &CheckBankMap, &RunBankMap},

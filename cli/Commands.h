@@ -106,6 +106,9 @@ int RunSetup(CommandContext& context);
 // scene save and load: the module's state for a song in a scene file.
 std::string CheckScene(const CliRequest& request);
 int RunScene(CommandContext& context);
+// song-start FILE.mid [--channels LIST]: the current setup as a standard MIDI file.
+std::string CheckSongStart(const CliRequest& request);
+int RunSongStart(CommandContext& context);
 std::string CheckArp(const CliRequest& request);
 int RunArp(CommandContext& context);
 std::string CheckTuning(const CliRequest& request);

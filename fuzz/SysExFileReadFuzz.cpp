@@ -1,6 +1,7 @@
 // Fuzz driver for reading a SysEx file from disk as the editor does, the user's answers included:
 // the input's first byte holds the answers (bit 0 the first question's Yes or No, and so on), the
-// rest is the file. Whatever the file, nothing crashes, at most one question is asked, and:
+// rest is the file (a SysEx file or a standard MIDI file). Whatever the file, nothing crashes, at
+// most one question is asked, and:
 // - every block read is one whole message, F0 to F7, in the file's order;
 // - a read that goes on (no damage, or Yes) keeps every message of the file; a No keeps the
 //   messages before the first damage and fails the read;
@@ -91,11 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tonarch::SetUserMessages(nullptr);
 
     Check(answers.questions <= 1);
-    if (file.size() > tonarch::kLargestSysExFile) {
-        Check(!read && dump.empty());
+    // A standard MIDI file is read as the SysEx bytes a sequencer sends playing it.
+    std::string why;
+    const auto sysEx = tonarch::SysExBytesOfFile(file, why);
+    if (!sysEx) {
+        Check(!read && dump.empty() && !why.empty());
         return 0;
     }
-    const tonarch::SysExFileLayout layout = tonarch::WalkSysExFile(file);
+    const std::span<const std::uint8_t> bytes(*sysEx);
+    const tonarch::SysExFileLayout layout = tonarch::WalkSysExFile(bytes);
     const auto kept = read || layout.damage.empty()
                           ? layout.messages
                           : tonarch::MessagesBefore(layout, layout.damage.front().offset);
@@ -103,10 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(answers.questions == (layout.damage.empty() ? 0 : 1));
     Check(dump.size() == kept.size());
     for (std::size_t i = 0; i < dump.size(); ++i) {
-        const auto bytes = dump[i]->Bytes();
-        const auto expected = file.subspan(kept[i].offset, kept[i].length);
-        Check(std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end()));
-        Check(bytes.front() == 0xF0 && bytes.back() == 0xF7);
+        const auto block = dump[i]->Bytes();
+        const auto expected = bytes.subspan(kept[i].offset, kept[i].length);
+        Check(std::equal(block.begin(), block.end(), expected.begin(), expected.end()));
+        Check(block.front() == 0xF0 && block.back() == 0xF7);
     }
 
     const fs::path copy = Scratch() / "copy.syx";

@@ -10,9 +10,11 @@
 #include "module/files/BackupFolder.h"
 #include "module/files/FolderListing.h"
 #include "module/files/SysExFile.h"
+#include "module/link/ModuleTexts.h"
 #include "module/transfers/SetupDumpLayout.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/SysExFileWalk.h"
+#include "services/StringTable.h"
 
 namespace tonarch {
 namespace {
@@ -23,7 +25,8 @@ bool IsSysExFile(const fs::path& path) {
     std::string ending = path.extension().string();
     std::transform(ending.begin(), ending.end(), ending.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ending == ".syx" || ending == ".sysex";
+    // A bank recorded from a sequencer is kept as a standard MIDI file.
+    return ending == ".syx" || ending == ".sysex" || ending == ".mid" || ending == ".midi";
 }
 
 // The number at the end of a backup file's name ("Preset12.sysex" is slot 12); nothing
@@ -40,7 +43,8 @@ std::optional<int> SlotOfName(const fs::path& path) {
     return std::stoi(stem.substr(first));
 }
 
-// The file's bytes, when it is no larger than a SysEx file the program reads.
+// The file's SysEx bytes (a standard MIDI file's taken from its events), when they are no more
+// than a SysEx file the program reads.
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const fs::path& path, std::string& why) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
@@ -48,7 +52,7 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const fs::path& path, std
         why = error.message();
         return std::nullopt;
     }
-    if (size > kLargestSysExFile) {
+    if (size > kLargestSysExMidiFile) {
         why = "larger than any dump";
         return std::nullopt;
     }
@@ -59,7 +63,14 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const fs::path& path, std
         why = "it cannot be read";
         return std::nullopt;
     }
-    return bytes;
+    std::string problem;
+    auto sysEx = SysExBytesOfFile(bytes, problem);
+    if (!sysEx) {
+        // A file of SysEx bytes fails only by its size; a MIDI file also by its events.
+        why = problem == StringText(kTextFileTooLarge) ? "larger than any dump"
+                                                       : "not a valid MIDI file: " + problem;
+    }
+    return sysEx;
 }
 
 // Why a file holds no object: damage, or nothing the library keeps.
@@ -157,19 +168,22 @@ ImportReport ImportFolder(Library& library, const fs::path& folder, const std::s
         ++report.files;
         std::string why;
         const auto bytes = ReadSmallFile(file, why);
-        const auto record = bytes ? ReadSoundFromFile(*bytes) : std::nullopt;
-        if (!record) {
+        const std::vector<SoundRecord> records =
+            bytes ? ReadSoundsFromFile(*bytes) : std::vector<SoundRecord>();
+        if (records.empty()) {
             report.skipped.push_back({file.string(), bytes ? WhyNoSound(*bytes) : why});
             continue;
         }
-        const auto added = library.Add(*record, PlaceOf(file, *record, now, backups));
-        if (!added) {
-            report.ok = false;
-            report.error = "the library could not store " + file.string() + ": " +
-                           library.Database().LastError();
-            return report;
+        for (const SoundRecord& record : records) {
+            const auto added = library.Add(record, PlaceOf(file, record, now, backups));
+            if (!added) {
+                report.ok = false;
+                report.error = "the library could not store " + file.string() + ": " +
+                               library.Database().LastError();
+                return report;
+            }
+            ++(added->isNew ? report.newSounds : report.seenAgain);
         }
-        ++(added->isNew ? report.newSounds : report.seenAgain);
     }
     return report;
 }

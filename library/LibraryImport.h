@@ -12,7 +12,7 @@ namespace tonarch {
 // that could not be read, and the import goes on; a failure of the database (a full disk) ends
 // it, keeping every file taken before.
 struct ImportReport {
-    int files = 0;      // SysEx files looked at
+    int files = 0;      // SysEx and MIDI files looked at
     int newSounds = 0;  // objects the library did not hold before
     int seenAgain = 0;  // objects it held, now with one more place or name
     struct Skipped {
@@ -27,7 +27,8 @@ struct ImportReport {
     std::string error;
 };
 
-// Imports every .syx and .sysex file under folder (at any depth, in any case of the ending).
+// Imports every .syx and .sysex file, and every standard MIDI file (.mid, .midi: its SysEx
+// messages), under folder (at any depth, in any case of the ending); each object of a file.
 // A file in a backup folder is placed in that backup at the slot its name gives; any other file
 // is placed as a file. now: the date the places get.
 ImportReport ImportFolder(Library& library, const std::filesystem::path& folder,

@@ -6,6 +6,7 @@
 #include "library/RomNeeds.h"
 #include "library/SoundFingerprint.h"
 #include "module/transfers/SetupDumpLayout.h"
+#include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/SysExFields.h"
 #include "protocol/SysExFileWalk.h"
@@ -207,6 +208,34 @@ std::optional<SoundRecord> ReadSoundFromFile(std::span<const std::uint8_t> bytes
         messages.push_back(bytes.subspan(message.offset, message.length));
     }
     return ReadSound(messages);
+}
+
+std::vector<SoundRecord> ReadSoundsFromFile(std::span<const std::uint8_t> bytes) {
+    if (auto whole = ReadSoundFromFile(bytes)) {
+        return {std::move(*whole)};
+    }
+    const SysExFileLayout layout = WalkSysExFile(bytes);
+    std::vector<SoundRecord> records;
+    if (!layout.damage.empty()) {
+        return records;
+    }
+    // One object's messages: a preset's header takes the data blocks that follow it.
+    std::vector<DumpMessages> objects;
+    for (const SysExFileMessage& place : layout.messages) {
+        const auto message = bytes.subspan(place.offset, place.length);
+        const bool block = ParsePresetDataBlock(message).has_value();
+        if (block && !objects.empty() && ParsePresetDumpHeader(objects.back().front())) {
+            objects.back().push_back(message);
+        } else {
+            objects.push_back({message});
+        }
+    }
+    for (const DumpMessages& object : objects) {
+        if (auto record = ReadSound(object)) {
+            records.push_back(std::move(*record));
+        }
+    }
+    return records;
 }
 
 }  // namespace tonarch

@@ -34,6 +34,11 @@ struct SoundRecord {
 std::optional<SoundRecord> ReadSound(const DumpMessages& messages);
 // The same from the bytes of a SysEx file; nothing when the file has damage.
 std::optional<SoundRecord> ReadSoundFromFile(std::span<const std::uint8_t> bytes);
+// Every object of a SysEx file: the one object the file holds as a whole, or else each object of
+// a file that holds several one after another (a bank recorded from a sequencer: each preset's
+// header with the data blocks after it, each other message on its own), in file order; what
+// reads as no object is passed by. Nothing when the file has damage.
+std::vector<SoundRecord> ReadSoundsFromFile(std::span<const std::uint8_t> bytes);
 
 // The category of a name: its part before the first ":", blanks trimmed.
 std::string CategoryOf(std::string_view name);

@@ -219,6 +219,7 @@ constexpr StringTableEntry kEntries[] = {
      "The names were installed for Ardour:\r\n%s\r\nArdour reads them at its next start. In a "
      "MIDI track, choose the maker E-mu Systems and the model \"%s\"."},
     {334, "The names for the sequencer were not written: %s."},
+    {361, "The song start was not written: %s."},
     // Tooltips of the windows and their controls.
     {20060, "The Controllers Dialog"},
     {20061, "The value for controller A"},

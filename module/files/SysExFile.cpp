@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "module/link/ModuleTexts.h"
 #include "module/transfers/DumpWitness.h"
+#include "music/MidiFileEvents.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
 #include "protocol/SysExFileWalk.h"
@@ -35,6 +37,38 @@ void Keep(DumpList& dump, std::span<const std::uint8_t> bytes,
 
 }  // namespace
 
+std::optional<std::vector<std::uint8_t>> SysExBytesOfFile(std::span<const std::uint8_t> content,
+                                                          std::string& why) {
+    if (!LooksLikeMidiFile(content)) {
+        if (content.size() > kLargestSysExFile) {
+            why = StringText(kTextFileTooLarge);
+            return std::nullopt;
+        }
+        return std::vector<std::uint8_t>(content.begin(), content.end());
+    }
+    if (content.size() > kLargestSysExMidiFile) {
+        why = StringText(kTextFileTooLarge);
+        return std::nullopt;
+    }
+    MidiFileEvents events;
+    if (!ReadMidiFileEvents(content, events, why)) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes = SysExBytesOfMidiFile(events);
+    if (bytes.size() > kLargestSysExFile) {
+        why = StringText(kTextFileTooLarge);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool IsStandardMidiFile(const std::filesystem::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    std::uint8_t start[4] = {};
+    return fd.IsOpen() && ::read(fd.Get(), start, sizeof start) == sizeof start &&
+           LooksLikeMidiFile(start);
+}
+
 bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& info) {
     TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ReadSysExFile", path.string());
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
@@ -45,17 +79,23 @@ bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& 
     if (!S_ISREG(status.st_mode)) {
         return ShowFailure("open sysex dump file", std::strerror(EISDIR));
     }
-    if (status.st_size > static_cast<off_t>(kLargestSysExFile)) {
+    if (status.st_size > static_cast<off_t>(kLargestSysExMidiFile)) {
         return ShowFailure("upload sysex dump file", StringText(kTextFileTooLarge));
     }
     std::string error;
-    const auto content = ReadWholeFile(fd.Get(), kLargestSysExFile, error);
+    const auto content = ReadWholeFile(fd.Get(), kLargestSysExMidiFile, error);
     if (!content) {
         // Grown past the limit since it was measured counts as too large too.
         return ShowFailure("read sysex dump file", error);
     }
-    const std::span<const std::uint8_t> bytes(
-        reinterpret_cast<const std::uint8_t*>(content->data()), content->size());
+    const auto sysEx = SysExBytesOfFile(
+        std::span(reinterpret_cast<const std::uint8_t*>(content->data()), content->size()), error);
+    if (!sysEx) {
+        return ShowFailure(error == StringText(kTextFileTooLarge) ? "upload sysex dump file"
+                                                                  : "read sysex dump file",
+                           error);
+    }
+    const std::span<const std::uint8_t> bytes(*sysEx);
     const SysExFileLayout layout = WalkSysExFile(bytes);
     // One question per file: a Yes covers every later damage too.
     if (!layout.damage.empty()) {

@@ -160,6 +160,15 @@ bool SetupBuffer::SaveEditBuffer() {
     return otherDumps_.UploadSetup(DumpList{dump_}, true);
 }
 
+TPtr<_ByteBlock> SetupMessageOf(const DumpList& dump) {
+    for (const auto& block : dump) {
+        if (block && BeginsAsSetupDump(block->Bytes())) {
+            return block;
+        }
+    }
+    return dump.empty() ? TPtr<_ByteBlock>() : dump.front();
+}
+
 bool SetupBuffer::LoadFile(const std::filesystem::path& path, bool adoptDeviceId) {
     TONARCH_LOG(kLogCalls, "%s(%s)", "SetupBuffer::LoadFile", path.string());
     DumpList dump;
@@ -168,14 +177,14 @@ bool SetupBuffer::LoadFile(const std::filesystem::path& path, bool adoptDeviceId
         return false;
     }
     // Nothing invalid is sent or kept.
-    const std::span<const std::uint8_t> bytes = dump.front()->Bytes();
+    const TPtr<_ByteBlock> setup = SetupMessageOf(dump);
+    const std::span<const std::uint8_t> bytes = setup->Bytes();
     const SetupDumpCheck check = CheckSetupDump(bytes);
     if (check.fault != SetupDumpFault::kNone) {
         LogCheck(check, bytes.data(), bytes.size());
         return false;
     }
-    if (!otherDumps_.UploadSetupConfirmed(DumpList{dump.front()}, !adoptDeviceId) &&
-        !link_.TestUI()) {
+    if (!otherDumps_.UploadSetupConfirmed(DumpList{setup}, !adoptDeviceId) && !link_.TestUI()) {
         return false;
     }
     // The module runs the file's setup at the device id in force after the send (its own, or

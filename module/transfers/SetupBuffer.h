@@ -12,6 +12,11 @@
 
 namespace tonarch {
 
+// Of a file's messages the one a setup is taken from: the first that begins as a setup dump (a
+// bank recorded from a sequencer may hold presets before it), else the first; none when the
+// dump is empty.
+TPtr<_ByteBlock> SetupMessageOf(const DumpList& dump);
+
 class ModuleCommands;
 class ModuleLink;
 class OtherDumps;

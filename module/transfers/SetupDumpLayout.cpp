@@ -126,4 +126,8 @@ std::string_view SetupDumpFaultText(SetupDumpFault fault) {
     return {};
 }
 
+bool BeginsAsSetupDump(std::span<const std::uint8_t> message) {
+    return message.size() >= kMinimumHeader && HasSetupPrefix(message);
+}
+
 }  // namespace tonarch

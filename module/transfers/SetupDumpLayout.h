@@ -59,6 +59,9 @@ inline constexpr std::size_t kSetupDeviceIdInMidi = 4;
 // Checks a setup dump: F0 18 0F, any device id, 55 1C, then every section its counts announce.
 SetupDumpCheck CheckSetupDump(std::span<const std::uint8_t> dump);
 
+// Whether a message has a setup dump's header, whatever follows.
+bool BeginsAsSetupDump(std::span<const std::uint8_t> message);
+
 // What is wrong with a setup dump, in words for the user (the log keeps the details); empty for
 // kNone.
 std::string_view SetupDumpFaultText(SetupDumpFault fault);

@@ -117,6 +117,90 @@ TEST_F(SysExFileTest, LargestFileIsReadAndOneByteMoreIsRefused) {
                            "dump"});
 }
 
+TEST_F(SysExFileTest, AStandardMidiFileGivesTheSysExASequencerSends) {
+    // One track: kFirst split into an 0xF0 packet and an 0xF7 continuation, a note between.
+    const Bytes header = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
+    auto track = [&](const Bytes& events) {
+        Bytes file = header;
+        file.insert(file.end(),
+                    {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(events.size() + 4)});
+        file.insert(file.end(), events.begin(), events.end());
+        file.insert(file.end(), {0x00, 0xFF, 0x2F, 0x00});
+        return file;
+    };
+    const Bytes split =
+        track({0x00, 0xF0, 0x03, 0x18, 0x0F, 0x10, 0x10, 0x90, 60,   100,  0x10, 0xF7, 0x03,
+               0x55, 0x7B, 0xF7, 0x00, 0xF7, 0x06, 0xF0, 0x7E, 0x10, 0x06, 0x01, 0xF7});
+    const Bytes open = track({0x00, 0xF0, 0x02, 0x18, 0x0F, 0x00, 0xF0, 0x03, 0x01, 0x02, 0xF7});
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool result;
+        std::vector<Bytes> blocks;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {"a split message and an escaped one", split, true, {kFirst, kSecond}, {}},
+        {"a message cut by the next is damage, asked about (No)",
+         open,
+         false,
+         {},
+         {"File contains a start block with no end. Try sending anyway?"}},
+        {"a broken file is refused with why",
+         Bytes(header.begin(), header.end() - 2),
+         false,
+         {},
+         {"Failed to read sysex dump file with File is not a valid MIDI file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedUserMessages script;
+        script.Answer(kButtonNo);
+        SetUserMessages(&script);
+        DumpList dump;
+        OleProps info;
+        EXPECT_EQ(ReadSysExFile(Write(c.file, "bank.mid"), dump, info), c.result);
+        EXPECT_EQ(Blocks(dump), c.blocks);
+        std::vector<std::string> shown;
+        for (const auto& box : script.Shown()) {
+            shown.push_back(box.text);
+        }
+        EXPECT_EQ(shown, c.shown);
+        SetUserMessages(&messages);
+    }
+}
+
+TEST_F(SysExFileTest, AMidiFileMayBeLargerThanItsSysExWhichMustFitTheLimit) {
+    // A SysEx message of exactly the limit, and one byte more, each in one 0xF0 event.
+    auto midi = [](std::size_t sysExLength) {
+        Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
+        const std::size_t data = sysExLength - 1;
+        Bytes events = {0x00, 0xF0, static_cast<std::uint8_t>(0x80 | (data >> 14)),
+                        static_cast<std::uint8_t>(0x80 | ((data >> 7) & 0x7F)),
+                        static_cast<std::uint8_t>(data & 0x7F)};
+        events.insert(events.end(), data - 1, 0x00);
+        events.push_back(0xF7);
+        events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            file.push_back(static_cast<std::uint8_t>(events.size() >> shift));
+        }
+        file.insert(file.end(), events.begin(), events.end());
+        return file;
+    };
+    DumpList dump;
+    OleProps info;
+    const Bytes fits = midi(kLargestSysExFile);
+    ASSERT_GT(fits.size(), kLargestSysExFile);
+    EXPECT_TRUE(ReadSysExFile(Write(fits, "fits.mid"), dump, info));
+    ASSERT_EQ(dump.size(), 1u);
+    EXPECT_EQ(dump.front()->Length(), kLargestSysExFile);
+    dump.clear();
+    EXPECT_FALSE(ReadSysExFile(Write(midi(kLargestSysExFile + 1), "over.mid"), dump, info));
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "Failed to upload sysex dump file with File is too large to be a SysEx "
+                           "dump"});
+}
+
 TEST_F(SysExFileTest, MissingFileIsReportedWithTheSystemsText) {
     DumpList dump;
     OleProps info;

@@ -15,6 +15,10 @@ TEST(FileDialogsTest, TheTypeListsAreInQtsFormWithBothSysExExtensions) {
                                         "All Files (*.*)"}));
     EXPECT_EQ(SysexFileDlg(true, {}).filters,
               (std::vector<std::string>{"Sysex Files (*.sysex *.syx)", "All Files (*.*)"}));
+    // Opened, a SysEx file may be a standard MIDI file recorded from a sequencer.
+    EXPECT_EQ(
+        SysexFileDlg(false, {}).filters,
+        (std::vector<std::string>{"Sysex Files (*.sysex *.syx *.mid *.midi)", "All Files (*.*)"}));
     EXPECT_EQ(QtFileFilters("Odd|*.a;*.b|Bare|*.c||ignored|*.d"),
               (std::vector<std::string>{"Odd (*.a *.b)", "Bare (*.c)"}));
     InstrumentDefinitionDlg ins("Rack", true, true);

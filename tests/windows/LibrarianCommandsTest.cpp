@@ -13,7 +13,11 @@
 #include "controls/kinds/SelectCtrl.h"
 #include "emulator/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"
+#include "module/files/SongStart.h"
 #include "module/files/SysExFile.h"
+#include "music/MidiFileEvents.h"
+#include "music/MidiTrackBuilder.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/Format.h"
 #include "protocol/PresetDumpCodec.h"
@@ -438,6 +442,59 @@ TEST_F(LibrarianCommandsTest, AnFxBankIsSavedButSendDataRefusesIt) {
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_NE(messages.Shown()[0].text.find("not a previously saved"), std::string::npos);
     EXPECT_EQ(GetConfigurations().GetText(ConfigOption::SysexFile), "/kept.sysex");
+}
+
+TEST_F(LibrarianCommandsTest, ImportDataTakesAPresetASequencerRecorded) {
+    const std::vector<SysExBytes> stored = WritePresetFile(scratch.Path() / "p.sysex", 2);
+    // As a sequencer records it: a tempo, the messages a little apart, a note among them.
+    std::vector<MidiTrackBuilder> tracks(1);
+    tracks[0].Tempo(0, 500000);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        tracks[0].SysEx(static_cast<std::int64_t>(i) * 20, stored[i]);
+    }
+    const std::uint8_t note[] = {0x90, 60, 100};
+    tracks[0].Channel(5, note);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(BuildMidiFile(96, tracks, bytes, error)) << error;
+    const fs::path file = scratch.Path() / "bank.mid";
+    ASSERT_TRUE(ReplaceFileAtomically(
+        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error));
+
+    chooser.Next(ChosenFile{file, 1});
+    ASSERT_TRUE(commands->Import());
+    const auto uploaded = ByModule(ProteusCommand::kPresetDump, true);
+    ASSERT_EQ(uploaded.size(), stored.size());
+    EXPECT_EQ(DumpData(uploaded), DumpData(stored));
+    EXPECT_EQ(DumpData(EditBuffer()), DumpData(stored));
+    // The dialog offers MIDI files beside SysEx files.
+    EXPECT_NE(chooser.requests.back().filters.front().find("*.mid"), std::string::npos);
+}
+
+TEST_F(LibrarianCommandsTest, ASongStartHoldsTheSetupTheModuleHasNow) {
+    const fs::path file = scratch.Path() / "start.mid";
+    chooser.Next(std::nullopt);
+    port->Traffic().Clear();
+    EXPECT_FALSE(commands->ExportSongStart());
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(ByModule(ProteusCommand::kSetupDumpRequest, true).empty());
+    EXPECT_EQ(chooser.requests.back().defaultExtension, "mid");
+
+    chooser.Next(ChosenFile{file, 1});
+    ASSERT_TRUE(commands->ExportSongStart());
+    EXPECT_EQ(ByModule(ProteusCommand::kSetupDumpRequest, true).size(), 1u);
+    const auto setup = ByModule(ProteusCommand::kSetupDump, false);
+    ASSERT_EQ(setup.size(), 1u);
+    EXPECT_EQ(FileMessages(file), setup);
+    std::string error;
+    MidiFileEvents events;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    ASSERT_TRUE(ReadMidiFileEvents(bytes, events, error)) << error;
+    EXPECT_TRUE(std::any_of(events.events.begin(), events.events.end(), [](const auto& event) {
+        return event.kind == MidiEventKind::kChannel && (event.bytes[0] & 0xF0) == 0xC0;
+    }));
 }
 
 TEST_F(LibrarianCommandsTest, CopiesSendWhatTheDialogChose) {

@@ -43,6 +43,15 @@ TEST(MenuCommandsTest, EachRuleReadsItsOwnPartOfTheState) {
         {menu_command::kRestoreBackup, Connected(0x0800), true},
         {menu_command::kBankMapEditor, Connected(0x1000), false},
         {menu_command::kBankMapEditor, Connected(0x0800), true},
+        {menu_command::kExportSongStart, Connected(0x0200), true},
+        {menu_command::kExportSongStart, Connected(0x1000), false},
+        {menu_command::kExportSongStart,
+         [] {
+             MenuState state;
+             state.capabilities = 0x0200;
+             return state;
+         }(),
+         false},
         // Capabilities alone: also offline, as the module last described itself.
         {menu_command::kRestoreBackup,
          [] {

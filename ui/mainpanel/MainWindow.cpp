@@ -259,6 +259,9 @@ void MainWindow::RunMenuCommand(int id) {
         case menu_command::kSaveScene:
             SceneCommands(document_.Module(), files_, this).SaveScene();
             break;
+        case menu_command::kExportSongStart:
+            librarian.ExportSongStart();
+            break;
         case menu_command::kExit:
             close();
             break;

@@ -81,6 +81,11 @@ FileRequest SysexFileDlg(bool save, const std::string& initialPath) {
     request.save = save;
     request.title = save ? "Save SysEx File" : "Open SysEx File";
     request.filters = QtFileFilters(StringText(kSysExFilters));
+    if (!save && !request.filters.empty()) {
+        // A bank recorded from a sequencer is read as well as a SysEx file.
+        std::string& sysEx = request.filters.front();
+        sysEx.insert(sysEx.size() - 1, " *.mid *.midi");
+    }
     request.defaultExtension = "sysex";
     request.initialPath = initialPath;
     request.description = [](const std::string& name) { return Describe(name, false); };

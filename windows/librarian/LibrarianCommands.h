@@ -50,6 +50,9 @@ public:
     bool Export();
     bool Send();
     bool ExportFxBank();
+    // The module's current setup, downloaded again, as a standard MIDI file that restores it
+    // when a sequencer plays it (every channel the setup has on).
+    bool ExportSongStart();
     bool SaveInstrumentDefinition();
     // The module's names for a sequencer: saved as a file or installed for Ardour.
     bool ExportSequencerNames();

@@ -25,6 +25,8 @@ bool IsAvailable(const MenuCommand& command, const MenuState& state) {
             return state.canRedo;
         case MenuRule::kCapability:
             return (state.capabilities & command.capabilities) != 0;
+        case MenuRule::kConnectedCapability:
+            return state.controlsEnabled && (state.capabilities & command.capabilities) != 0;
         case MenuRule::kFxBank:
             return state.controlsEnabled && state.fxBypass == kFxFromPreset &&
                    state.midiMode == kMultiMode && state.fxChannel != -1;

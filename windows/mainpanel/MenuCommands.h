@@ -13,6 +13,9 @@ enum class MenuRule {
     kCanRedo,
     // The module has one of the command's capabilities.
     kCapability,
+    // Controls enabled (the module answers) and the module has one of the command's
+    // capabilities.
+    kConnectedCapability,
     // Controls enabled and the effects follow the FX channel's preset on a channel of its own.
     kFxBank,
 };
@@ -37,6 +40,8 @@ inline constexpr int kLoad = 32778;
 inline constexpr int kSave = 57603;
 inline constexpr int kSaveAs = 32782;
 inline constexpr int kExit = 57665;
+// Ours: the current setup as a standard MIDI file a sequencer plays to restore it.
+inline constexpr int kExportSongStart = 32845;
 inline constexpr int kUndo = 57643;
 inline constexpr int kRedo = 57644;
 inline constexpr int kBankMapEditor = 32803;
@@ -66,16 +71,19 @@ inline constexpr int kOptions = 32821;
 inline constexpr std::uint32_t kAnyBackupCapability = 0x0100 | 0x0200 | 0x0400 | 0x0800;
 inline constexpr std::uint32_t kSectionDumpCapability = 0x1000;
 inline constexpr std::uint32_t kBankMapCapability = 0x0800;
+inline constexpr std::uint32_t kSetupDumpCapability = 0x0200;
 
 // The main window's menu in its order (the Help menu's items are the application's). Save As
 // has Ctrl+A, as the menu shows it.
-inline constexpr std::array<MenuCommand, 24> kMainMenuCommands{{
+inline constexpr std::array<MenuCommand, 25> kMainMenuCommands{{
     {menu_command::kLoad, MainMenu::kFile, "&Load", "Ctrl+L", MenuRule::kControlsEnabled},
     {menu_command::kSave, MainMenu::kFile, "&Save", "Ctrl+S", MenuRule::kControlsEnabled},
     {menu_command::kSaveAs, MainMenu::kFile, "Save &As...", "Ctrl+A", MenuRule::kControlsEnabled},
     {menu_command::kOpenScene, MainMenu::kFile, "&Open Scene...", "", MenuRule::kControlsEnabled, 0,
      true},
     {menu_command::kSaveScene, MainMenu::kFile, "Save S&cene...", "", MenuRule::kControlsEnabled},
+    {menu_command::kExportSongStart, MainMenu::kFile, "Export Song S&tart...", "",
+     MenuRule::kConnectedCapability, kSetupDumpCapability},
     {menu_command::kExit, MainMenu::kFile, "E&xit", "Ctrl+X", MenuRule::kAlways, 0, true},
     {menu_command::kUndo, MainMenu::kEdit, "&Undo", "Ctrl+Z", MenuRule::kCanUndo},
     {menu_command::kRedo, MainMenu::kEdit, "&Redo", "Ctrl+Y", MenuRule::kCanRedo},
