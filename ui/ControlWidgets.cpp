@@ -30,19 +30,7 @@ constexpr std::uint32_t kThumbShadow = 0x463222;
 
 // Edit fields get the foreground colour on the background colour.
 void SchemePalette(QWidget& widget) {
-    QPalette palette = widget.palette();
-    const ColourScheme& colours = Style::Current().Colours();
-    palette.setColor(QPalette::Base, SchemeColour(colours.background));
-    palette.setColor(QPalette::Text, SchemeColour(colours.foreground));
-    palette.setColor(QPalette::Window, SchemeColour(colours.background));
-    palette.setColor(QPalette::WindowText, SchemeColour(colours.foreground));
-    palette.setColor(QPalette::Button, SchemeColour(colours.background));
-    palette.setColor(QPalette::ButtonText, SchemeColour(colours.foreground));
-    palette.setColor(QPalette::Disabled, QPalette::Text, SchemeColour(colours.disabled));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, SchemeColour(colours.disabled));
-    palette.setColor(QPalette::Highlight, SchemeColour(colours.backgroundPressed));
-    palette.setColor(QPalette::HighlightedText, SchemeColour(colours.foregroundPressed));
-    widget.setPalette(palette);
+    Style::Current().ApplyPalette(widget);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ NameSelectionPopup::NameSelectionPopup(const std::string& name, int kind, Contro
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     QPalette colours = view_->palette();
-    colours.setColor(QPalette::Base, Style::Current().Background());
+    colours.setColor(QPalette::Base, Style::Current().Backdrop());
     colours.setColor(QPalette::Text, Style::Current().Foreground());
     view_->setPalette(colours);
     view_->viewport()->installEventFilter(this);

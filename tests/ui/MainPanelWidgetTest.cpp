@@ -1,6 +1,6 @@
 // The main panel's window offscreen against the virtual module: a widget over every control the
 // panel made, nothing outside the window at its own size, the display following the channel,
-// and the popups' windows across a disconnection.
+// the popups' windows across a disconnection, and every text readable on the picture.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include "controls/kinds/TrackerCtrl.h"
 #include "ui/ControlWidgets.h"
 #include "ui/PanelWindowFixture.h"
+#include "ui/Readability.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
@@ -104,6 +105,23 @@ TEST_F(MainPanelWidgetTest, ADisconnectionHidesThePopupsAndGreysTheControls) {
     view->OnModuleConnected();
     EXPECT_EQ(view->FindPanelPopup("Master"), master);
     EXPECT_TRUE(WidgetOf(view->VolumeSlider())->Usable());
+}
+
+// Labels, values and greyed captions read on the picture behind them, connected and not.
+TEST_F(MainPanelWidgetTest, EveryTextReadsOnThePictureBehindIt) {
+    window.adjustSize();
+    QApplication::processEvents();
+    for (const bool connected : {true, false}) {
+        SCOPED_TRACE(connected ? "connected" : "disconnected");
+        if (!connected) {
+            view->OnModuleDisconnected();
+        }
+        for (const ReadabilityFault& fault : ReadabilityFaults(window)) {
+            ADD_FAILURE() << fault.widget << " reads at " << fault.contrast << ":1, under "
+                          << fault.needed << ":1";
+        }
+    }
+    view->OnModuleConnected();
 }
 
 }  // namespace

@@ -28,15 +28,7 @@ const QColor kLit(0xf2, 0xb6, 0x4a);
 const QColor kDim(0xa0, 0x7a, 0x38);
 
 QLabel* Heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Style::Current().Foreground());
-    label->setPalette(palette);
-    return label;
+    return SectionHeading(text, parent);
 }
 
 QLabel* Quiet(QWidget* parent) {

@@ -16,15 +16,7 @@ namespace {
 using Widgets = std::map<int, QWidget*>;
 
 QLabel* GroupHeading(std::string_view text, QWidget* host) {
-    auto* label = new QLabel(QString::fromUtf8(text.data(), static_cast<int>(text.size())), host);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Style::Current().Foreground());
-    label->setPalette(palette);
-    return label;
+    return SectionHeading(QString::fromUtf8(text.data(), static_cast<int>(text.size())), host);
 }
 
 // The caption a menu shows beside it (a menu's face shows only its value).
