@@ -83,9 +83,11 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
     if (!image_.isNull()) {
         DrawButtonFace(painter, *this, pressed, QString(), Qt::AlignCenter);
         const int shift = pressed ? 1 : 0;
-        const QRect picture(4 + shift, (height() - 16) / 2 + shift, 16, 16);
-        image_.paint(&painter, picture, Qt::AlignCenter,
-                     Usable() ? QIcon::Normal : QIcon::Disabled);
+        // Without a caption the picture stands alone in the middle of the face.
+        const int left = Caption().isEmpty() ? (width() - 16) / 2 : 4;
+        const QRect picture(left + shift, (height() - 16) / 2 + shift, 16, 16);
+        image_.paint(&painter, picture, Qt::AlignCenter, Usable() ? QIcon::Normal : QIcon::Disabled,
+                     pressed ? QIcon::On : QIcon::Off);
         painter.setPen(TextColour());
         painter.drawText(rect().adjusted(4 + 21 + shift, shift, -4, 0),
                          static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine |
