@@ -184,6 +184,8 @@ void Style::DeriveColours() {
     const bool lightText = RelativeLuminance(foreground) >= RelativeLuminance(Background());
     backdrop_ = MixUntilContrast(Background(), lightText ? QColor(Qt::black) : QColor(Qt::white),
                                  foreground, kTextContrast * kContrastMargin);
+    const QColor red = lightText ? QColor(0xFF, 0x60, 0x50) : QColor(0xA0, 0x00, 0x00);
+    warningText_ = MixUntilContrast(red, foreground, backdrop_, kTextContrast * kContrastMargin);
     disabledText_ = MixUntilContrast(SchemeColour(colours_.disabled), foreground, backdrop_,
                                      kDisabledTextContrast * kContrastMargin);
 }

@@ -54,6 +54,8 @@ public:
     // The captions of controls that cannot be used now: the scheme's disabled colour, moved
     // towards the foreground as far as it needs to still read on the backdrop.
     QColor DisabledText() const { return disabledText_; }
+    // A warning's text: red, moved towards the foreground as far as it needs to read.
+    QColor WarningText() const { return warningText_; }
 
     // Gives a widget (and the children that do not set their own) the scheme's colours, so that
     // edit fields, lists, tables and dialogs read as the rest of the program.
@@ -82,6 +84,7 @@ private:
     ColourScheme colours_;
     QColor backdrop_;
     QColor disabledText_;
+    QColor warningText_;
     QPixmap file_;
     bool fromFile_ = false;
     QSize pictureSize_;

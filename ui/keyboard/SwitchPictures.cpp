@@ -47,15 +47,15 @@ void DrawPicture(QPainter& painter, Picture picture, const QColor& ink) {
             // Three note heads stacked on one stem.
             painter.setBrush(ink);
             painter.setPen(Qt::NoPen);
-            for (const double y : {12.5, 9.0, 5.5}) {
+            for (const double y : {12.8, 8.6, 4.4}) {
                 painter.save();
                 painter.translate(6.5, y);
                 painter.rotate(-20);
-                painter.drawEllipse(QRectF(-3, -1.9, 6, 3.8));
+                painter.drawEllipse(QRectF(-2.8, -1.7, 5.6, 3.4));
                 painter.restore();
             }
             painter.setPen(pen);
-            painter.drawLine(QPointF(9.3, 12), QPointF(9.3, 1.5));
+            painter.drawLine(QPointF(9.2, 12.4), QPointF(9.2, 1));
             break;
         }
         case Picture::kClear: {

@@ -28,6 +28,7 @@
 #include <functional>
 #include <set>
 
+#include "ui/Style.h"
 #include "ui/help/HelpWindow.h"
 
 namespace tonarch {
@@ -363,8 +364,9 @@ void LibraryWindow::ShowDetails() {
     }
     details_->setText(text.trimmed());
     romCheck_->setText(QString::fromStdString(details.romCheck));
-    romCheck_->setStyleSheet(
-        details.romWarning ? QStringLiteral("color: #a00000; font-weight: bold;") : QString());
+    romCheck_->setStyleSheet(details.romWarning ? QStringLiteral("color: %1; font-weight: bold;")
+                                                      .arg(Style::Current().WarningText().name())
+                                                : QString());
     audition_->setEnabled(presenter_.CanAudition());
     sendTo_->setEnabled(presenter_.CanSendTo());
     compare_->setEnabled(presenter_.CanCompare());

@@ -11,6 +11,7 @@
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "ui/ControlWidgets.h"
+#include "ui/ElidedLabel.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/QtConversions.h"
 #include "ui/Style.h"
@@ -132,7 +133,7 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
       keyboard_(new KeyboardStrip(presenter, proteus, this)),
       inPort_(Quiet(this)),
       outPort_(Quiet(this)),
-      progressText_(Quiet(this)),
+      progressText_(new ElidedLabel(this)),
       progress_(new QProgressBar(this)) {
     SetTooltipId(MainPanelPresenter::kPanelTooltip);
     presenter_.AttachKeyboard(&keyboard_->Panel(), &keyboard_->Keyboard());
@@ -238,9 +239,14 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
     status->addWidget(inPort_);
     status->addSpacing(16);
     status->addWidget(outPort_);
-    status->addStretch(1);
-    // The progress label is empty until a long operation tells what it does.
-    status->addWidget(progressText_);
+    // The progress label is empty until a long operation tells what it does; it takes the
+    // room the ports leave and loses the middle of a longer text, never the window's width.
+    QPalette quiet = progressText_->palette();
+    quiet.setColor(QPalette::WindowText, Style::Current().Foreground());
+    progressText_->setPalette(quiet);
+    progressText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status->addSpacing(16);
+    status->addWidget(progressText_, 1);
     status->addWidget(progress_);
 
     auto* layout = new QVBoxLayout(this);
@@ -264,7 +270,7 @@ MainPanel::~MainPanel() {
 
 void MainPanel::ShowProgress() {
     const PanelProgress& shown = presenter_.Progress();
-    progressText_->setText(QString::fromStdString(shown.text));
+    progressText_->SetFullText(QString::fromStdString(shown.text));
     progress_->setVisible(shown.active);
     if (shown.active) {
         progress_->setRange(shown.minimum, shown.maximum);
