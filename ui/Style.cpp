@@ -270,14 +270,18 @@ void Style::ReloadStyle() {
     }
 }
 
-QLabel* SectionHeading(const QString& text, QWidget* host) {
-    auto* label = new QLabel(text, host);
-    QFont font = label->font();
+QFont HeadingFont(const QFont& base) {
+    QFont font = base;
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
+    return font;
+}
+
+QLabel* SectionHeading(const QString& text, QWidget* host) {
+    auto* label = new QLabel(text, host);
+    label->setFont(HeadingFont(label->font()));
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Style::Current().Foreground());
+    palette.setColor(QPalette::WindowText, SchemeColour(Style::Current().Colours().group));
     label->setPalette(palette);
     label->setAccessibleName(text);
     return label;

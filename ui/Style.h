@@ -9,6 +9,7 @@
 
 #include "resources/ColourScheme.h"
 
+class QFont;
 class QLabel;
 class QPainter;
 class QWidget;
@@ -92,7 +93,8 @@ private:
 };
 
 // The one look of a section's heading in every window: the caption in bold, a little smaller
-// than the controls' texts, in the scheme's foreground.
+// than the controls' texts, in the scheme's group colour (the colour that marks groups).
+QFont HeadingFont(const QFont& base);
 QLabel* SectionHeading(const QString& text, QWidget* host);
 
 // Moves a rectangle (never resizes it) so that it lies on the screen: first its right and

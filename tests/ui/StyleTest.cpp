@@ -196,7 +196,8 @@ TEST(StyleTest, EveryHeadingLooksTheSame) {
     std::unique_ptr<QLabel> second(SectionHeading(QStringLiteral("Setup Name"), &host));
     EXPECT_EQ(first->font(), second->font());
     EXPECT_TRUE(first->font().bold());
-    EXPECT_EQ(first->palette().color(QPalette::WindowText), Style::Current().Foreground());
+    EXPECT_EQ(first->palette().color(QPalette::WindowText),
+              SchemeColour(Style::Current().Colours().group));
     EXPECT_EQ(first->accessibleName(), QStringLiteral("AMPLIFIER"));
 }
 

@@ -214,7 +214,8 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     paneLayout->addWidget(details_);
     paneLayout->addWidget(romCheck_);
     paneLayout->addStretch(1);
-    auto* tags = new QGroupBox(QStringLiteral("Tags: drag rows here"), pane);
+    paneLayout->addWidget(SectionHeading(QStringLiteral("Tags: drag rows here"), pane));
+    auto* tags = new QGroupBox(pane);
     auto* tagsLayout = new QVBoxLayout(tags);
     tagTargets_ = new TagDropList(
         [this](const std::vector<int>& rows, int target) {
