@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QRadialGradient>
 #include <QScreen>
 #include <QWidget>
@@ -100,6 +101,27 @@ QPixmap DrawPicture(const QColor& backdrop, bool lightText, qreal ratio) {
     return picture;
 }
 
+// The platform's look with one margin for every window Tonarch draws: 8 pixels from its
+// edges to its controls (dialogs that set no margins of their own take it).
+class WindowMargins : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        switch (metric) {
+            case PM_LayoutLeftMargin:
+            case PM_LayoutTopMargin:
+            case PM_LayoutRightMargin:
+            case PM_LayoutBottomMargin:
+                return kWindowMargin;
+            default:
+                return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+private:
+    static constexpr int kWindowMargin = 8;
+};
+
 }  // namespace
 
 QColor SchemeColour(std::uint32_t bbggrr) {
@@ -184,8 +206,15 @@ void Style::DeriveColours() {
     const bool lightText = RelativeLuminance(foreground) >= RelativeLuminance(Background());
     backdrop_ = MixUntilContrast(Background(), lightText ? QColor(Qt::black) : QColor(Qt::white),
                                  foreground, kTextContrast * kContrastMargin);
+    // Red, made paler (on a dark backdrop) or deeper (on a light one) until it reads, so that
+    // it stays red; only a backdrop where no red reads takes it towards the foreground.
     const QColor red = lightText ? QColor(0xFF, 0x60, 0x50) : QColor(0xA0, 0x00, 0x00);
-    warningText_ = MixUntilContrast(red, foreground, backdrop_, kTextContrast * kContrastMargin);
+    const QColor redTarget = lightText ? QColor(0xFF, 0xC8, 0xBE) : QColor(0x50, 0x00, 0x00);
+    warningText_ = MixUntilContrast(red, redTarget, backdrop_, kTextContrast * kContrastMargin);
+    if (ContrastRatio(warningText_, backdrop_) < kTextContrast * kContrastMargin) {
+        warningText_ =
+            MixUntilContrast(warningText_, foreground, backdrop_, kTextContrast * kContrastMargin);
+    }
     disabledText_ = MixUntilContrast(SchemeColour(colours_.disabled), foreground, backdrop_,
                                      kDisabledTextContrast * kContrastMargin);
 }
@@ -233,9 +262,13 @@ QPalette Style::SchemePalette() const {
 }
 
 void Style::ApplyToApplication() const {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        QApplication::setPalette(SchemePalette());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return;
     }
+    if (dynamic_cast<const WindowMargins*>(QApplication::style()) == nullptr) {
+        QApplication::setStyle(new WindowMargins);
+    }
+    QApplication::setPalette(SchemePalette());
 }
 
 void Style::ApplyPalette(QWidget& widget) const {

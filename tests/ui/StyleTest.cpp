@@ -168,6 +168,8 @@ TEST(StyleTest, TextsReadOnEveryPartOfThePictureInEveryScheme) {
         EXPECT_GE(ContrastRatio(RelativeLuminance(style.DisabledText()), nearest),
                   kDisabledTextContrast);
         EXPECT_GE(ContrastRatio(RelativeLuminance(style.WarningText()), nearest), kTextContrast);
+        // A warning still looks red.
+        EXPECT_GT(style.WarningText().red(), style.WarningText().green() + 30);
         // A disabled caption still looks unlike a usable one.
         EXPECT_GE(ContrastRatio(style.DisabledText(), style.Foreground()), 1.3);
         // The palette of dialogs, fields and lists reads as well.

@@ -250,7 +250,7 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
     status->addWidget(progress_);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 6);
+    layout->setContentsMargins(8, 8, 8, 6);
     layout->setSpacing(8);
     layout->addLayout(top);
     layout->addLayout(editors);
