@@ -116,7 +116,7 @@ Parameter* ControlBase::GetBound(std::size_t index) const {
 }
 
 std::string ControlBase::AccessibleName() const {
-    return StripMnemonic(caption_);
+    return accessibleName_.empty() ? StripMnemonic(caption_) : accessibleName_;
 }
 
 std::string ControlBase::ValueText(std::int32_t value) const {

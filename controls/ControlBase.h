@@ -82,7 +82,9 @@ public:
     // The window text; the accessible name drops the mnemonic marks.
     void SetCaption(std::string caption) { caption_ = std::move(caption); }
     const std::string& Caption() const { return caption_; }
+    // The caption without its mnemonic, or the name given for a control that shows a picture.
     std::string AccessibleName() const;
+    void SetAccessibleName(std::string name) { accessibleName_ = std::move(name); }
 
     // The first record's value under the control's display format.
     std::string ValueText(std::int32_t value) const;
@@ -117,6 +119,7 @@ private:
     int tooltipId_ = 0;
     bool enabled_ = true;
     std::string caption_;
+    std::string accessibleName_;
     std::function<bool()> enablingRule_;
     std::function<void()> redrawHook_;
     std::function<void(ControlBase&)> commandHook_;

@@ -73,6 +73,10 @@ void ControlHost::AdoptWidget(ControlBase& model, ControlWidget* view) {
 
 ControlWidget* ControlHost::AddLabel(const QString& text, bool group) {
     auto* label = Add<LabelWidget, LabelCtrl>([group](LabelCtrl& model) { model.group = group; });
+    if (group) {
+        // A group's label is its heading, drawn as every heading is.
+        label->setFont(HeadingFont(label->font()));
+    }
     label->SetCaption(text);
     return label;
 }

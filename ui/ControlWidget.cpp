@@ -178,8 +178,8 @@ void ControlWidget::PaintBackground(QPainter& painter) const {
 }
 
 QColor ControlWidget::TextColour() const {
-    const ColourScheme& colours = Style::Current().Colours();
-    return SchemeColour(isEnabled() && model_.CanEdit() ? colours.foreground : colours.disabled);
+    return isEnabled() && model_.CanEdit() ? Style::Current().Foreground()
+                                           : Style::Current().DisabledText();
 }
 
 void DrawFrame(QPainter& painter, const QRect& rect, const QColor& topLeft,
@@ -214,7 +214,7 @@ void DrawButtonFace(QPainter& painter, const ControlWidget& widget, bool pressed
     DrawFrame(painter, rect, pressed ? shadow : highlight, pressed ? highlight : shadow);
     QColor textColour = SchemeColour(pressed ? colours.foregroundPressed : colours.foreground);
     if (!widget.isEnabled() || !widget.Model().CanEdit()) {
-        textColour = SchemeColour(colours.disabled);
+        textColour = Style::Current().DisabledText();
     }
     painter.setPen(textColour);
     QRect textRect = rect.adjusted(4, 2, -4, -2);

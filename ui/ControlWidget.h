@@ -55,6 +55,8 @@ public:
     }
 
     QSize sizeHint() const override;
+    // Foreground, or disabled when the widget or its owner is.
+    QColor TextColour() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -64,8 +66,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
     void PaintBackground(QPainter& painter) const;
-    // Foreground, or disabled when the widget or its owner is.
-    QColor TextColour() const;
     // Alt and the caption's underlined letter: the focus comes here (a label sends it on to
     // the control after it); a button also clicks.
     virtual void FocusForMnemonic();

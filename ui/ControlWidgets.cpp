@@ -30,19 +30,7 @@ constexpr std::uint32_t kThumbShadow = 0x463222;
 
 // Edit fields get the foreground colour on the background colour.
 void SchemePalette(QWidget& widget) {
-    QPalette palette = widget.palette();
-    const ColourScheme& colours = Style::Current().Colours();
-    palette.setColor(QPalette::Base, SchemeColour(colours.background));
-    palette.setColor(QPalette::Text, SchemeColour(colours.foreground));
-    palette.setColor(QPalette::Window, SchemeColour(colours.background));
-    palette.setColor(QPalette::WindowText, SchemeColour(colours.foreground));
-    palette.setColor(QPalette::Button, SchemeColour(colours.background));
-    palette.setColor(QPalette::ButtonText, SchemeColour(colours.foreground));
-    palette.setColor(QPalette::Disabled, QPalette::Text, SchemeColour(colours.disabled));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, SchemeColour(colours.disabled));
-    palette.setColor(QPalette::Highlight, SchemeColour(colours.backgroundPressed));
-    palette.setColor(QPalette::HighlightedText, SchemeColour(colours.foregroundPressed));
-    widget.setPalette(palette);
+    Style::Current().ApplyPalette(widget);
 }
 
 }  // namespace
@@ -95,9 +83,11 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
     if (!image_.isNull()) {
         DrawButtonFace(painter, *this, pressed, QString(), Qt::AlignCenter);
         const int shift = pressed ? 1 : 0;
-        const QRect picture(4 + shift, (height() - 16) / 2 + shift, 16, 16);
-        image_.paint(&painter, picture, Qt::AlignCenter,
-                     Usable() ? QIcon::Normal : QIcon::Disabled);
+        // Without a caption the picture stands alone in the middle of the face.
+        const int left = Caption().isEmpty() ? (width() - 16) / 2 : 4;
+        const QRect picture(left + shift, (height() - 16) / 2 + shift, 16, 16);
+        image_.paint(&painter, picture, Qt::AlignCenter, Usable() ? QIcon::Normal : QIcon::Disabled,
+                     pressed ? QIcon::On : QIcon::Off);
         painter.setPen(TextColour());
         painter.drawText(rect().adjusted(4 + 21 + shift, shift, -4, 0),
                          static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine |

@@ -129,9 +129,9 @@ void EnvGraphWidget::DrawBox(QPainter& painter, const ControlRect& box, const QS
     DrawFrame(painter, outer, SchemeColour(colours.highlight), SchemeColour(colours.shadow));
     const QRect inner = outer.adjusted(2, 2, -2, -2);
     if (inner.isValid()) {
-        painter.fillRect(inner, SchemeColour(colours.background));
+        painter.fillRect(inner, Style::Current().Backdrop());
     }
-    painter.setPen(SchemeColour(active ? colours.foreground : colours.disabled));
+    painter.setPen(active ? SchemeColour(colours.foreground) : Style::Current().DisabledText());
     painter.drawText(outer, Qt::AlignCenter | Qt::TextSingleLine, sign);
 }
 

@@ -133,7 +133,7 @@ void ListViewWidget::resizeEvent(QResizeEvent* event) {
 void ListViewWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const ColourScheme& colours = Style::Current().Colours();
-    painter.fillRect(rect(), SchemeColour(colours.background));
+    painter.fillRect(rect(), Style::Current().Backdrop());
     const QRect inside = rect().adjusted(kListFrame, kListFrame, -kListFrame, -kListFrame);
     painter.save();
     painter.setClipRect(inside);
@@ -174,11 +174,11 @@ void ListViewWidget::PaintRows(QPainter& painter, const QRect& inside) const {
         if (selected) {
             painter.fillRect(band, SchemeColour(colours.backgroundPressed));
         }
-        std::uint32_t textColour = selected ? colours.foregroundPressed : colours.foreground;
+        QColor textColour = SchemeColour(selected ? colours.foregroundPressed : colours.foreground);
         if (!usable) {
-            textColour = colours.disabled;
+            textColour = Style::Current().DisabledText();
         }
-        painter.setPen(SchemeColour(textColour));
+        painter.setPen(textColour);
         int x = inside.left();
         for (std::size_t column = 0; column < list_.Columns().size(); ++column) {
             const ListColumn& shape = list_.Columns()[column];

@@ -211,7 +211,7 @@ void MenuPopup::hideEvent(QHideEvent* event) {
 void MenuPopup::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const ColourScheme& colours = Style::Current().Colours();
-    const QColor background = SchemeColour(colours.background);
+    const QColor background = Style::Current().Backdrop();
     const QColor text = SchemeColour(colours.foreground);
     const QColor highlightFill = SchemeColour(colours.backgroundPressed);
     const QColor highlightText = SchemeColour(colours.foregroundPressed);

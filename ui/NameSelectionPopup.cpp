@@ -112,7 +112,7 @@ NameSelectionPopup::NameSelectionPopup(const std::string& name, int kind, Contro
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     QPalette colours = view_->palette();
-    colours.setColor(QPalette::Base, Style::Current().Background());
+    colours.setColor(QPalette::Base, Style::Current().Backdrop());
     colours.setColor(QPalette::Text, Style::Current().Foreground());
     view_->setPalette(colours);
     view_->viewport()->installEventFilter(this);
@@ -220,9 +220,53 @@ SelectWidget::SelectWidget(SelectCtrl& model, QWidget* parent)
     model.SetFocusHook([this] { setFocus(); });
 }
 
+QString FitSelectCaption(const QFontMetrics& metrics, const QString& caption, const QString& label,
+                         bool showsRom, int width) {
+    if (metrics.horizontalAdvance(caption) <= width) {
+        return caption;
+    }
+    QString head;
+    QString name = caption;
+    QString tail;
+    const QString prefix = label.isEmpty() ? QString() : label + QStringLiteral(": ");
+    if (!prefix.isEmpty() && name.startsWith(prefix)) {
+        head = prefix;
+        name = name.mid(prefix.size());
+    }
+    const qsizetype open = name.lastIndexOf(QStringLiteral(" ("));
+    if (showsRom && open > 0 && name.endsWith(QLatin1Char(')'))) {
+        tail = name.mid(open);
+        name = name.left(open);
+    }
+    const int room = width - metrics.horizontalAdvance(head) - metrics.horizontalAdvance(tail);
+    if (room < metrics.horizontalAdvance(QStringLiteral("M…M"))) {
+        // Too narrow even for a shortened name: the beginning is what tells the most.
+        return metrics.elidedText(caption, Qt::ElideRight, width);
+    }
+    return head + metrics.elidedText(name, Qt::ElideMiddle, room) + tail;
+}
+
 void SelectWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    DrawButtonFace(painter, *this, select_.IsOpen(), Caption(), Qt::AlignCenter);
+    const bool pressed = select_.IsOpen();
+    DrawButtonFace(painter, *this, pressed, QString(), Qt::AlignLeft | Qt::AlignVCenter);
+    const int shift = pressed ? 1 : 0;
+    const QRect textRect = rect().adjusted(4 + shift, shift, -18 + shift, 0);
+    painter.setPen(pressed ? SchemeColour(Style::Current().Colours().foregroundPressed)
+                           : TextColour());
+    const QString shown =
+        FitSelectCaption(painter.fontMetrics(), Caption(), QString::fromStdString(select_.Label()),
+                         select_.ShowsRom(), textRect.width());
+    painter.drawText(
+        textRect,
+        static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine) | MnemonicDrawing(),
+        shown);
+    // The arrow that says a chooser opens here, as a menu's does.
+    const int x = width() - 14 + shift;
+    const int y = height() / 2 - 2 + shift;
+    for (int row = 0; row < 4; ++row) {
+        painter.fillRect(QRect(x + row, y + row, 8 - 2 * row, 1), TextColour());
+    }
 }
 
 void SelectWidget::mouseReleaseEvent(QMouseEvent* event) {

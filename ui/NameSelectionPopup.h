@@ -68,7 +68,13 @@ private:
     bool selecting_ = false;
 };
 
-// The selector's button: the object's name, pressed while it holds the popup.
+// Fits a selector's caption ("Instrument: Bas:Pick Bas 209 (Audity)") into width: the label
+// before it and the ROM after it stay whole, the name loses its middle first.
+QString FitSelectCaption(const QFontMetrics& metrics, const QString& caption, const QString& label,
+                         bool showsRom, int width);
+
+// The selector: drawn as a field with the arrow of a menu, since a click opens a chooser;
+// the object's name, pressed while it holds the popup.
 class SelectWidget : public ControlWidget {
 public:
     SelectWidget(SelectCtrl& model, QWidget* parent);

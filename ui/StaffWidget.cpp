@@ -17,8 +17,7 @@ StaffWidget::StaffWidget(StaffCtrl& model, QWidget* parent)
 void StaffWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // Black ink, or the scheme's disabled colour while the control or its owner is disabled.
-    const QColor ink =
-        Usable() ? QColor(Qt::black) : SchemeColour(Style::Current().Colours().disabled);
+    const QColor ink = Usable() ? QColor(Qt::black) : Style::Current().DisabledText();
     PaintStaff(painter, QRectF(rect()), staff_.Display(), ink);
 }
 

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QRadialGradient>
 #include <QScreen>
 #include <QWidget>
@@ -28,33 +30,64 @@ constexpr int kPictureWidth = 2048;
 constexpr int kPictureHeight = 768;
 constexpr int kCannotLoadBitmapText = 312;
 
-// The built-in picture: a soft gradient of the background colour with faint lines like a
-// brushed panel, drawn at the screen's pixel ratio so that it stays sharp.
-QPixmap DrawPicture(const QColor& base, qreal ratio) {
+// How far the backdrop stands beyond what the text strictly needs: the picture's gradient,
+// lines and waves all lie beyond the backdrop, and screens differ.
+constexpr double kContrastMargin = 1.06;
+
+// Moves colour towards target by the fraction t.
+QColor Mix(const QColor& colour, const QColor& target, double t) {
+    const auto channel = [t](int from, int to) {
+        return static_cast<int>(std::lround(from + (to - from) * t));
+    };
+    return QColor(channel(colour.red(), target.red()), channel(colour.green(), target.green()),
+                  channel(colour.blue(), target.blue()));
+}
+
+// The first colour on the way from colour to target that reaches contrast against against;
+// target itself when none does.
+QColor MixUntilContrast(const QColor& colour, const QColor& target, const QColor& against,
+                        double contrast) {
+    constexpr int kSteps = 64;
+    for (int step = 0; step <= kSteps; ++step) {
+        const QColor mixed = Mix(colour, target, static_cast<double>(step) / kSteps);
+        if (ContrastRatio(mixed, against) >= contrast) {
+            return mixed;
+        }
+    }
+    return target;
+}
+
+// Away from the text: darker under light text, lighter under dark text, by factor (as
+// QColor::darker takes it).
+QColor Away(const QColor& colour, bool lightText, int factor) {
+    if (lightText) {
+        return colour.darker(factor);
+    }
+    return Mix(colour, Qt::white, 1.0 - 100.0 / factor);
+}
+
+// The built-in picture: a soft gradient from the backdrop with faint lines like a brushed
+// panel and a few waves, drawn at the screen's pixel ratio so that it stays sharp. Every
+// part of it lies at the backdrop or beyond it, away from the text, so that no part of it
+// takes contrast from the text standing on it.
+QPixmap DrawPicture(const QColor& backdrop, bool lightText, qreal ratio) {
     QPixmap picture(QSize(kPictureWidth, kPictureHeight) * ratio);
     picture.setDevicePixelRatio(ratio);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 0, kPictureHeight);
-    gradient.setColorAt(0, base.lighter(118));
-    gradient.setColorAt(0.45, base);
-    gradient.setColorAt(1, base.darker(135));
+    gradient.setColorAt(0, backdrop);
+    gradient.setColorAt(0.45, Away(backdrop, lightText, 112));
+    gradient.setColorAt(1, Away(backdrop, lightText, 135));
     painter.fillRect(QRect(0, 0, kPictureWidth, kPictureHeight), gradient);
-    QRadialGradient glow(QPointF(kPictureWidth * 0.2, kPictureHeight * 0.1), kPictureHeight);
-    QColor light = base.lighter(150);
-    light.setAlpha(60);
-    glow.setColorAt(0, light);
-    light.setAlpha(0);
-    glow.setColorAt(1, light);
-    painter.fillRect(QRect(0, 0, kPictureWidth, kPictureHeight), glow);
-    QColor line = base.darker(112);
+    QColor line = Away(backdrop, lightText, 118);
     line.setAlpha(70);
     painter.setPen(QPen(line, 1));
     for (int y = 3; y < kPictureHeight; y += 6) {
         painter.drawLine(QPointF(0, y + 0.5), QPointF(kPictureWidth, y + 0.5));
     }
-    QColor wave = base.lighter(125);
-    wave.setAlpha(45);
+    QColor wave = Away(backdrop, lightText, 130);
+    wave.setAlpha(60);
     painter.setPen(QPen(wave, 2));
     for (int k = 0; k < 5; ++k) {
         QPainterPath path;
@@ -68,6 +101,27 @@ QPixmap DrawPicture(const QColor& base, qreal ratio) {
     return picture;
 }
 
+// The platform's look with one margin for every window Tonarch draws: 8 pixels from its
+// edges to its controls (dialogs that set no margins of their own take it).
+class WindowMargins : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        switch (metric) {
+            case PM_LayoutLeftMargin:
+            case PM_LayoutTopMargin:
+            case PM_LayoutRightMargin:
+            case PM_LayoutBottomMargin:
+                return kWindowMargin;
+            default:
+                return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+private:
+    static constexpr int kWindowMargin = 8;
+};
+
 }  // namespace
 
 QColor SchemeColour(std::uint32_t bbggrr) {
@@ -75,11 +129,32 @@ QColor SchemeColour(std::uint32_t bbggrr) {
                   static_cast<int>((bbggrr >> 16) & 0xFF));
 }
 
+double RelativeLuminance(const QColor& colour) {
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+}
+
+double ContrastRatio(double luminance, double otherLuminance) {
+    const double lighter = std::max(luminance, otherLuminance);
+    const double darker = std::min(luminance, otherLuminance);
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+double ContrastRatio(const QColor& colour, const QColor& other) {
+    return ContrastRatio(RelativeLuminance(colour), RelativeLuminance(other));
+}
+
 Style::Style(GlobalResources* resources) : resources_(resources) {
     colours_ =
         resources_ != nullptr ? resources_->Colours() : ReadColourScheme(GetConfigurations());
+    DeriveColours();
     LoadPicture();
     currentStyle = this;
+    ApplyToApplication();
 }
 
 Style::~Style() {
@@ -120,13 +195,88 @@ const QPixmap& Style::Picture(qreal ratio) const {
         return file_;
     }
     if (drawn_.isNull() || !qFuzzyCompare(drawn_.devicePixelRatio(), ratio)) {
-        drawn_ = DrawPicture(Background(), ratio);
+        const bool lightText = RelativeLuminance(Foreground()) >= RelativeLuminance(Background());
+        drawn_ = DrawPicture(backdrop_, lightText, ratio);
     }
     return drawn_;
 }
 
+void Style::DeriveColours() {
+    const QColor foreground = Foreground();
+    const bool lightText = RelativeLuminance(foreground) >= RelativeLuminance(Background());
+    backdrop_ = MixUntilContrast(Background(), lightText ? QColor(Qt::black) : QColor(Qt::white),
+                                 foreground, kTextContrast * kContrastMargin);
+    // Red, made paler (on a dark backdrop) or deeper (on a light one) until it reads, so that
+    // it stays red; only a backdrop where no red reads takes it towards the foreground.
+    const QColor red = lightText ? QColor(0xFF, 0x60, 0x50) : QColor(0xA0, 0x00, 0x00);
+    const QColor redTarget = lightText ? QColor(0xFF, 0xC8, 0xBE) : QColor(0x50, 0x00, 0x00);
+    warningText_ = MixUntilContrast(red, redTarget, backdrop_, kTextContrast * kContrastMargin);
+    if (ContrastRatio(warningText_, backdrop_) < kTextContrast * kContrastMargin) {
+        warningText_ =
+            MixUntilContrast(warningText_, foreground, backdrop_, kTextContrast * kContrastMargin);
+    }
+    disabledText_ = MixUntilContrast(SchemeColour(colours_.disabled), foreground, backdrop_,
+                                     kDisabledTextContrast * kContrastMargin);
+}
+
+QPalette Style::SchemePalette() const {
+    QPalette palette;
+    const QColor foreground = Foreground();
+    const QColor base =
+        Away(backdrop_, RelativeLuminance(foreground) >= RelativeLuminance(backdrop_), 115);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, backdrop_);
+        palette.setColor(group, QPalette::WindowText, foreground);
+        palette.setColor(group, QPalette::Base, base);
+        palette.setColor(group, QPalette::AlternateBase, backdrop_);
+        palette.setColor(group, QPalette::Text, foreground);
+        palette.setColor(group, QPalette::Button, backdrop_);
+        palette.setColor(group, QPalette::ButtonText, foreground);
+        palette.setColor(group, QPalette::ToolTipBase, base);
+        palette.setColor(group, QPalette::ToolTipText, foreground);
+        palette.setColor(group, QPalette::PlaceholderText, disabledText_);
+        palette.setColor(group, QPalette::BrightText, SchemeColour(colours_.foregroundPressed));
+        palette.setColor(group, QPalette::Highlight, SchemeColour(colours_.backgroundPressed));
+        palette.setColor(group, QPalette::HighlightedText,
+                         SchemeColour(colours_.foregroundPressed));
+        palette.setColor(group, QPalette::Light, SchemeColour(colours_.highlight));
+        palette.setColor(group, QPalette::Midlight, SchemeColour(colours_.highlight));
+        palette.setColor(group, QPalette::Mid, backdrop_);
+        palette.setColor(group, QPalette::Dark, SchemeColour(colours_.shadow));
+        palette.setColor(group, QPalette::Shadow, SchemeColour(colours_.shadow));
+        palette.setColor(group, QPalette::Link, SchemeColour(colours_.focus));
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, backdrop_);
+    palette.setColor(QPalette::Disabled, QPalette::Base, backdrop_);
+    palette.setColor(QPalette::Disabled, QPalette::Button, backdrop_);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, disabledText_);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, backdrop_);
+    palette.setColor(QPalette::Disabled, QPalette::HighlightedText, disabledText_);
+    palette.setColor(QPalette::Disabled, QPalette::Light, SchemeColour(colours_.highlight));
+    palette.setColor(QPalette::Disabled, QPalette::Dark, SchemeColour(colours_.shadow));
+    palette.setColor(QPalette::Disabled, QPalette::Shadow, SchemeColour(colours_.shadow));
+    return palette;
+}
+
+void Style::ApplyToApplication() const {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return;
+    }
+    if (dynamic_cast<const WindowMargins*>(QApplication::style()) == nullptr) {
+        QApplication::setStyle(new WindowMargins);
+    }
+    QApplication::setPalette(SchemePalette());
+}
+
+void Style::ApplyPalette(QWidget& widget) const {
+    widget.setPalette(SchemePalette());
+}
+
 void Style::PaintBackground(QPainter& painter, const QWidget& widget) const {
-    painter.fillRect(widget.rect(), Background());
+    painter.fillRect(widget.rect(), backdrop_);
     const QPoint offset = widget.mapTo(widget.window(), QPoint(0, 0));
     const QPixmap& picture = Picture(widget.devicePixelRatioF());
     const qreal ratio = picture.devicePixelRatio();
@@ -142,13 +292,32 @@ void Style::ReloadStyle() {
     } else {
         colours_ = ReadColourScheme(GetConfigurations());
     }
+    DeriveColours();
     LoadPicture();
+    ApplyToApplication();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->update();
         for (QWidget* child : window->findChildren<QWidget*>()) {
             child->update();
         }
     }
+}
+
+QFont HeadingFont(const QFont& base) {
+    QFont font = base;
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    return font;
+}
+
+QLabel* SectionHeading(const QString& text, QWidget* host) {
+    auto* label = new QLabel(text, host);
+    label->setFont(HeadingFont(label->font()));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, SchemeColour(Style::Current().Colours().group));
+    label->setPalette(palette);
+    label->setAccessibleName(text);
+    return label;
 }
 
 QRect ClampToScreen(const QRect& rectangle, const QRect& screen) {

@@ -44,7 +44,7 @@ TreeWidget::TreeWidget(TreeCtrl& model, TreeLabelRules rules, QWidget* parent)
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setItemDelegate(new LabelDelegate(rules_, this));
     QPalette colours = palette();
-    colours.setColor(QPalette::Base, Style::Current().Background());
+    colours.setColor(QPalette::Base, Style::Current().Backdrop());
     colours.setColor(QPalette::Text, Style::Current().Foreground());
     setPalette(colours);
     connect(this, &QTreeWidget::currentItemChanged, this,

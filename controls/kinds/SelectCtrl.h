@@ -34,8 +34,11 @@ public:
     void Refresh() override;
     void Stop() override;
 
-    // The caption from the record as it is now.
+    // The caption from the record as it is now: the label, the object's name, and its ROM in
+    // brackets when the selector shows it.
     std::string ComputeCaption();
+    const std::string& Label() const { return label_; }
+    bool ShowsRom() const { return showRom_; }
     std::string PopupTitle() const;
 
     void SetFocusHook(std::function<void()> hook) { focusHook_ = std::move(hook); }

@@ -1,16 +1,20 @@
 // The main panel's window offscreen against the virtual module: a widget over every control the
 // panel made, nothing outside the window at its own size, the display following the channel,
-// and the popups' windows across a disconnection.
+// the popups' windows across a disconnection, and every text readable on the picture.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <vector>
 
 #include "catalogue/ParameterNumbers.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "ui/ControlWidgets.h"
 #include "ui/PanelWindowFixture.h"
+#include "ui/Readability.h"
+#include "ui/keyboard/KeyboardStrip.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
@@ -104,6 +108,60 @@ TEST_F(MainPanelWidgetTest, ADisconnectionHidesThePopupsAndGreysTheControls) {
     view->OnModuleConnected();
     EXPECT_EQ(view->FindPanelPopup("Master"), master);
     EXPECT_TRUE(WidgetOf(view->VolumeSlider())->Usable());
+}
+
+// The keyboard's latch, repeat, chord and clear switches show pictures, not letters, each its
+// own, named for screen readers and explained by its tooltip; a latch that is on draws its
+// picture in the pressed colours.
+TEST_F(MainPanelWidgetTest, TheKeyboardSwitchesArePicturesWithNamesAndTooltips) {
+    window.adjustSize();
+    QApplication::processEvents();
+    struct Case {
+        QString name;
+        QString tooltip;
+    };
+    const std::vector<Case> cases{
+        {"Latch", "Latches notes on the keyboard. To stop them press the key again (or Clear)"},
+        {"Repeat", "Repeats a note pressed until it is released"},
+        {"Chord", "Plays a chord when a note is pressed"},
+        {"Clear", "Clears latched or repeated notes or chords"}};
+    std::vector<QImage> faces;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ButtonWidget* found = nullptr;
+        for (auto* button : panel->Keyboard().findChildren<ButtonWidget*>()) {
+            if (button->accessibleName() == c.name) {
+                found = button;
+            }
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_TRUE(found->Caption().isEmpty());
+        EXPECT_EQ(found->accessibleDescription(), c.tooltip);
+        faces.push_back(found->grab().toImage());
+    }
+    // Each picture differs from the others.
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        for (std::size_t j = i + 1; j < faces.size(); ++j) {
+            EXPECT_NE(faces[i], faces[j]) << i << " and " << j;
+        }
+    }
+}
+
+// Labels, values and greyed captions read on the picture behind them, connected and not.
+TEST_F(MainPanelWidgetTest, EveryTextReadsOnThePictureBehindIt) {
+    window.adjustSize();
+    QApplication::processEvents();
+    for (const bool connected : {true, false}) {
+        SCOPED_TRACE(connected ? "connected" : "disconnected");
+        if (!connected) {
+            view->OnModuleDisconnected();
+        }
+        for (const ReadabilityFault& fault : ReadabilityFaults(window)) {
+            ADD_FAILURE() << fault.widget << " reads at " << fault.contrast << ":1, under "
+                          << fault.needed << ":1";
+        }
+    }
+    view->OnModuleConnected();
 }
 
 }  // namespace

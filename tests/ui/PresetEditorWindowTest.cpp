@@ -1,6 +1,7 @@
 // The preset editor's window offscreen against the virtual module, opened by the main panel's
 // switch: a frequency drag and Ctrl+Z, muting a layer (and a mute the module refuses), Apply
-// into a user preset, a preset change over a muted layer, and the window's size.
+// into a user preset, a preset change over a muted layer, the window's size and its texts'
+// contrast.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include "ui/ControlWidgets.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/PanelWindowFixture.h"
+#include "ui/Readability.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
@@ -159,6 +161,16 @@ TEST_F(PresetEditorWindowTest, TheWholeEditorFitsASmallScreenAndEveryWidgetIsNam
             EXPECT_GE(widget->width(), widget->minimumSizeHint().width());
             EXPECT_GE(widget->height(), widget->minimumHeight());
         }
+    }
+}
+
+// Labels, values and the captions of switches that cannot be used now (Redo and Edit Tuning
+// as the editor opens) read on the picture behind them.
+TEST_F(PresetEditorWindowTest, EveryTextReadsOnThePictureBehindIt) {
+    ASSERT_FALSE(Widget(edit_item::kRedo).isEnabled() && Control(edit_item::kRedo).Usable());
+    for (const ReadabilityFault& fault : ReadabilityFaults(*editorWindow)) {
+        ADD_FAILURE() << fault.widget << " reads at " << fault.contrast << ":1, under "
+                      << fault.needed << ":1";
     }
 }
 

@@ -1,4 +1,5 @@
-// The drawn controls offscreen against the virtual module: the mouse, the wheel, Tab.
+// The drawn controls offscreen against the virtual module: the mouse, the wheel, Tab, and a
+// selector's caption fitted to its field, a status text fitted to its room.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include "controls/SystemParameters.h"
 #include "gallery/ControlSampler.h"
 #include "ui/ControlWidgets.h"
+#include "ui/ElidedLabel.h"
+#include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"
 
 namespace tonarch {
@@ -29,6 +32,79 @@ protected:
         QApplication::sendEvent(&widget, &event);
     }
 };
+
+// A selector's caption too long for its field keeps its label and its ROM and loses the middle
+// of the name; one that fits is left as it is.
+TEST(SelectCaptionTest, ALongNameLosesItsMiddleNeverItsLabelOrRom) {
+    const QFontMetrics metrics(QApplication::font());
+    struct Case {
+        const char* caption;
+        const char* label;
+        bool showsRom;
+        const char* keptStart;
+        const char* keptEnd;
+    };
+    for (const Case& c : {
+             Case{"Instrument: Bas:Pick Bas 209 Longer Name (Audity)", "Instrument", true,
+                  "Instrument: Bas", " (Audity)"},
+             Case{"Riff: Shuffle Groov 28 And Then Some (World Exp.)", "Riff", true, "Riff: Sh",
+                  "(World Exp.)"},
+             // Without the ROM shown, brackets are part of the name.
+             Case{"Pad:Warm Analog (Sweep) Very Long Name Here", "", false, "Pad:", "Here"},
+         }) {
+        SCOPED_TRACE(c.caption);
+        const QString caption = QString::fromUtf8(c.caption);
+        const int width = metrics.horizontalAdvance(caption) * 2 / 3;
+        const QString fitted =
+            FitSelectCaption(metrics, caption, QString::fromUtf8(c.label), c.showsRom, width);
+        EXPECT_LE(metrics.horizontalAdvance(fitted), width);
+        EXPECT_TRUE(fitted.startsWith(QString::fromUtf8(c.keptStart))) << fitted.toStdString();
+        EXPECT_TRUE(fitted.endsWith(QString::fromUtf8(c.keptEnd))) << fitted.toStdString();
+        EXPECT_TRUE(fitted.contains(QChar(0x2026))) << fitted.toStdString();
+        EXPECT_EQ(FitSelectCaption(metrics, caption, QString::fromUtf8(c.label), c.showsRom,
+                                   metrics.horizontalAdvance(caption)),
+                  caption);
+    }
+}
+
+// A status text longer than its room loses its middle and shows whole in its tooltip; it never
+// asks its window for more width. One that fits stays as it is, without a tooltip.
+TEST(ElidedLabelTest, ALongTextLosesItsMiddleAndNeverWidensTheWindow) {
+    struct Case {
+        const char* text;
+        int width;
+        bool elided;
+    };
+    const QString longText =
+        QStringLiteral("Reading preset 212 of 1024 from the module (Composer ROM, user bank)");
+    QWidget window;
+    auto* label = new ElidedLabel(&window);
+    window.show();
+    for (const Case& c :
+         {Case{"Reading preset 212 of 1024 from the module (Composer ROM, user bank)", 120, true},
+          Case{"Done", 120, false}}) {
+        SCOPED_TRACE(c.text);
+        label->resize(c.width, 20);
+        label->SetFullText(QString::fromUtf8(c.text));
+        EXPECT_EQ(label->FullText(), QString::fromUtf8(c.text));
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), c.width);
+        EXPECT_EQ(label->minimumSizeHint().width(), 0);
+        if (c.elided) {
+            EXPECT_TRUE(label->text().startsWith(QStringLiteral("Read")))
+                << label->text().toStdString();
+            EXPECT_TRUE(label->text().endsWith(QStringLiteral("bank)")))
+                << label->text().toStdString();
+            EXPECT_EQ(label->toolTip(), QString::fromUtf8(c.text));
+        } else {
+            EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
+            EXPECT_TRUE(label->toolTip().isEmpty());
+        }
+    }
+    // Given more room, the whole text comes back.
+    label->SetFullText(longText);
+    label->resize(label->fontMetrics().horizontalAdvance(longText) + 10, 20);
+    EXPECT_EQ(label->text(), longText);
+}
 
 TEST_F(WidgetsTest, ASliderDraggedByTheMouseLeavesItsValueOnTheModule) {
     HostedDialog window("Slider", false, root.get(), nullptr);

@@ -45,6 +45,26 @@ protected:
     KeyboardPanel panel{owner, engine};
 };
 
+// Every switch shows a picture of its own with a name, in place of its letter.
+TEST_F(KeyboardPanelTest, EverySwitchHasAPictureAndANameOfItsOwn) {
+    struct Case {
+        std::int32_t number;
+        KeyboardPanel::SwitchPicture picture;
+        std::string_view name;
+    };
+    for (const Case& c :
+         {Case{panel.Latch().number, KeyboardPanel::SwitchPicture::kLatch, "Latch"},
+          Case{panel.Repeat().number, KeyboardPanel::SwitchPicture::kRepeat, "Repeat"},
+          Case{panel.Chord().number, KeyboardPanel::SwitchPicture::kChord, "Chord"},
+          Case{panel.Clear().number, KeyboardPanel::SwitchPicture::kClear, "Clear"}}) {
+        const auto face = KeyboardPanel::FaceOf(c.number);
+        ASSERT_TRUE(face.has_value()) << c.name;
+        EXPECT_EQ(face->picture, c.picture);
+        EXPECT_EQ(face->name, c.name);
+    }
+    EXPECT_FALSE(KeyboardPanel::FaceOf(panel.RangeRecord().number).has_value());
+}
+
 // The strip makes its switches from the table's rows, each on the panel's record of its number.
 TEST_F(KeyboardPanelTest, EverySwitchTheTableListsIsARecordOfThePanel) {
     std::vector<std::int32_t> numbers;

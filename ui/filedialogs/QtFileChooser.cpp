@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTreeView>
+#include <algorithm>
 
 #include "platform/Folders.h"
 #include "ui/instrumentdefinition/InstrumentDefinitionPanel.h"
@@ -46,6 +49,7 @@ FileDialogWindow::FileDialogWindow(const FileRequest& request, QWidget* parent)
         // Where the program keeps the user's files, not wherever it was started from.
         setDirectory(QString::fromStdString(DataFolder().string()));
     }
+    GiveColumnsRoom();
     auto* grid = qobject_cast<QGridLayout*>(layout());
     if (grid == nullptr) {
         return;
@@ -68,6 +72,25 @@ FileDialogWindow::FileDialogWindow(const FileRequest& request, QWidget* parent)
         grid->addWidget(new InstrumentDefinitionPanel(*request.panel, this), row, 0, 1,
                         grid->columnCount());
     }
+}
+
+void FileDialogWindow::GiveColumnsRoom() {
+    // Sizes and dates whole ("14 Dec...:18:06" tells nothing): the columns other than the
+    // name take what their texts need, the name the rest.
+    if (auto* files = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
+    // The places at the left show their names whole ("Computer", a home folder's name).
+    if (auto* places = findChild<QWidget*>(QStringLiteral("sidebar"))) {
+        places->setMinimumWidth(
+            places->fontMetrics().horizontalAdvance(QStringLiteral("Computer")) + 56);
+    }
+    resize(std::max(width(), 820), std::max(height(), 500));
 }
 
 int FileDialogWindow::TypeIndex() const {

@@ -20,6 +20,8 @@ public:
 
 private:
     void Describe(const QString& name);
+    // Room for the columns of the file list and the names of the places.
+    void GiveColumnsRoom();
 
     const FileRequest& request_;
     QPlainTextEdit* description_ = nullptr;

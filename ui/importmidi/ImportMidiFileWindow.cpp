@@ -32,14 +32,7 @@ QLabel* ImportValueLabel(QWidget* host) {
 
 // Fields and lists in the scheme's colours, as the program's own fields are.
 void ImportSchemePalette(QWidget& widget) {
-    const ColourScheme& colours = Style::Current().Colours();
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Base, SchemeColour(colours.background));
-    palette.setColor(QPalette::Text, SchemeColour(colours.foreground));
-    palette.setColor(QPalette::Disabled, QPalette::Text, SchemeColour(colours.disabled));
-    palette.setColor(QPalette::Highlight, SchemeColour(colours.backgroundPressed));
-    palette.setColor(QPalette::HighlightedText, SchemeColour(colours.foregroundPressed));
-    widget.setPalette(palette);
+    Style::Current().ApplyPalette(widget);
 }
 
 void FillImportList(QListWidget& list, const std::vector<std::string>& texts, int current) {

@@ -9,6 +9,7 @@
 #include "ui/ControlWidgets.h"
 #include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
 #include "ui/keyboard/KeyboardWidget.h"
+#include "ui/keyboard/SwitchPictures.h"
 #include "windows/mainpanel/PanelControls.h"
 
 namespace tonarch {
@@ -63,8 +64,16 @@ KeyboardStrip::KeyboardStrip(ControlListener& owner, Proteus& proteus, QWidget* 
             rangeTooltip = row.tooltip;
         }
         if (button != nullptr) {
-            button->SetCaption(RowCaption(row));
-            button->setFixedSize(26, 22);
+            // A picture in place of the letter, named for screen readers; the tooltip says
+            // what it does.
+            if (const auto face = KeyboardPanel::FaceOf(row.record)) {
+                button->Model().SetAccessibleName(std::string(face->name));
+                button->SetImage(SwitchPictureIcon(face->picture));
+                button->SetCaption(QString());
+            } else {
+                button->SetCaption(RowCaption(row));
+            }
+            button->setFixedSize(28, 24);
             buttons.push_back(button);
         }
     }

@@ -28,6 +28,7 @@
 #include <functional>
 #include <set>
 
+#include "ui/Style.h"
 #include "ui/help/HelpWindow.h"
 
 namespace tonarch {
@@ -213,7 +214,8 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     paneLayout->addWidget(details_);
     paneLayout->addWidget(romCheck_);
     paneLayout->addStretch(1);
-    auto* tags = new QGroupBox(QStringLiteral("Tags: drag rows here"), pane);
+    paneLayout->addWidget(SectionHeading(QStringLiteral("Tags: drag rows here"), pane));
+    auto* tags = new QGroupBox(pane);
     auto* tagsLayout = new QVBoxLayout(tags);
     tagTargets_ = new TagDropList(
         [this](const std::vector<int>& rows, int target) {
@@ -371,8 +373,9 @@ void LibraryWindow::ShowDetails() {
     }
     details_->setText(text.trimmed());
     romCheck_->setText(QString::fromStdString(details.romCheck));
-    romCheck_->setStyleSheet(
-        details.romWarning ? QStringLiteral("color: #a00000; font-weight: bold;") : QString());
+    romCheck_->setStyleSheet(details.romWarning ? QStringLiteral("color: %1; font-weight: bold;")
+                                                      .arg(Style::Current().WarningText().name())
+                                                : QString());
     audition_->setEnabled(presenter_.CanAudition());
     sendTo_->setEnabled(presenter_.CanSendTo());
     compare_->setEnabled(presenter_.CanCompare());

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/Style.h"
 #include "ui/help/HelpWindow.h"
 
 namespace tonarch {
@@ -43,7 +44,9 @@ LinkDoctorWindow::LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent)
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
-    auto* steps = new QGroupBox(QStringLiteral("Steps"), this);
+    // Headings as every window of the program draws them, over plain frames.
+    layout->addWidget(SectionHeading(QStringLiteral("Steps"), this));
+    auto* steps = new QGroupBox(this);
     auto* grid = new QGridLayout(steps);
     grid->setColumnStretch(2, 1);
     for (int step = 0; step < kDoctorSteps; ++step) {
@@ -59,7 +62,8 @@ LinkDoctorWindow::LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent)
     }
     layout->addWidget(steps);
 
-    auto* verdict = new QGroupBox(QStringLiteral("What it means"), this);
+    layout->addWidget(SectionHeading(QStringLiteral("What it means"), this));
+    auto* verdict = new QGroupBox(this);
     auto* verdictLayout = new QVBoxLayout(verdict);
     summary_ = WrappedLabel(verdict);
     QFont bold = summary_->font();

@@ -69,8 +69,11 @@ LoggerPopup::LoggerPopup(ControlListener& owner, QWidget* parent)
     row->addWidget(support);
     layout->addLayout(row);
     list_->setToolTip(QStringLiteral("Recent log activity"));
+    // A line keeps every character: the list scrolls sideways to a long one rather than cutting
+    // its end, and each line is measured itself (uniform sizes would take the first line's).
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list_->setUniformItemSizes(true);
+    list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setTextElideMode(Qt::ElideNone);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(list_, 1);
 
@@ -81,7 +84,7 @@ LoggerPopup::LoggerPopup(ControlListener& owner, QWidget* parent)
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ShowListMenu(at); });
 
-    resize(620, 320);
+    resize(760, 320);
     Initialise();
     SetOnTop(GetConfigurations().GetBool(ConfigOption::LoggerOnTop));
     sink_ = std::make_unique<LogWindowSink>(

@@ -11,6 +11,7 @@
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "ui/ControlWidgets.h"
+#include "ui/ElidedLabel.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/QtConversions.h"
 #include "ui/Style.h"
@@ -28,15 +29,7 @@ const QColor kLit(0xf2, 0xb6, 0x4a);
 const QColor kDim(0xa0, 0x7a, 0x38);
 
 QLabel* Heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Style::Current().Foreground());
-    label->setPalette(palette);
-    return label;
+    return SectionHeading(text, parent);
 }
 
 QLabel* Quiet(QWidget* parent) {
@@ -140,7 +133,7 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
       keyboard_(new KeyboardStrip(presenter, proteus, this)),
       inPort_(Quiet(this)),
       outPort_(Quiet(this)),
-      progressText_(Quiet(this)),
+      progressText_(new ElidedLabel(this)),
       progress_(new QProgressBar(this)) {
     SetTooltipId(MainPanelPresenter::kPanelTooltip);
     presenter_.AttachKeyboard(&keyboard_->Panel(), &keyboard_->Keyboard());
@@ -246,13 +239,18 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
     status->addWidget(inPort_);
     status->addSpacing(16);
     status->addWidget(outPort_);
-    status->addStretch(1);
-    // The progress label is empty until a long operation tells what it does.
-    status->addWidget(progressText_);
+    // The progress label is empty until a long operation tells what it does; it takes the
+    // room the ports leave and loses the middle of a longer text, never the window's width.
+    QPalette quiet = progressText_->palette();
+    quiet.setColor(QPalette::WindowText, Style::Current().Foreground());
+    progressText_->setPalette(quiet);
+    progressText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status->addSpacing(16);
+    status->addWidget(progressText_, 1);
     status->addWidget(progress_);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 6);
+    layout->setContentsMargins(8, 8, 8, 6);
     layout->setSpacing(8);
     layout->addLayout(top);
     layout->addLayout(editors);
@@ -272,7 +270,7 @@ MainPanel::~MainPanel() {
 
 void MainPanel::ShowProgress() {
     const PanelProgress& shown = presenter_.Progress();
-    progressText_->setText(QString::fromStdString(shown.text));
+    progressText_->SetFullText(QString::fromStdString(shown.text));
     progress_->setVisible(shown.active);
     if (shown.active) {
         progress_->setRange(shown.minimum, shown.maximum);

@@ -9,6 +9,7 @@ class QProgressBar;
 
 namespace tonarch {
 
+class ElidedLabel;
 class KeyboardStrip;
 class Proteus;
 class MainPanelPresenter;
@@ -60,7 +61,7 @@ private:
     KeyboardStrip* keyboard_;
     QLabel* inPort_;
     QLabel* outPort_;
-    QLabel* progressText_;
+    ElidedLabel* progressText_;
     QProgressBar* progress_;
     QWidget* arp_ = nullptr;
     QWidget* editArp_ = nullptr;

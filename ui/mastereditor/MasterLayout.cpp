@@ -27,13 +27,10 @@ constexpr int kMasterSelectWidth = 200;
 QLabel* MasterText(std::string_view text, QWidget* host, bool heading) {
     QString shown = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
     shown.remove(QLatin1Char('&'));
-    auto* label = new QLabel(shown, host);
     if (heading) {
-        QFont font = label->font();
-        font.setBold(true);
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-        label->setFont(font);
+        return SectionHeading(shown, host);
     }
+    auto* label = new QLabel(shown, host);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Style::Current().Foreground());
     label->setPalette(palette);

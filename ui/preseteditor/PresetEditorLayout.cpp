@@ -4,8 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
+#include "catalogue/ParameterNumbers.h"
 #include "ui/Style.h"
 #include "windows/preseteditor/EditControls.h"
 
@@ -16,15 +19,7 @@ namespace {
 using Widgets = std::map<int, QWidget*>;
 
 QLabel* GroupHeading(std::string_view text, QWidget* host) {
-    auto* label = new QLabel(QString::fromUtf8(text.data(), static_cast<int>(text.size())), host);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Style::Current().Foreground());
-    label->setPalette(palette);
-    return label;
+    return SectionHeading(QString::fromUtf8(text.data(), static_cast<int>(text.size())), host);
 }
 
 // The caption a menu shows beside it (a menu's face shows only its value).
@@ -70,20 +65,52 @@ bool Wide(const EditControlRow& row) {
            row.item == edit_item::kFxBType;
 }
 
-// A group under its heading: its controls in table order, columns to a row, wide ones alone.
-QVBoxLayout* GroupBox(const EditControlGroup& group, int columns, const Widgets& widgets,
-                      QWidget* host) {
+using Rows = std::vector<const EditControlRow*>;
+
+Rows RowsOf(const EditControlGroup& group) {
+    Rows rows;
+    for (const EditControlRow& row : group.rows) {
+        rows.push_back(&row);
+    }
+    return rows;
+}
+
+// The layer's submix, which the amplifier shows beside volume and pan, as the module's own
+// amplifier page does, rather than in the layer strip.
+bool IsSubmix(const EditControlRow& row) {
+    return row.record == LAYER_SUBMIX;
+}
+
+// The amplifier: volume, pan and submix, then the volume envelope and its mode.
+Rows AmplifierRows() {
+    Rows rows;
+    for (const EditControlRow& row : Group("AMPLIFIER").rows) {
+        rows.push_back(&row);
+        if (row.record == LAYER_PAN) {
+            for (const EditControlRow& layer : Group("LAYER").rows) {
+                if (IsSubmix(layer)) {
+                    rows.push_back(&layer);
+                }
+            }
+        }
+    }
+    return rows;
+}
+
+// A group under its heading: its controls in order, columns to a row, wide ones alone.
+QVBoxLayout* GroupBox(std::string_view heading, const Rows& rows, int columns,
+                      const Widgets& widgets, QWidget* host) {
     auto* box = new QVBoxLayout;
     box->setSpacing(4);
-    box->addWidget(GroupHeading(group.heading, host));
+    box->addWidget(GroupHeading(heading, host));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     int row = 0;
     int column = 0;
-    for (const EditControlRow& control : group.rows) {
-        QLayoutItem* item = Captioned(control, widgets.at(control.item), host);
-        if (Wide(control)) {
+    for (const EditControlRow* control : rows) {
+        QLayoutItem* item = Captioned(*control, widgets.at(control->item), host);
+        if (Wide(*control)) {
             if (column != 0) {
                 ++row;
             }
@@ -97,9 +124,28 @@ QVBoxLayout* GroupBox(const EditControlGroup& group, int columns, const Widgets&
             ++row;
         }
     }
+    for (int c = 0; c < columns; ++c) {
+        grid->setColumnStretch(c, 1);
+    }
     box->addLayout(grid);
     box->addStretch(1);
     return box;
+}
+
+QVBoxLayout* GroupBox(const EditControlGroup& group, int columns, const Widgets& widgets,
+                      QWidget* host) {
+    return GroupBox(group.heading, RowsOf(group), columns, widgets, host);
+}
+
+// Groups one above the other in one column.
+QVBoxLayout* Stacked(std::initializer_list<QLayout*> groups) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(10);
+    for (QLayout* group : groups) {
+        column->addLayout(group);
+    }
+    column->addStretch(1);
+    return column;
 }
 
 // The layer strip: everything that says which layer is edited and how it is mixed, in a row.
@@ -108,12 +154,18 @@ QHBoxLayout* LayerStrip(const Widgets& widgets, QWidget* host) {
     auto* strip = new QHBoxLayout;
     strip->setSpacing(6);
     for (const EditControlRow& row : group.rows) {
+        if (IsSubmix(row)) {
+            continue;
+        }
+        // The instrument takes the room the strip has left, so that its name shows whole.
         strip->addItem(Captioned(row, widgets.at(row.item), host));
+        if (row.item == edit_item::kInstrument) {
+            strip->setStretch(strip->count() - 1, 1);
+        }
         if (row.item == edit_item::kInstrument || row.item == edit_item::kFirstMute + 3) {
             strip->addSpacing(10);
         }
     }
-    strip->addStretch(1);
     return strip;
 }
 
@@ -165,33 +217,35 @@ QHBoxLayout* ButtonRow(const Widgets& widgets) {
 }  // namespace
 
 QLayout* LayOutPresetEditor(const Widgets& widgets, QWidget* host) {
-    // The selected layer's voice: each stage of the sound a column, as on the module's pages.
-    auto* voice = new QHBoxLayout;
-    voice->setSpacing(14);
-    voice->addLayout(GroupBox(Group("AMPLIFIER"), 1, widgets, host), 1);
-    voice->addLayout(GroupBox(Group("FILTER"), 1, widgets, host), 1);
-    auto* auxiliaryAndSample = new QVBoxLayout;
-    auxiliaryAndSample->addLayout(GroupBox(Group("AUXILIARY ENVELOPE"), 1, widgets, host));
-    auxiliaryAndSample->addLayout(GroupBox(Group("SAMPLE"), 1, widgets, host));
-    voice->addLayout(auxiliaryAndSample, 1);
-    voice->addLayout(GroupBox(Group("PITCH"), 1, widgets, host), 1);
-    voice->addLayout(GroupBox(Group("LFO 1"), 1, widgets, host), 1);
-    voice->addLayout(GroupBox(Group("LFO 2"), 1, widgets, host), 1);
-
-    // The preset as a whole: its settings, the controllers' initial amounts, the effects.
-    auto* preset = new QHBoxLayout;
-    preset->setSpacing(14);
-    preset->addLayout(PresetBox(widgets, host), 2);
-    preset->addLayout(GroupBox(Group("CONTROLLERS"), 4, widgets, host), 5);
-    preset->addLayout(GroupBox(Group("EFFECT A"), 2, widgets, host), 3);
-    preset->addLayout(GroupBox(Group("EFFECT B"), 2, widgets, host), 3);
+    // One grid of five columns, so that the groups line up. Above, the selected layer's voice,
+    // each stage of the sound a column as on the module's pages: amplifier, filter, auxiliary
+    // envelope with the sample, pitch, and the two LFOs one above the other. Below, the preset
+    // as a whole: its settings, the controllers' initial amounts, the two effects.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(12);
+    grid->addLayout(GroupBox("AMPLIFIER", AmplifierRows(), 1, widgets, host), 0, 0);
+    grid->addLayout(GroupBox(Group("FILTER"), 1, widgets, host), 0, 1);
+    grid->addLayout(Stacked({GroupBox(Group("AUXILIARY ENVELOPE"), 1, widgets, host),
+                             GroupBox(Group("SAMPLE"), 1, widgets, host)}),
+                    0, 2);
+    grid->addLayout(GroupBox(Group("PITCH"), 1, widgets, host), 0, 3);
+    grid->addLayout(Stacked({GroupBox(Group("LFO 1"), 1, widgets, host),
+                             GroupBox(Group("LFO 2"), 1, widgets, host)}),
+                    0, 4);
+    grid->addLayout(PresetBox(widgets, host), 1, 0);
+    grid->addLayout(GroupBox(Group("CONTROLLERS"), 4, widgets, host), 1, 1, 1, 2);
+    grid->addLayout(GroupBox(Group("EFFECT A"), 2, widgets, host), 1, 3);
+    grid->addLayout(GroupBox(Group("EFFECT B"), 2, widgets, host), 1, 4);
+    for (int column = 0; column < 5; ++column) {
+        grid->setColumnStretch(column, 1);
+    }
 
     auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(10);
     layout->addLayout(LayerStrip(widgets, host));
-    layout->addLayout(voice);
-    layout->addLayout(preset);
+    layout->addLayout(grid);
     layout->addLayout(ButtonRow(widgets));
     return layout;
 }

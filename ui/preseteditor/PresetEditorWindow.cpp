@@ -24,12 +24,13 @@ constexpr int kSliderWidth = 116;
 constexpr int kWidestMenu = 136;
 constexpr int kEnvelopeHeight = 118;
 
-constexpr int kInstrumentWidth = 220;
+// Room for a long instrument's name with its ROM ("Bas:Pick Bas 209 (Audity)").
+constexpr int kInstrumentWidth = 280;
 // The layer strip's menus offer short names; the strip must fit in one row.
 constexpr int kStripMenuWidth = 104;
 
 bool InLayerStrip(int item) {
-    return item == edit_item::kLayer || item == 1034 || item == 1035 || item == 1036;
+    return item == edit_item::kLayer || item == 1034 || item == 1036;
 }
 
 // A menu is as wide as the longest name it offers, up to widest.

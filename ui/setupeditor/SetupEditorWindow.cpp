@@ -23,15 +23,7 @@ constexpr int kMixerPresetWidth = 240;
 constexpr int kMixerMenuWidth = 96;
 
 QLabel* MixerHeading(const QString& text, QWidget* host) {
-    auto* label = new QLabel(text, host);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Style::Current().Foreground());
-    label->setPalette(palette);
-    return label;
+    return SectionHeading(text, host);
 }
 
 }  // namespace

@@ -45,12 +45,7 @@ QLabel* ForegroundLabel(const QString& text, QWidget* host) {
 }
 
 QLabel* SubHeading(std::string_view text, QWidget* host) {
-    QLabel* label = ForegroundLabel(FromView(text), host);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    return label;
+    return SectionHeading(FromView(text), host);
 }
 
 bool IsSubMenu(const EditControlRow& row) {

@@ -41,7 +41,7 @@ protected:
         QColor text = sharp_ ? QColor(235, 235, 235) : QColor(30, 30, 30);
         if (!usable) {
             face = face.darker(sharp_ ? 100 : 160);
-            text = SchemeColour(Style::Current().Colours().disabled);
+            text = Style::Current().DisabledText();
         }
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QColor(20, 20, 20));

@@ -33,6 +33,21 @@ KeyboardPanel::KeyboardPanel(ControlListener& owner, KeyboardEngine& engine)
     SetRange(kStartRange);
 }
 
+std::optional<KeyboardPanel::SwitchFace> KeyboardPanel::FaceOf(std::int32_t number) {
+    switch (number) {
+        case kLatchNumber:
+            return SwitchFace{SwitchPicture::kLatch, "Latch"};
+        case kRepeatNumber:
+            return SwitchFace{SwitchPicture::kRepeat, "Repeat"};
+        case kChordNumber:
+            return SwitchFace{SwitchPicture::kChord, "Chord"};
+        case kClearNumber:
+            return SwitchFace{SwitchPicture::kClear, "Clear"};
+        default:
+            return std::nullopt;
+    }
+}
+
 void KeyboardPanel::Show(Parameter& record, std::int32_t value) {
     record.previousValue = record.value;
     record.value = value;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "catalogue/Parameter.h"
 #include "controls/dialogs/BasicDialog.h"
@@ -33,6 +35,16 @@ public:
     const std::string& LowLabel() const { return lowLabel_; }
     const std::string& HighLabel() const { return highLabel_; }
     void SetLabelsHook(std::function<void()> hook) { labelsHook_ = std::move(hook); }
+
+    // What a switch of the strip shows in place of its letter, and the name a screen reader
+    // says for it: the letters alone ("L", "R", "C", "X") mean nothing to a newcomer.
+    enum class SwitchPicture { kLatch, kRepeat, kChord, kClear };
+    struct SwitchFace {
+        SwitchPicture picture;
+        std::string_view name;
+    };
+    // The face of the switch on the record of number; none for a number no switch has.
+    static std::optional<SwitchFace> FaceOf(std::int32_t number);
 
     Parameter& Latch() { return latch_; }
     Parameter& Repeat() { return repeat_; }
