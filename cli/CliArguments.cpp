@@ -281,8 +281,8 @@ private:
              name == "--from-values" || name == "--beats" || name == "--all-user-presets" ||
              name == "--include-no-category" || name == "--keymaps" || name == "--install" ||
              name == "--adopt-device-id" || name == "--overwrite" || name == "--list" ||
-             name == "--chords" || name == "--quick" || name == "--apply" ||
-             name == "--in-place" || name == "--dry-run" || name == "--with-presets")) {
+             name == "--chords" || name == "--quick" || name == "--apply" || name == "--in-place" ||
+             name == "--dry-run" || name == "--with-presets")) {
             return Fail(std::string(name) + " takes no value");
         }
         return true;

@@ -107,8 +107,8 @@ TEST_F(MainMenusTest, TheFileMenuHoldsTheFileCommandsInOrder) {
                                         : action->text() + " " + action->shortcut().toString());
     }
     EXPECT_EQ(items, (QStringList{"&Load Ctrl+L", "&Save Ctrl+S", "Save &As... Ctrl+A", "-",
-                                  "&Open Scene... ", "Save S&cene... ", "Export Song S&tart... ", "-",
-                                  "E&xit Ctrl+X"}));
+                                  "&Open Scene... ", "Save S&cene... ", "Export Song S&tart... ",
+                                  "-", "E&xit Ctrl+X"}));
     enabled = false;
     menus->UpdateCommands(MainMenu::kFile);
     EXPECT_FALSE(menus->CommandAction(menu_command::kLoad)->isEnabled());
