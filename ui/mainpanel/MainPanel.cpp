@@ -190,7 +190,10 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
     channelBox->addWidget(Heading(QStringLiteral("CHANNEL AND PRESET"), this));
     channelBox->addWidget(display_);
     auto* underDisplay = new QHBoxLayout;
-    underDisplay->addWidget(channel, 1);
+    // The preset's name with its ROM needs the room; the channel slider has at most 32 steps.
+    channel->setFixedWidth(channel->fontMetrics().horizontalAdvance(QStringLiteral("Channel 16B")) *
+                           3 / 2);
+    underDisplay->addWidget(channel);
     underDisplay->addWidget(preset, 1);
     channelBox->addLayout(underDisplay);
     auto* lamps = new QHBoxLayout;
