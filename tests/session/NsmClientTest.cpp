@@ -148,6 +148,27 @@ TEST_F(NsmClientTest, OpenAndSaveFailuresAreAnsweredWithTheProtocolsErrors) {
     }
 }
 
+TEST_F(NsmClientTest, ASceneThatFailedToOpenIsNeverSavedOverUntilAnOpenWorks) {
+    host.openOutcome = SessionHost::Outcome::kFailed;
+    host.openMessage = "the scene was written by a newer version";
+    Open();
+    client.MarkDirty();
+    Take();
+    client.Receive("/nsm/client/save", {});
+    EXPECT_TRUE(host.saved.empty()) << "the host was asked to write over the session's scene";
+    EXPECT_THAT(Take(), ElementsAre(Sent{
+                            "/error",
+                            {std::string("/nsm/client/save"), -1,
+                             std::string("the session's scene was not opened (the scene was "
+                                         "written by a newer version): it is kept as it was")}}));
+
+    // A later open that works lets the session save again.
+    host.openOutcome = SessionHost::Outcome::kDone;
+    Open();
+    client.Receive("/nsm/client/save", {});
+    EXPECT_EQ(host.saved.size(), 1u);
+}
+
 TEST_F(NsmClientTest, DirtyIsToldOnceAndCleanAfterASave) {
     Open();
     Take();
