@@ -7,7 +7,6 @@
 
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
-#include "cli/HexText.h"
 #include "cli/JsonWriter.h"
 #include "cli/RawMidiPort.h"
 #include "cli/RunCli.h"
@@ -16,6 +15,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "protocol/HexText.h"
 #include "protocol/SysExFraming.h"
 #include "services/GlobalConfigurations.h"
 

@@ -11,6 +11,7 @@
 #include "module/transfers/SetupDumpLayout.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
+#include "protocol/HexText.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
 #include "xml/XMLElement.h"
@@ -27,20 +28,6 @@ constexpr std::size_t kMessagesPerObject = 1024;
 constexpr std::size_t kObjectLimit = 4096;
 constexpr std::size_t kRomLimit = 64;
 constexpr std::int32_t kLargest14Bit = 16383;
-
-std::string HexText(const SceneMessage& message) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(message.size() * 3);
-    for (const std::uint8_t byte : message) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
-    return text;
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
@@ -344,29 +331,43 @@ std::string WriteSceneText(const Scene& scene) {
         return {};
     }
     XMLElement root = document.GetDocumentElement();
-    root.SetAttribute("version", kVersion);
+    // Any part that could not be added leaves no text at all: a scene short of a part is never
+    // written as if it were whole.
+    if (root.IsEmpty() || !root.SetAttribute("version", kVersion)) {
+        return {};
+    }
     XMLElement module = AppendElement(document, root, "Module");
-    module.SetAttribute("model", scene.origin.model);
-    module.SetAttribute("member", scene.origin.member);
-    module.SetAttribute("roms", RomIdsText(scene.origin.roms));
-    module.SetAttribute("deviceId", scene.origin.deviceId);
+    if (module.IsEmpty() || !module.SetAttribute("model", scene.origin.model) ||
+        !module.SetAttribute("member", scene.origin.member) ||
+        !module.SetAttribute("roms", RomIdsText(scene.origin.roms)) ||
+        !module.SetAttribute("deviceId", scene.origin.deviceId)) {
+        return {};
+    }
     XMLElement setup = AppendElement(document, root, "Setup");
-    setup.SetAttribute("name", scene.setupName);
-    AppendMessages(document, setup, {scene.setup});
+    if (setup.IsEmpty() || !setup.SetAttribute("name", scene.setupName) ||
+        !AppendMessages(document, setup, {scene.setup})) {
+        return {};
+    }
     XMLElement edit = AppendElement(document, root, "EditBuffer");
-    edit.SetAttribute("name", scene.editName);
-    AppendMessages(document, edit, scene.editBuffer);
+    if (edit.IsEmpty() || !edit.SetAttribute("name", scene.editName) ||
+        !AppendMessages(document, edit, scene.editBuffer)) {
+        return {};
+    }
     const auto objects = [&](const std::vector<SceneObject>& list, std::string_view tag) {
         for (const SceneObject& object : list) {
             XMLElement element = AppendElement(document, root, tag);
-            element.SetAttribute("slot", object.slot);
-            element.SetAttribute("name", object.name);
-            element.SetAttribute("fingerprint", object.fingerprint);
-            AppendMessages(document, element, object.messages);
+            if (element.IsEmpty() || !element.SetAttribute("slot", object.slot) ||
+                !element.SetAttribute("name", object.name) ||
+                !element.SetAttribute("fingerprint", object.fingerprint) ||
+                !AppendMessages(document, element, object.messages)) {
+                return false;
+            }
         }
+        return true;
     };
-    objects(scene.presets, "Preset");
-    objects(scene.arps, "Arp");
+    if (!objects(scene.presets, "Preset") || !objects(scene.arps, "Arp")) {
+        return {};
+    }
     // One element a line, for a reader with a text editor: "<" is escaped in every text and
     // attribute, so "><" lies only between two tags.
     std::string xml = root.GetXML();

@@ -81,9 +81,13 @@ void NsmClient::Open(const OscArguments& arguments) {
         }
     }
     scenePath_ = scene;
+    openFailure_.clear();
     std::string message;
     const SessionHost::Outcome outcome = host_.OpenScene(scene, message);
     if (outcome == SessionHost::Outcome::kFailed) {
+        // The session's file stays as it is until an open succeeds: a save now would put the
+        // module's state over a scene nobody could read.
+        openFailure_ = message.empty() ? std::string("the scene could not be opened") : message;
         Error(kPath, kErrorBadProject, message);
         return;
     }
@@ -97,6 +101,11 @@ void NsmClient::Save() {
     const char* kPath = "/nsm/client/save";
     if (!scenePath_) {
         Error(kPath, kErrorGeneral, "no session is open");
+        return;
+    }
+    if (!openFailure_.empty()) {
+        Error(kPath, kErrorGeneral,
+              "the session's scene was not opened (" + openFailure_ + "): it is kept as it was");
         return;
     }
     std::string message;

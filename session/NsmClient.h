@@ -30,7 +30,8 @@ public:
     // to the module without asking anything; kWaiting when the module is not there yet and
     // the scene is applied once it connects.
     virtual Outcome OpenScene(const std::filesystem::path& path, std::string& message) = 0;
-    // Writes the module's state to the scene at path.
+    // Writes the module's state to the scene at path. The client never asks it after an open
+    // that failed, until the next open succeeds.
     virtual bool SaveScene(const std::filesystem::path& path, std::string& message) = 0;
     virtual void ShowWindow(bool shown) = 0;
     virtual bool WindowShown() const = 0;
@@ -82,6 +83,8 @@ private:
     bool announced_ = false;
     bool dirty_ = false;
     std::optional<std::filesystem::path> scenePath_;
+    // Why the last open failed; while set, a save is refused.
+    std::string openFailure_;
     std::string clientId_;
     std::string managerName_;
 };

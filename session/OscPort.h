@@ -8,8 +8,10 @@
 
 namespace tonarch {
 
-// The client's OSC port over liblo: a UDP server on a free port of its own, which sends to the
-// session manager's address (NSM_URL) and hands every message it receives to a handler. Nothing
+// The client's OSC port over liblo: a UDP server on a free port of its own (on the loopback
+// interface only when the manager's host is 127.0.0.1, ::1 or localhost), which sends to the
+// session manager's address (NSM_URL) and hands the handler every message that comes from that
+// address; a message from anywhere else is dropped and logged. Nothing
 // runs on a thread of its own: Pump reads what arrived, from the caller's event loop (the
 // socket's descriptor tells when).
 class OscPort : public OscOutlet {

@@ -13,9 +13,7 @@
 
 #include "document/Document.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
 #include "scenes/ModuleChanges.h"
-#include "scenes/SceneRecall.h"
 #include "services/Logger.h"
 #include "session/OscPort.h"
 
@@ -38,7 +36,9 @@ void QuitOnTermination(QObject& parent) {
         return;
     }
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    // Neither end blocks: the handler's write finds room or a wake-up already waiting, and the
+    // reader drains every byte without waiting for more.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
         TONARCH_LOG(kLogWarning, "%s",
                     "No pipe for the end signals: SIGTERM ends the editor at once");
         return;
@@ -46,8 +46,9 @@ void QuitOnTermination(QObject& parent) {
     gSignalWrite = ends[1];
     auto* notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, &parent);
     QObject::connect(notifier, &QSocketNotifier::activated, &parent, [notifier] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t got = ::read(static_cast<int>(notifier->socket()), &byte, 1);
+        char bytes[64];
+        while (::read(static_cast<int>(notifier->socket()), bytes, sizeof bytes) > 0) {
+        }
         TONARCH_LOG(kLogInfo, "%s", "Asked to end: closing");
         QApplication::quit();
     });
@@ -75,6 +76,7 @@ std::unique_ptr<SessionLink> SessionLink::FromEnvironment(Document& document, QW
 SessionLink::SessionLink(Document& document, QWidget& window, const std::string& executable)
     : document_(document),
       window_(window),
+      scenes_(document.Module()),
       client_(outlet_, *this, executable, static_cast<std::int32_t>(::getpid())) {}
 
 bool SessionLink::PortOutlet::Send(const std::string& path, const OscArguments& arguments) {
@@ -116,95 +118,20 @@ SessionLink::~SessionLink() {
     }
 }
 
-bool SessionLink::ModuleReady() const {
-    Proteus& module = document_.Module();
-    return module.IsModuleConnected() && module.IsInitialised();
-}
-
-bool SessionLink::Recall(const Scene& scene, std::string& message) {
-    Proteus& module = document_.Module();
-    recalling_ = true;
-    ScenePlan plan;
-    std::vector<SceneStep> sent;
-    const bool done = PlanSceneLoad(module, scene, true, plan, message) &&
-                      ApplyScenePlan(module, scene, plan, sent, message);
-    recalling_ = false;
-    for (const std::string& warning : plan.warnings) {
-        TONARCH_LOG(kLogWarning, "Session scene: %s", warning);
-    }
-    if (done) {
-        message = sent.empty()
-                      ? "The module holds the session's scene"
-                      : Format("The session's scene was recalled (%u objects sent)", sent.size());
-    }
-    TONARCH_LOG(done ? kLogInfo : kLogWarning, "Session scene: %s", message);
-    return done;
-}
-
 SessionHost::Outcome SessionLink::OpenScene(const std::filesystem::path& path,
                                             std::string& message) {
-    pending_.reset();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        message = "A new session: the module's state is kept at the first save";
-        return Outcome::kDone;
-    }
-    std::string problem;
-    auto scene = LoadSceneFile(path, problem);
-    if (!scene) {
-        message = Format("The session's scene cannot be read: %s", problem);
-        return Outcome::kFailed;
-    }
-    if (!ModuleReady()) {
-        pending_ = std::move(scene);
-        message = "The session's scene is recalled when the module connects";
-        return Outcome::kWaiting;
-    }
-    return Recall(*scene, message) ? Outcome::kDone : Outcome::kFailed;
-}
-
-void SessionLink::OnModuleConnected() {
-    if (pending_) {
-        // Recalled from the event loop, once the connection's own work is done.
-        QTimer::singleShot(0, this, [this] { RecallPending(); });
-    }
-}
-
-void SessionLink::RecallPending() {
-    if (!pending_ || !ModuleReady()) {
-        return;
-    }
-    const Scene scene = std::move(*pending_);
-    pending_.reset();
-    std::string message;
-    if (!Recall(scene, message)) {
-        // Kept for a later connection, and for a save that comes before it.
-        pending_ = scene;
-    }
+    return scenes_.OpenScene(path, message);
 }
 
 bool SessionLink::SaveScene(const std::filesystem::path& path, std::string& message) {
-    if (!ModuleReady()) {
-        if (pending_) {
-            // The module never took the session's scene: what the session held is kept.
-            if (!SaveSceneFile(path, *pending_, message)) {
-                return false;
-            }
-            message = "The module is not connected: the session's scene is kept as it was";
-            return true;
-        }
-        message = "The module is not connected: there is no state to save";
-        return false;
+    return scenes_.SaveScene(path, message);
+}
+
+void SessionLink::OnModuleConnected() {
+    if (scenes_.HasPending()) {
+        // Recalled from the event loop, once the connection's own work is done.
+        QTimer::singleShot(0, this, [this] { scenes_.RecallPending(); });
     }
-    Scene scene;
-    std::string failure;
-    if (!CaptureScene(document_.Module(), scene, failure) || !SaveSceneFile(path, scene, failure)) {
-        message = Format("The scene was not saved: %s", failure);
-        return false;
-    }
-    message =
-        Format("Scene saved: setup \"%s\", edit buffer \"%s\"", scene.setupName, scene.editName);
-    return true;
 }
 
 void SessionLink::ShowWindow(bool shown) {
@@ -220,7 +147,7 @@ bool SessionLink::WindowShown() const {
 }
 
 void SessionLink::OnSysExSent(const std::uint8_t* bytes, std::size_t count) {
-    if (recalling_ || !ChangesTheModule(std::span(bytes, count))) {
+    if (scenes_.Recalling() || !ChangesTheModule(std::span(bytes, count))) {
         return;
     }
     // A send from another thread is told from the event loop: the client and its port are
@@ -234,7 +161,7 @@ void SessionLink::OnSysExSent(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void SessionLink::OnShortMessageSent(std::uint32_t message) {
-    if (!recalling_ && ShortMessageChangesTheModule(message)) {
+    if (!scenes_.Recalling() && ShortMessageChangesTheModule(message)) {
         client_.MarkDirty();
     }
 }

@@ -2,12 +2,11 @@
 
 #include <QObject>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "module/link/ProteusEvents.h"
-#include "scenes/SceneFile.h"
 #include "session/NsmClient.h"
+#include "windows/session/SessionScenes.h"
 
 class QSocketNotifier;
 class QWidget;
@@ -21,8 +20,7 @@ class OscPort;
 // loop, the scene of the session recalled into the module (once it connects, when it is not
 // there at the open) and saved from it, the main window shown and hidden as the manager asks
 // (closing it hides it), and the session dirty once the editor sent the module a change since
-// the last open or save. What the session holds is what the user chose: it is applied with the
-// user presets and arps it keeps, asking nothing.
+// the last open or save. The scene's rules and texts are SessionScenes'.
 class SessionLink : public QObject, public SessionHost, public ProteusEvents {
 public:
     // Nothing when NSM_URL is not set, or (logged) when its port cannot be opened.
@@ -45,10 +43,6 @@ protected:
 private:
     SessionLink(Document& document, QWidget& window, const std::string& executable);
     bool Start(const std::string& url);
-    bool ModuleReady() const;
-    // Sends what differs of scene; false, with message, when a step failed.
-    bool Recall(const Scene& scene, std::string& message);
-    void RecallPending();
 
     // The client's messages go out through the port once it is open.
     class PortOutlet : public OscOutlet {
@@ -59,14 +53,11 @@ private:
 
     Document& document_;
     QWidget& window_;
+    SessionScenes scenes_;
     std::unique_ptr<OscPort> port_;
     PortOutlet outlet_;
     NsmClient client_;
     QSocketNotifier* notifier_ = nullptr;
-    // The session's scene while the module is not there to take it.
-    std::optional<Scene> pending_;
-    // While a recall sends, its messages do not make the session dirty.
-    bool recalling_ = false;
 };
 
 // Ends the event loop when the process is asked to end (SIGTERM, as a session manager ends its

@@ -6,13 +6,13 @@
 #include <functional>
 
 #include "CliFixture.h"
-#include "cli/HexText.h"
 #include "cli/RawMidiPort.h"
 #include "emulator/ModuleProfile.h"
 #include "emulator/PairAttachment.h"
 #include "emulator/VirtualModulePort.h"
 #include "midi/VirtualMidiBackend.h"
 #include "platform/ManualClock.h"
+#include "protocol/HexText.h"
 #include "protocol/ProteusReplyBuilders.h"
 
 namespace tonarch {

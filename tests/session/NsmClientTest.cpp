@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <lo/lo.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -148,6 +150,27 @@ TEST_F(NsmClientTest, OpenAndSaveFailuresAreAnsweredWithTheProtocolsErrors) {
     }
 }
 
+TEST_F(NsmClientTest, ASceneThatFailedToOpenIsNeverSavedOverUntilAnOpenWorks) {
+    host.openOutcome = SessionHost::Outcome::kFailed;
+    host.openMessage = "the scene was written by a newer version";
+    Open();
+    client.MarkDirty();
+    Take();
+    client.Receive("/nsm/client/save", {});
+    EXPECT_TRUE(host.saved.empty()) << "the host was asked to write over the session's scene";
+    EXPECT_THAT(Take(), ElementsAre(Sent{
+                            "/error",
+                            {std::string("/nsm/client/save"), -1,
+                             std::string("the session's scene was not opened (the scene was "
+                                         "written by a newer version): it is kept as it was")}}));
+
+    // A later open that works lets the session save again.
+    host.openOutcome = SessionHost::Outcome::kDone;
+    Open();
+    client.Receive("/nsm/client/save", {});
+    EXPECT_EQ(host.saved.size(), 1u);
+}
+
 TEST_F(NsmClientTest, DirtyIsToldOnceAndCleanAfterASave) {
     Open();
     Take();
@@ -245,6 +268,71 @@ TEST(OscPortTest, CarriesMessagesBothWaysBetweenTheClientAndTheManager) {
     const int handled = port->Pump();
     EXPECT_EQ(handled, 1);
     EXPECT_THAT(heard, ElementsAre(Sent{"/nsm/client/save", {}}));
+}
+
+// The port number at the end of an OSC URL ("osc.udp://host:1234/").
+std::string PortOf(const std::string& url) {
+    const std::size_t colon = url.rfind(':');
+    return url.substr(colon + 1, url.find('/', colon) - colon - 1);
+}
+
+// One message from a liblo server of the test's to the client's port on the loopback address,
+// then a bounded wait on the port's descriptor and the pump.
+void SendAndPump(lo_server from, OscPort& port, const char* path) {
+    const std::string to = "osc.udp://127.0.0.1:" + PortOf(port.Url()) + "/";
+    lo_address client = lo_address_new_from_url(to.c_str());
+    lo_send_from(client, from, LO_TT_IMMEDIATE, path, "");
+    lo_address_free(client);
+    pollfd ready{port.SocketDescriptor(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+    port.Pump();
+}
+
+TEST(OscPortTest, OnlyTheManagersMessagesAreHandedOn) {
+    Manager manager;
+    const std::string port = PortOf(manager.Url());
+    struct Case {
+        const char* what;
+        std::string url;
+        bool loopbackOnly;
+    };
+    const Case cases[] = {
+        {"the manager named by this machine's name", manager.Url(), false},
+        {"the manager on the loopback address", "osc.udp://127.0.0.1:" + port + "/", true},
+        {"the manager on localhost", "osc.udp://localhost:" + port + "/", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Sent> heard;
+        std::string problem;
+        auto client = OscPort::Open(
+            c.url,
+            [&](const std::string& path, const OscArguments& arguments) {
+                heard.push_back({path, arguments});
+            },
+            problem);
+        ASSERT_TRUE(client) << problem;
+
+        sockaddr_storage bound{};
+        socklen_t length = sizeof bound;
+        ASSERT_EQ(
+            ::getsockname(client->SocketDescriptor(), reinterpret_cast<sockaddr*>(&bound), &length),
+            0);
+        if (c.loopbackOnly) {
+            ASSERT_EQ(bound.ss_family, AF_INET);
+            EXPECT_EQ(ntohl(reinterpret_cast<sockaddr_in*>(&bound)->sin_addr.s_addr),
+                      INADDR_LOOPBACK);
+        }
+
+        // Another program on the same machine, from a port of its own.
+        lo_server intruder = lo_server_new_with_proto(nullptr, LO_UDP, nullptr);
+        SendAndPump(intruder, *client, "/nsm/client/open");
+        lo_server_free(intruder);
+        EXPECT_TRUE(heard.empty()) << "a message from another port was handed on";
+
+        SendAndPump(manager.server, *client, "/nsm/client/save");
+        EXPECT_THAT(heard, ElementsAre(Sent{"/nsm/client/save", {}}));
+    }
 }
 
 TEST(OscPortTest, AnAddressThatIsNotAnOscUrlIsRefused) {

@@ -130,6 +130,26 @@ TEST(SceneTextsTest, TheBoxesNameWarningsAndTheObjectsTheyWouldOverwrite) {
                 HasSubstr("holds song.tonarch-scene but for its user presets"));
     EXPECT_TRUE(SceneObjectsQuestion(ScenePlan()).empty());
 
+    // Nothing differs at all: no question and no claim that user presets differ.
+    struct NothingCase {
+        const char* what;
+        std::vector<std::string> warnings;
+        std::string says;
+    };
+    const NothingCase nothing[] = {
+        {"no warnings", {}, "The module holds the scene song.tonarch-scene: nothing was sent."},
+        {"only warnings",
+         {"the module lacks ROMs the scene's module had: id 77"},
+         "Note: the module lacks ROMs the scene's module had: id 77.\n\nNothing else differs: "
+         "the module holds the scene song.tonarch-scene, and nothing was sent."},
+    };
+    for (const NothingCase& c : nothing) {
+        SCOPED_TRACE(c.what);
+        ScenePlan same;
+        same.warnings = c.warnings;
+        EXPECT_EQ(SceneDifferencesText("song.tonarch-scene", same), c.says);
+    }
+
     const std::string stopped = SceneLoadedText({{SceneStep::Kind::kSetup, -1, "Song", true}},
                                                 "the module did not take the edit buffer \"Lead\"");
     EXPECT_THAT(stopped, HasSubstr("not loaded whole"));

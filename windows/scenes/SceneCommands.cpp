@@ -72,8 +72,9 @@ bool SceneCommands::OpenSceneFile(const std::filesystem::path& path) {
             return Show(Format("%s was not compared with the module: %s.", file, problem), true);
         }
     }
-    if (plan.steps.empty() && plan.warnings.empty()) {
-        return Show(Format("The module holds the scene %s: nothing was sent.", file), false);
+    if (plan.steps.empty()) {
+        // Nothing differs: there is nothing to ask, only the notes, if any, to tell.
+        return Show(SceneDifferencesText(file, plan), false);
     }
     if (GetUserMessages().Show(owner_, kSceneCaption, SceneDifferencesText(file, plan),
                                kMessageBoxYesNo) != kButtonYes) {
@@ -98,13 +99,16 @@ bool SceneCommands::OpenSceneFile(const std::filesystem::path& path) {
     {
         ControlWaitCursor wait;
         done = ApplyScenePlan(module_, *scene, plan, sent, failure);
-        // The editor's views read the edit buffer again, as after any upload.
-        Parameter select = module_.FindParameter(PRESET_SELECT);
-        select.previousValue = select.value;
-        select.value = kEditBuffer;
-        module_.ParameterEdit(select);
+        RereadEditBuffer(module_);
     }
     return Show(SceneLoadedText(sent, failure), !done);
+}
+
+void RereadEditBuffer(Proteus& module) {
+    Parameter select = module.FindParameter(PRESET_SELECT);
+    select.previousValue = select.value;
+    select.value = kEditBuffer;
+    module.ParameterEdit(select);
 }
 
 std::string SceneDifferencesText(const std::string& file, const ScenePlan& plan) {
@@ -114,6 +118,15 @@ std::string SceneDifferencesText(const std::string& file, const ScenePlan& plan)
     }
     if (!text.empty()) {
         text += "\n";
+    }
+    if (plan.steps.empty()) {
+        text += plan.warnings.empty()
+                    ? Format("The module holds the scene %s: nothing was sent.", file)
+                    : Format(
+                          "Nothing else differs: the module holds the scene %s, and nothing "
+                          "was sent.",
+                          file);
+        return text;
     }
     const bool sends = plan.SendsAnything();
     text += sends ? Format("The module differs from %s in:\n", file)

@@ -35,8 +35,12 @@ private:
     void* owner_;
 };
 
+// After a scene was sent: the editor's views read the edit buffer again, as after any upload.
+void RereadEditBuffer(Proteus& module);
+
 // The box that says what loading a scene would send: the warnings, then each object that
-// differs; user presets and arps the question after it names.
+// differs; user presets and arps the question after it names. With nothing that differs, it
+// says so and that nothing was sent, after the warnings.
 std::string SceneDifferencesText(const std::string& file, const ScenePlan& plan);
 // The question before user presets and arps are overwritten, naming each; empty when the plan
 // overwrites none.

@@ -1,4 +1,4 @@
-#include "cli/HexText.h"
+#include "protocol/HexText.h"
 
 namespace tonarch {
 
