@@ -97,13 +97,7 @@ bool SessionLink::Start(const std::string& url) {
     }
     outlet_.port = port_.get();
     notifier_ = new QSocketNotifier(port_->SocketDescriptor(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        // An open or save waits on the module and runs the event loop meanwhile: the next
-        // message waits in the socket until this one is answered.
-        notifier_->setEnabled(false);
-        port_->Pump();
-        notifier_->setEnabled(true);
-    });
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { PumpWhenFree(); });
     document_.Module().AddListener(this);
     window_.installEventFilter(this);
     QuitOnTermination(*this);
@@ -140,6 +134,21 @@ void SessionLink::ShowWindow(bool shown) {
         window_.raise();
         window_.activateWindow();
     }
+}
+
+void SessionLink::PumpWhenFree() {
+    // An open or save waits on the module and runs the event loop meanwhile: the next message
+    // waits in the socket until this one is answered.
+    notifier_->setEnabled(false);
+    // A modal window (a long job's progress, the link doctor, a question) may run the event
+    // loop inside a job's wait: a session's open or save handled there would talk to the module
+    // in the middle of that job. The manager's message stays in the socket until it is closed.
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(kModalRetryMs, this, [this] { PumpWhenFree(); });
+        return;
+    }
+    port_->Pump();
+    notifier_->setEnabled(true);
 }
 
 bool SessionLink::WindowShown() const {

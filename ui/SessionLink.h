@@ -57,6 +57,9 @@ private:
     std::unique_ptr<OscPort> port_;
     PortOutlet outlet_;
     NsmClient client_;
+    // Reads the manager's messages, unless a modal window is up (then looks again later).
+    void PumpWhenFree();
+    static constexpr int kModalRetryMs = 200;
     QSocketNotifier* notifier_ = nullptr;
 };
 

@@ -206,7 +206,8 @@ TEST(NsmSessionTest, TheEditorFollowsTheSessionManager) {
     manager.Send("/reply", {"/nsm/server/announce", "Welcome", "Test Manager", ":switch:"});
     EXPECT_TRUE(manager.WaitForPath("/nsm/client/gui_is_shown"));
 
-    // The preset loaded from the command line is an upload of the editor's: the session is dirty.
+    // What the editor sends once connected (the preset loaded from the command line is an
+    // upload of the editor's) makes the session dirty.
     ASSERT_TRUE(manager.WaitForPath("/nsm/client/is_dirty"));
 
     // A new session: nothing to load, nothing unsaved.
@@ -218,11 +219,21 @@ TEST(NsmSessionTest, TheEditorFollowsTheSessionManager) {
     EXPECT_TRUE(manager.WaitForPath("/nsm/client/is_clean"));
 
     // Save writes the module's state into the session's folder.
-    manager.Send("/nsm/client/save", {});
-    const auto saved = manager.WaitForAnswer("/nsm/client/save");
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->path, "/reply") << saved->strings.back();
     const std::filesystem::path freshScene = folder.Path() / "fresh" / "Tonarch.nNEW.tonarch-scene";
+    const auto save = [&] {
+        manager.Send("/nsm/client/save", {});
+        const auto saved = manager.WaitForAnswer("/nsm/client/save");
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->path, "/reply") << saved->strings.back();
+    };
+    save();
+    if (EditNameIn(freshScene) != preset->name) {
+        // The command line's preset went to the module after the open: its upload makes the
+        // new session dirty, and the next save holds it (the editor answers the manager only
+        // between two of its jobs).
+        ASSERT_TRUE(manager.WaitForPath("/nsm/client/is_dirty"));
+        save();
+    }
     EXPECT_EQ(EditNameIn(freshScene), preset->name);
 
     // The window is hidden and shown as the manager asks.
