@@ -432,8 +432,11 @@ private:
             return Fail("--centre and --rows belong to arp import");
         }
         const bool backup = request.command == "backup";
-        if ((request.overwrite || request.list) && !backup) {
-            return Fail("--overwrite and --list belong to backup");
+        if (request.overwrite && !backup && request.command != "remap") {
+            return Fail("--overwrite belongs to backup and remap");
+        }
+        if (request.list && !backup) {
+            return Fail("--list belongs to backup");
         }
         if (request.only && !backup && request.command != "restore") {
             return Fail("--only belongs to backup and restore");

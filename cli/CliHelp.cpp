@@ -275,7 +275,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 32> kHelpCom
      "preset needs, tags, a favourite mark and a note.\n"
      "  import   every .syx and .sysex file under FOLDER, backups included, and the SysEx\n"
      "           of every .mid file, each object of a file on its own; damaged files are\n"
-     "           skipped and named, and so are folders that cannot be read\n"
+     "           skipped and named, and so are folders that cannot be read (a .mid file\n"
+     "           without SysEx, a song, is passed over without a word)\n"
      "  find     objects whose names hold TEXT in any case (the category too), by kind,\n"
      "           category, ROM needed, tag, favourite mark or place: id, name, kind,\n"
      "           category, ROMs and places\n"
@@ -295,7 +296,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 32> kHelpCom
      "  tag      adds TAG (--remove: takes it off), marks or unmarks a favourite, sets a note\n"},
     {"remap",
      "usage: tonarch-cli remap --rom FROM=TO [--rom FROM=TO ...] FILE... [--out FOLDER]\n"
-     "                         [--in-place]\n"
+     "                         [--in-place | --overwrite]\n"
      "Rewrites files for another model of the family, whose ROMs carry other ids: in each\n"
      "preset, setup and arp dump of a SysEx file every ROM id FROM becomes TO (a preset's\n"
      "layer instruments, riff, arp pattern, links and its own ROM, with the checksums of\n"
@@ -308,6 +309,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 32> kHelpCom
      "                beside each file, \"-remapped\" added to its name)\n"
      "  --in-place    writes over the files themselves; without it an original is never\n"
      "                written over\n"
+     "  --overwrite   replaces a new file that exists already (without it such a file is\n"
+     "                named and kept, and its original is not rewritten)\n"
      "A damaged file, a preset dump that is not whole, a single preset section and a file\n"
      "that is neither SysEx nor MIDI is refused and left alone; the other files are still\n"
      "rewritten, and the exit status is 1.\n"},

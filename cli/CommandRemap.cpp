@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t kLargestRemapped = 16 * 1024 * 1024;
 
 // Where the new file goes: over the original only with --in-place; into --out's folder under
-// its own name; else beside it, "-remapped" added to its name.
+// its own name; else beside it, "-remapped" added to its name. A file already there is
+// replaced only with --overwrite.
 fs::path TargetOf(const CliRequest& request, const fs::path& file) {
     if (request.inPlace) {
         return file;
@@ -48,6 +49,11 @@ bool SameFile(const fs::path& a, const fs::path& b) {
     }
     const fs::path right = fs::weakly_canonical(b, error);
     return !error && left == right;
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -105,8 +111,13 @@ bool RemapOne(CommandContext& context, const RomMap& map, const std::string& fil
         context.console.Error(Format("cannot write %s: %s", target.string(), error));
         return false;
     }
-    if (!props.title.empty() || !props.comment.empty()) {
-        WriteOleProps(fd->Get(), props);
+    if ((!props.title.empty() || !props.comment.empty()) && !WriteOleProps(fd->Get(), props)) {
+        // The bytes are written, but the file lost what the user wrote about it.
+        context.console.Error(
+            Format("%s is written without its title and comment: the file "
+                   "system of %s keeps none",
+                   file, target.string()));
+        return false;
     }
     if (remap.changes.empty()) {
         return true;
@@ -165,6 +176,10 @@ int RunRemap(CommandContext& context) {
                 Format("%s is not rewritten: %s is the new file of another "
                        "file given",
                        file, target.string()));
+            allDone = false;
+        } else if (!request.inPlace && !request.overwrite && Exists(target)) {
+            context.console.Error(Format("%s is not rewritten: %s exists (--overwrite replaces it)",
+                                         file, target.string()));
             allDone = false;
         } else {
             targets.push_back(target);

@@ -4,13 +4,17 @@
 // - a refused file comes back with a reason and no bytes;
 // - a rewritten file keeps its length, and no changed byte is a status byte;
 // - the map swaps two pairs of ROMs, so rewriting the result again gives the input back byte
-//   for byte, with as many changes.
+//   for byte, with as many changes;
+// - a rewritten MIDI file sends, when the event reader takes it, the SysEx of the original
+//   rewritten as a SysEx file is: remap and reader take the same bytes the same way.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "fuzz/FuzzChecks.h"
 #include "library/remap/FileRemap.h"
+#include "music/MidiFileEvents.h"
 
 namespace {
 
@@ -33,6 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const tonarch::RomIdChange& change : remap.changes) {
         Check(kSwaps.at(change.from) == change.to);
+    }
+    tonarch::MidiFileEvents before;
+    std::string error;
+    if (tonarch::LooksLikeMidiFile(bytes) && tonarch::ReadMidiFileEvents(bytes, before, error)) {
+        tonarch::MidiFileEvents after;
+        Check(tonarch::ReadMidiFileEvents(remap.bytes, after, error));
+        const auto sent = tonarch::SysExBytesOfMidiFile(before);
+        const tonarch::FileRemap sysEx = tonarch::RemapSysExMessages(sent, kSwaps);
+        Check(tonarch::SysExBytesOfMidiFile(after) == (sysEx.ok ? sysEx.bytes : sent));
     }
     const tonarch::FileRemap back = tonarch::RemapFile(remap.bytes, kSwaps);
     Check(back.ok && back.changes.size() == remap.changes.size() && back.objects == remap.objects);

@@ -12,6 +12,7 @@
 #include "module/files/SysExFile.h"
 #include "module/link/ModuleTexts.h"
 #include "module/transfers/SetupDumpLayout.h"
+#include "music/MidiFileEvents.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/SysExFileWalk.h"
 #include "services/StringTable.h"
@@ -43,9 +44,10 @@ std::optional<int> SlotOfName(const fs::path& path) {
     return std::stoi(stem.substr(first));
 }
 
-// The file's SysEx bytes (a standard MIDI file's taken from its events), when they are no more
-// than a SysEx file the program reads.
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const fs::path& path, std::string& why) {
+// The file's SysEx bytes (a standard MIDI file's taken from its events, midi then set), when
+// they are no more than a SysEx file the program reads.
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const fs::path& path, std::string& why,
+                                                       bool& midi) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
     if (error) {
@@ -63,6 +65,7 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const fs::path& path, std
         why = "it cannot be read";
         return std::nullopt;
     }
+    midi = LooksLikeMidiFile(bytes);
     std::string problem;
     auto sysEx = SysExBytesOfFile(bytes, problem);
     if (!sysEx) {
@@ -167,7 +170,11 @@ ImportReport ImportFolder(Library& library, const fs::path& folder, const std::s
     for (const fs::path& file : SysExFilesUnder(folder, report.unreadableFolders)) {
         ++report.files;
         std::string why;
-        const auto bytes = ReadSmallFile(file, why);
+        bool midi = false;
+        const auto bytes = ReadSmallFile(file, why, midi);
+        if (midi && bytes && bytes->empty()) {
+            continue;  // a song without SysEx, as most in a music folder are: nothing to import
+        }
         const std::vector<SoundRecord> records =
             bytes ? ReadSoundsFromFile(*bytes) : std::vector<SoundRecord>();
         if (records.empty()) {

@@ -29,8 +29,9 @@ struct ImportReport {
 
 // Imports every .syx and .sysex file, and every standard MIDI file (.mid, .midi: its SysEx
 // messages), under folder (at any depth, in any case of the ending); each object of a file.
-// A file in a backup folder is placed in that backup at the slot its name gives; any other file
-// is placed as a file. now: the date the places get.
+// A MIDI file without SysEx (a song) is counted but not listed as skipped. A file in a backup
+// folder is placed in that backup at the slot its name gives; any other file is placed as a file.
+// now: the date the places get.
 ImportReport ImportFolder(Library& library, const std::filesystem::path& folder,
                           const std::string& now);
 

@@ -4,195 +4,93 @@
 #include <optional>
 
 #include "music/MidiFile.h"
+#include "music/MidiFileWalk.h"
 
 namespace tonarch {
 namespace {
 
-constexpr std::uint8_t kEventStatusBit = 0x80;
-constexpr std::uint8_t kSysExStart = 0xF0;
-constexpr std::uint8_t kSysExEnd = 0xF7;
-constexpr std::uint8_t kMeta = 0xFF;
-constexpr std::uint32_t kEventsHeaderLength = 6;
-constexpr int kEventQuantityBytes = 4;
+constexpr std::uint8_t kEventsSysExStart = 0xF0;
+constexpr std::uint8_t kEventsSysExEnd = 0xF7;
 constexpr std::uint32_t kEventsSmpteDivision = 0x8000U;
 
-// Thrown inside the reader only, caught by ReadMidiFileEvents.
-struct EventsRefusal {
-    std::string_view message;
-};
-
-// The bytes of the file with a read position; every read past the end refuses the file.
-class EventCursor {
-public:
-    explicit EventCursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    std::size_t Remaining() const { return bytes_.size() - at_; }
-    std::size_t Position() const { return at_; }
-    std::uint8_t Peek() const {
-        Need(1);
-        return bytes_[at_];
+std::string_view TextOf(MidiWalkFault fault) {
+    switch (fault) {
+        case MidiWalkFault::kHeaderLength:
+            return kMidiBadHeader;
+        case MidiWalkFault::kNoTimeBase:
+            return kMidiNoTimeBase;
+        case MidiWalkFault::kChunkName:
+            return kMidiBadTrackHeader;
+        case MidiWalkFault::kNoStatus:
+        case MidiWalkFault::kUnknownStatus:
+            return kMidiUnknownEvent;
+        default:
+            return kMidiNotValid;
     }
-    std::uint8_t Byte() {
-        Need(1);
-        return bytes_[at_++];
-    }
-    std::uint32_t Big(int count) {
-        Need(static_cast<std::size_t>(count));
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i) {
-            value = (value << 8) | bytes_[at_++];
-        }
-        return value;
-    }
-    std::span<const std::uint8_t> Take(std::size_t count) {
-        Need(count);
-        const auto taken = bytes_.subspan(at_, count);
-        at_ += count;
-        return taken;
-    }
-    // At most four bytes of seven bits, the last one ending it whatever its top bit.
-    std::uint32_t Quantity() {
-        std::uint32_t value = 0;
-        for (int i = 0; i < kEventQuantityBytes; ++i) {
-            const std::uint8_t byte = Byte();
-            value = (value << 7) | (byte & 0x7FU);
-            if ((byte & kEventStatusBit) == 0) {
-                break;
-            }
-        }
-        return value;
-    }
-
-private:
-    void Need(std::size_t count) const {
-        if (count > Remaining()) {
-            throw EventsRefusal{kMidiNotValid};
-        }
-    }
-
-    std::span<const std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-};
-
-// The number of data bytes a channel message of this status carries.
-int DataBytes(std::uint8_t status) {
-    const std::uint8_t kind = status & 0xF0;
-    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
-class EventReader {
+// Gathers the walked events, joining a SysEx message's packets where its first one stands.
+class EventGatherer : public MidiWalkVisitor {
 public:
-    EventReader(std::span<const std::uint8_t> bytes, MidiFileEvents& out) : in_(bytes), out_(out) {}
+    explicit EventGatherer(MidiFileEvents& out) : out_(out) {}
 
-    void Run() {
-        if (in_.Remaining() < 4 || !LooksLikeMidiFile(in_.Take(4))) {
-            throw EventsRefusal{kMidiNotValid};
+    bool TooMany() const { return tooMany_; }
+
+    void Header(const MidiWalkHeader& header) override {
+        out_.format = header.format;
+        out_.division = header.division;
+    }
+
+    bool Event(const MidiWalkEvent& walked) override {
+        if (walked.kind == MidiWalkKind::kSysExMore) {
+            auto& message = out_.events[*open_].bytes;
+            message.insert(message.end(), walked.data.begin(), walked.data.end());
+            CloseWhenEnded();
+            return true;
         }
-        if (in_.Big(4) != kEventsHeaderLength) {
-            throw EventsRefusal{kMidiBadHeader};
+        if (out_.events.size() >= kMostMidiFileEvents) {
+            tooMany_ = true;
+            return false;
         }
-        out_.format = in_.Big(2);
-        const std::uint32_t trackCount = in_.Big(2);
-        out_.division = in_.Big(2);
-        if (out_.division == 0) {
-            throw EventsRefusal{kMidiNoTimeBase};
+        MidiFileEvent& event = out_.events.emplace_back();
+        event.tick = walked.tick;
+        event.track = walked.track;
+        switch (walked.kind) {
+            case MidiWalkKind::kChannel:
+                event.kind = MidiEventKind::kChannel;
+                event.bytes.push_back(walked.status);
+                break;
+            case MidiWalkKind::kMeta:
+                event.kind = MidiEventKind::kMeta;
+                event.metaType = walked.metaType;
+                break;
+            case MidiWalkKind::kEscape:
+                event.kind = MidiEventKind::kEscape;
+                break;
+            default:
+                // A new message cuts one still open.
+                Close(false);
+                event.kind = MidiEventKind::kSysEx;
+                event.bytes.push_back(kEventsSysExStart);
+                open_ = out_.events.size() - 1;
+                break;
         }
-        while (out_.tracks < trackCount) {
-            ReadChunk();
-        }
+        event.bytes.insert(event.bytes.end(), walked.data.begin(), walked.data.end());
+        CloseWhenEnded();
+        return true;
+    }
+
+    void TrackEnd(std::size_t track) override {
+        // A message still open at the end of its track never ended.
+        Close(false);
+        out_.tracks = track + 1;
     }
 
 private:
-    void ReadChunk() {
-        const auto id = in_.Take(4);
-        const bool letters = std::all_of(id.begin(), id.end(), [](std::uint8_t c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        });
-        if (!letters) {
-            throw EventsRefusal{kMidiBadTrackHeader};
-        }
-        const std::uint32_t length = in_.Big(4);
-        if (std::string_view(reinterpret_cast<const char*>(id.data()), id.size()) != "MTrk") {
-            in_.Take(length);  // a chunk kind for other readers
-            return;
-        }
-        if (length > in_.Remaining()) {
-            throw EventsRefusal{kMidiNotValid};
-        }
-        ReadTrack(in_.Position() + length);
-        ++out_.tracks;
-    }
-
-    void ReadTrack(std::size_t end) {
-        std::int64_t tick = 0;
-        std::optional<std::uint8_t> running;
-        open_.reset();
-        while (in_.Position() < end) {
-            tick += in_.Quantity();
-            if ((in_.Peek() & kEventStatusBit) != 0) {
-                const std::uint8_t status = in_.Byte();
-                if (status >= kSysExStart) {
-                    // SysEx and meta events end running status.
-                    running.reset();
-                    if (!SystemEvent(status, tick)) {
-                        break;
-                    }
-                    continue;
-                }
-                running = status;
-            } else if (!running) {
-                throw EventsRefusal{kMidiUnknownEvent};
-            }
-            MidiFileEvent& event = Add(tick, MidiEventKind::kChannel);
-            event.bytes.push_back(*running);
-            for (int i = 0; i < DataBytes(*running); ++i) {
-                event.bytes.push_back(in_.Byte() & 0x7F);
-            }
-        }
-        // A message still open at the end of its track never ended.
-        Close(false);
-        // Whatever follows the end of track inside the chunk is skipped.
-        if (in_.Position() < end) {
-            in_.Take(end - in_.Position());
-        }
-    }
-
-    // An event from 0xF0 up; false at the end of the track.
-    bool SystemEvent(std::uint8_t status, std::int64_t tick) {
-        if (status == kMeta) {
-            const std::uint8_t type = in_.Byte();
-            const auto data = in_.Take(in_.Quantity());
-            if (type == kMetaEndOfTrackType) {
-                return false;
-            }
-            MidiFileEvent& event = Add(tick, MidiEventKind::kMeta);
-            event.metaType = type;
-            event.bytes.assign(data.begin(), data.end());
-            return true;
-        }
-        if (status != kSysExStart && status != kSysExEnd) {
-            throw EventsRefusal{kMidiUnknownEvent};
-        }
-        const auto data = in_.Take(in_.Quantity());
-        if (status == kSysExStart) {
-            // A new message cuts one still open.
-            Close(false);
-            MidiFileEvent& event = Add(tick, MidiEventKind::kSysEx);
-            event.bytes.push_back(kSysExStart);
-            event.bytes.insert(event.bytes.end(), data.begin(), data.end());
-            open_ = out_.events.size() - 1;
-        } else if (open_) {
-            auto& message = out_.events[*open_].bytes;
-            message.insert(message.end(), data.begin(), data.end());
-        } else {
-            MidiFileEvent& event = Add(tick, MidiEventKind::kEscape);
-            event.bytes.assign(data.begin(), data.end());
-        }
-        if (open_ && !out_.events[*open_].bytes.empty() &&
-            out_.events[*open_].bytes.back() == kSysExEnd) {
+    void CloseWhenEnded() {
+        if (open_ && out_.events[*open_].bytes.back() == kEventsSysExEnd) {
             Close(true);
         }
-        return true;
     }
 
     void Close(bool complete) {
@@ -202,20 +100,9 @@ private:
         }
     }
 
-    MidiFileEvent& Add(std::int64_t tick, MidiEventKind kind) {
-        if (out_.events.size() >= kMostMidiFileEvents) {
-            throw EventsRefusal{kMidiTooManyEvents};
-        }
-        MidiFileEvent& event = out_.events.emplace_back();
-        event.tick = tick;
-        event.track = out_.tracks;
-        event.kind = kind;
-        return event;
-    }
-
-    EventCursor in_;
     MidiFileEvents& out_;
     std::optional<std::size_t> open_;  // the SysEx message waiting for its continuation
+    bool tooMany_ = false;
 };
 
 }  // namespace
@@ -232,10 +119,10 @@ bool ReadMidiFileEvents(std::span<const std::uint8_t> bytes, MidiFileEvents& eve
         error = kMidiTooLarge;
         return false;
     }
-    try {
-        EventReader(bytes, events).Run();
-    } catch (const EventsRefusal& refusal) {
-        error = refusal.message;
+    EventGatherer gatherer(events);
+    MidiWalkProblem problem;
+    if (!WalkMidiFile(bytes, gatherer, problem)) {
+        error = gatherer.TooMany() ? kMidiTooManyEvents : TextOf(problem.fault);
         return false;
     }
     return true;

@@ -36,6 +36,14 @@ constexpr bool IsModuleDeviceId(std::uint8_t deviceId) {
 // Device id and command of a complete module message (F0 18 0F dd 55 cc ... F7).
 std::optional<ModuleHeader> ReadModuleHeader(std::span<const std::uint8_t> bytes);
 
+// Whether message begins as a module message of this command does (F0 18 0F dd 55 command),
+// with at least one byte after the command; the rest of it is not looked at.
+constexpr bool IsModuleCommand(std::span<const std::uint8_t> message, std::uint8_t command) {
+    return message.size() > 6 && message[0] == SysExByte::kStart &&
+           message[1] == SysExByte::kManufacturer && message[2] == SysExByte::kFamily &&
+           message[4] == SysExByte::kEditorByte && message[5] == command;
+}
+
 // True when message starts with prefix; a message shorter than the prefix never matches.
 bool StartsWithPrefix(std::span<const std::uint8_t> message, std::span<const std::uint8_t> prefix);
 

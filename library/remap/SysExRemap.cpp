@@ -12,6 +12,7 @@
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/SysExFileWalk.h"
+#include "protocol/SysExFraming.h"
 #include "protocol/SysExValue.h"
 
 namespace tonarch {
@@ -69,11 +70,11 @@ public:
                               "its ROM ids are not changed",
                     message.offset));
             }
-            if (IsModuleMessage(bytesOf, ProteusCommand::kSetupDump)) {
+            if (IsModuleCommand(bytesOf, ProteusCommand::kSetupDump)) {
                 if (!Setup(message)) {
                     return result_;
                 }
-            } else if (IsModuleMessage(bytesOf, ProteusCommand::kArpDump)) {
+            } else if (IsModuleCommand(bytesOf, ProteusCommand::kArpDump)) {
                 if (!Arp(message)) {
                     return result_;
                 }
@@ -85,11 +86,6 @@ public:
     }
 
 private:
-    static bool IsModuleMessage(std::span<const std::uint8_t> message, std::uint8_t command) {
-        return message.size() > 6 && message[1] == 0x18 && message[2] == 0x0F &&
-               message[4] == 0x55 && message[5] == command;
-    }
-
     FileRemap Refuse(std::string problem) {
         FileRemap refused;
         refused.problem = std::move(problem);

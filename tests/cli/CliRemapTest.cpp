@@ -1,6 +1,6 @@
 // tonarch-cli remap: files rewritten for another model's ROM ids into new files, the originals
-// kept unless --in-place, what changed printed per file, and files it cannot rewrite refused
-// while the others are still written.
+// kept unless --in-place, an existing new file kept unless --overwrite, what changed printed per
+// file, and files it cannot rewrite refused while the others are still written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -127,6 +127,42 @@ TEST_F(CliRemapTest, AnOriginalIsNeverWrittenOverWithoutInPlace) {
         EXPECT_EQ(Read(twin), preset);
     }
     EXPECT_THAT(Read(folder.Path() / "out" / "glass.syx"), Not(preset));
+}
+
+TEST_F(CliRemapTest, AnExistingNewFileIsKeptUnlessOverwrite) {
+    const std::string syx = Write("glass.syx", preset);
+    const Bytes kept = {0xF0, 0x7E, 0x00, 0xF7};
+    const std::filesystem::path beside = folder.Path() / "glass-remapped.syx";
+    const std::filesystem::path out = folder.Path() / "out";
+    std::filesystem::create_directory(out);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::filesystem::path target;
+    };
+    const Case cases[] = {
+        {"beside the original", {"remap", "--rom", "3=9", syx}, beside},
+        {"in the folder --out names",
+         {"remap", "--rom", "3=9", syx, "--out", out.string()},
+         out / "glass.syx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(std::filesystem::relative(c.target, folder.Path()).string(), kept);
+        const CliResult refused = Run(c.args);
+        EXPECT_EQ(refused.status, kCliFailed);
+        EXPECT_THAT(refused.err, HasSubstr(syx + " is not rewritten: " + c.target.string() +
+                                           " exists (--overwrite replaces it)"));
+        EXPECT_EQ(Read(c.target), kept);
+
+        std::vector<std::string> again = c.args;
+        again.push_back("--overwrite");
+        const CliResult replaced = Run(again);
+        ASSERT_EQ(replaced.status, kCliOk) << replaced.err;
+        EXPECT_NE(Read(c.target), kept);
+        EXPECT_NE(Read(c.target), preset);
+        EXPECT_EQ(Read(syx), preset);
+    }
 }
 
 }  // namespace

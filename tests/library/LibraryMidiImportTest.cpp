@@ -69,11 +69,10 @@ TEST_F(MidiImportTest, ASequencersBankImportsEachObjectItHolds) {
     EXPECT_TRUE(report.ok) << report.error;
     EXPECT_EQ(report.files, 5);
     EXPECT_EQ(report.newSounds, 4);
-    ASSERT_EQ(report.skipped.size(), 2u);
+    // A song without SysEx is passed over without a word; a broken file is named.
+    ASSERT_EQ(report.skipped.size(), 1u);
     EXPECT_THAT(report.skipped[0].file, HasSubstr("Broken.mid"));
     EXPECT_THAT(report.skipped[0].reason, HasSubstr("not a valid MIDI file"));
-    EXPECT_THAT(report.skipped[1].file, HasSubstr("Song.mid"));
-    EXPECT_THAT(report.skipped[1].reason, HasSubstr("holds no SysEx message"));
 
     LibrarySearch setups;
     setups.kind = SoundKind::kSetup;

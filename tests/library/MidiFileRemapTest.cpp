@@ -8,6 +8,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "emulator/SetupDump.h"
 #include "library/remap/FileRemap.h"
+#include "music/MidiFileEvents.h"
 
 namespace tonarch {
 namespace {
@@ -99,19 +100,20 @@ TEST(MidiFileRemapTest, OnlyTheBankSelectsOfTheMapChangeAndTheWayBackIsTheOrigin
 
 TEST(MidiFileRemapTest, MetaEventsChunksOfOtherKindsAndBytesAfterTheEndOfATrackAreKept) {
     const Bytes other = Chunk("XFIH", {0xB0, 0x00, 0x03});
-    // A meta event runs on as the program's reader takes it: "7F 03 B0 00 03" under its running
-    // status is another meta event, whose bytes are no bank select.
-    Bytes track = {0x00, 0xB0, 0x00, 0x03, 0x00, 0xFF, 0x7F, 0x00, 0x00, 0x7F, 0x03,
-                   0xB0, 0x00, 0x03, 0x00, 0xFF, 0x2F, 0x00, 0xB0, 0x00, 0x03};
-    Bytes file = File({track});
-    file.insert(file.end(), other.begin(), other.end());
-    file.insert(file.end(), {0x00, 0x00, 0x03});  // too short for a chunk
+    // A meta event whose data reads "B0 00 03", and bytes after the end of the track.
+    const Bytes track = {0x00, 0xB0, 0x00, 0x03, 0x00, 0xFF, 0x7F, 0x03, 0xB0,
+                         0x00, 0x03, 0x00, 0xFF, 0x2F, 0x00, 0xB0, 0x00, 0x03};
     // SysEx of another kind that never ends is no dump of the module: left alone.
-    const Bytes unended = Chunk(
-        "MTrk", {0x00, 0xF0, 0x02, 0x41, 0x03, 0x00, 0xF0, 0x01, 0xF7, 0x00, 0xB0, 0x00, 0x04});
-    file.insert(file.end() - 3, unended.begin(), unended.end());
+    const Bytes unended = {0x00, 0xF0, 0x02, 0x41, 0x03, 0x00, 0xF0,
+                           0x01, 0xF7, 0x00, 0xB0, 0x00, 0x04};
+    Bytes file = File({track, unended});
+    // A chunk of another kind between the tracks.
+    const std::size_t second = 14 + 8 + track.size();
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(second), other.begin(), other.end());
+    file.insert(file.end(), {0x00, 0x00, 0x03});  // after the last track: not read
     const FileRemap remap = RemapFile(file, {{3, 9}});
     ASSERT_TRUE(remap.ok) << remap.problem;
+    EXPECT_THAT(remap.objects, ElementsAre("MIDI file of 2 tracks"));
     ASSERT_EQ(remap.changes.size(), 1u);
     Bytes expected = file;
     expected[14 + 8 + 3] = 9;
@@ -185,6 +187,104 @@ TEST(MidiFileRemapTest, TheModulesDumpsInSysExEventsFollowTheMapAsInASysExFile) 
     EXPECT_EQ(back.bytes, original);
 }
 
+// An escape event (0xF7) at delta 0 carrying message as it stands, or split over two of them.
+void AddEscaped(Bytes& track, const Bytes& message, bool split = false) {
+    auto event = [&track](Bytes::const_iterator from, Bytes::const_iterator to) {
+        const auto length = static_cast<std::size_t>(to - from);
+        track.push_back(0x00);
+        track.push_back(0xF7);
+        if (length > 127) {
+            track.push_back(static_cast<std::uint8_t>(0x80 | (length >> 7)));
+        }
+        track.push_back(static_cast<std::uint8_t>(length & 0x7F));
+        track.insert(track.end(), from, to);
+    };
+    const auto half = message.begin() + static_cast<std::ptrdiff_t>(message.size() / 2);
+    if (split) {
+        event(message.begin(), half);
+        event(half, message.end());
+    } else {
+        event(message.begin(), message.end());
+    }
+}
+
+Bytes SentSysEx(const Bytes& file) {
+    MidiFileEvents events;
+    std::string error;
+    EXPECT_TRUE(ReadMidiFileEvents(file, events, error)) << error;
+    return SysExBytesOfMidiFile(events);
+}
+
+// What the file sends when it is played, imported or loaded is what was remapped: dumps written
+// in escape packets, whole or split, and next to SysEx events, in one track or two.
+TEST(MidiFileRemapTest, TheSysExTheFileSendsCarriesTheNewIds) {
+    const emulator::ModuleProfile profile = emulator::ArpModuleProfile();
+    emulator::SetupState setup = emulator::DefaultSetup(profile, "Song");
+    for (auto& channel : setup.channels) {
+        channel[8] = 2;
+    }
+    setup.channels[0][8] = 3;
+    setup.globals[MASTER_BEATS_RIFF_ROM_ID] = 2;
+    setup.globals[MASTER_ARP_PATTERN_ROM_ID] = 2;
+    const auto preset = PresetDumpOf(NamedPreset("Pad:Song", {3, 3, 0, 0}), 7);
+    const Bytes setupDump = emulator::BuildSetupDump(0x10, setup, profile);
+
+    Bytes escapedSetup;
+    AddEscaped(escapedSetup, setupDump);
+    Bytes splitSetup;
+    AddEscaped(splitSetup, setupDump, true);
+    Bytes escapedPreset;
+    for (const auto& message : preset) {
+        AddEscaped(escapedPreset, message, &message == &preset.front());
+    }
+    Bytes mixedPreset;
+    for (const auto& message : preset) {
+        if (&message == &preset.front()) {
+            AddSysEx(mixedPreset, message, true);
+        } else {
+            AddEscaped(mixedPreset, message);
+        }
+    }
+    const Bytes end = {0x00, 0xFF, 0x2F, 0x00};
+    auto join = [&end](std::initializer_list<Bytes> parts) {
+        Bytes track;
+        for (const Bytes& part : parts) {
+            track.insert(track.end(), part.begin(), part.end());
+        }
+        track.insert(track.end(), end.begin(), end.end());
+        return track;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::size_t changes;
+    };
+    const Case cases[] = {
+        {"a setup in one escape packet", File({join({escapedSetup})}), 1},
+        {"a setup split over two escape packets", File({join({splitSetup})}), 1},
+        {"a preset in escape packets after a setup", File({join({escapedSetup, escapedPreset})}),
+         3},
+        {"a preset begun in a SysEx event and ended in escapes", File({join({mixedPreset})}), 2},
+        {"a setup and a preset in two tracks", File({join({splitSetup}), join({escapedPreset})}),
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes sent = SentSysEx(c.file);
+        const FileRemap expected = RemapSysExMessages(sent, {{3, 9}});
+        ASSERT_TRUE(expected.ok) << expected.problem;
+        ASSERT_EQ(expected.changes.size(), c.changes);
+
+        const FileRemap remap = RemapFile(c.file, {{3, 9}});
+        ASSERT_TRUE(remap.ok) << remap.problem;
+        EXPECT_EQ(remap.changes.size(), c.changes);
+        EXPECT_EQ(SentSysEx(remap.bytes), expected.bytes);
+        const FileRemap back = RemapFile(remap.bytes, {{9, 3}});
+        ASSERT_TRUE(back.ok) << back.problem;
+        EXPECT_EQ(back.bytes, c.file);
+    }
+}
+
 TEST(MidiFileRemapTest, FilesThatDoNotHoldTogetherAreRefused) {
     struct Case {
         const char* what;
@@ -209,7 +309,19 @@ TEST(MidiFileRemapTest, FilesThatDoNotHoldTogetherAreRefused) {
         {"a delta time of five bytes",
          File({{0x81, 0x81, 0x81, 0x81, 0x01, 0xC0, 0x01}}),
          {{3, 9}},
-         "inside"},
+         "more than four bytes"},
+        {"a value after a meta event, which ends running status",
+         File({{0x00, 0xB0, 0x00, 0x03, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x03}}),
+         {{3, 9}},
+         "without a status"},
+        {"a value after a SysEx event, which ends running status",
+         File({{0x00, 0xB0, 0x00, 0x03, 0x00, 0xF0, 0x01, 0xF7, 0x00, 0x00, 0x03}}),
+         {{3, 9}},
+         "without a status"},
+        {"fewer tracks than the header says",
+         Chunk("MThd", {0x00, 0x01, 0x00, 0x01, 0x00, 0x60}),
+         {{3, 9}},
+         "past the end"},
         {"a status byte as a value", File({{0x00, 0xB0, 0x00, 0x83}}), {{3, 9}}, "status byte"},
         {"a system message", File({{0x00, 0xF8}}), {{3, 9}}, "0xf8"},
         {"an id beyond a bank select", File({{0x00, 0xB0, 0x00, 0x03}}), {{3, 200}}, "not fit"},

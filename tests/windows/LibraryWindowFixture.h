@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,27 +55,25 @@ protected:
         search.text = name;
         return FindSounds(db, search)->front();
     }
-    // The name of the preset the module holds in the edit buffer (-1) or a user slot.
-    std::string ModuleName(std::int32_t preset) {
+    // The values of the preset the module holds in the edit buffer (-1) or a user slot, as a
+    // download of it reads them.
+    std::optional<PresetValues> ModulePreset(std::int32_t preset) {
         DumpList dump;
         EXPECT_TRUE(proteus->Dumps().DownloadPreset(0x02, 0, preset, -1, false, dump));
         std::vector<std::uint8_t> bytes;
         for (const auto& block : dump) {
             bytes.insert(bytes.end(), block->Bytes().begin(), block->Bytes().end());
         }
-        const auto values = ReadPresetValuesFromBytes(bytes);
+        return ReadPresetValuesFromBytes(bytes);
+    }
+    // Its name.
+    std::string ModuleName(std::int32_t preset) {
+        const auto values = ModulePreset(preset);
         return values ? values->name : "(none)";
     }
-
-    // The ROMs the preset the module holds in the edit buffer (-1) or a user slot needs.
+    // The ROMs it needs.
     std::vector<std::int32_t> ModuleRoms(std::int32_t preset) {
-        DumpList dump;
-        EXPECT_TRUE(proteus->Dumps().DownloadPreset(0x02, 0, preset, -1, false, dump));
-        std::vector<std::uint8_t> bytes;
-        for (const auto& block : dump) {
-            bytes.insert(bytes.end(), block->Bytes().begin(), block->Bytes().end());
-        }
-        const auto values = ReadPresetValuesFromBytes(bytes);
+        const auto values = ModulePreset(preset);
         return values ? RomsNeeded(*values) : std::vector<std::int32_t>{};
     }
 

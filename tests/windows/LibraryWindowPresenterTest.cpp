@@ -197,7 +197,7 @@ TEST_F(LibraryWindowPresenterTest, APresetNeedingAMissingRomIsSentWithTheModules
     const Case cases[] = {
         {"ROM 9 in ROM 4's place, auditioned", "World Exp.", false, false, true, {3, 9}},
         {"ROM 3 in ROM 4's place, into a user slot", "Audity (id 3)", true, false, true, {3}},
-        {"sent as it is after the user says yes", "as it is", false, true, true, {3, 4}},
+        {"sent as it is, asked once", "as it is", false, false, true, {3, 4}},
         {"cancelled", nullptr, false, false, false, {}},
     };
     for (const Case& c : cases) {

@@ -38,51 +38,25 @@ constexpr std::int32_t kAnsweredVolume = 15;
 // The preset editor's volume slider.
 constexpr int kVolumeItem = 1050;
 
-class ModuleValueOutOfRangeTest : public EmulatorProteusTest {
+class ModuleValueOutOfRangeTest : public PanelEditorTest {
 protected:
     void SetUp() override {
-        EmulatorProteusTest::SetUp();
+        PanelEditorTest::SetUp();
         port->WithFaults([](emulator::FaultPlan& faults) {
             faults.AnswerValue({LAYER_VOLUME, kAnsweredVolume});
         });
         // The whole connection, its values read one at a time as from a module that sends no
         // dumps: the connection itself reads the value outside the range, and the panel
         // refreshes its editors with it.
-        AddModule(emulator::ArpModuleProfile());
-        module = std::make_unique<Proteus>(devices, clock);
-        module->WarmStart().SetEnabled(false);
-        ASSERT_TRUE(module->OpenPort(TestPortSettings(kDevice)));
-        SettleModule();
-        ASSERT_TRUE(module->IsInitialised());
+        ConnectModule(false);
         ASSERT_EQ(module->FindParameter(LAYER_VOLUME).value, kAnsweredVolume);
         for (int layer = 0; layer < 4; ++layer) {
             volumes.push_back(ModuleVolume(layer));
         }
-        source = std::make_unique<ProteusNameSource>(*module);
-        factory.source = source.get();
-        factory.proteus = module.get();
-        view = std::make_unique<MainPanelPresenter>(*module, nullptr, factory);
-        factory.view = view.get();
-        view->OnWindowCreated();
-        view->OnModuleConnected();
-        SettleModule();
+        BuildPanel();
         boxesAtConnection = messages.Shown().size();
     }
-    void TearDown() override {
-        view.reset();
-        if (module) {
-            module->ClosePort();
-            module.reset();
-        }
-        EmulatorProteusTest::TearDown();
-    }
 
-    void SettleModule() {
-        for (int round = 0; round < 3; ++round) {
-            pair->Flush();
-            module->Window().DispatchPending();
-        }
-    }
     int ModuleVolume(int layer) {
         return port->WithModule(0, [layer](emulator::VirtualModule& virtualModule) {
             return virtualModule.Model().EditBuffer().Get(LAYER_VOLUME, layer);
@@ -116,10 +90,6 @@ protected:
         return edits;
     }
 
-    std::unique_ptr<Proteus> module;
-    std::unique_ptr<ProteusNameSource> source;
-    PanelEditorFactory factory;
-    std::unique_ptr<MainPanelPresenter> view;
     std::vector<int> volumes;
     PanelEditorHolder holder;
     std::size_t boxesAtConnection = 0;
@@ -132,9 +102,9 @@ TEST_F(ModuleValueOutOfRangeTest, BuildingRefreshingAndOpeningEveryEditorSendsNo
         PopupBase& editor = Editor(name);
         editor.Refresh();
         editor.Open(&holder, "");
-        SettleModule();
+        Settle();
         editor.Refresh();
-        SettleModule();
+        Settle();
     }
     auto& presetEditor = dynamic_cast<EditPopup&>(Editor(EditPopup::kName));
     for (const auto& [name, popup] : std::vector<std::pair<std::string, PanelPopup*>>{
@@ -144,7 +114,7 @@ TEST_F(ModuleValueOutOfRangeTest, BuildingRefreshingAndOpeningEveryEditorSendsNo
         ASSERT_NE(popup, nullptr);
         popup->Logic().Refresh();
         popup->Logic().Open(&holder, "");
-        SettleModule();
+        Settle();
     }
 
     EXPECT_EQ(ValueEdits(), std::vector<std::string>{});
@@ -171,7 +141,7 @@ TEST_F(ModuleValueOutOfRangeTest, TheFirstClickOpensTheEditorsWithoutAQuestion) 
         SCOPED_TRACE(item);
         PopupSwitchCtrl& popupSwitch = view->PopupSwitch(item);
         popupSwitch.Click();
-        SettleModule();
+        Settle();
         ASSERT_NE(popupSwitch.Holding(), nullptr);
         EXPECT_EQ(popupSwitch.Holding()->Requester(), &popupSwitch);
     }

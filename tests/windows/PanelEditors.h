@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "controls/dialogs/ItemListModel.h"
 #include "controls/dialogs/NameSelection.h"
+#include "module/EmulatorProteusFixture.h"
 #include "module/link/Proteus.h"
 #include "windows/arpeditor/ArpEditPopup.h"
 #include "windows/controllers/ControllerPopup.h"
@@ -81,6 +83,57 @@ public:
 
 struct PanelEditorHolder : PopupListener {
     bool OnPopupClosing() override { return true; }
+};
+
+// The main panel's presenter on a connected virtual module, its editors made by the factory
+// above. A test connects the module (after setting up its faults, say) and then builds the panel.
+class PanelEditorTest : public EmulatorProteusTest {
+protected:
+    void TearDown() override {
+        view.reset();
+        if (module) {
+            module->ClosePort();
+            module.reset();
+        }
+        EmulatorProteusTest::TearDown();
+    }
+
+    // The module opened until it has been read whole; warmStart false reads every value anew.
+    void ConnectModule(bool warmStart = true) {
+        AddModule(emulator::ArpModuleProfile());
+        module = std::make_unique<Proteus>(devices, clock);
+        if (!warmStart) {
+            module->WarmStart().SetEnabled(false);
+        }
+        ASSERT_TRUE(module->OpenPort(TestPortSettings(kDevice)));
+        Settle();
+        ASSERT_TRUE(module->IsInitialised());
+    }
+
+    // The panel as the program opens it on the connected module.
+    void BuildPanel() {
+        source = std::make_unique<ProteusNameSource>(*module);
+        factory.source = source.get();
+        factory.proteus = module.get();
+        view = std::make_unique<MainPanelPresenter>(*module, nullptr, factory);
+        factory.view = view.get();
+        view->OnWindowCreated();
+        view->OnModuleConnected();
+        Settle();
+    }
+
+    // Lets the module and the program answer each other until nothing is left to say.
+    void Settle() {
+        for (int round = 0; round < 3; ++round) {
+            pair->Flush();
+            module->Window().DispatchPending();
+        }
+    }
+
+    std::unique_ptr<Proteus> module;
+    std::unique_ptr<ProteusNameSource> source;
+    PanelEditorFactory factory;
+    std::unique_ptr<MainPanelPresenter> view;
 };
 
 }  // namespace tonarch

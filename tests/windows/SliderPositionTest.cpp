@@ -36,39 +36,14 @@ std::vector<TrackerCtrl*> Trackers(const ControlListener& owner) {
     return trackers;
 }
 
-class SliderPositionTest : public EmulatorProteusTest {
+class SliderPositionTest : public PanelEditorTest {
 protected:
     void SetUp() override {
-        EmulatorProteusTest::SetUp();
-        AddModule(emulator::ArpModuleProfile());
-        module = std::make_unique<Proteus>(devices, clock);
-        ASSERT_TRUE(module->OpenPort(TestPortSettings(kDevice)));
-        Settle();
-        ASSERT_TRUE(module->IsInitialised());
-        source = std::make_unique<ProteusNameSource>(*module);
-        factory.source = source.get();
-        factory.proteus = module.get();
-        view = std::make_unique<MainPanelPresenter>(*module, nullptr, factory);
-        factory.view = view.get();
-        view->OnWindowCreated();
-        view->OnModuleConnected();
-        Settle();
-    }
-    void TearDown() override {
-        view.reset();
-        if (module) {
-            module->ClosePort();
-            module.reset();
-        }
-        EmulatorProteusTest::TearDown();
+        PanelEditorTest::SetUp();
+        ConnectModule();
+        BuildPanel();
     }
 
-    void Settle() {
-        for (int round = 0; round < 3; ++round) {
-            pair->Flush();
-            module->Window().DispatchPending();
-        }
-    }
     PopupBase& Editor(const std::string& name) { return view->FindPanelPopup(name)->Logic(); }
 
     // Lays every slider out as its window would, once: from then on only the editor moves them.
@@ -103,11 +78,6 @@ protected:
         }
     }
 
-    static constexpr std::uint8_t kDevice = 0x10;
-    std::unique_ptr<Proteus> module;
-    std::unique_ptr<ProteusNameSource> source;
-    PanelEditorFactory factory;
-    std::unique_ptr<MainPanelPresenter> view;
     PanelEditorHolder holder;
     EvenMeasure measure;
 };

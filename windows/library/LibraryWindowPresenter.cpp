@@ -313,10 +313,22 @@ bool LibraryWindowPresenter::Send(int destination) {
     request.destination = destination;
     SendResult result = SendToModule(module_, *record, request);
     if (!result.sent && !result.missingRoms.empty() && hooks_.chooseRom) {
-        if (!OfferRemap(*record, result.missingRoms)) {
+        std::vector<std::int32_t> asItIs;
+        if (!OfferRemap(*record, result.missingRoms, asItIs)) {
             return false;
         }
         result = SendToModule(module_, *record, request);
+        // The user already said to send it without these ROMs: not asked again.
+        const bool answered =
+            !result.missingRoms.empty() &&
+            std::all_of(result.missingRoms.begin(), result.missingRoms.end(),
+                        [&](std::int32_t rom) {
+                            return std::find(asItIs.begin(), asItIs.end(), rom) != asItIs.end();
+                        });
+        if (!result.sent && answered) {
+            request.confirmed = true;
+            result = SendToModule(module_, *record, request);
+        }
     }
     if (!result.sent && !result.missingRoms.empty() && hooks_.confirm &&
         hooks_.confirm(Format("\"%s\" needs %s, which the module lacks: it would play silence "
@@ -334,7 +346,8 @@ bool LibraryWindowPresenter::Send(int destination) {
 }
 
 bool LibraryWindowPresenter::OfferRemap(SoundRecord& record,
-                                        const std::vector<std::int32_t>& missing) {
+                                        const std::vector<std::int32_t>& missing,
+                                        std::vector<std::int32_t>& asItIs) {
     const std::vector<std::int32_t> installed = InstalledRoms(module_.Simms());
     if (installed.empty()) {
         return true;
@@ -356,6 +369,8 @@ bool LibraryWindowPresenter::OfferRemap(SoundRecord& record,
         }
         if (*chosen < static_cast<int>(installed.size())) {
             map[rom] = installed[static_cast<std::size_t>(*chosen)];
+        } else {
+            asItIs.push_back(rom);
         }
     }
     if (map.empty()) {

@@ -117,8 +117,10 @@ private:
     void Filter();
     bool Send(int destination);
     // Offers one of the module's ROMs in place of each ROM of missing. The record is rewritten
-    // with the ROMs picked; false when the user cancelled or the rewrite failed (told).
-    bool OfferRemap(SoundRecord& record, const std::vector<std::int32_t>& missing);
+    // with the ROMs picked, and the ROMs the user chose to send it without go in asItIs; false
+    // when the user cancelled or the rewrite failed (told).
+    bool OfferRemap(SoundRecord& record, const std::vector<std::int32_t>& missing,
+                    std::vector<std::int32_t>& asItIs);
     std::optional<LibraryEntry> Chosen(std::size_t index) const;
 
     SqliteDatabase& db_;
