@@ -464,6 +464,8 @@ TEST_F(PresetEditorTest, EffectSlidersNeedAnEffectOfThePresetsOwnAndFollowKbdIsL
     follow.Refresh();
     EXPECT_TRUE(follow.LampLit());
     follow.Click();
+    // The module takes the edit on its own thread.
+    Settle();
     EXPECT_EQ(Module(LAYER_NON_TRANSPOSE), 1);
     EXPECT_FALSE(follow.LampLit());
 }
