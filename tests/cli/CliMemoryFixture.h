@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "CliFixture.h"
@@ -17,6 +20,19 @@ namespace tonarch {
 class CliModuleMemoryTest : public CliTest {
 protected:
     using Bytes = std::vector<std::uint8_t>;
+
+    // A file of the test's folder, and the bytes of a file.
+    std::string Path(const char* name) { return (folder.Path() / name).string(); }
+
+    static Bytes ReadBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void WriteBytes(const std::string& path, const Bytes& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
 
     void SetUp() override {
         CliTest::SetUp();

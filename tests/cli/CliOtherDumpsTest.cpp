@@ -23,17 +23,6 @@ using Bytes = std::vector<std::uint8_t>;
 // The module keeps its memory from one run to the next, and the messages it sent are kept.
 class CliOtherDumpsTest : public CliModuleMemoryTest {
 protected:
-    std::string Path(const char* name) { return (folder.Path() / name).string(); }
-
-    static Bytes ReadBytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static void WriteBytes(const std::string& path, const Bytes& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
     // The last message of the last run the module sent that starts with prefix.
     Bytes LastSent(const Bytes& prefix) {
         for (auto it = sent.rbegin(); it != sent.rend(); ++it) {

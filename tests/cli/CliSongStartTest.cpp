@@ -22,17 +22,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 class CliSongStartTest : public CliModuleMemoryTest {
 protected:
-    std::string Path(const char* name) { return (folder.Path() / name).string(); }
-
-    static Bytes ReadBytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static void WriteBytes(const std::string& path, const Bytes& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
     // The module's current setup, through setup get.
     Bytes CurrentSetup() {
         const std::string file = Path("current.syx");
