@@ -22,6 +22,7 @@ packages=(
   libpugixml-dev
   libsqlite3-dev
   liblo-dev
+  python3-mido
   qt6-base-dev
   qt6-base-dev-tools
   libgl-dev
