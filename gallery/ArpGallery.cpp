@@ -1,6 +1,7 @@
 #include "gallery/ArpGallery.h"
 
 #include <QApplication>
+#include <cstdlib>
 #include <filesystem>
 
 #include "catalogue/ParameterNumbers.h"
@@ -42,7 +43,8 @@ void EditStep(Proteus& proteus, ArpEditor& editor, int row, const GalleryStep& s
     }
 }
 
-// A MIDI file of a short riff with a gap, in the system's temporary folder.
+// A MIDI file of a short riff with a gap, in the musician's own Music folder (the gallery runs
+// under a made-up home; the system's temporary folder when there is no home).
 std::filesystem::path WriteGalleryRiff() {
     MidiFile file;
     MidiTrack track;
@@ -53,7 +55,16 @@ std::filesystem::path WriteGalleryRiff() {
         start += n == 4 ? 144 : 48;
     }
     file.tracks.push_back(std::move(track));
-    const auto path = std::filesystem::temp_directory_path() / "tonarch-gallery-riff.mid";
+    const char* home = std::getenv("HOME");
+    std::filesystem::path folder = std::filesystem::temp_directory_path();
+    if (home != nullptr && *home != '\0') {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(home) / "Music", ignored);
+        if (!ignored) {
+            folder = std::filesystem::path(home) / "Music";
+        }
+    }
+    const auto path = folder / "Minor Riff.mid";
     std::string error;
     file.Write(path, error);
     return path;
