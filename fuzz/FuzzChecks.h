@@ -4,6 +4,7 @@
 // test both report with the input that broke it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -11,8 +12,13 @@
 
 namespace tonarch::fuzz {
 
-inline void Check(bool condition) {
+// The line of the broken check is printed first, so a crash report says which promise broke.
+// (The builtins, not std::source_location: the fuzz build's clang lacks what the library's
+// source_location needs.)
+inline void Check(bool condition, const char* file = __builtin_FILE(),
+                  int line = __builtin_LINE()) {
     if (!condition) {
+        std::fprintf(stderr, "fuzz check failed: %s:%d\n", file, line);
         std::abort();
     }
 }

@@ -45,6 +45,12 @@ public:
         while (i < layout.messages.size()) {
             const SysExFileMessage& message = layout.messages[i];
             const auto bytesOf = bytes.subspan(message.offset, message.length);
+            if (IsModuleDump(bytesOf) && !DataIsSevenBit(bytesOf)) {
+                // A byte over 127 inside cannot have come from the module; its id would be read
+                // without its top bit and written back without it.
+                return Refuse(Format("the dump at byte %u is damaged: it holds a byte over 127",
+                                     message.offset));
+            }
             if (ParsePresetDumpHeader(bytesOf)) {
                 std::size_t end = i + 1;
                 while (end < layout.messages.size() &&
@@ -86,6 +92,17 @@ public:
     }
 
 private:
+    static bool IsModuleDump(std::span<const std::uint8_t> bytes) {
+        return PresetDumpSubCodeOf(bytes) || IsModuleCommand(bytes, ProteusCommand::kSetupDump) ||
+               IsModuleCommand(bytes, ProteusCommand::kArpDump);
+    }
+
+    // Every byte between the opening 0xF0 and the closing 0xF7 below 0x80.
+    static bool DataIsSevenBit(std::span<const std::uint8_t> bytes) {
+        return bytes.size() < 2 || std::all_of(bytes.begin() + 1, bytes.end() - 1,
+                                               [](std::uint8_t byte) { return byte < 0x80; });
+    }
+
     FileRemap Refuse(std::string problem) {
         FileRemap refused;
         refused.problem = std::move(problem);
@@ -123,6 +140,11 @@ private:
         DumpMessages spans;
         for (const SysExFileMessage& message : messages) {
             spans.push_back(bytes.subspan(message.offset, message.length));
+            if (!DataIsSevenBit(spans.back())) {
+                result_ = Refuse(Format("the dump at byte %u is damaged: it holds a byte over 127",
+                                        message.offset));
+                return false;
+            }
         }
         const auto dump = JoinWholePresetDump(spans);
         if (!dump) {
@@ -161,12 +183,13 @@ private:
         return true;
     }
 
-    // A block's new checksum. A block the sender marked unchecked (0x7F where its sum gives
-    // another) stays so; the round trip gives the file back as it was.
+    // A block's new checksum. A block that carries 0x7F keeps it: the module takes 0x7F as
+    // "unchecked" whatever the sum, and a block the sender marked so could after the change sum
+    // to 0x7F by chance, so that the way back would take the mark for a sum and give the file
+    // back with another byte.
     void Rechecksum(std::span<const std::uint8_t> before, std::size_t offset) {
         const auto block = ParsePresetDataBlock(before);
-        if (block->checksum == kUncheckedChecksum &&
-            BlockChecksum(block->data) != kUncheckedChecksum) {
+        if (block->checksum == kUncheckedChecksum) {
             return;
         }
         const std::size_t dataAt = offset + PresetDumpField::kBlockData;

@@ -305,7 +305,17 @@ TEST(SysExRemapTest, DamagedAndForeignFilesAreRefused) {
     Bytes shortSetup =
         emulator::BuildSetupDump(0x10, emulator::DefaultSetup(emulator::ArpModuleProfile(), "S"),
                                  emulator::ArpModuleProfile());
+    Bytes setupTopBit =
+        emulator::BuildSetupDump(0x10, emulator::DefaultSetup(emulator::ArpModuleProfile(), "S"),
+                                 emulator::ArpModuleProfile());
+    setupTopBit[100] |= 0x80;
     shortSetup.erase(shortSetup.begin() + 100, shortSetup.end() - 1);
+    // A byte over 127 in a block's data, and a block's checksum over 127 (its low seven bits
+    // would be the right sum).
+    Bytes blockTopBit = preset;
+    blockTopBit[messages[0].size() + 12] |= 0x80;
+    Bytes checksumTopBit = preset;
+    checksumTopBit[messages[0].size() + messages[1].size() - 2] |= 0x80;
     struct Case {
         const char* what;
         Bytes file;
@@ -322,6 +332,9 @@ TEST(SysExRemapTest, DamagedAndForeignFilesAreRefused) {
         {"a single section", section, "preset section"},
         {"an arp without its ROM id", shortArp, "ends before its ROM id"},
         {"a setup shorter than its counts", shortSetup, "setup dump at byte 0 is damaged"},
+        {"a setup with a byte over 127", setupTopBit, "byte over 127"},
+        {"a preset block with a byte over 127", blockTopBit, "byte over 127"},
+        {"a preset block's checksum over 127", checksumTopBit, "byte over 127"},
         {"only a tuning", {0xF0, 0x7E, 0x10, 0x08, 0x01, 0x03, 0xF7}, "no preset, setup or arp"},
     };
     for (const Case& c : cases) {
