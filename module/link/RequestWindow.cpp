@@ -171,6 +171,10 @@ RequestEngine::Outcome RequestWindow::Serve(Entry& entry) {
     }
     bool timedOut = false;
     bool gone = false;
+    // A request sent ahead may be older than the time-out by the time its read comes (the
+    // caller was slow with the replies before it) while its reply waits in the port's queue:
+    // the messages that came are looked at once before it counts as unanswered.
+    bool pumped = false;
     for (;;) {
         const std::uint32_t due = Fill();
         if (!entry.sent) {
@@ -182,7 +186,7 @@ RequestEngine::Outcome RequestWindow::Serve(Entry& entry) {
             if (entry.record->received) {
                 break;
             }
-            if (TicksBetween(entry.sentAtMs, clock.NowMs()) > limit) {
+            if (pumped && TicksBetween(entry.sentAtMs, clock.NowMs()) > limit) {
                 timedOut = true;
                 break;
             }
@@ -191,6 +195,7 @@ RequestEngine::Outcome RequestWindow::Serve(Entry& entry) {
             gone = true;
             break;
         }
+        pumped = true;
     }
     Entry taken = std::move(entry);
     planned_.pop_front();

@@ -159,6 +159,29 @@ TEST_F(RequestWindowTest, KeepsItsDepthInFlightAndEachReadGetsItsOwnValue) {
     EXPECT_EQ(engine.RetryCount(), 0u);
 }
 
+// The editor may take its time over each reply (a busy main thread, a log at its most
+// detailed): requests sent ahead grow older than the time-out while their replies wait in the
+// port's queue. Those replies are taken; nothing falls back or is asked again.
+TEST_F(RequestWindowTest, RepliesWaitingWhileTheCallerWasSlowAreTakenWithoutAFallback) {
+    RequestWindow::Run run(window);
+    std::vector<RequestEngine::Read> reads;
+    for (int number = 1409; number < 1417; ++number) {
+        reads.push_back(ValueRead(number));
+    }
+    window.Plan(reads);
+    std::vector<int> values;
+    for (const auto& read : reads) {
+        const RequestEngine::Outcome outcome = window.Read(read);
+        ASSERT_EQ(outcome.result, RequestEngine::Result::kAnswered);
+        values.push_back(DecodeParameterValueReply(outcome.reply)->value);
+        host.clock.Advance(400);  // the caller's own work between two reads
+    }
+    EXPECT_EQ(values, Expected(1409, 8));
+    EXPECT_FALSE(window.FellBack());
+    EXPECT_EQ(host.sent.size(), 8u);
+    EXPECT_EQ(engine.RetryCount(), 0u);
+}
+
 TEST_F(RequestWindowTest, OutsideARunOrUnplannedReadsGoOneAtATime) {
     EXPECT_EQ(ReadAll(1409, 6), Expected(1409, 6));  // no run: the plan is ignored
     EXPECT_EQ(host.mostPending, 1u);
