@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "emulator/ModuleProfile.h"
+#include "emulator/model/ModuleProfile.h"
 #include "module/link/Proteus.h"
 #include "platform/SettingsStore.h"
 #include "services/GlobalConfigurations.h"

@@ -20,7 +20,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/PresetEditorOpen.h"
-#include "emulator/ModuleProfile.h"
+#include "emulator/model/ModuleProfile.h"
 #include "module/link/Proteus.h"
 #include "platform/SettingsStore.h"
 #include "services/GlobalConfigurations.h"

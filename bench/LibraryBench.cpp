@@ -15,8 +15,8 @@
 
 #include "bench/BenchSupport.h"
 #include "catalogue/ParameterNumbers.h"
-#include "emulator/ModuleModel.h"
-#include "emulator/PresetDump.h"
+#include "emulator/dumps/PresetDump.h"
+#include "emulator/model/ModuleModel.h"
 #include "library/Library.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryImport.h"

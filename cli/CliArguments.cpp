@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "emulator/ModuleProfile.h"
+#include "emulator/model/ModuleProfile.h"
 
 namespace tonarch {
 

@@ -9,7 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/RawMidiPort.h"
 #include "cli/RunCli.h"
-#include "emulator/BuiltInVirtualModule.h"
+#include "emulator/attachments/BuiltInVirtualModule.h"
 #include "midi/MidiDevices.h"
 #include "module/transfers/SoundsOff.h"
 #include "platform/Format.h"

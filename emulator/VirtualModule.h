@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "emulator/FaultPlan.h"
-#include "emulator/FrontPanel.h"
-#include "emulator/ModuleModel.h"
-#include "emulator/PresetDump.h"
-#include "emulator/VoiceTable.h"
+#include "emulator/attachments/FaultPlan.h"
+#include "emulator/dumps/PresetDump.h"
+#include "emulator/model/FrontPanel.h"
+#include "emulator/model/ModuleModel.h"
+#include "emulator/model/VoiceTable.h"
 #include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "emulator/BuiltInVirtualModule.h"
-#include "emulator/MidiServerAttachment.h"
-#include "emulator/StateFile.h"
-#include "emulator/VirtualModuleOptions.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/BuiltInVirtualModule.h"
+#include "emulator/attachments/MidiServerAttachment.h"
+#include "emulator/attachments/VirtualModuleOptions.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/dumps/StateFile.h"
 #include "midi/RtMidiBackend.h"
 #include "services/ProgramVersion.h"
 

@@ -43,7 +43,7 @@
 #include <set>
 
 #include "catalogue/ParameterNumbers.h"
-#include "emulator/TuningTable.h"
+#include "emulator/model/TuningTable.h"
 #include "fuzz/VirtualModuleRig.h"
 #endif
 

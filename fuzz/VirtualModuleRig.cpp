@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "emulator/ModuleProfile.h"
+#include "emulator/model/ModuleProfile.h"
 #include "platform/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 

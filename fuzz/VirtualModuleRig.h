@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
-#include "emulator/PairAttachment.h"
 #include "emulator/VirtualModule.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/PairAttachment.h"
+#include "emulator/attachments/VirtualModulePort.h"
 #include "midi/MidiDevices.h"
 #include "midi/VirtualMidiBackend.h"
 #include "module/link/Proteus.h"

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "catalogue/ParameterNumbers.h"
-#include "emulator/GeneratedContent.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/NameGenerator.h"
+#include "emulator/model/GeneratedContent.h"
+#include "emulator/model/ModuleProfile.h"
+#include "emulator/model/NameGenerator.h"
 
 namespace tonarch {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "catalogue/ParameterNumbers.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/PresetData.h"
-#include "emulator/PresetDump.h"
+#include "emulator/dumps/PresetData.h"
+#include "emulator/dumps/PresetDump.h"
+#include "emulator/model/ModuleProfile.h"
 #include "library/Library.h"
 #include "library/LibraryFile.h"
 #include "platform/Folders.h"

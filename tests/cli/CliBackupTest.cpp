@@ -8,9 +8,9 @@
 
 #include "CliFixture.h"
 #include "cli/CliSession.h"
-#include "emulator/SetupDump.h"
-#include "emulator/StateFile.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/dumps/SetupDump.h"
+#include "emulator/dumps/StateFile.h"
 #include "protocol/ProteusProtocol.h"
 
 namespace tonarch {

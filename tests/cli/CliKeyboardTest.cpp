@@ -6,7 +6,7 @@
 #include "cli/CliSession.h"
 #include "controls/kinds/KeyboardEngine.h"
 #include "emulator/VirtualModule.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/VirtualModulePort.h"
 
 namespace tonarch {
 namespace {

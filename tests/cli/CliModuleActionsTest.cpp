@@ -7,7 +7,7 @@
 #include "CliFixture.h"
 #include "cli/CliSession.h"
 #include "emulator/VirtualModule.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/VirtualModulePort.h"
 
 namespace tonarch {
 namespace {

@@ -8,7 +8,7 @@
 #include "catalogue/DisplayFormats.h"
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
-#include "emulator/ModuleProfile.h"
+#include "emulator/model/ModuleProfile.h"
 #include "platform/Format.h"
 #include "services/Logger.h"
 #include "services/TraceKey.h"

@@ -9,8 +9,8 @@
 
 #include "CliMemoryFixture.h"
 #include "cli/CliSession.h"
-#include "emulator/StateFile.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/dumps/StateFile.h"
 #include "module/transfers/OtherDumps.h"
 
 namespace tonarch {

@@ -6,8 +6,8 @@
 
 #include "CliMemoryFixture.h"
 #include "cli/CliSession.h"
-#include "emulator/StateFile.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/dumps/StateFile.h"
 
 namespace tonarch {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "document/Document.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/PairAttachment.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/PairAttachment.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/model/ModuleProfile.h"
 #include "midi/VirtualMidiBackend.h"
 #include "platform/ManualClock.h"
 #include "platform/UserMessages.h"

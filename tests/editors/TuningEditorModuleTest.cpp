@@ -8,7 +8,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "editors/ProteusTuningHost.h"
 #include "editors/TuningEditor.h"
-#include "emulator/TuningTable.h"
+#include "emulator/model/TuningTable.h"
 #include "module/EmulatorProteusFixture.h"
 #include "music/TuningDump.h"
 #include "support/ScratchFolder.h"

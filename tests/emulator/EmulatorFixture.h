@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/VirtualModulePort.h"
 #include "platform/ManualClock.h"
 #include "protocol/ProteusRequests.h"
 

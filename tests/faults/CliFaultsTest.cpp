@@ -12,7 +12,7 @@
 #include "FaultTable.h"
 #include "cli/CliMemoryFixture.h"
 #include "editors/ArpEditor.h"
-#include "emulator/TuningTable.h"
+#include "emulator/model/TuningTable.h"
 #include "platform/Format.h"
 
 namespace tonarch::faults {

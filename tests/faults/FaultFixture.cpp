@@ -7,7 +7,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "editors/MidiImport.h"
-#include "emulator/TuningTable.h"
+#include "emulator/model/TuningTable.h"
 #include "platform/Format.h"
 #include "platform/SettingsStore.h"
 #include "services/Logger.h"

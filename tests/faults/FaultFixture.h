@@ -14,9 +14,9 @@
 #include "editors/ProteusArpHost.h"
 #include "editors/ProteusTuningHost.h"
 #include "editors/TuningEditor.h"
-#include "emulator/FaultPlan.h"
-#include "emulator/ModuleProfile.h"
 #include "emulator/VirtualModule.h"
+#include "emulator/attachments/FaultPlan.h"
+#include "emulator/model/ModuleProfile.h"
 #include "module/CacheFixture.h"
 #include "module/librarian/KeyMapData.h"
 

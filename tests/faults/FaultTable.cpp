@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "emulator/ParameterTable.h"
+#include "emulator/model/ParameterTable.h"
 #include "platform/Format.h"
 
 namespace tonarch::faults {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "FaultTable.h"
-#include "emulator/ParameterTable.h"
+#include "emulator/model/ParameterTable.h"
 #include "platform/Format.h"
 
 namespace tonarch::faults {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "catalogue/ParameterNumbers.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/PresetData.h"
-#include "emulator/PresetDump.h"
+#include "emulator/dumps/PresetData.h"
+#include "emulator/dumps/PresetDump.h"
+#include "emulator/model/ModuleProfile.h"
 #include "library/PresetDumpValues.h"
 #include "protocol/PresetDumpCodec.h"
 

@@ -6,7 +6,7 @@
 
 #include "LibraryFixture.h"
 #include "catalogue/ParameterNumbers.h"
-#include "emulator/SetupDump.h"
+#include "emulator/dumps/SetupDump.h"
 #include "library/remap/FileRemap.h"
 #include "music/MidiFileEvents.h"
 

@@ -4,7 +4,7 @@
 
 #include "LibraryFixture.h"
 #include "catalogue/ParameterNumbers.h"
-#include "emulator/SetupDump.h"
+#include "emulator/dumps/SetupDump.h"
 #include "library/SoundRecord.h"
 #include "module/transfers/SetupDumpLayout.h"
 

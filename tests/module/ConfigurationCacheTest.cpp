@@ -5,8 +5,8 @@
 
 #include "CacheFixture.h"
 #include "catalogue/ParameterNumbers.h"
-#include "emulator/FaultPlan.h"
-#include "emulator/NameGenerator.h"
+#include "emulator/attachments/FaultPlan.h"
+#include "emulator/model/NameGenerator.h"
 #include "module/librarian/ModuleBackup.h"
 #include "platform/Format.h"
 #include "support/ScopedSettingsFile.h"

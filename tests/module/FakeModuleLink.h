@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "catalogue/ProteusData.h"
-#include "emulator/FaultPlan.h"
-#include "emulator/ModuleProfile.h"
 #include "emulator/VirtualModule.h"
+#include "emulator/attachments/FaultPlan.h"
+#include "emulator/model/ModuleProfile.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ProteusEvents.h"
 #include "module/link/RequestEngine.h"

@@ -8,9 +8,9 @@
 
 #include "CacheFixture.h"
 #include "catalogue/ParameterNumbers.h"
-#include "emulator/FaultPlan.h"
-#include "emulator/NameGenerator.h"
 #include "emulator/VirtualModule.h"
+#include "emulator/attachments/FaultPlan.h"
+#include "emulator/model/NameGenerator.h"
 #include "module/librarian/KeyMapData.h"
 
 namespace tonarch {

@@ -2,7 +2,7 @@
 #include "EmulatorProteusFixture.h"
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/RomIdCompanion.h"
-#include "emulator/FaultPlan.h"
+#include "emulator/attachments/FaultPlan.h"
 #include "module/transfers/ModuleCommands.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ReplyPrefixes.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "ProteusFixture.h"
-#include "emulator/NameGenerator.h"
-#include "emulator/PairAttachment.h"
+#include "emulator/attachments/PairAttachment.h"
+#include "emulator/model/NameGenerator.h"
 #include "midi/VirtualMidiBackend.h"
 #include "module/link/Proteus.h"
 #include "platform/ManualClock.h"

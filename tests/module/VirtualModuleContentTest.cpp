@@ -15,10 +15,10 @@
 #include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ParameterDisplay.h"
 #include "catalogue/ValueNameTables.h"
-#include "emulator/GeneratedContent.h"
-#include "emulator/ModuleModel.h"
-#include "emulator/NameGenerator.h"
-#include "emulator/SetupState.h"
+#include "emulator/model/GeneratedContent.h"
+#include "emulator/model/ModuleModel.h"
+#include "emulator/model/NameGenerator.h"
+#include "emulator/model/SetupState.h"
 
 namespace tonarch {
 namespace emulator {

@@ -17,7 +17,7 @@
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/StaffCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "emulator/GeneratedContent.h"
+#include "emulator/model/GeneratedContent.h"
 #include "support/ScratchFolder.h"
 #include "ui/ControlWidgets.h"
 #include "ui/ListViewWidget.h"

@@ -11,7 +11,7 @@
 #include "catalogue/SimmData.h"
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "emulator/ParameterTable.h"
+#include "emulator/model/ParameterTable.h"
 #include "module/EmulatorProteusFixture.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/mainpanel/PanelPopups.h"

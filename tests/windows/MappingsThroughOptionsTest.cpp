@@ -10,7 +10,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "controls/FakeListener.h"
-#include "emulator/ModuleProfile.h"
+#include "emulator/model/ModuleProfile.h"
 #include "module/EmulatorProteusFixture.h"
 #include "platform/Format.h"
 #include "platform/UserMessages.h"

@@ -12,7 +12,7 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "emulator/SetupDump.h"
+#include "emulator/dumps/SetupDump.h"
 #include "module/EmulatorProteusFixture.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/SysExFields.h"
