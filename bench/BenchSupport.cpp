@@ -10,7 +10,7 @@
 
 #include "emulator/model/ModuleProfile.h"
 #include "module/link/Proteus.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch::bench {

@@ -16,8 +16,8 @@
 #include "emulator/model/ModuleProfile.h"
 #include "midi/MidiDevices.h"
 #include "midi/VirtualMidiBackend.h"
-#include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
+#include "platform/time/ManualClock.h"
 
 namespace tonarch {
 

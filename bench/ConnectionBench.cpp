@@ -22,7 +22,7 @@
 #include "bench/PresetEditorOpen.h"
 #include "emulator/model/ModuleProfile.h"
 #include "module/link/Proteus.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

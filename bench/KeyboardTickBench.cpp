@@ -15,8 +15,8 @@
 
 #include "controls/ControlListener.h"
 #include "controls/kinds/KeyboardEngine.h"
-#include "platform/SettingsStore.h"
-#include "platform/Ticker.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/time/Ticker.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

@@ -22,7 +22,7 @@
 #include "library/LibraryImport.h"
 #include "library/LibraryQueries.h"
 #include "library/LibraryRows.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "protocol/PresetDumpCodec.h"
 
 namespace tonarch {

@@ -6,7 +6,7 @@
 #include "catalogue/DisplayFormatTables.h"
 #include "catalogue/ModuleCapabilities.h"
 #include "music/KeyNames.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

@@ -14,7 +14,7 @@
 #include "editors/MidiImport.h"
 #include "editors/ProteusArpHost.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

@@ -12,9 +12,9 @@
 #include "module/files/BackupFolder.h"
 #include "module/librarian/BackupDialogs.h"
 #include "module/link/ModuleTexts.h"
-#include "platform/Folders.h"
-#include "platform/Format.h"
 #include "platform/UserMessages.h"
+#include "platform/files/Folders.h"
+#include "platform/text/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

@@ -12,7 +12,7 @@
 #include "cli/RunCli.h"
 #include "module/names/CacheDocument.h"
 #include "module/names/CacheFiles.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"

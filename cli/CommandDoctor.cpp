@@ -13,8 +13,8 @@
 #include "module/doctor/LinkDoctor.h"
 #include "module/doctor/LongReplies.h"
 #include "module/doctor/WhoAnswers.h"
-#include "platform/Clock.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
+#include "platform/time/Clock.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

@@ -6,7 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

@@ -10,8 +10,8 @@
 #include "controls/kinds/KeyboardEngine.h"
 #include "controls/kinds/ModuleTickOutput.h"
 #include "music/KeyNames.h"
-#include "platform/Format.h"
-#include "platform/Ticker.h"
+#include "platform/text/Format.h"
+#include "platform/time/Ticker.h"
 
 namespace tonarch {
 

@@ -8,7 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/RunCli.h"
 #include "module/librarian/Keymaps.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

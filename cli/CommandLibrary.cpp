@@ -11,7 +11,7 @@
 #include "library/Library.h"
 #include "library/LibraryImport.h"
 #include "library/LocalTime.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

@@ -14,7 +14,7 @@
 #include "library/PresetCompare.h"
 #include "library/RomCheck.h"
 #include "module/librarian/BackupDialogs.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

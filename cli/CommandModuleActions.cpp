@@ -9,7 +9,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
 #include "module/link/ObjectNumbers.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

@@ -9,7 +9,7 @@
 #include "cli/RunCli.h"
 #include "controls/dialogs/ItemListModel.h"
 #include "module/link/StackedProgress.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

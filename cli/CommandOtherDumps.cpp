@@ -10,7 +10,7 @@
 #include "cli/DumpFiles.h"
 #include "cli/RunCli.h"
 #include "module/files/SysExFile.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

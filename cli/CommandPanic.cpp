@@ -12,7 +12,7 @@
 #include "emulator/attachments/BuiltInVirtualModule.h"
 #include "midi/MidiDevices.h"
 #include "module/transfers/SoundsOff.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

@@ -11,7 +11,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/ParameterLookup.h"
 #include "cli/RunCli.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

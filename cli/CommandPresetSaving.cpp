@@ -7,7 +7,7 @@
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/RunCli.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

@@ -11,9 +11,9 @@
 #include "cli/Commands.h"
 #include "cli/RunCli.h"
 #include "library/remap/FileRemap.h"
-#include "platform/AtomicFile.h"
-#include "platform/Format.h"
-#include "platform/OleProps.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/OleProps.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

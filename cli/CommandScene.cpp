@@ -8,7 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RunCli.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "scenes/SceneFile.h"
 #include "scenes/SceneRecall.h"
 

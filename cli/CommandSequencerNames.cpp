@@ -8,7 +8,7 @@
 #include "module/librarian/Keymaps.h"
 #include "module/librarian/MidnamInstall.h"
 #include "module/librarian/SequencerNameExport.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

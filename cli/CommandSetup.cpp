@@ -17,7 +17,7 @@
 #include "cli/RunCli.h"
 #include "module/transfers/SetupBuffer.h"
 #include "module/transfers/SetupDumpLayout.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

@@ -7,8 +7,8 @@
 #include "cli/Commands.h"
 #include "cli/RunCli.h"
 #include "module/files/SongStart.h"
-#include "platform/AtomicFile.h"
-#include "platform/Format.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

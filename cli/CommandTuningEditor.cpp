@@ -15,7 +15,7 @@
 #include "music/ScalaScale.h"
 #include "music/ScaleTuning.h"
 #include "music/TuningDump.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

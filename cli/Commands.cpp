@@ -7,7 +7,7 @@
 #include "library/LibraryFiller.h"
 
 #include "midi/MidiDevices.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

@@ -3,9 +3,9 @@
 #include "cli/CliConsole.h"
 #include "cli/NoToQuestions.h"
 #include "module/files/SysExFile.h"
-#include "platform/Format.h"
-#include "platform/TextCodec.h"
 #include "platform/UserMessages.h"
+#include "platform/text/Format.h"
+#include "platform/text/TextCodec.h"
 
 namespace tonarch {
 

@@ -4,7 +4,7 @@
 
 #include "cli/Commands.h"
 #include "module/transfers/ByteBlock.h"
-#include "platform/OleProps.h"
+#include "platform/files/OleProps.h"
 
 namespace tonarch {
 

@@ -4,8 +4,8 @@
 #include "cli/JsonWriter.h"
 #include "library/LibraryFile.h"
 #include "library/RomCheck.h"
-#include "platform/Folders.h"
-#include "platform/Format.h"
+#include "platform/files/Folders.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

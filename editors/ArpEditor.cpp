@@ -5,7 +5,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "music/NoteValues.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

@@ -4,7 +4,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "editors/ArpEditor.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

@@ -23,7 +23,7 @@
 #include "module/link/Proteus.h"
 #include "module/transfers/ByteBlock.h"
 #include "module/transfers/SetupBuffer.h"
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 
 namespace {
 

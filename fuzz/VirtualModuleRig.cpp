@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "emulator/model/ModuleProfile.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch::fuzz {

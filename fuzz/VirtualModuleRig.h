@@ -15,8 +15,8 @@
 #include "midi/MidiDevices.h"
 #include "midi/VirtualMidiBackend.h"
 #include "module/link/Proteus.h"
-#include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
+#include "platform/time/ManualClock.h"
 
 namespace tonarch::fuzz {
 

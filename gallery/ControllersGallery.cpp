@@ -11,7 +11,7 @@
 #include "emulator/model/NameGenerator.h"
 #include "gallery/GallerySession.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/beateditor/BeatEditorWindow.h"

@@ -11,8 +11,8 @@
 
 #include "gallery/GallerySession.h"
 #include "module/link/Proteus.h"
-#include "platform/Folders.h"
-#include "platform/ManualClock.h"
+#include "platform/files/Folders.h"
+#include "platform/time/ManualClock.h"
 #include "ui/backupmodule/BackupModuleWindow.h"
 #include "ui/chooselayer/ChooseLayerWindow.h"
 #include "ui/copypreset/CopyPresetWindow.h"

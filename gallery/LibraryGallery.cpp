@@ -12,7 +12,7 @@
 #include "emulator/model/ModuleProfile.h"
 #include "library/Library.h"
 #include "library/LibraryFile.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "protocol/PresetDumpCodec.h"
 #include "ui/library/LibraryWindow.h"
 #include "ui/mainpanel/MainWindow.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <system_error>
 
-#include "platform/Folders.h"
-#include "platform/Format.h"
+#include "platform/files/Folders.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 
 namespace tonarch {

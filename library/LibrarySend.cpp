@@ -3,7 +3,7 @@
 #include "library/RomCheck.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "protocol/SysExFileWalk.h"
 
 namespace tonarch {

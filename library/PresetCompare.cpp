@@ -7,7 +7,7 @@
 #include "catalogue/ParameterDisplay.h"
 #include "catalogue/ProteusData.h"
 #include "catalogue/RomIdCompanion.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 
 namespace tonarch {

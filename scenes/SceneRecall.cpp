@@ -14,7 +14,7 @@
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/SetupBuffer.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

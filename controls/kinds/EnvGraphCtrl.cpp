@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/ParameterNumbers.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

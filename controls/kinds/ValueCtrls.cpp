@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "catalogue/ParameterNumbers.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 namespace tonarch {
 

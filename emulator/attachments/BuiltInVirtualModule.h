@@ -5,7 +5,7 @@
 
 #include "emulator/model/ModuleProfile.h"
 #include "midi/MidiDevices.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 class VirtualMidiBackend;

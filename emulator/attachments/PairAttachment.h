@@ -6,7 +6,7 @@
 
 #include "emulator/attachments/VirtualModulePort.h"
 #include "midi/VirtualMidiPair.h"
-#include "platform/SerialWorker.h"
+#include "platform/threads/SerialWorker.h"
 
 namespace tonarch::emulator {
 

@@ -11,7 +11,7 @@
 #include "emulator/VirtualModule.h"
 #include "emulator/attachments/FaultPlan.h"
 #include "emulator/attachments/TrafficRecord.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch::emulator {
 

@@ -4,7 +4,7 @@
 
 #include "emulator/dumps/PresetDump.h"
 #include "emulator/dumps/SetupDump.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "protocol/ProteusReplyBuilders.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/SysExFraming.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "catalogue/ValueNameDefaults.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

@@ -8,7 +8,7 @@
 #include "library/remap/FileRemap.h"
 #include "module/transfers/PresetDumpLayout.h"
 #include "module/transfers/SetupDumpLayout.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/SysExFileWalk.h"

@@ -10,7 +10,7 @@
 #include "module/doctor/DoctorRequests.h"
 #include "module/doctor/LinkDoctor.h"
 #include "module/link/Proteus.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "protocol/ProteusRequests.h"
 #include "services/Logger.h"
 

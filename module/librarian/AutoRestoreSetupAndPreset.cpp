@@ -8,7 +8,7 @@
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/SetupDumpLayout.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 
 namespace tonarch {

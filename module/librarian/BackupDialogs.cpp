@@ -4,8 +4,8 @@
 #include "catalogue/ModuleCapabilities.h"
 #include "module/files/BackupFolder.h"
 #include "module/link/ModuleTexts.h"
-#include "platform/Format.h"
 #include "platform/UserMessages.h"
+#include "platform/text/Format.h"
 #include "services/ShowMessage.h"
 
 namespace tonarch {

@@ -1,6 +1,6 @@
 #include "module/librarian/InstrumentDefinitionText.h"
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 namespace tonarch {
 

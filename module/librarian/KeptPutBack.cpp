@@ -13,7 +13,7 @@
 
 #include "module/files/FolderListing.h"
 #include "module/files/SysExFile.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 
 namespace tonarch {

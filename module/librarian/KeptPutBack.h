@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "module/transfers/ByteBlock.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 namespace tonarch {
 

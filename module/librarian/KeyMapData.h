@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/RefCounted.h"
+#include "platform/threads/RefCounted.h"
 #include "resources/KeyRange.h"
 
 namespace tonarch {

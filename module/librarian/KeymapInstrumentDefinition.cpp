@@ -5,9 +5,9 @@
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"
-#include "platform/AtomicFile.h"
-#include "platform/OleProps.h"
 #include "platform/UserMessages.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/OleProps.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "module/files/FolderListing.h"
-#include "platform/AtomicFile.h"
-#include "platform/Format.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

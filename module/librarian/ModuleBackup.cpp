@@ -13,8 +13,8 @@
 #include "module/librarian/KeptPutBack.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/StackedProgress.h"
-#include "platform/Folders.h"
-#include "platform/Format.h"
+#include "platform/files/Folders.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 
 namespace tonarch {

@@ -6,7 +6,7 @@
 #include "module/files/BackupFolder.h"
 #include "module/librarian/ModuleBackup.h"
 #include "module/librarian/SupportInformation.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 

@@ -14,7 +14,7 @@
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/UploadReadBack.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusReplies.h"
 #include "resources/GlobalResources.h"

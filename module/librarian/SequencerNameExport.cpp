@@ -8,8 +8,8 @@
 #include "module/librarian/SequencerNameFiles.h"
 #include "module/librarian/SequencerNames.h"
 #include "module/link/ModuleLink.h"
-#include "platform/AtomicFile.h"
-#include "platform/Format.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

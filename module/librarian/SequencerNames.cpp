@@ -8,7 +8,7 @@
 #include "module/librarian/InstrumentDefinitionText.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "services/StringTable.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "module/link/ModuleTexts.h"
-#include "platform/Format.h"
-#include "platform/TextCodec.h"
+#include "platform/text/Format.h"
+#include "platform/text/TextCodec.h"
 #include "services/ProgramVersion.h"
 #include "services/StringTable.h"
 

@@ -3,7 +3,7 @@
 
 #include "catalogue/Parameter.h"
 #include "catalogue/ParameterNumbers.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "protocol/ProteusProtocol.h"
 #include "services/Logger.h"
 

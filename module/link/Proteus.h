@@ -37,7 +37,7 @@
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/PresetSaving.h"
 #include "module/transfers/SetupBuffer.h"
-#include "platform/RefCounted.h"
+#include "platform/threads/RefCounted.h"
 #include "transport/MidiPort.h"
 
 namespace tonarch {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "catalogue/RomIdCompanion.h"
-#include "platform/Format.h"
-#include "platform/TextCodec.h"
+#include "platform/text/Format.h"
+#include "platform/text/TextCodec.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
 

@@ -8,7 +8,7 @@
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/SetupDumpLayout.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "resources/DataFiles.h"
 #include "services/Logger.h"
 

@@ -9,7 +9,7 @@
 
 #include "catalogue/ProteusData.h"
 #include "catalogue/ValueNameDefaults.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"

@@ -20,7 +20,7 @@
 #include "emulator/attachments/VirtualModulePort.h"
 #include "emulator/model/ModuleProfile.h"
 #include "midi/VirtualMidiBackend.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 namespace tonarch {
 namespace {

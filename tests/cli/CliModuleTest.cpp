@@ -9,7 +9,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
 #include "emulator/model/ModuleProfile.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 #include "services/TraceKey.h"
 

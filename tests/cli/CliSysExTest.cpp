@@ -11,7 +11,7 @@
 #include "emulator/attachments/VirtualModulePort.h"
 #include "emulator/model/ModuleProfile.h"
 #include "midi/VirtualMidiBackend.h"
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 #include "protocol/HexText.h"
 #include "protocol/ProteusReplyBuilders.h"
 

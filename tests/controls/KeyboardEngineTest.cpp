@@ -7,7 +7,7 @@
 #include "catalogue/ShortMidiRecord.h"
 #include "controls/FakeListener.h"
 #include "controls/kinds/KeyboardEngine.h"
-#include "platform/Ticker.h"
+#include "platform/time/Ticker.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

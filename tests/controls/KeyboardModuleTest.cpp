@@ -10,7 +10,7 @@
 #include "controls/kinds/KeyBoardCtrl.h"
 #include "controls/kinds/ModuleTickOutput.h"
 #include "module/EmulatorProteusFixture.h"
-#include "platform/Ticker.h"
+#include "platform/time/Ticker.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

@@ -12,8 +12,8 @@
 #include "editors/MidiImport.h"
 #include "editors/ProteusArpHost.h"
 #include "module/EmulatorProteusFixture.h"
-#include "platform/Format.h"
 #include "platform/UserMessages.h"
+#include "platform/text/Format.h"
 #include "protocol/ProteusRequests.h"
 #include "support/ScratchFolder.h"
 

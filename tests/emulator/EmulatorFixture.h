@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "emulator/attachments/VirtualModulePort.h"
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 #include "protocol/ProteusRequests.h"
 
 namespace tonarch::emulator::test {

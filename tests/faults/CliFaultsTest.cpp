@@ -13,7 +13,7 @@
 #include "cli/CliMemoryFixture.h"
 #include "editors/ArpEditor.h"
 #include "emulator/model/TuningTable.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch::faults {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "emulator/model/ParameterTable.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch::faults {
 namespace {

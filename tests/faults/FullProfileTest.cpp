@@ -7,7 +7,7 @@
 
 #include "FaultTable.h"
 #include "emulator/model/ParameterTable.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch::faults {
 namespace {

@@ -10,8 +10,8 @@
 #include "module/librarian/BackupDialogs.h"
 #include "module/librarian/KeptPutBack.h"
 #include "module/librarian/SupportInformation.h"
-#include "platform/TextCodec.h"
 #include "platform/UserMessages.h"
+#include "platform/text/TextCodec.h"
 #include "support/LockedFolder.h"
 #include "support/ScratchFolder.h"
 

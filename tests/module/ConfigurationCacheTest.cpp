@@ -8,7 +8,7 @@
 #include "emulator/attachments/FaultPlan.h"
 #include "emulator/model/NameGenerator.h"
 #include "module/librarian/ModuleBackup.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "support/ScopedSettingsFile.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"

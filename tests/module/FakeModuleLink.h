@@ -20,7 +20,7 @@
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/SetupBuffer.h"
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"

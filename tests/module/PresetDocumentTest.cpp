@@ -12,7 +12,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "module/names/CacheDocument.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "protocol/ProteusRequestDecoders.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"

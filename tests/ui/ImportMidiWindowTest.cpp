@@ -13,7 +13,7 @@
 #include "controls/ModuleRoot.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "module/EmulatorProteusFixture.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScratchFolder.h"
 #include "ui/ListViewWidget.h"

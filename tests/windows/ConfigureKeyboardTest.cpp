@@ -4,7 +4,7 @@
 
 #include "controls/FakeListener.h"
 #include "controls/kinds/KeyBoardCtrl.h"
-#include "platform/Ticker.h"
+#include "platform/time/Ticker.h"
 #include "windows/configurekeyboard/ConfigureKeyboardDlg.h"
 
 namespace tonarch {

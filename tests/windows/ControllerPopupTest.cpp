@@ -17,7 +17,7 @@
 #include "emulator/model/GeneratedContent.h"
 #include "emulator/model/NameGenerator.h"
 #include "module/EmulatorProteusFixture.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/controllers/ControllerPopup.h"

@@ -7,7 +7,7 @@
 
 #include "controls/FakeListener.h"
 #include "controls/kinds/KeyboardEngine.h"
-#include "platform/Ticker.h"
+#include "platform/time/Ticker.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/keyboard/KeyboardPanel.h"
 #include "windows/mainpanel/PanelControls.h"

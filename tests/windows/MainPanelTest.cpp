@@ -19,7 +19,7 @@
 #include "emulator/attachments/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"
 #include "module/link/StackedProgress.h"
-#include "platform/Ticker.h"
+#include "platform/time/Ticker.h"
 #include "protocol/ProteusRequests.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/keyboard/KeyboardPanel.h"

@@ -5,7 +5,7 @@
 
 #include "controls/kinds/KeyBoardCtrl.h"
 #include "controls/kinds/ModuleTickOutput.h"
-#include "platform/Ticker.h"
+#include "platform/time/Ticker.h"
 #include "ui/ControlHost.h"
 #include "windows/keyboard/KeyboardPanel.h"
 

@@ -6,7 +6,7 @@
 
 #include "controls/kinds/KeyBoardCtrl.h"
 #include "controls/kinds/ModuleTickOutput.h"
-#include "platform/Ticker.h"
+#include "platform/time/Ticker.h"
 #include "ui/ControlWidget.h"
 
 namespace tonarch {

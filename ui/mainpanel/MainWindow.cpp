@@ -18,7 +18,7 @@
 #include "library/LibraryFile.h"
 #include "library/SqliteDatabase.h"
 #include "module/librarian/MidnamInstall.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/DialogWindows.h"
 #include "ui/Style.h"

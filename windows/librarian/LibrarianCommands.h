@@ -8,7 +8,7 @@
 
 #include "module/librarian/ModuleBackup.h"
 #include "module/transfers/ByteBlock.h"
-#include "platform/OleProps.h"
+#include "platform/files/OleProps.h"
 #include "windows/filedialogs/FileChooser.h"
 
 namespace tonarch {

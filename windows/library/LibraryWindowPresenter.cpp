@@ -13,7 +13,7 @@
 #include "library/SqliteDatabase.h"
 #include "library/remap/FileRemap.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

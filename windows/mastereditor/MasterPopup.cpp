@@ -8,7 +8,7 @@
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

@@ -9,7 +9,7 @@
 #include "controls/kinds/SelectCtrl.h"
 #include "module/link/Proteus.h"
 #include "module/transfers/DumpTransfers.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "resources/LineEnds.h"
 #include "services/StringTable.h"

@@ -4,8 +4,8 @@
 #include "controls/WaitCursor.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
 #include "platform/UserMessages.h"
+#include "platform/text/Format.h"
 #include "windows/filedialogs/FileChooser.h"
 
 namespace tonarch {

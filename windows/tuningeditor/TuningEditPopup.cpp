@@ -7,7 +7,7 @@
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/filedialogs/FileChooser.h"
 #include "windows/filedialogs/FileDlg.h"

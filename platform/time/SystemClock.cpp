@@ -2,7 +2,7 @@
 #include <map>
 #include <thread>
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

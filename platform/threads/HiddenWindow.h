@@ -7,7 +7,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

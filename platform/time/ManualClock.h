@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "platform/ExpandText.h"
+#include "platform/text/ExpandText.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/SerialWorker.h"
+#include "platform/threads/SerialWorker.h"
 
 #include <future>
 

@@ -1,4 +1,4 @@
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "platform/HiddenWindow.h"
+#include "platform/threads/HiddenWindow.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

@@ -1,9 +1,9 @@
-#include "platform/SettingsTree.h"
+#include "platform/settings/SettingsTree.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "platform/CharacterClasses.h"
+#include "platform/text/CharacterClasses.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,8 +12,8 @@
 #include <exception>
 #include <utility>
 
-#include "platform/Folders.h"
-#include "platform/SettingsFile.h"
+#include "platform/files/Folders.h"
+#include "platform/settings/SettingsFile.h"
 
 namespace tonarch {
 

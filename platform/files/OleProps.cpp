@@ -1,4 +1,4 @@
-#include "platform/OleProps.h"
+#include "platform/files/OleProps.h"
 
 #include <pwd.h>
 #include <sys/types.h>

@@ -1,4 +1,4 @@
-#include "platform/Ticker.h"
+#include "platform/time/Ticker.h"
 
 #include <chrono>
 

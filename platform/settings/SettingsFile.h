@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/SettingsTree.h"
+#include "platform/settings/SettingsTree.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/CharacterClasses.h"
+#include "platform/text/CharacterClasses.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 
 #include <chrono>
 #include <thread>

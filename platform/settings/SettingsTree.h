@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/SettingValue.h"
+#include "platform/settings/SettingValue.h"
 
 namespace tonarch {
 

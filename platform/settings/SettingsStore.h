@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AtomicFile.h"
-#include "platform/ExpandText.h"
-#include "platform/SettingValue.h"
-#include "platform/SettingsTree.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/settings/SettingValue.h"
+#include "platform/settings/SettingsTree.h"
+#include "platform/text/ExpandText.h"
 
 namespace tonarch {
 

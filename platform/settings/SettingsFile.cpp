@@ -1,10 +1,10 @@
-#include "platform/SettingsFile.h"
+#include "platform/settings/SettingsFile.h"
 
 #include <algorithm>
 #include <iterator>
 #include <optional>
 
-#include "platform/CharacterClasses.h"
+#include "platform/text/CharacterClasses.h"
 
 namespace tonarch {
 
