@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/dumps/PresetDump.h"
 #include "emulator/model/ModuleModel.h"
 #include "library/Library.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/RunCli.h"

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
-#include "catalogue/ParameterDisplay.h"
-#include "catalogue/RomIdCompanion.h"
+#include "catalogue/display/ParameterDisplay.h"
+#include "catalogue/parameters/RomIdCompanion.h"
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"

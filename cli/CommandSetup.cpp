@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/DisplayFormats.h"
-#include "catalogue/ParameterDisplay.h"
-#include "catalogue/ParameterNumbers.h"
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/DisplayFormats.h"
+#include "catalogue/display/ParameterDisplay.h"
+#include "catalogue/display/ValueNameTables.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/DumpFiles.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <span>
 
-#include "catalogue/ParameterCatalogue.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterCatalogue.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "cli/CliArguments.h"
 
 namespace tonarch {

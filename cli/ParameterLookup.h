@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 
 namespace tonarch {
 

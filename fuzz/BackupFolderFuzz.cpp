@@ -42,7 +42,7 @@
 #include <optional>
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/model/TuningTable.h"
 #include "fuzz/VirtualModuleRig.h"
 #endif

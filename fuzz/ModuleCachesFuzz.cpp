@@ -21,8 +21,8 @@
 #include <map>
 #include <string_view>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/VirtualModuleRig.h"
 #include "module/librarian/Keymaps.h"

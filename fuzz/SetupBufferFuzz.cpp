@@ -16,8 +16,8 @@
 #include <span>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "fuzz/FuzzChecks.h"
 #include "midi/MidiDevices.h"
 #include "module/link/Proteus.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "document/Document.h"
 #include "module/link/Proteus.h"

@@ -2,7 +2,7 @@
 
 #include <QGridLayout>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/SystemParameters.h"
 #include "module/link/Proteus.h"

@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "ui/ControlHost.h"
 
 namespace tonarch {

@@ -1,6 +1,6 @@
 #include "gallery/ControllersGallery.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/SystemParameters.h"
 #include "controls/kinds/ButtonCtrls.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "controls/kinds/EnvGraphCtrl.h"
 #include "ui/ControlHost.h"
 

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/model/GeneratedContent.h"
 #include "emulator/model/ModuleProfile.h"
 #include "emulator/model/NameGenerator.h"

@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <string_view>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/dumps/PresetData.h"
 #include "emulator/dumps/PresetDump.h"
 #include "emulator/model/ModuleProfile.h"

@@ -5,8 +5,8 @@
 #include <QScrollBar>
 #include <cstdio>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"

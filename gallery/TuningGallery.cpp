@@ -1,6 +1,6 @@
 #include "gallery/TuningGallery.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "ui/mainpanel/MainWindow.h"

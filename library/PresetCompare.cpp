@@ -3,10 +3,10 @@
 #include <map>
 #include <utility>
 
-#include "catalogue/ParameterCatalogue.h"
-#include "catalogue/ParameterDisplay.h"
 #include "catalogue/ProteusData.h"
-#include "catalogue/RomIdCompanion.h"
+#include "catalogue/display/ParameterDisplay.h"
+#include "catalogue/parameters/ParameterCatalogue.h"
+#include "catalogue/parameters/RomIdCompanion.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "library/RomCheck.h"
 #include "library/SoundRecord.h"
 #include "module/link/ObjectNumbers.h"

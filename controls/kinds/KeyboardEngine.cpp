@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "catalogue/ParameterNumbers.h"
-#include "catalogue/ShortMidiRecord.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/ShortMidiRecord.h"
 #include "controls/ControlListener.h"
 #include "midi/MidiMessageBytes.h"
 #include "platform/time/Ticker.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 
 namespace tonarch {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "platform/text/TextCodec.h"
 
 namespace tonarch {

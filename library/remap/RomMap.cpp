@@ -4,7 +4,7 @@
 #include <charconv>
 #include <optional>
 
-#include "catalogue/ValueNameDefaults.h"
+#include "catalogue/display/ValueNameDefaults.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

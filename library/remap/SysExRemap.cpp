@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "library/PresetDumpValues.h"
 #include "library/remap/FileRemap.h"
 #include "module/transfers/PresetDumpLayout.h"

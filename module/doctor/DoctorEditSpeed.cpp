@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/doctor/DoctorRequests.h"
 #include "module/doctor/LinkDoctor.h"
 #include "module/link/Proteus.h"

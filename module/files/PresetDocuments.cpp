@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
-#include "catalogue/RomIdCompanion.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/RomIdCompanion.h"
 #include "module/files/PresetLoadListener.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/DisplayFormats.h"
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/display/DisplayFormats.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/librarian/Keymaps.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"

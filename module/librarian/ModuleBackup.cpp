@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/files/BackupFolder.h"
 #include "module/librarian/AutoRestoreSetupAndPreset.h"
 #include "module/librarian/KeptPutBack.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/files/BackupFolder.h"
 #include "module/files/SysExFile.h"
 #include "module/librarian/ModuleBackup.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/ModuleLink.h"
 #include "services/Logger.h"
 

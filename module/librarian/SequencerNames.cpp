@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "catalogue/AssignableControllers.h"
 #include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/AssignableControllers.h"
 #include "module/librarian/InstrumentDefinitionText.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "catalogue/RomIdCompanion.h"
+#include "catalogue/parameters/RomIdCompanion.h"
 #include "platform/text/Format.h"
 #include "platform/text/TextCodec.h"
 #include "xml/XMLChildElements.h"

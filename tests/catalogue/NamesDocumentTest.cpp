@@ -8,7 +8,7 @@
 #include <string>
 
 #include "catalogue/ProteusData.h"
-#include "catalogue/ValueNameDefaults.h"
+#include "catalogue/display/ValueNameDefaults.h"
 #include "platform/settings/SettingsStore.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "cli/ParameterLookup.h"
 
 namespace tonarch {

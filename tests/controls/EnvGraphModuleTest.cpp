@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
 #include "controls/FakeListener.h"
 #include "controls/kinds/EnvGraphCtrl.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "catalogue/ShortMidiRecord.h"
+#include "catalogue/parameters/ShortMidiRecord.h"
 #include "controls/FakeListener.h"
 #include "controls/kinds/KeyboardEngine.h"
 #include "platform/time/Ticker.h"

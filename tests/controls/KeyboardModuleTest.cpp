@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/kinds/KeyBoardCtrl.h"
 #include "controls/kinds/ModuleTickOutput.h"

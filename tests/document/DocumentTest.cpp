@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "document/Document.h"
 #include "emulator/attachments/PairAttachment.h"
 #include "emulator/attachments/VirtualModulePort.h"

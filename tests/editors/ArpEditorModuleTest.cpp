@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "editors/ArpEditor.h"
 #include "editors/MidiImport.h"
 #include "editors/ProteusArpHost.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "editors/ProteusTuningHost.h"
 #include "editors/TuningEditor.h"
 #include "emulator/model/TuningTable.h"

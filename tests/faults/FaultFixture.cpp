@@ -5,7 +5,7 @@
 #include <iterator>
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "editors/MidiImport.h"
 #include "emulator/model/TuningTable.h"
 #include "platform/settings/SettingsStore.h"

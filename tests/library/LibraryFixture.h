@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/dumps/PresetData.h"
 #include "emulator/dumps/PresetDump.h"
 #include "emulator/model/ModuleProfile.h"

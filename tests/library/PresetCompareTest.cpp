@@ -2,9 +2,9 @@
 #include <gmock/gmock.h>
 
 #include "ImportFixture.h"
-#include "catalogue/ParameterDisplay.h"
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/display/ParameterDisplay.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "library/BackupDiff.h"
 #include "library/PresetCompare.h"
 #include "support/LockedFolder.h"

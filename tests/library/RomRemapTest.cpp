@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LibraryFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/dumps/SetupDump.h"
 #include "library/RomCheck.h"
 #include "library/SoundRecord.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LibraryFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/dumps/SetupDump.h"
 #include "library/SoundRecord.h"
 #include "module/transfers/SetupDumpLayout.h"

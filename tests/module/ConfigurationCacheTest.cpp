@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "CacheFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/attachments/FaultPlan.h"
 #include "emulator/model/NameGenerator.h"
 #include "module/librarian/ModuleBackup.h"

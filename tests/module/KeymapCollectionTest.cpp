@@ -5,7 +5,7 @@
 
 #include "CapturedLog.h"
 #include "KeymapFixture.h"
-#include "catalogue/DisplayFormats.h"
+#include "catalogue/display/DisplayFormats.h"
 #include "module/librarian/Keymaps.h"
 #include "protocol/SysExValue.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CacheFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "emulator/attachments/FaultPlan.h"
 #include "emulator/model/NameGenerator.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "EmulatorProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "module/doctor/LinkAdvice.h"
 #include "module/doctor/LinkDoctor.h"

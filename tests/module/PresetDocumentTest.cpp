@@ -9,7 +9,7 @@
 #include <set>
 
 #include "EmulatorProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "module/names/CacheDocument.h"
 #include "platform/files/AtomicFile.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/ListCtrl.h"
 #include "controls/kinds/MenuCtrl.h"

@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
 #include "gallery/EnvGraphSampler.h"
 #include "ui/EnvGraphWidget.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "module/EmulatorProteusFixture.h"

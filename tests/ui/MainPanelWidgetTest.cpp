@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "ui/ControlWidgets.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
 #include "ui/ControlHost.h"
 #include "ui/ControlWidgets.h"

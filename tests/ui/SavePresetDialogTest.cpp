@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "emulator/model/ParameterTable.h"

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"

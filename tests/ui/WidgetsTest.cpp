@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
 #include "controls/SystemParameters.h"
 #include "gallery/ControlSampler.h"

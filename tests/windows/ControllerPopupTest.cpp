@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "catalogue/AssignableControllers.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/AssignableControllers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/ModuleRoot.h"
 #include "controls/SystemParameters.h"

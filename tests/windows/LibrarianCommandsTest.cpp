@@ -7,8 +7,8 @@
 #include <fstream>
 #include <functional>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "emulator/attachments/FaultPlan.h"

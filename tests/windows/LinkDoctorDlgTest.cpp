@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "emulator/attachments/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"

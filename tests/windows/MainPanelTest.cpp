@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/dialogs/ItemListModel.h"
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/ButtonCtrls.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/FakeListener.h"
 #include "emulator/model/ModuleProfile.h"
 #include "module/EmulatorProteusFixture.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/dialogs/DialogAccelerators.h"
 #include "controls/kinds/ButtonCtrls.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"

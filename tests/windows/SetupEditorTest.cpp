@@ -6,8 +6,8 @@
 
 #include <deque>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "ui/ControlHost.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/SelectCtrl.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "controls/dialogs/BasicDialog.h"
 #include "controls/kinds/KeyboardEngine.h"
 

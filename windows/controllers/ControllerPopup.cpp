@@ -1,7 +1,7 @@
 #include "windows/controllers/ControllerPopup.h"
 
-#include "catalogue/AssignableControllers.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/AssignableControllers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/SystemParameters.h"
 #include "controls/dialogs/DialogAccelerators.h"

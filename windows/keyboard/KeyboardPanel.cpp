@@ -1,6 +1,6 @@
 #include "windows/keyboard/KeyboardPanel.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/kinds/KeyboardEngine.h"
 #include "music/KeyNames.h"

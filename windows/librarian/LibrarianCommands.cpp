@@ -1,6 +1,6 @@
 #include "windows/librarian/LibrarianCommands.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/WaitCursor.h"
 #include "module/files/SysExFile.h"

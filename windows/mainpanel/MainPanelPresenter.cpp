@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <tuple>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/ValueNameTables.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/KeyBoardCtrl.h"

@@ -1,7 +1,7 @@
 #include "windows/mastereditor/MasterPopup.h"
 
 #include "catalogue/ModuleCapabilities.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/dialogs/DialogAccelerators.h"
 #include "controls/kinds/ButtonCtrls.h"

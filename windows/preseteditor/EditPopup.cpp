@@ -1,7 +1,7 @@
 #include "windows/preseteditor/EditPopup.h"
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/SystemParameters.h"
 #include "controls/kinds/ButtonCtrls.h"

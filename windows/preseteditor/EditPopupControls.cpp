@@ -1,5 +1,5 @@
 // The editor's controls made from its table: each row's kind, its records and its set-up.
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/EnvGraphCtrl.h"
 #include "controls/kinds/MenuCtrl.h"

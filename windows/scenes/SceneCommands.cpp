@@ -1,6 +1,6 @@
 #include "windows/scenes/SceneCommands.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/WaitCursor.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/link/Proteus.h"

@@ -1,7 +1,7 @@
 #include "windows/setupeditor/SetupInfoPopup.h"
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/MenuCtrl.h"

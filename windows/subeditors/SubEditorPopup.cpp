@@ -1,6 +1,6 @@
 #include "windows/subeditors/SubEditorPopup.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/SelectCtrl.h"

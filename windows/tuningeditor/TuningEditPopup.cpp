@@ -1,7 +1,7 @@
 #include "windows/tuningeditor/TuningEditPopup.h"
 
-#include "catalogue/DisplayFormats.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/display/DisplayFormats.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/dialogs/DialogAccelerators.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"

@@ -1,4 +1,4 @@
-#include "catalogue/DisplayFormatTables.h"
+#include "catalogue/display/DisplayFormatTables.h"
 
 #include <array>
 

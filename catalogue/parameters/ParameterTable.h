@@ -5,7 +5,7 @@
 #include <map>
 #include <span>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "catalogue/ValueNameDefaults.h"
+#include "catalogue/display/ValueNameDefaults.h"
 
 namespace tonarch::value_names {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/ValueNameTables.h"
 
 namespace tonarch {
 

@@ -1,8 +1,8 @@
-#include "catalogue/ParameterCatalogue.h"
+#include "catalogue/parameters/ParameterCatalogue.h"
 
 #include <array>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch::catalogue {
 

@@ -1,8 +1,8 @@
-#include "catalogue/AssignableControllers.h"
+#include "catalogue/parameters/AssignableControllers.h"
 
 #include <array>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 

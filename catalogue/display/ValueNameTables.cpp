@@ -1,10 +1,10 @@
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/ValueNameTables.h"
 
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "catalogue/ValueNameDefaults.h"
+#include "catalogue/display/ValueNameDefaults.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"

@@ -1,8 +1,8 @@
-#include "catalogue/RomIdCompanion.h"
+#include "catalogue/parameters/RomIdCompanion.h"
 
 #include <array>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 

@@ -1,15 +1,15 @@
-#include "catalogue/ParameterDisplay.h"
+#include "catalogue/display/ParameterDisplay.h"
 
 #include <array>
 #include <optional>
 #include <span>
 
-#include "catalogue/DisplayFormats.h"
 #include "catalogue/ModuleCapabilities.h"
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/DisplayFormats.h"
+#include "catalogue/display/ValueNameTables.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 

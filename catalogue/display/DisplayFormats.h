@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/ValueNameTables.h"
 
 namespace tonarch {
 

@@ -1,10 +1,10 @@
-#include "catalogue/DisplayFormats.h"
+#include "catalogue/display/DisplayFormats.h"
 
 #include <array>
 #include <cstdlib>
 
-#include "catalogue/DisplayFormatTables.h"
 #include "catalogue/ModuleCapabilities.h"
+#include "catalogue/display/DisplayFormatTables.h"
 #include "music/KeyNames.h"
 #include "platform/text/Format.h"
 

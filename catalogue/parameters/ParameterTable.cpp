@@ -1,4 +1,4 @@
-#include "catalogue/ParameterTable.h"
+#include "catalogue/parameters/ParameterTable.h"
 
 namespace tonarch {
 

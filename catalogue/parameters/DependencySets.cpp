@@ -1,8 +1,8 @@
-#include "catalogue/DependencySets.h"
+#include "catalogue/parameters/DependencySets.h"
 
 #include <initializer_list>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 

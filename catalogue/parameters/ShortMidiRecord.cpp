@@ -1,6 +1,6 @@
-#include "catalogue/ShortMidiRecord.h"
+#include "catalogue/parameters/ShortMidiRecord.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 

@@ -1,7 +1,7 @@
 #include <array>
 #include <cstddef>
 
-#include "catalogue/ValueNameDefaults.h"
+#include "catalogue/display/ValueNameDefaults.h"
 
 namespace tonarch::value_names {
 
