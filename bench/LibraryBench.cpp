@@ -18,10 +18,10 @@
 #include "emulator/dumps/PresetDump.h"
 #include "emulator/model/ModuleModel.h"
 #include "library/Library.h"
-#include "library/LibraryFile.h"
 #include "library/LibraryImport.h"
 #include "library/LibraryQueries.h"
 #include "library/LibraryRows.h"
+#include "library/database/LibraryFile.h"
 #include "platform/text/Format.h"
 #include "protocol/PresetDumpCodec.h"
 

@@ -10,7 +10,7 @@
 #include "cli/RunCli.h"
 #include "library/Library.h"
 #include "library/LibraryImport.h"
-#include "library/LocalTime.h"
+#include "library/database/LocalTime.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

@@ -9,10 +9,10 @@
 #include "cli/LibraryCommandSupport.h"
 #include "cli/NoToQuestions.h"
 #include "cli/RunCli.h"
-#include "library/BackupDiff.h"
 #include "library/LibrarySend.h"
-#include "library/PresetCompare.h"
-#include "library/RomCheck.h"
+#include "library/compare/BackupDiff.h"
+#include "library/compare/PresetCompare.h"
+#include "library/compare/RomCheck.h"
 #include "module/librarian/BackupDialogs.h"
 #include "platform/text/Format.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ModuleCapabilities.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"
 #include "cli/RawMidiPort.h"

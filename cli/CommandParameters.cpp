@@ -4,7 +4,7 @@
 #include <ostream>
 #include <vector>
 
-#include "catalogue/display/ParameterDisplay.h"
+#include "catalogue/ParameterDisplay.h"
 #include "catalogue/parameters/RomIdCompanion.h"
 #include "cli/CliConsole.h"
 #include "cli/Commands.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/ParameterDisplay.h"
 #include "catalogue/display/DisplayFormats.h"
-#include "catalogue/display/ParameterDisplay.h"
 #include "catalogue/display/ValueNameTables.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "cli/CliConsole.h"

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "cli/RunCli.h"
-#include "library/LibraryFile.h"
 #include "library/LibraryFiller.h"
+#include "library/database/LibraryFile.h"
 
 #include "midi/MidiDevices.h"
 #include "platform/time/Clock.h"

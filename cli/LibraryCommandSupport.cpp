@@ -2,8 +2,8 @@
 
 #include "cli/CliConsole.h"
 #include "cli/JsonWriter.h"
-#include "library/LibraryFile.h"
-#include "library/RomCheck.h"
+#include "library/compare/RomCheck.h"
+#include "library/database/LibraryFile.h"
 #include "platform/files/Folders.h"
 #include "platform/text/Format.h"
 

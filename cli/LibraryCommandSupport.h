@@ -7,7 +7,7 @@
 
 #include "cli/Commands.h"
 #include "library/LibraryQueries.h"
-#include "library/SqliteDatabase.h"
+#include "library/database/SqliteDatabase.h"
 
 namespace tonarch {
 

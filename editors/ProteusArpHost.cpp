@@ -1,7 +1,7 @@
 #include "editors/ProteusArpHost.h"
 
+#include "catalogue/ParameterDisplay.h"
 #include "catalogue/SimmData.h"
-#include "catalogue/display/ParameterDisplay.h"
 #include "module/link/Proteus.h"
 #include "resources/GlobalResources.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "emulator/attachments/FaultPlan.h"
+#include "emulator/FaultPlan.h"
 #include "emulator/dumps/PresetDump.h"
 #include "emulator/model/FrontPanel.h"
 #include "emulator/model/ModuleModel.h"

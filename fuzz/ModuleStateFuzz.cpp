@@ -8,7 +8,7 @@
 #include <span>
 
 #include "emulator/VirtualModule.h"
-#include "emulator/dumps/StateFile.h"
+#include "emulator/attachments/StateFile.h"
 #include "emulator/model/ModuleProfile.h"
 #include "fuzz/FuzzChecks.h"
 

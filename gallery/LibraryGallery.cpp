@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "emulator/dumps/PresetData.h"
 #include "emulator/dumps/PresetDump.h"
 #include "emulator/model/ModuleProfile.h"
+#include "emulator/model/PresetData.h"
 #include "library/Library.h"
-#include "library/LibraryFile.h"
+#include "library/database/LibraryFile.h"
 #include "platform/files/Folders.h"
 #include "protocol/PresetDumpCodec.h"
 #include "ui/library/LibraryWindow.h"

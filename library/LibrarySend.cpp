@@ -1,6 +1,6 @@
 #include "library/LibrarySend.h"
 
-#include "library/RomCheck.h"
+#include "library/compare/RomCheck.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/link/Proteus.h"
 #include "platform/text/Format.h"

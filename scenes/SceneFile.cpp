@@ -6,8 +6,8 @@
 
 #include <charconv>
 
-#include "library/RomCheck.h"
-#include "library/SoundRecord.h"
+#include "library/compare/RomCheck.h"
+#include "library/sounds/SoundRecord.h"
 #include "module/transfers/SetupDumpLayout.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/text/Format.h"

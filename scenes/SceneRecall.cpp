@@ -7,8 +7,8 @@
 #include <set>
 
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "library/RomCheck.h"
-#include "library/SoundRecord.h"
+#include "library/compare/RomCheck.h"
+#include "library/sounds/SoundRecord.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/link/Proteus.h"
 #include "module/transfers/DumpTransfers.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdlib>
 
-#include "catalogue/ModuleCapabilities.h"
 #include "catalogue/display/DisplayFormatTables.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "music/KeyNames.h"
 #include "platform/text/Format.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "emulator/FaultPlan.h"
 #include "emulator/attachments/BuiltInVirtualModule.h"
-#include "emulator/attachments/FaultPlan.h"
 #include "emulator/attachments/VirtualModulePort.h"
 #include "midi/RtMidiBackend.h"
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "emulator/FaultPlan.h"
 #include "emulator/VirtualModule.h"
-#include "emulator/attachments/FaultPlan.h"
 #include "emulator/attachments/TrafficRecord.h"
 #include "platform/time/Clock.h"
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "emulator/dumps/PresetData.h"
 #include "emulator/model/ModuleProfile.h"
+#include "emulator/model/PresetData.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusMessages.h"
 

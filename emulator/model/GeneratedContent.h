@@ -1,7 +1,7 @@
 #pragma once
 
-#include "emulator/dumps/PresetData.h"
 #include "emulator/model/ModuleProfile.h"
+#include "emulator/model/PresetData.h"
 #include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {

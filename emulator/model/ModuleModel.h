@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "emulator/dumps/ArpPattern.h"
-#include "emulator/dumps/PresetData.h"
+#include "emulator/model/ArpPattern.h"
 #include "emulator/model/ModuleProfile.h"
+#include "emulator/model/PresetData.h"
 #include "emulator/model/SetupState.h"
 #include "emulator/model/TuningTable.h"
 #include "protocol/ProteusMessages.h"

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "library/PresetDumpValues.h"
 #include "library/remap/FileRemap.h"
+#include "library/sounds/PresetDumpValues.h"
 #include "module/transfers/PresetDumpLayout.h"
 #include "module/transfers/SetupDumpLayout.h"
 #include "platform/text/Format.h"

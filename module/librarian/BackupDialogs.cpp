@@ -1,7 +1,7 @@
 // The logic of the backup and restore dialogs, without their windows.
 #include "module/librarian/BackupDialogs.h"
 
-#include "catalogue/ModuleCapabilities.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/files/BackupFolder.h"
 #include "module/link/ModuleTexts.h"
 #include "platform/UserMessages.h"

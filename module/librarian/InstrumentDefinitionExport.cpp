@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/librarian/Keymaps.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"

@@ -1,8 +1,8 @@
 #include "module/librarian/SequencerNameExport.h"
 
-#include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
 #include "catalogue/parameters/AssignableControllers.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/librarian/Keymaps.h"
 #include "module/librarian/MidnamInstall.h"
 #include "module/librarian/SequencerNameFiles.h"

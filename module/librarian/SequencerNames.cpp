@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
 #include "catalogue/parameters/AssignableControllers.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/librarian/InstrumentDefinitionText.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"

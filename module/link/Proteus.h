@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
 #include "catalogue/parameters/AssignableControllers.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/files/PresetDocuments.h"
 #include "module/files/PresetLoadListener.h"
 #include "module/files/SysExFile.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "catalogue/ParameterDisplay.h"
 #include "catalogue/ProteusData.h"
-#include "catalogue/display/ParameterDisplay.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {

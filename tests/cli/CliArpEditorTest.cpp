@@ -4,8 +4,8 @@
 
 #include "CliMemoryFixture.h"
 #include "cli/CliSession.h"
+#include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
-#include "emulator/dumps/StateFile.h"
 #include "support/MidiFileBuilder.h"
 
 namespace tonarch {

@@ -8,9 +8,9 @@
 
 #include "CliFixture.h"
 #include "cli/CliSession.h"
+#include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
 #include "emulator/dumps/SetupDump.h"
-#include "emulator/dumps/StateFile.h"
 #include "protocol/ProteusProtocol.h"
 
 namespace tonarch {

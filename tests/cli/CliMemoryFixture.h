@@ -9,9 +9,9 @@
 
 #include "CliFixture.h"
 #include "cli/CliSession.h"
-#include "emulator/attachments/FaultPlan.h"
+#include "emulator/FaultPlan.h"
+#include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
-#include "emulator/dumps/StateFile.h"
 
 namespace tonarch {
 

@@ -9,8 +9,8 @@
 
 #include "CliMemoryFixture.h"
 #include "cli/CliSession.h"
+#include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
-#include "emulator/dumps/StateFile.h"
 #include "module/transfers/OtherDumps.h"
 
 namespace tonarch {

@@ -8,8 +8,8 @@
 
 #include "CliFixture.h"
 #include "cli/CliSession.h"
+#include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
-#include "emulator/dumps/StateFile.h"
 #include "protocol/PresetDumpCodec.h"
 
 namespace tonarch {

@@ -6,8 +6,8 @@
 
 #include "CliMemoryFixture.h"
 #include "cli/CliSession.h"
+#include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
-#include "emulator/dumps/StateFile.h"
 
 namespace tonarch {
 namespace {

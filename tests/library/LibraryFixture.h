@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "emulator/dumps/PresetData.h"
 #include "emulator/dumps/PresetDump.h"
 #include "emulator/model/ModuleProfile.h"
-#include "library/PresetDumpValues.h"
+#include "emulator/model/PresetData.h"
+#include "library/sounds/PresetDumpValues.h"
 #include "protocol/PresetDumpCodec.h"
 
 namespace tonarch {

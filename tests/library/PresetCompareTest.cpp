@@ -2,11 +2,11 @@
 #include <gmock/gmock.h>
 
 #include "ImportFixture.h"
+#include "catalogue/ParameterDisplay.h"
 #include "catalogue/ProteusData.h"
-#include "catalogue/display/ParameterDisplay.h"
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "library/BackupDiff.h"
-#include "library/PresetCompare.h"
+#include "library/compare/BackupDiff.h"
+#include "library/compare/PresetCompare.h"
 #include "support/LockedFolder.h"
 
 namespace tonarch {

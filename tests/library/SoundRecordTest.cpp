@@ -5,7 +5,7 @@
 #include "LibraryFixture.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/dumps/SetupDump.h"
-#include "library/SoundRecord.h"
+#include "library/sounds/SoundRecord.h"
 #include "module/transfers/SetupDumpLayout.h"
 
 namespace tonarch {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "catalogue/ModuleCapabilities.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/files/BackupFolder.h"
 #include "module/librarian/BackupDialogs.h"
 #include "module/librarian/KeptPutBack.h"

@@ -5,7 +5,7 @@
 
 #include "CacheFixture.h"
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "emulator/attachments/FaultPlan.h"
+#include "emulator/FaultPlan.h"
 #include "emulator/model/NameGenerator.h"
 #include "module/librarian/ModuleBackup.h"
 #include "platform/text/Format.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "catalogue/ProteusData.h"
+#include "emulator/FaultPlan.h"
 #include "emulator/VirtualModule.h"
-#include "emulator/attachments/FaultPlan.h"
 #include "emulator/model/ModuleProfile.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ProteusEvents.h"

@@ -8,8 +8,8 @@
 
 #include "CacheFixture.h"
 #include "catalogue/parameters/ParameterNumbers.h"
+#include "emulator/FaultPlan.h"
 #include "emulator/VirtualModule.h"
-#include "emulator/attachments/FaultPlan.h"
 #include "emulator/model/NameGenerator.h"
 #include "module/librarian/KeyMapData.h"
 

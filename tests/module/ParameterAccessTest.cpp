@@ -2,7 +2,7 @@
 #include "EmulatorProteusFixture.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "catalogue/parameters/RomIdCompanion.h"
-#include "emulator/attachments/FaultPlan.h"
+#include "emulator/FaultPlan.h"
 #include "module/transfers/ModuleCommands.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ReplyPrefixes.h"

@@ -5,7 +5,7 @@
 #include "CapturedLog.h"
 #include "EmulatorProteusFixture.h"
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "emulator/attachments/FaultPlan.h"
+#include "emulator/FaultPlan.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ReplyPrefixes.h"
 #include "protocol/SysExValue.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ModuleCapabilities.h"
+#include "catalogue/ParameterDisplay.h"
 #include "catalogue/display/DisplayFormats.h"
-#include "catalogue/display/ParameterDisplay.h"
 #include "catalogue/display/ValueNameTables.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "emulator/model/GeneratedContent.h"
 #include "emulator/model/ModuleModel.h"
 #include "emulator/model/NameGenerator.h"

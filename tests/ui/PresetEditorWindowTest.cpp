@@ -18,7 +18,7 @@
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "emulator/attachments/FaultPlan.h"
+#include "emulator/FaultPlan.h"
 #include "emulator/model/GeneratedContent.h"
 #include "module/transfers/DumpTransfers.h"
 #include "protocol/PresetDumpCodec.h"

@@ -11,7 +11,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "emulator/attachments/FaultPlan.h"
+#include "emulator/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"
 #include "module/files/SongStart.h"
 #include "module/files/SysExFile.h"

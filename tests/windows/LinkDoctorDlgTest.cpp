@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "catalogue/parameters/ParameterNumbers.h"
+#include "emulator/FaultPlan.h"
 #include "emulator/VirtualModule.h"
-#include "emulator/attachments/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/linkdoctor/LinkDoctorDlg.h"

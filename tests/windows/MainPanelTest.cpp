@@ -16,7 +16,7 @@
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "emulator/attachments/FaultPlan.h"
+#include "emulator/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"
 #include "module/link/StackedProgress.h"
 #include "platform/time/Ticker.h"

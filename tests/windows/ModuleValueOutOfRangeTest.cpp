@@ -15,7 +15,7 @@
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "emulator/attachments/FaultPlan.h"
+#include "emulator/FaultPlan.h"
 #include "module/EmulatorProteusFixture.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusRequestDecoders.h"

@@ -12,7 +12,7 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "emulator/attachments/FaultPlan.h"
+#include "emulator/FaultPlan.h"
 #include "emulator/model/GeneratedContent.h"
 #include "module/EmulatorProteusFixture.h"
 #include "module/transfers/DumpTransfers.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "catalogue/ModuleCapabilities.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/librarian/MidnamInstall.h"
 #include "module/librarian/SequencerNameExport.h"
 #include "module/librarian/SequencerNameFiles.h"

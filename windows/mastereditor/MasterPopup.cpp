@@ -1,6 +1,6 @@
 #include "windows/mastereditor/MasterPopup.h"
 
-#include "catalogue/ModuleCapabilities.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/dialogs/DialogAccelerators.h"

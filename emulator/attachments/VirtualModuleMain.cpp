@@ -13,9 +13,9 @@
 
 #include "emulator/attachments/BuiltInVirtualModule.h"
 #include "emulator/attachments/MidiServerAttachment.h"
+#include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModuleOptions.h"
 #include "emulator/attachments/VirtualModulePort.h"
-#include "emulator/dumps/StateFile.h"
 #include "midi/RtMidiBackend.h"
 #include "services/ProgramVersion.h"
 

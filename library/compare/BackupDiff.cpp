@@ -1,4 +1,4 @@
-#include "library/BackupDiff.h"
+#include "library/compare/BackupDiff.h"
 
 #include <algorithm>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "library/SoundRecord.h"
+#include "library/sounds/SoundRecord.h"
 #include "module/files/FolderListing.h"
 #include "module/files/SysExFile.h"
 #include "protocol/ProteusProtocol.h"

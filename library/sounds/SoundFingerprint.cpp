@@ -1,4 +1,4 @@
-#include "library/SoundFingerprint.h"
+#include "library/sounds/SoundFingerprint.h"
 
 #include <initializer_list>
 

@@ -1,14 +1,14 @@
-#include "catalogue/display/ParameterDisplay.h"
+#include "catalogue/ParameterDisplay.h"
 
 #include <array>
 #include <optional>
 #include <span>
 
-#include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
 #include "catalogue/display/DisplayFormats.h"
 #include "catalogue/display/ValueNameTables.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {

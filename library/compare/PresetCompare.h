@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "library/PresetDumpValues.h"
+#include "library/sounds/PresetDumpValues.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "library/RomCheck.h"
+#include "library/compare/RomCheck.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "emulator/dumps/StateFile.h"
+#include "emulator/attachments/StateFile.h"
 
 #include <fcntl.h>
 

@@ -1,4 +1,4 @@
-#include "library/SqliteDatabase.h"
+#include "library/database/SqliteDatabase.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "library/LibrarySchema.h"
+#include "library/database/LibrarySchema.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 // Reading an object of the library from its dump: kind, name, fingerprint, slot and ROMs.
-#include "library/SoundRecord.h"
+#include "library/sounds/SoundRecord.h"
 
 #include <array>
 
-#include "library/RomNeeds.h"
-#include "library/SoundFingerprint.h"
+#include "library/sounds/RomNeeds.h"
+#include "library/sounds/SoundFingerprint.h"
 #include "module/transfers/SetupDumpLayout.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusProtocol.h"

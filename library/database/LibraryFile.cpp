@@ -1,4 +1,4 @@
-#include "library/LibraryFile.h"
+#include "library/database/LibraryFile.h"
 
 #include <array>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "library/LocalTime.h"
+#include "library/database/LocalTime.h"
 
 #include <array>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "emulator/dumps/PresetData.h"
+#include "emulator/model/PresetData.h"
 
 #include <algorithm>
 #include <map>

@@ -1,10 +1,10 @@
-#include "library/PresetCompare.h"
+#include "library/compare/PresetCompare.h"
 
 #include <map>
 #include <utility>
 
+#include "catalogue/ParameterDisplay.h"
 #include "catalogue/ProteusData.h"
-#include "catalogue/display/ParameterDisplay.h"
 #include "catalogue/parameters/ParameterCatalogue.h"
 #include "catalogue/parameters/RomIdCompanion.h"
 #include "platform/text/Format.h"

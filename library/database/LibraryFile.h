@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "library/LibrarySchema.h"
-#include "library/SqliteDatabase.h"
+#include "library/database/LibrarySchema.h"
+#include "library/database/SqliteDatabase.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "emulator/attachments/FaultPlan.h"
+#include "emulator/FaultPlan.h"
 
 #include <algorithm>
 

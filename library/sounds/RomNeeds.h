@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/PresetDumpValues.h"
+#include "library/sounds/PresetDumpValues.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "emulator/dumps/ArpPattern.h"
+#include "emulator/model/ArpPattern.h"
 
 #include <algorithm>
 #include <cstddef>

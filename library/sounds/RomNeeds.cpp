@@ -1,4 +1,4 @@
-#include "library/RomNeeds.h"
+#include "library/sounds/RomNeeds.h"
 
 #include <algorithm>
 #include <map>

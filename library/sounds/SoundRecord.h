@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/PresetDumpValues.h"
+#include "library/sounds/PresetDumpValues.h"
 
 namespace tonarch {
 

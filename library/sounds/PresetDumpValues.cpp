@@ -1,4 +1,4 @@
-#include "library/PresetDumpValues.h"
+#include "library/sounds/PresetDumpValues.h"
 
 #include <algorithm>
 
