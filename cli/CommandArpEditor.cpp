@@ -8,8 +8,8 @@
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
-#include "cli/RunCli.h"
 #include "editors/ArpEditor.h"
 #include "editors/MidiImport.h"
 #include "editors/ProteusArpHost.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/NoToQuestions.h"
-#include "cli/RunCli.h"
 #include "module/files/BackupFolder.h"
 #include "module/librarian/BackupDialogs.h"
 #include "module/link/ModuleTexts.h"

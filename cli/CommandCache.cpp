@@ -7,9 +7,9 @@
 
 #include "catalogue/ProteusData.h"
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
-#include "cli/RunCli.h"
 #include "module/names/CacheDocument.h"
 #include "module/names/CacheFiles.h"
 #include "platform/text/Format.h"

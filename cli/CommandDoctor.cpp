@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RawMidiPort.h"
-#include "cli/RunCli.h"
 #include "module/doctor/LinkAdvice.h"
 #include "module/doctor/LinkDoctor.h"
 #include "module/doctor/LongReplies.h"

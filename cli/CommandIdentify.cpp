@@ -3,9 +3,9 @@
 #include <ostream>
 #include <utility>
 
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
-#include "cli/RunCli.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

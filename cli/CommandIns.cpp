@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
-#include "cli/RunCli.h"
 #include "module/librarian/Keymaps.h"
 #include "platform/text/Format.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
-#include "cli/RunCli.h"
 #include "controls/ModuleRoot.h"
 #include "controls/kinds/KeyboardEngine.h"
 #include "controls/kinds/ModuleTickOutput.h"

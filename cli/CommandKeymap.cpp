@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
-#include "cli/RunCli.h"
 #include "module/librarian/Keymaps.h"
 #include "platform/text/Format.h"
 

@@ -4,10 +4,10 @@
 #include <ostream>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/LibraryCommandSupport.h"
-#include "cli/RunCli.h"
 #include "library/Library.h"
 #include "library/LibraryImport.h"
 #include "library/database/LocalTime.h"

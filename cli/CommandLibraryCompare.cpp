@@ -4,11 +4,11 @@
 
 #include "catalogue/ProteusData.h"
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/LibraryCommandSupport.h"
 #include "cli/NoToQuestions.h"
-#include "cli/RunCli.h"
 #include "library/LibrarySend.h"
 #include "library/compare/BackupDiff.h"
 #include "library/compare/PresetCompare.h"

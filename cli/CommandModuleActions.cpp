@@ -5,9 +5,9 @@
 #include <string>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
-#include "cli/RunCli.h"
 #include "module/link/ObjectNumbers.h"
 #include "platform/text/Format.h"
 #include "services/StringTable.h"

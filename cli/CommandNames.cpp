@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
-#include "cli/RunCli.h"
 #include "controls/dialogs/ItemListModel.h"
 #include "module/link/StackedProgress.h"
 #include "platform/text/Format.h"

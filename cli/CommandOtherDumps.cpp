@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/DumpFiles.h"
-#include "cli/RunCli.h"
 #include "module/files/SysExFile.h"
 #include "platform/text/Format.h"
 

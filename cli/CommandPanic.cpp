@@ -6,9 +6,9 @@
 
 #include "catalogue/parameters/ModuleCapabilities.h"
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/RawMidiPort.h"
-#include "cli/RunCli.h"
 #include "emulator/attachments/BuiltInVirtualModule.h"
 #include "midi/MidiDevices.h"
 #include "module/transfers/SoundsOff.h"

@@ -7,10 +7,10 @@
 #include "catalogue/ParameterDisplay.h"
 #include "catalogue/parameters/RomIdCompanion.h"
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/ParameterLookup.h"
-#include "cli/RunCli.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

@@ -1,9 +1,9 @@
 // ports: the MIDI devices as the editor numbers them.
 #include <ostream>
 
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
-#include "cli/RunCli.h"
 #include "midi/MidiDevices.h"
 
 namespace tonarch {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
-#include "cli/RunCli.h"
 #include "module/files/SysExFile.h"
 #include "module/link/ObjectNumbers.h"
 #include "platform/UserMessages.h"

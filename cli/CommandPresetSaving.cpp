@@ -5,8 +5,8 @@
 
 #include "catalogue/SimmData.h"
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
-#include "cli/RunCli.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

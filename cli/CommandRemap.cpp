@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
-#include "cli/RunCli.h"
 #include "library/remap/FileRemap.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/OleProps.h"

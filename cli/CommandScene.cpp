@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
-#include "cli/RunCli.h"
 #include "platform/text/Format.h"
 #include "scenes/SceneFile.h"
 #include "scenes/SceneRecall.h"

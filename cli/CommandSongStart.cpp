@@ -4,8 +4,8 @@
 #include <string>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
-#include "cli/RunCli.h"
 #include "module/files/SongStart.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/text/Format.h"

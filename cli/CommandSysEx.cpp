@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/RawMidiPort.h"
-#include "cli/RunCli.h"
 #include "midi/MidiMessageBytes.h"
 #include "music/MidiFileEvents.h"
 #include "platform/files/AtomicFile.h"

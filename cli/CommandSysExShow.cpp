@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
-#include "cli/RunCli.h"
 #include "module/files/SysExFile.h"
 #include "music/MidiFileEvents.h"
 #include "platform/files/AtomicFile.h"

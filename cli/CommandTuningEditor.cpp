@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/CliConsole.h"
+#include "cli/CliEnvironment.h"
 #include "cli/Commands.h"
-#include "cli/RunCli.h"
 #include "editors/ProteusTuningHost.h"
 #include "editors/TuningEditor.h"
 #include "module/files/SysExFile.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "cli/RunCli.h"
+#include "cli/CliEnvironment.h"
 #include "library/LibraryFiller.h"
 #include "library/database/LibraryFile.h"
 
