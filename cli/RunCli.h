@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliEnvironment.h"
+#include "cli/session/CliEnvironment.h"
 
 namespace tonarch {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CliMemoryFixture.h"
-#include "cli/CliSession.h"
+#include "cli/session/CliSession.h"
 #include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
 #include "support/MidiFileBuilder.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "CliFixture.h"
-#include "cli/CliSession.h"
+#include "cli/session/CliSession.h"
 #include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
 #include "emulator/dumps/SetupDump.h"

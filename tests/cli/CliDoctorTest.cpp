@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CliFixture.h"
-#include "cli/CliSession.h"
+#include "cli/session/CliSession.h"
 #include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
 

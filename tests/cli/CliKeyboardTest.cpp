@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CliFixture.h"
-#include "cli/CliSession.h"
+#include "cli/session/CliSession.h"
 #include "controls/kinds/KeyboardEngine.h"
 #include "emulator/VirtualModule.h"
 #include "emulator/attachments/VirtualModulePort.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CliFixture.h"
-#include "cli/CliSession.h"
+#include "cli/session/CliSession.h"
 #include "emulator/FaultPlan.h"
 #include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"

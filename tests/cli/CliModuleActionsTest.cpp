@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "CliFixture.h"
-#include "cli/CliSession.h"
+#include "cli/session/CliSession.h"
 #include "emulator/VirtualModule.h"
 #include "emulator/attachments/VirtualModulePort.h"
 

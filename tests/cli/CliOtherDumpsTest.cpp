@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "CliMemoryFixture.h"
-#include "cli/CliSession.h"
+#include "cli/session/CliSession.h"
 #include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
 #include "module/transfers/OtherDumps.h"

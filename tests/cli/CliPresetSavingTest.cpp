@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "CliFixture.h"
-#include "cli/CliSession.h"
+#include "cli/session/CliSession.h"
 #include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
 #include "protocol/PresetDumpCodec.h"

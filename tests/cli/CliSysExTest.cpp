@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "CliFixture.h"
-#include "cli/RawMidiPort.h"
+#include "cli/session/RawMidiPort.h"
 #include "emulator/attachments/PairAttachment.h"
 #include "emulator/attachments/VirtualModulePort.h"
 #include "emulator/model/ModuleProfile.h"

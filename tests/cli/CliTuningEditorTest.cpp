@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "CliMemoryFixture.h"
-#include "cli/CliSession.h"
+#include "cli/session/CliSession.h"
 #include "emulator/attachments/StateFile.h"
 #include "emulator/attachments/VirtualModulePort.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "cli/ParameterLookup.h"
+#include "cli/parsing/ParameterLookup.h"
 
 namespace tonarch {
 namespace {
