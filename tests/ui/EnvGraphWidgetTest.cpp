@@ -8,7 +8,7 @@
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
-#include "gallery/EnvGraphSampler.h"
+#include "gallery/samplers/EnvGraphSampler.h"
 #include "ui/EnvGraphWidget.h"
 #include "ui/Style.h"
 

@@ -15,7 +15,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
 #include "controls/SystemParameters.h"
-#include "gallery/ControlSampler.h"
+#include "gallery/samplers/ControlSampler.h"
 #include "ui/ControlWidgets.h"
 #include "ui/ElidedLabel.h"
 #include "ui/NameSelectionPopup.h"

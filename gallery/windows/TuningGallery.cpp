@@ -1,4 +1,4 @@
-#include "gallery/TuningGallery.h"
+#include "gallery/windows/TuningGallery.h"
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"

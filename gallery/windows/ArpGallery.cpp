@@ -1,4 +1,4 @@
-#include "gallery/ArpGallery.h"
+#include "gallery/windows/ArpGallery.h"
 
 #include <QApplication>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "gallery/SceneGallery.h"
+#include "gallery/windows/SceneGallery.h"
 
 #include <QMessageBox>
 

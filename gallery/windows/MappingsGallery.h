@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gallery/LibrarianGallery.h"
+#include "gallery/windows/LibrarianGallery.h"
 
 namespace tonarch {
 

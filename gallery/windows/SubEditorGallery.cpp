@@ -1,4 +1,4 @@
-#include "gallery/SubEditorGallery.h"
+#include "gallery/windows/SubEditorGallery.h"
 
 #include <QApplication>
 #include <QScrollArea>

@@ -1,10 +1,10 @@
-#include "gallery/OptionsGallery.h"
+#include "gallery/windows/OptionsGallery.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
 
-#include "gallery/StaffSampler.h"
+#include "gallery/samplers/StaffSampler.h"
 #include "ui/mainpanel/MainWindow.h"
 #include "windows/mainpanel/MenuCommands.h"
 

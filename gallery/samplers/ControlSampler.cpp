@@ -1,4 +1,4 @@
-#include "gallery/ControlSampler.h"
+#include "gallery/samplers/ControlSampler.h"
 
 #include <QGridLayout>
 

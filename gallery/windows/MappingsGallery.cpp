@@ -1,4 +1,4 @@
-#include "gallery/MappingsGallery.h"
+#include "gallery/windows/MappingsGallery.h"
 
 #include <QApplication>
 #include <QSize>

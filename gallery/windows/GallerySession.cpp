@@ -1,4 +1,4 @@
-#include "gallery/GallerySession.h"
+#include "gallery/windows/GallerySession.h"
 
 #include <optional>
 

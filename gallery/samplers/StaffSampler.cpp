@@ -1,4 +1,4 @@
-#include "gallery/StaffSampler.h"
+#include "gallery/samplers/StaffSampler.h"
 
 #include <QGridLayout>
 

@@ -1,4 +1,4 @@
-#include "gallery/ControllersGallery.h"
+#include "gallery/windows/ControllersGallery.h"
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
@@ -9,7 +9,7 @@
 #include "emulator/model/GeneratedContent.h"
 #include "emulator/model/ModuleProfile.h"
 #include "emulator/model/NameGenerator.h"
-#include "gallery/GallerySession.h"
+#include "gallery/windows/GallerySession.h"
 #include "module/link/Proteus.h"
 #include "platform/text/Format.h"
 #include "resources/GlobalResources.h"

@@ -1,4 +1,4 @@
-#include "gallery/LibrarianGallery.h"
+#include "gallery/windows/LibrarianGallery.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gallery/GallerySession.h"
+#include "gallery/windows/GallerySession.h"
 #include "module/link/Proteus.h"
 #include "platform/files/Folders.h"
 #include "platform/time/ManualClock.h"

@@ -1,4 +1,4 @@
-#include "gallery/LinkDoctorGallery.h"
+#include "gallery/windows/LinkDoctorGallery.h"
 
 #include "document/Document.h"
 #include "services/GlobalConfigurations.h"

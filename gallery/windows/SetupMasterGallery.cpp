@@ -1,4 +1,4 @@
-#include "gallery/SetupMasterGallery.h"
+#include "gallery/windows/SetupMasterGallery.h"
 
 #include <QApplication>
 #include <QDialog>

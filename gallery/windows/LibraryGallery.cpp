@@ -1,4 +1,4 @@
-#include "gallery/LibraryGallery.h"
+#include "gallery/windows/LibraryGallery.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>

@@ -1,4 +1,4 @@
-#include "gallery/EnvGraphSampler.h"
+#include "gallery/samplers/EnvGraphSampler.h"
 
 #include <QGridLayout>
 
