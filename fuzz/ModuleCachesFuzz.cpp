@@ -25,7 +25,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/VirtualModuleRig.h"
-#include "module/librarian/Keymaps.h"
+#include "module/librarian/keymaps/Keymaps.h"
 #include "module/names/CacheDocument.h"
 #include "module/names/CacheFiles.h"
 #include "platform/settings/SettingsStore.h"

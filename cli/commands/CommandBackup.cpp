@@ -10,7 +10,7 @@
 #include "cli/output/NoToQuestions.h"
 #include "cli/session/CliEnvironment.h"
 #include "module/files/BackupFolder.h"
-#include "module/librarian/BackupDialogs.h"
+#include "module/librarian/backup/BackupDialogs.h"
 #include "module/link/ModuleTexts.h"
 #include "platform/UserMessages.h"
 #include "platform/files/Folders.h"

@@ -5,7 +5,7 @@
 #include "cli/commands/Commands.h"
 #include "cli/output/CliConsole.h"
 #include "cli/session/CliEnvironment.h"
-#include "module/librarian/Keymaps.h"
+#include "module/librarian/keymaps/Keymaps.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

@@ -5,9 +5,9 @@
 #include "cli/commands/Commands.h"
 #include "cli/output/CliConsole.h"
 #include "cli/session/CliEnvironment.h"
-#include "module/librarian/Keymaps.h"
-#include "module/librarian/MidnamInstall.h"
-#include "module/librarian/SequencerNameExport.h"
+#include "module/librarian/keymaps/Keymaps.h"
+#include "module/librarian/sequencernames/MidnamInstall.h"
+#include "module/librarian/sequencernames/SequencerNameExport.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

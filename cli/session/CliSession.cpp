@@ -15,7 +15,7 @@
 #include "emulator/model/ModuleProfile.h"
 #include "midi/MidiDevices.h"
 #include "midi/RtMidiBackend.h"
-#include "module/librarian/ModuleBackup.h"
+#include "module/librarian/backup/ModuleBackup.h"
 #include "module/link/Proteus.h"
 #include "module/names/ModuleConfiguration.h"
 #include "platform/settings/SettingsStore.h"

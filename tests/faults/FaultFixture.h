@@ -18,7 +18,7 @@
 #include "emulator/VirtualModule.h"
 #include "emulator/model/ModuleProfile.h"
 #include "module/CacheFixture.h"
-#include "module/librarian/KeyMapData.h"
+#include "module/librarian/keymaps/KeyMapData.h"
 
 namespace tonarch::faults {
 

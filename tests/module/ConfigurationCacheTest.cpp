@@ -7,7 +7,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/FaultPlan.h"
 #include "emulator/model/NameGenerator.h"
-#include "module/librarian/ModuleBackup.h"
+#include "module/librarian/backup/ModuleBackup.h"
 #include "platform/text/Format.h"
 #include "support/ScopedSettingsFile.h"
 #include "xml/XMLChildElements.h"

@@ -6,7 +6,7 @@
 #include "CapturedLog.h"
 #include "KeymapFixture.h"
 #include "catalogue/display/DisplayFormats.h"
-#include "module/librarian/Keymaps.h"
+#include "module/librarian/keymaps/Keymaps.h"
 #include "protocol/SysExValue.h"
 
 namespace tonarch {

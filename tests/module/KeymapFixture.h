@@ -11,7 +11,7 @@
 #include "emulator/FaultPlan.h"
 #include "emulator/VirtualModule.h"
 #include "emulator/model/NameGenerator.h"
-#include "module/librarian/KeyMapData.h"
+#include "module/librarian/keymaps/KeyMapData.h"
 
 namespace tonarch {
 

@@ -17,7 +17,7 @@
 #include "document/Document.h"
 #include "library/database/LibraryFile.h"
 #include "library/database/SqliteDatabase.h"
-#include "module/librarian/MidnamInstall.h"
+#include "module/librarian/sequencernames/MidnamInstall.h"
 #include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/DialogWindows.h"

@@ -1,6 +1,6 @@
 #include "windows/librarian/KeptCopiesNotice.h"
 
-#include "module/librarian/KeptPutBack.h"
+#include "module/librarian/backup/KeptPutBack.h"
 #include "platform/UserMessages.h"
 #include "platform/text/Format.h"
 #include "services/Logger.h"

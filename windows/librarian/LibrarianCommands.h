@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "module/librarian/ModuleBackup.h"
+#include "module/librarian/backup/ModuleBackup.h"
 #include "module/transfers/ByteBlock.h"
 #include "platform/files/OleProps.h"
 #include "windows/filedialogs/FileChooser.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "catalogue/parameters/ModuleCapabilities.h"
-#include "module/librarian/MidnamInstall.h"
-#include "module/librarian/SequencerNameExport.h"
-#include "module/librarian/SequencerNameFiles.h"
+#include "module/librarian/sequencernames/MidnamInstall.h"
+#include "module/librarian/sequencernames/SequencerNameExport.h"
+#include "module/librarian/sequencernames/SequencerNameFiles.h"
 #include "module/link/Proteus.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"

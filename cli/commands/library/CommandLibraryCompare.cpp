@@ -13,7 +13,7 @@
 #include "library/compare/BackupDiff.h"
 #include "library/compare/PresetCompare.h"
 #include "library/compare/RomCheck.h"
-#include "module/librarian/BackupDialogs.h"
+#include "module/librarian/backup/BackupDialogs.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

@@ -1,4 +1,4 @@
-#include "module/librarian/KeyMapData.h"
+#include "module/librarian/keymaps/KeyMapData.h"
 
 #include <algorithm>
 

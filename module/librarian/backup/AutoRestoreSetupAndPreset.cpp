@@ -1,8 +1,8 @@
-#include "module/librarian/AutoRestoreSetupAndPreset.h"
+#include "module/librarian/backup/AutoRestoreSetupAndPreset.h"
 
 #include <algorithm>
 
-#include "module/librarian/ModuleWhereabouts.h"
+#include "module/librarian/backup/ModuleWhereabouts.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/transfers/DumpTransfers.h"

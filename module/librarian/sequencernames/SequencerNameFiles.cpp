@@ -1,4 +1,4 @@
-#include "module/librarian/SequencerNameFiles.h"
+#include "module/librarian/sequencernames/SequencerNameFiles.h"
 
 #include <set>
 

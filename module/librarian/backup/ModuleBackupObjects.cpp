@@ -7,7 +7,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "module/files/BackupFolder.h"
 #include "module/files/SysExFile.h"
-#include "module/librarian/ModuleBackup.h"
+#include "module/librarian/backup/ModuleBackup.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/transfers/DumpTransfers.h"

@@ -1,6 +1,6 @@
 // Backup and restore of the module's user memory: the run over every object of the chosen kinds,
 // with the edit preset and current setup put back at the end.
-#include "module/librarian/ModuleBackup.h"
+#include "module/librarian/backup/ModuleBackup.h"
 
 #include <ctime>
 #include <system_error>
@@ -9,8 +9,8 @@
 #include "catalogue/ProteusData.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "module/files/BackupFolder.h"
-#include "module/librarian/AutoRestoreSetupAndPreset.h"
-#include "module/librarian/KeptPutBack.h"
+#include "module/librarian/backup/AutoRestoreSetupAndPreset.h"
+#include "module/librarian/backup/KeptPutBack.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/StackedProgress.h"
 #include "platform/files/Folders.h"

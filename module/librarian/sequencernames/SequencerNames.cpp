@@ -1,11 +1,11 @@
-#include "module/librarian/SequencerNames.h"
+#include "module/librarian/sequencernames/SequencerNames.h"
 
 #include <map>
 
 #include "catalogue/ProteusData.h"
 #include "catalogue/parameters/AssignableControllers.h"
 #include "catalogue/parameters/ModuleCapabilities.h"
-#include "module/librarian/InstrumentDefinitionText.h"
+#include "module/librarian/sequencernames/InstrumentDefinitionText.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "platform/text/Format.h"

@@ -1,5 +1,5 @@
 // The logic of the backup and restore dialogs, without their windows.
-#include "module/librarian/BackupDialogs.h"
+#include "module/librarian/backup/BackupDialogs.h"
 
 #include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/files/BackupFolder.h"

@@ -1,7 +1,7 @@
 // Writing the instrument definition file: the names to skip, the keymaps, then the file.
 #include "catalogue/ProteusData.h"
-#include "module/librarian/InstrumentDefinitionExport.h"
-#include "module/librarian/Keymaps.h"
+#include "module/librarian/keymaps/Keymaps.h"
+#include "module/librarian/sequencernames/InstrumentDefinitionExport.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"

@@ -1,10 +1,10 @@
-#include "module/librarian/InstrumentDefinitionExport.h"
+#include "module/librarian/sequencernames/InstrumentDefinitionExport.h"
 
 #include <utility>
 
 #include "catalogue/ProteusData.h"
 #include "catalogue/parameters/ModuleCapabilities.h"
-#include "module/librarian/Keymaps.h"
+#include "module/librarian/keymaps/Keymaps.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "services/StringTable.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "module/librarian/SequencerNames.h"
+#include "module/librarian/sequencernames/SequencerNames.h"
 
 namespace tonarch {
 

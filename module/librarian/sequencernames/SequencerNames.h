@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "module/librarian/KeyMapData.h"
+#include "module/librarian/keymaps/KeyMapData.h"
 
 namespace tonarch {
 

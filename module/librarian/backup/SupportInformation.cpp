@@ -1,4 +1,4 @@
-#include "module/librarian/SupportInformation.h"
+#include "module/librarian/backup/SupportInformation.h"
 
 #include <array>
 #include <utility>

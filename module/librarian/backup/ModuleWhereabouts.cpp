@@ -1,4 +1,4 @@
-#include "module/librarian/ModuleWhereabouts.h"
+#include "module/librarian/backup/ModuleWhereabouts.h"
 
 #include <algorithm>
 #include <vector>

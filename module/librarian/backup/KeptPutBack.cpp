@@ -1,4 +1,4 @@
-#include "module/librarian/KeptPutBack.h"
+#include "module/librarian/backup/KeptPutBack.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

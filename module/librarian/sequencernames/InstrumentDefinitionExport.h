@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "module/librarian/InstrumentDefinitionText.h"
-#include "module/librarian/KeyMapData.h"
-#include "module/librarian/SequencerNames.h"
+#include "module/librarian/keymaps/KeyMapData.h"
+#include "module/librarian/sequencernames/InstrumentDefinitionText.h"
+#include "module/librarian/sequencernames/SequencerNames.h"
 
 namespace tonarch {
 

@@ -7,7 +7,7 @@
 #include "catalogue/ProteusData.h"
 #include "catalogue/display/DisplayFormats.h"
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "module/librarian/Keymaps.h"
+#include "module/librarian/keymaps/Keymaps.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"

@@ -5,7 +5,7 @@
 
 #include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
-#include "module/librarian/Keymaps.h"
+#include "module/librarian/keymaps/Keymaps.h"
 #include "resources/DataFiles.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"

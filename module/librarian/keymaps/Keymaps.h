@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "module/librarian/KeyMapData.h"
+#include "module/librarian/keymaps/KeyMapData.h"
 #include "module/transfers/DumpTransfers.h"
 #include "xml/XMLDocument.h"
 #include "xml/XMLElement.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "module/librarian/ModuleBackup.h"
+#include "module/librarian/backup/ModuleBackup.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "module/librarian/MidnamInstall.h"
+#include "module/librarian/sequencernames/MidnamInstall.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "module/librarian/InstrumentDefinitionText.h"
+#include "module/librarian/sequencernames/InstrumentDefinitionText.h"
 
 #include "platform/text/TextCodec.h"
 
