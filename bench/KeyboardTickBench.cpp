@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "controls/ControlListener.h"
-#include "controls/kinds/KeyboardEngine.h"
+#include "controls/keyboard/KeyboardEngine.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Ticker.h"
 #include "services/GlobalConfigurations.h"

@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "controls/kinds/EnvGraphCtrl.h"
+#include "controls/graphs/EnvGraphCtrl.h"
 #include "ui/ControlWidget.h"
 
 namespace tonarch {

@@ -3,7 +3,7 @@
 #include <QPainterPath>
 #include <cstdint>
 
-#include "controls/kinds/StaffLayout.h"
+#include "controls/graphs/StaffLayout.h"
 
 namespace tonarch {
 

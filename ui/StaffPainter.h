@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QRectF>
 
-#include "controls/kinds/StaffLayout.h"
+#include "controls/graphs/StaffLayout.h"
 
 class QPainter;
 

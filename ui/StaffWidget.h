@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/kinds/StaffCtrl.h"
+#include "controls/graphs/StaffCtrl.h"
 #include "ui/ControlWidget.h"
 
 namespace tonarch {

@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "catalogue/parameters/Parameter.h"
-#include "controls/kinds/EnvGraphCtrl.h"
+#include "controls/graphs/EnvGraphCtrl.h"
 #include "ui/ControlHost.h"
 
 namespace tonarch {

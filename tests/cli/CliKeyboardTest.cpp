@@ -4,7 +4,7 @@
 
 #include "CliFixture.h"
 #include "cli/session/CliSession.h"
-#include "controls/kinds/KeyboardEngine.h"
+#include "controls/keyboard/KeyboardEngine.h"
 #include "emulator/VirtualModule.h"
 #include "emulator/attachments/VirtualModulePort.h"
 

@@ -6,7 +6,7 @@
 
 #include "catalogue/parameters/ShortMidiRecord.h"
 #include "controls/FakeListener.h"
-#include "controls/kinds/KeyboardEngine.h"
+#include "controls/keyboard/KeyboardEngine.h"
 #include "platform/time/Ticker.h"
 #include "services/GlobalConfigurations.h"
 

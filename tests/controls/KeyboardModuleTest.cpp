@@ -7,8 +7,8 @@
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
-#include "controls/kinds/KeyBoardCtrl.h"
-#include "controls/kinds/ModuleTickOutput.h"
+#include "controls/keyboard/KeyBoardCtrl.h"
+#include "controls/keyboard/ModuleTickOutput.h"
 #include "module/EmulatorProteusFixture.h"
 #include "platform/time/Ticker.h"
 #include "services/GlobalConfigurations.h"

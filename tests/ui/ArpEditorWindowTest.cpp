@@ -11,11 +11,11 @@
 #include <iterator>
 
 #include "catalogue/parameters/ParameterNumbers.h"
+#include "controls/graphs/StaffCtrl.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/ListCtrl.h"
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
-#include "controls/kinds/StaffCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "emulator/model/GeneratedContent.h"
 #include "support/ScratchFolder.h"

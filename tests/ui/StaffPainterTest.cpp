@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "controls/kinds/StaffLayout.h"
+#include "controls/graphs/StaffLayout.h"
 #include "ui/StaffPainter.h"
 
 namespace tonarch {

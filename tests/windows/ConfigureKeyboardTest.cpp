@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/FakeListener.h"
-#include "controls/kinds/KeyBoardCtrl.h"
+#include "controls/keyboard/KeyBoardCtrl.h"
 #include "platform/time/Ticker.h"
 #include "windows/configurekeyboard/ConfigureKeyboardDlg.h"
 

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "controls/kinds/KeyBoardCtrl.h"
-#include "controls/kinds/ModuleTickOutput.h"
+#include "controls/keyboard/KeyBoardCtrl.h"
+#include "controls/keyboard/ModuleTickOutput.h"
 #include "platform/time/Ticker.h"
 #include "ui/ControlWidget.h"
 

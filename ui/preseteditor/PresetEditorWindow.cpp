@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/kinds/EnvGraphCtrl.h"
+#include "controls/graphs/EnvGraphCtrl.h"
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "ui/ControlHost.h"

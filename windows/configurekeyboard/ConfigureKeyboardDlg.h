@@ -4,7 +4,7 @@
 
 #include "catalogue/parameters/Parameter.h"
 #include "controls/dialogs/BasicDialog.h"
-#include "controls/kinds/KeyboardEngine.h"
+#include "controls/keyboard/KeyboardEngine.h"
 
 namespace tonarch {
 

@@ -2,7 +2,7 @@
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
-#include "controls/kinds/KeyboardEngine.h"
+#include "controls/keyboard/KeyboardEngine.h"
 #include "music/KeyNames.h"
 #include "services/GlobalConfigurations.h"
 

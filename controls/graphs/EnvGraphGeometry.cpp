@@ -1,4 +1,4 @@
-#include "controls/kinds/EnvGraphGeometry.h"
+#include "controls/graphs/EnvGraphGeometry.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ControlBase.h"
-#include "controls/kinds/StaffLayout.h"
+#include "controls/graphs/StaffLayout.h"
 
 namespace tonarch {
 

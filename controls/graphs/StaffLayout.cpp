@@ -1,4 +1,4 @@
-#include "controls/kinds/StaffLayout.h"
+#include "controls/graphs/StaffLayout.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "controls/kinds/StaffCtrl.h"
+#include "controls/graphs/StaffCtrl.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "controls/kinds/KeyBoardCtrl.h"
+#include "controls/keyboard/KeyBoardCtrl.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "controls/kinds/EnvGraphCtrl.h"
+#include "controls/graphs/EnvGraphCtrl.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "controls/kinds/KeyboardEngine.h"
+#include "controls/keyboard/KeyboardEngine.h"
 #include "module/link/Proteus.h"
 
 namespace tonarch {

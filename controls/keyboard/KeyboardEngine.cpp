@@ -1,4 +1,4 @@
-#include "controls/kinds/KeyboardEngine.h"
+#include "controls/keyboard/KeyboardEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "controls/ContextMenu.h"
 #include "controls/ControlBase.h"
-#include "controls/kinds/KeyboardEngine.h"
+#include "controls/keyboard/KeyboardEngine.h"
 
 namespace tonarch {
 

@@ -7,7 +7,7 @@
 
 #include "controls/ControlBase.h"
 #include "controls/ControlInput.h"
-#include "controls/kinds/EnvGraphGeometry.h"
+#include "controls/graphs/EnvGraphGeometry.h"
 
 namespace tonarch {
 
