@@ -34,12 +34,9 @@
 #include "gallery/windows/SubEditorGallery.h"
 #include "gallery/windows/TuningGallery.h"
 #include "services/Logger.h"
-#include "ui/ControlWidgets.h"
-#include "ui/EnvGraphWidget.h"
-#include "ui/MenuPopup.h"
-#include "ui/NameSelectionPopup.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
+#include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/keyboard/KeyboardStrip.h"
 #include "ui/logwindow/LoggerPopup.h"
@@ -47,6 +44,9 @@
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
 #include "ui/savepreset/SavePresetDialog.h"
+#include "ui/widgets/ControlWidgets.h"
+#include "ui/widgets/EnvGraphWidget.h"
+#include "ui/widgets/MenuPopup.h"
 
 namespace tonarch {
 

@@ -6,8 +6,8 @@
 #include "controls/ModuleRoot.h"
 #include "controls/SystemParameters.h"
 #include "module/link/Proteus.h"
-#include "ui/ControlWidgets.h"
-#include "ui/Style.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlWidgets.h"
 
 namespace tonarch {
 

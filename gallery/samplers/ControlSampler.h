@@ -4,7 +4,7 @@
 #include <string>
 
 #include "catalogue/parameters/Parameter.h"
-#include "ui/ControlHost.h"
+#include "ui/widgets/ControlHost.h"
 
 namespace tonarch {
 

@@ -5,7 +5,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "module/link/Proteus.h"
-#include "ui/EnvGraphWidget.h"
+#include "ui/widgets/EnvGraphWidget.h"
 
 namespace tonarch {
 

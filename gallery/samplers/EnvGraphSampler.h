@@ -6,7 +6,7 @@
 
 #include "catalogue/parameters/Parameter.h"
 #include "controls/graphs/EnvGraphCtrl.h"
-#include "ui/ControlHost.h"
+#include "ui/widgets/ControlHost.h"
 
 namespace tonarch {
 

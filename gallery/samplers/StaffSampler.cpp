@@ -4,7 +4,7 @@
 
 #include "controls/ModuleRoot.h"
 #include "editors/ArpEditor.h"
-#include "ui/StaffWidget.h"
+#include "ui/staff/StaffWidget.h"
 
 namespace tonarch {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ui/ControlHost.h"
+#include "ui/widgets/ControlHost.h"
 
 namespace tonarch {
 

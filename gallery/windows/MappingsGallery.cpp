@@ -7,8 +7,8 @@
 
 #include "module/link/Proteus.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/TreeWidget.h"
 #include "ui/mappings/TreeDialogWindow.h"
+#include "ui/widgets/TreeWidget.h"
 #include "xml/XMLChildElements.h"
 
 namespace tonarch {

@@ -7,14 +7,14 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "ui/ControlWidgets.h"
-#include "ui/MenuPopup.h"
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/mastereditor/MasterArpsWindow.h"
 #include "ui/mastereditor/MasterEditorWindow.h"
 #include "ui/setupeditor/SetupEditorWindow.h"
 #include "ui/setupeditor/SetupSelectDialog.h"
+#include "ui/widgets/ControlWidgets.h"
+#include "ui/widgets/MenuPopup.h"
 #include "windows/mainpanel/PanelControls.h"
 
 namespace tonarch {

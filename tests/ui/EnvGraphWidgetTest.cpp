@@ -9,8 +9,8 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
 #include "gallery/samplers/EnvGraphSampler.h"
-#include "ui/EnvGraphWidget.h"
-#include "ui/Style.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/EnvGraphWidget.h"
 
 namespace tonarch {
 namespace {

@@ -16,9 +16,9 @@
 #include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScratchFolder.h"
-#include "ui/ListViewWidget.h"
 #include "ui/arpeditor/ArpEditorWindow.h"
 #include "ui/importmidi/ImportMidiFileWindow.h"
+#include "ui/widgets/ListViewWidget.h"
 
 namespace tonarch {
 namespace {

@@ -27,13 +27,13 @@
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
-#include "ui/ControlWidgets.h"
-#include "ui/NameSelectionPopup.h"
 #include "ui/PanelWindowFixture.h"
 #include "ui/Readability.h"
+#include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
+#include "ui/widgets/ControlWidgets.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {

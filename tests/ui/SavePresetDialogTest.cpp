@@ -13,7 +13,7 @@
 #include "controls/kinds/SelectCtrl.h"
 #include "emulator/model/ParameterTable.h"
 #include "module/EmulatorProteusFixture.h"
-#include "ui/NameSelectionPopup.h"
+#include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/savepreset/SavePresetDialog.h"
 #include "windows/mainpanel/MainPanelPresenter.h"

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "controls/graphs/StaffLayout.h"
-#include "ui/StaffPainter.h"
+#include "ui/staff/StaffPainter.h"
 
 namespace tonarch {
 namespace {

@@ -16,10 +16,10 @@
 #include "controls/ConnectedRootFixture.h"
 #include "controls/SystemParameters.h"
 #include "gallery/samplers/ControlSampler.h"
-#include "ui/ControlWidgets.h"
-#include "ui/ElidedLabel.h"
-#include "ui/NameSelectionPopup.h"
-#include "ui/Style.h"
+#include "ui/dialogs/NameSelectionPopup.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlWidgets.h"
+#include "ui/widgets/ElidedLabel.h"
 
 namespace tonarch {
 namespace {

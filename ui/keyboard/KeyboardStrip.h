@@ -6,7 +6,7 @@
 #include "controls/keyboard/KeyBoardCtrl.h"
 #include "controls/keyboard/ModuleTickOutput.h"
 #include "platform/time/Ticker.h"
-#include "ui/ControlHost.h"
+#include "ui/widgets/ControlHost.h"
 #include "windows/keyboard/KeyboardPanel.h"
 
 namespace tonarch {

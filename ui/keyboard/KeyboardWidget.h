@@ -7,7 +7,7 @@
 #include "controls/keyboard/KeyBoardCtrl.h"
 #include "controls/keyboard/ModuleTickOutput.h"
 #include "platform/time/Ticker.h"
-#include "ui/ControlWidget.h"
+#include "ui/widgets/ControlWidget.h"
 
 namespace tonarch {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "ui/Style.h"
+#include "ui/style/Style.h"
 #include "windows/preseteditor/EditControls.h"
 
 namespace tonarch {

@@ -1,9 +1,9 @@
-#include "ui/StaffWidget.h"
+#include "ui/staff/StaffWidget.h"
 
 #include <QPainter>
 
-#include "ui/StaffPainter.h"
-#include "ui/Style.h"
+#include "ui/staff/StaffPainter.h"
+#include "ui/style/Style.h"
 
 namespace tonarch {
 

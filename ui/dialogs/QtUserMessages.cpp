@@ -1,4 +1,4 @@
-#include "ui/QtUserMessages.h"
+#include "ui/dialogs/QtUserMessages.h"
 
 #include <QApplication>
 #include <QMessageBox>

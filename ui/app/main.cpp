@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "services/ProgramVersion.h"
-#include "ui/EditorProgram.h"
+#include "ui/app/EditorProgram.h"
 
 namespace tonarch {
 namespace {

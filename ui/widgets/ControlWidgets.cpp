@@ -1,4 +1,4 @@
-#include "ui/ControlWidgets.h"
+#include "ui/widgets/ControlWidgets.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "ui/MenuPictureDrawing.h"
-#include "ui/MenuPopup.h"
-#include "ui/QtConversions.h"
-#include "ui/Style.h"
+#include "ui/style/QtConversions.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/MenuPictureDrawing.h"
+#include "ui/widgets/MenuPopup.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "ui/SessionLink.h"
+#include "ui/app/SessionLink.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

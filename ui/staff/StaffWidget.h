@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/graphs/StaffCtrl.h"
-#include "ui/ControlWidget.h"
+#include "ui/widgets/ControlWidget.h"
 
 namespace tonarch {
 

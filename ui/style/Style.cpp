@@ -1,4 +1,4 @@
-#include "ui/Style.h"
+#include "ui/style/Style.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/ControlWidget.h"
+#include "ui/widgets/ControlWidget.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -10,7 +10,7 @@
 #include <QToolTip>
 
 #include "controls/Tooltips.h"
-#include "ui/Style.h"
+#include "ui/style/Style.h"
 
 namespace tonarch {
 

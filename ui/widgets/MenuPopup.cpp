@@ -1,4 +1,4 @@
-#include "ui/MenuPopup.h"
+#include "ui/widgets/MenuPopup.h"
 
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "ui/MenuPictureDrawing.h"
-#include "ui/QtConversions.h"
-#include "ui/Style.h"
+#include "ui/style/QtConversions.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/MenuPictureDrawing.h"
 
 namespace tonarch {
 

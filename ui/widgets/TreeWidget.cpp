@@ -1,10 +1,10 @@
-#include "ui/TreeWidget.h"
+#include "ui/widgets/TreeWidget.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
-#include "ui/Style.h"
+#include "ui/style/Style.h"
 
 namespace tonarch {
 

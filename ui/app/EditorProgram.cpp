@@ -1,4 +1,4 @@
-#include "ui/EditorProgram.h"
+#include "ui/app/EditorProgram.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -21,14 +21,14 @@
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
-#include "ui/ControlDialogs.h"
-#include "ui/QtUserMessages.h"
-#include "ui/SessionLink.h"
-#include "ui/Style.h"
+#include "ui/app/SessionLink.h"
 #include "ui/configuredevice/ConfigureDeviceDialog.h"
+#include "ui/dialogs/ControlDialogs.h"
+#include "ui/dialogs/QtUserMessages.h"
 #include "ui/keyboard/KeyboardWidget.h"
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/mappings/TreeDialogWindow.h"
+#include "ui/style/Style.h"
 #include "windows/librarian/KeptCopiesNotice.h"
 
 namespace tonarch {

@@ -1,4 +1,4 @@
-#include "ui/WindowsDuringWaits.h"
+#include "ui/mainpanel/WindowsDuringWaits.h"
 
 #include <QApplication>
 #include <QBackingStore>

@@ -7,7 +7,7 @@
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "ui/ControlWidget.h"
+#include "ui/widgets/ControlWidget.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "ui/EnvGraphWidget.h"
+#include "ui/widgets/EnvGraphWidget.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -6,9 +6,9 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "ui/ControlWidgets.h"
-#include "ui/QtConversions.h"
-#include "ui/Style.h"
+#include "ui/style/QtConversions.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlWidgets.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "ui/ListViewWidget.h"
+#include "ui/widgets/ListViewWidget.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,9 +7,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "ui/ControlWidgets.h"
-#include "ui/QtConversions.h"
-#include "ui/Style.h"
+#include "ui/style/QtConversions.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlWidgets.h"
 
 namespace tonarch {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/kinds/ListCtrl.h"
-#include "ui/ControlWidget.h"
+#include "ui/widgets/ControlWidget.h"
 
 class QScrollBar;
 

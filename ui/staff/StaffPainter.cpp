@@ -1,4 +1,4 @@
-#include "ui/StaffPainter.h"
+#include "ui/staff/StaffPainter.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "ui/StaffGlyphs.h"
+#include "ui/staff/StaffGlyphs.h"
 
 namespace tonarch {
 

@@ -3,7 +3,7 @@
 #include <QPixmap>
 
 #include "controls/graphs/EnvGraphCtrl.h"
-#include "ui/ControlWidget.h"
+#include "ui/widgets/ControlWidget.h"
 
 namespace tonarch {
 

@@ -7,7 +7,7 @@
 
 #include "controls/dialogs/BasicDialog.h"
 #include "controls/dialogs/DialogRelay.h"
-#include "ui/ControlWidget.h"
+#include "ui/widgets/ControlWidget.h"
 
 namespace tonarch {
 

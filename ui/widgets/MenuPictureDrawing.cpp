@@ -1,4 +1,4 @@
-#include "ui/MenuPictureDrawing.h"
+#include "ui/widgets/MenuPictureDrawing.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -6,8 +6,8 @@
 
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "ui/ControlWidget.h"
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
+#include "ui/widgets/ControlWidget.h"
 
 class QLineEdit;
 

@@ -1,4 +1,4 @@
-#include "ui/ControlHost.h"
+#include "ui/widgets/ControlHost.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -9,8 +9,8 @@
 #include "controls/ControlTexts.h"
 #include "controls/Tooltips.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "ui/ControlWidgets.h"
-#include "ui/Style.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlWidgets.h"
 
 namespace tonarch {
 

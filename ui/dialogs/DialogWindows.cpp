@@ -1,4 +1,4 @@
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,9 +12,9 @@
 #include "controls/ControlTexts.h"
 #include "controls/dialogs/DialogAccelerators.h"
 #include "services/Logger.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidget.h"
 #include "ui/help/HelpWindow.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidget.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "ui/StaffGlyphs.h"
+#include "ui/staff/StaffGlyphs.h"
 
 #include <QFont>
 #include <QPainterPathStroker>

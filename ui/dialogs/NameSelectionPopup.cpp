@@ -1,4 +1,4 @@
-#include "ui/NameSelectionPopup.h"
+#include "ui/dialogs/NameSelectionPopup.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,9 +14,9 @@
 #include "controls/ControlTexts.h"
 #include "resources/GlobalResources.h"
 #include "services/StringTable.h"
-#include "ui/ControlHost.h"
-#include "ui/QtConversions.h"
-#include "ui/Style.h"
+#include "ui/style/QtConversions.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlHost.h"
 
 namespace tonarch {
 

@@ -1,4 +1,4 @@
-#include "ui/ControlDialogs.h"
+#include "ui/dialogs/ControlDialogs.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -9,10 +9,10 @@
 #include "controls/ControlTexts.h"
 #include "controls/dialogs/ModalDialog.h"
 #include "services/StringTable.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
-#include "ui/DialogWindows.h"
-#include "ui/Style.h"
+#include "ui/dialogs/DialogWindows.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
 
 namespace tonarch {
 
