@@ -219,8 +219,9 @@ public:
     // Preset dumps: whole presets and sections, in both directions
     // (module/transfers/DumpTransfers.h).
     DumpTransfers& Dumps() { return dumpTransfers_; }
-    // Keymaps (module/librarian/Keymaps.h): what each key of every preset plays, with the layer
-    // data kept in the keymap cache between runs, and the instrument definition file they are for.
+    // Keymaps (module/librarian/keymaps/Keymaps.h): what each key of every preset plays, with
+    // the layer data kept in the keymap cache between runs, and the instrument definition file
+    // they are for.
     Keymaps& KeymapCollection() { return keymaps_; }
 
     // The assignable controllers, filled from their constant table at construction.
