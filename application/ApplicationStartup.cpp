@@ -1,9 +1,9 @@
 #include "application/ApplicationStartup.h"
 
 #include "application/ConfigurationFileName.h"
-#include "platform/Folders.h"
-#include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
+#include "platform/files/Folders.h"
+#include "platform/settings/SettingsStore.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "services/LogHub.h"

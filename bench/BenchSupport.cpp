@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "emulator/ModuleProfile.h"
+#include "emulator/model/ModuleProfile.h"
 #include "module/link/Proteus.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch::bench {

@@ -20,9 +20,9 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/PresetEditorOpen.h"
-#include "emulator/ModuleProfile.h"
+#include "emulator/model/ModuleProfile.h"
 #include "module/link/Proteus.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

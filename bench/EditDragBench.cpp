@@ -18,7 +18,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/PresetEditorDrag.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "module/link/Proteus.h"
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "controls/ControlListener.h"
-#include "controls/kinds/KeyboardEngine.h"
-#include "platform/SettingsStore.h"
-#include "platform/Ticker.h"
+#include "controls/keyboard/KeyboardEngine.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/time/Ticker.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

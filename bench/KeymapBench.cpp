@@ -13,7 +13,7 @@
 
 #include "bench/BenchSupport.h"
 #include "module/link/Proteus.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 

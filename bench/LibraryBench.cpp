@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "catalogue/ParameterNumbers.h"
-#include "emulator/ModuleModel.h"
-#include "emulator/PresetDump.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "emulator/dumps/PresetDump.h"
+#include "emulator/model/ModuleModel.h"
 #include "library/Library.h"
-#include "library/LibraryFile.h"
 #include "library/LibraryImport.h"
 #include "library/LibraryQueries.h"
 #include "library/LibraryRows.h"
-#include "platform/Format.h"
+#include "library/database/LibraryFile.h"
+#include "platform/text/Format.h"
 #include "protocol/PresetDumpCodec.h"
 
 namespace tonarch {

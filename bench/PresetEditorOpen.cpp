@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "bench/BenchSupport.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "module/link/Proteus.h"
 #include "protocol/ProteusProtocol.h"

@@ -4,12 +4,12 @@
 #include <optional>
 #include <span>
 
-#include "catalogue/DisplayFormats.h"
-#include "catalogue/ModuleCapabilities.h"
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/DisplayFormats.h"
+#include "catalogue/display/ValueNameTables.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 

@@ -1,7 +1,7 @@
 #include "catalogue/ProteusData.h"
 
-#include "catalogue/ParameterCatalogue.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterCatalogue.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "services/Logger.h"
 
 namespace tonarch {

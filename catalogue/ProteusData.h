@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/DependencySets.h"
-#include "catalogue/Parameter.h"
-#include "catalogue/ParameterTable.h"
 #include "catalogue/SimmData.h"
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/ValueNameTables.h"
+#include "catalogue/parameters/DependencySets.h"
+#include "catalogue/parameters/Parameter.h"
+#include "catalogue/parameters/ParameterTable.h"
 
 namespace tonarch {
 

@@ -1,5 +1,5 @@
-#include "catalogue/DisplayFormats.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/display/DisplayFormats.h"
 
 namespace tonarch {
 

@@ -1,6 +1,6 @@
 #include "catalogue/SimmData.h"
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

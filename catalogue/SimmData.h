@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/RefCounted.h"
+#include "platform/threads/RefCounted.h"
 #include "services/ObjectKindWord.h"
 
 namespace tonarch {

@@ -3,11 +3,11 @@
 #include <optional>
 #include <ostream>
 
-#include "cli/CliArguments.h"
-#include "cli/CliConsole.h"
-#include "cli/CliHelp.h"
-#include "cli/CliSession.h"
-#include "cli/Commands.h"
+#include "cli/commands/Commands.h"
+#include "cli/output/CliConsole.h"
+#include "cli/output/CliHelp.h"
+#include "cli/parsing/CliArguments.h"
+#include "cli/session/CliSession.h"
 #include "services/Logger.h"
 #include "services/ProgramVersion.h"
 

@@ -1,6 +1,6 @@
 #include "controls/ControlBase.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "module/link/Proteus.h"
 #include "resources/GlobalResources.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/DependencySets.h"
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/DependencySets.h"
+#include "catalogue/parameters/Parameter.h"
 #include "controls/ContextMenu.h"
 #include "controls/ControlListener.h"
 #include "controls/ControlNotification.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 
 namespace tonarch {
 

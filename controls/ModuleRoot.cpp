@@ -1,6 +1,6 @@
 #include "controls/ModuleRoot.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "module/link/Proteus.h"
 

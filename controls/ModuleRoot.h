@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "controls/ControlListener.h"
 #include "editors/UndoRedo.h"
 #include "module/link/ProteusEvents.h"

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

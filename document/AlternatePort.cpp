@@ -1,6 +1,6 @@
 #include "document/AlternatePort.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "document/Document.h"
 #include "services/Logger.h"
 

@@ -9,7 +9,7 @@
 #include "document/AlternatePort.h"
 #include "document/DeviceSettings.h"
 #include "module/link/Proteus.h"
-#include "platform/HiddenWindow.h"
+#include "platform/threads/HiddenWindow.h"
 
 namespace tonarch {
 

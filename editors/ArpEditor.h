@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "editors/ArpEditorHost.h"
 #include "editors/MidiImport.h"
 #include "editors/RecordedEditor.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "editors/EditorModuleHost.h"
 #include "editors/MidiImport.h"
 #include "module/transfers/OtherDumps.h"

@@ -2,9 +2,9 @@
 // group of ordinary step edits: the module never takes a pattern as a whole from the editor.
 #include <algorithm>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "editors/ArpEditor.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 
 namespace tonarch {
 

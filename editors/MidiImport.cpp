@@ -8,7 +8,7 @@
 #include "music/KeyNames.h"
 #include "music/NoteValues.h"
 #include "music/ScalaScale.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

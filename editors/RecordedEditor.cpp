@@ -1,6 +1,6 @@
 #include "editors/RecordedEditor.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "platform/UserMessages.h"
 #include "services/Logger.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "editors/EditorModuleHost.h"
 #include "editors/UndoRedo.h"
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/DisplayFormats.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/display/DisplayFormats.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "music/KeyNames.h"
 
 namespace tonarch {

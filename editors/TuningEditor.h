@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "editors/RecordedEditor.h"
 #include "editors/TuningEditorHost.h"
 #include "editors/UndoRedo.h"

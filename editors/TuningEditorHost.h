@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "editors/EditorModuleHost.h"
 #include "module/transfers/ByteBlock.h"
 #include "music/Tuning.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "editors/TuningEditor.h"
 #include "module/files/SysExFile.h"
 #include "music/KeyNames.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 
 namespace tonarch {
 

@@ -1,7 +1,7 @@
 #include "emulator/VirtualModule.h"
 
-#include "emulator/SetupDump.h"
-#include "emulator/TuningTable.h"
+#include "emulator/dumps/SetupDump.h"
+#include "emulator/model/TuningTable.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusReplyBuilders.h"

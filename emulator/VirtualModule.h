@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "emulator/FaultPlan.h"
-#include "emulator/FrontPanel.h"
-#include "emulator/ModuleModel.h"
-#include "emulator/PresetDump.h"
-#include "emulator/VoiceTable.h"
+#include "emulator/dumps/PresetDump.h"
+#include "emulator/model/FrontPanel.h"
+#include "emulator/model/ModuleModel.h"
+#include "emulator/model/VoiceTable.h"
 #include "protocol/ProteusMessages.h"
 
 namespace tonarch::emulator {

@@ -2,8 +2,8 @@
 // arp patterns, the setup and the bank map.
 #include <algorithm>
 
-#include "emulator/SetupDump.h"
 #include "emulator/VirtualModule.h"
+#include "emulator/dumps/SetupDump.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusReplyBuilders.h"

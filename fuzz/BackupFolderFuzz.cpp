@@ -32,8 +32,8 @@
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/SetupDumpLayout.h"
 #include "music/TuningDump.h"
-#include "platform/Format.h"
 #include "platform/UserMessages.h"
+#include "platform/text/Format.h"
 #include "protocol/PresetDumpCodec.h"
 
 #ifdef TONARCH_FUZZ_REPLAY
@@ -42,8 +42,8 @@
 #include <optional>
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
-#include "emulator/TuningTable.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "emulator/model/TuningTable.h"
 #include "fuzz/VirtualModuleRig.h"
 #endif
 

@@ -21,15 +21,15 @@
 #include <map>
 #include <string_view>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/VirtualModuleRig.h"
-#include "module/librarian/Keymaps.h"
+#include "module/librarian/keymaps/Keymaps.h"
 #include "module/names/CacheDocument.h"
 #include "module/names/CacheFiles.h"
-#include "platform/SettingsStore.h"
-#include "platform/TextCodec.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/text/TextCodec.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "xml/XMLChildElements.h"

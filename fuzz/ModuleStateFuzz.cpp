@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "emulator/ModuleProfile.h"
-#include "emulator/StateFile.h"
 #include "emulator/VirtualModule.h"
+#include "emulator/attachments/StateFile.h"
+#include "emulator/model/ModuleProfile.h"
 #include "fuzz/FuzzChecks.h"
 
 namespace {

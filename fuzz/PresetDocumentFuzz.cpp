@@ -15,8 +15,8 @@
 #include <set>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
-#include "catalogue/RomIdCompanion.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/RomIdCompanion.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/VirtualModuleRig.h"
 #include "module/files/PresetLoadListener.h"

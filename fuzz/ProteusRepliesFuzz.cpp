@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz/FuzzChecks.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusReplyBuilders.h"
 #include "protocol/ProteusRequestDecoders.h"

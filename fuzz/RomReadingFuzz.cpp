@@ -10,8 +10,8 @@
 #include <span>
 
 #include "fuzz/FuzzChecks.h"
-#include "library/PresetDumpValues.h"
-#include "library/RomNeeds.h"
+#include "library/sounds/PresetDumpValues.h"
+#include "library/sounds/RomNeeds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using tonarch::fuzz::Check;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/SettingsFile.h"
+#include "platform/settings/SettingsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -16,14 +16,14 @@
 #include <span>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "fuzz/FuzzChecks.h"
 #include "midi/MidiDevices.h"
 #include "module/link/Proteus.h"
 #include "module/transfers/ByteBlock.h"
 #include "module/transfers/SetupBuffer.h"
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 
 namespace {
 

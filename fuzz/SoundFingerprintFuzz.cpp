@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/FuzzChecks.h"
-#include "library/SoundRecord.h"
+#include "library/sounds/SoundRecord.h"
 #include "protocol/SysExFileWalk.h"
 
 namespace {

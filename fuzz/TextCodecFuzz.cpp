@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzChecks.h"
-#include "platform/Format.h"
-#include "platform/TextCodec.h"
+#include "platform/text/Format.h"
+#include "platform/text/TextCodec.h"
 
 namespace {
 

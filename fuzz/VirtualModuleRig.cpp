@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include "emulator/ModuleProfile.h"
-#include "platform/SettingsStore.h"
+#include "emulator/model/ModuleProfile.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch::fuzz {

@@ -9,14 +9,14 @@
 #include <functional>
 #include <memory>
 
-#include "emulator/PairAttachment.h"
 #include "emulator/VirtualModule.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/PairAttachment.h"
+#include "emulator/attachments/VirtualModulePort.h"
 #include "midi/MidiDevices.h"
 #include "midi/VirtualMidiBackend.h"
 #include "module/link/Proteus.h"
-#include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
+#include "platform/time/ManualClock.h"
 
 namespace tonarch::fuzz {
 

@@ -15,7 +15,7 @@
 #include "document/Document.h"
 #include "gallery/Gallery.h"
 #include "module/link/Proteus.h"
-#include "ui/EditorProgram.h"
+#include "ui/app/EditorProgram.h"
 #include "ui/mainpanel/MainWindow.h"
 
 namespace tonarch {

@@ -1,10 +1,10 @@
 #include "library/LibraryFiller.h"
 
 #include "library/Library.h"
-#include "library/LibraryFile.h"
-#include "library/LocalTime.h"
 #include "library/ModulePlace.h"
-#include "library/SoundRecord.h"
+#include "library/database/LibraryFile.h"
+#include "library/database/LocalTime.h"
+#include "library/sounds/SoundRecord.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "library/SqliteDatabase.h"
+#include "library/database/SqliteDatabase.h"
 #include "module/transfers/DumpWitness.h"
 
 namespace tonarch {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "library/SoundPlace.h"
-#include "library/SoundRecord.h"
-#include "library/SqliteDatabase.h"
+#include "library/database/SqliteDatabase.h"
+#include "library/sounds/SoundPlace.h"
+#include "library/sounds/SoundRecord.h"
 
 namespace tonarch {
 

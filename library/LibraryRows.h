@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "library/SqliteDatabase.h"
+#include "library/database/SqliteDatabase.h"
 
 namespace tonarch {
 

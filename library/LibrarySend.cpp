@@ -1,9 +1,9 @@
 #include "library/LibrarySend.h"
 
-#include "library/RomCheck.h"
+#include "library/compare/RomCheck.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "protocol/SysExFileWalk.h"
 
 namespace tonarch {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "library/SoundRecord.h"
+#include "library/sounds/SoundRecord.h"
 
 namespace tonarch {
 

@@ -1,6 +1,6 @@
 #include "library/ModulePlace.h"
 
-#include "library/RomCheck.h"
+#include "library/compare/RomCheck.h"
 #include "module/link/Proteus.h"
 
 namespace tonarch {

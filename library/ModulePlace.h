@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "library/SoundPlace.h"
+#include "library/sounds/SoundPlace.h"
 
 namespace tonarch {
 

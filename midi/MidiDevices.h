@@ -11,7 +11,7 @@
 namespace tonarch {
 
 // What the editor's and the command line's built-in virtual module is called in the device lists
-// (emulator/BuiltInVirtualModule): a device of exactly this name is that module.
+// (emulator/attachments/BuiltInVirtualModule): a device of exactly this name is that module.
 inline constexpr const char* kBuiltInVirtualModuleName = "Tonarch Virtual Module";
 
 // The devices the program can open: the union of its backends, numbered in a stable order (the

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "midi/MidiDevice.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

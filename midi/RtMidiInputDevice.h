@@ -11,8 +11,8 @@
 #include "midi/MidiInputRecorder.h"
 #include "midi/RtMidiBackend.h"
 #include "midi/RtMidiErrorTrap.h"
-#include "platform/Clock.h"
-#include "platform/SerialWorker.h"
+#include "platform/threads/SerialWorker.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "midi/MidiDevice.h"
-#include "platform/Clock.h"
-#include "platform/SerialWorker.h"
+#include "platform/threads/SerialWorker.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

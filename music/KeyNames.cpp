@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

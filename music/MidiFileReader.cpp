@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "music/MidiFile.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 namespace tonarch {
 

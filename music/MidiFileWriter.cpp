@@ -1,7 +1,7 @@
 #include <string_view>
 
 #include "music/MidiFile.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 namespace tonarch {
 

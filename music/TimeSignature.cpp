@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "music/NoteValues.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 
 namespace tonarch {

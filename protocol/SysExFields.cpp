@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "protocol/SysExFraming.h"
 #include "protocol/SysExValue.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "protocol/SysExValue.h"
 
 namespace tonarch {

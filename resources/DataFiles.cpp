@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "services/Logger.h"
 
 namespace tonarch {

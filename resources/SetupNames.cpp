@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusRequestDecoders.h"
 

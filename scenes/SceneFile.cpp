@@ -6,11 +6,11 @@
 
 #include <charconv>
 
-#include "library/RomCheck.h"
-#include "library/SoundRecord.h"
+#include "library/compare/RomCheck.h"
+#include "library/sounds/SoundRecord.h"
 #include "module/transfers/SetupDumpLayout.h"
-#include "platform/AtomicFile.h"
-#include "platform/Format.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/text/Format.h"
 #include "protocol/HexText.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"

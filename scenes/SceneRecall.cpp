@@ -6,15 +6,15 @@
 #include <optional>
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
-#include "library/RomCheck.h"
-#include "library/SoundRecord.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "library/compare/RomCheck.h"
+#include "library/sounds/SoundRecord.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/link/Proteus.h"
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/SetupBuffer.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/SettingValue.h"
+#include "platform/settings/SettingValue.h"
 #include "services/ConfigurationOptions.h"
 
 namespace tonarch {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/DebugOutput.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 namespace tonarch {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

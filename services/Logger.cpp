@@ -4,7 +4,7 @@
 
 #include "midi/MidiSystemReports.h"
 #include "platform/DebugOutput.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/LogHub.h"
 #include "services/LogLine.h"
 #include "services/TraceKey.h"

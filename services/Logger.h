@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Clock.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/ExpandText.h"
+#include "platform/text/ExpandText.h"
 
 namespace tonarch {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/SettingValue.h"
+#include "platform/settings/SettingValue.h"
 
 namespace tonarch {
 

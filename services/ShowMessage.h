@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

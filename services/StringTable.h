@@ -8,7 +8,7 @@
 namespace tonarch {
 
 // The program's texts by number: messages, progress texts, captions, list headers and tooltips.
-// Texts that take arguments are printf-style formats for Format (platform/Format.h).
+// Texts that take arguments are printf-style formats for Format (platform/text/Format.h).
 struct StringTableEntry {
     int id;
     std::string_view text;

@@ -1,7 +1,7 @@
 #include "services/TraceKey.h"
 
-#include "platform/ExpandText.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/text/ExpandText.h"
 
 namespace tonarch {
 

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "midi/MidiDevice.h"
-#include "platform/RefCounted.h"
+#include "platform/threads/RefCounted.h"
 
 namespace tonarch {
 

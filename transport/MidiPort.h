@@ -8,8 +8,8 @@
 #include <string>
 
 #include "midi/MidiDevices.h"
-#include "platform/Clock.h"
-#include "platform/HiddenWindow.h"
+#include "platform/threads/HiddenWindow.h"
+#include "platform/time/Clock.h"
 #include "transport/MidiBuffer.h"
 #include "transport/MidiEvents.h"
 #include "transport/TQueue.h"

@@ -1,6 +1,6 @@
 #include "transport/ShortMessageDescription.h"
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

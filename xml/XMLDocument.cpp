@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/AtomicFile.h"
-#include "platform/Format.h"
 #include "platform/UserMessages.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/text/Format.h"
 #include "services/LogLine.h"
 #include "services/Logger.h"
 #include "xml/XMLDocumentState.h"

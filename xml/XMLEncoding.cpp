@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 namespace tonarch {
 

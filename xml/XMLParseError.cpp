@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

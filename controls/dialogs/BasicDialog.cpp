@@ -1,6 +1,6 @@
 #include "controls/dialogs/BasicDialog.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/Proteus.h"
 #include "services/Logger.h"
 

@@ -6,8 +6,8 @@
 #include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
 #include "controls/ControlTexts.h"
-#include "platform/Format.h"
-#include "platform/SettingsTree.h"
+#include "platform/settings/SettingsTree.h"
+#include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/StringTable.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "services/GlobalConfigurations.h"
 

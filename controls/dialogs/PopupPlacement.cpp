@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstddef>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

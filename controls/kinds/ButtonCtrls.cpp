@@ -1,6 +1,6 @@
 #include "controls/kinds/ButtonCtrls.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 

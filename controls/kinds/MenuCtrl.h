@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/ValueNameTables.h"
 #include "controls/ControlBase.h"
 #include "controls/kinds/MenuPictures.h"
 

@@ -5,8 +5,8 @@
 #include "controls/dialogs/ItemListModel.h"
 #include "controls/dialogs/NameSelection.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
-#include "platform/SettingsTree.h"
+#include "platform/settings/SettingsTree.h"
+#include "platform/text/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

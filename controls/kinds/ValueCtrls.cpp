@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "catalogue/ParameterNumbers.h"
-#include "platform/TextCodec.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "platform/text/TextCodec.h"
 
 namespace tonarch {
 

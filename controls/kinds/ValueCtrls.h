@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/ValueNameTables.h"
 #include "controls/ControlBase.h"
 #include "controls/ControlInput.h"
 

@@ -6,7 +6,7 @@
 
 #include "library/remap/FileRemap.h"
 #include "music/MidiFileWalk.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/SysExFraming.h"
 

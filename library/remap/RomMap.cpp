@@ -4,8 +4,8 @@
 #include <charconv>
 #include <optional>
 
-#include "catalogue/ValueNameDefaults.h"
-#include "platform/Format.h"
+#include "catalogue/display/ValueNameDefaults.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "catalogue/ParameterNumbers.h"
-#include "library/PresetDumpValues.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "library/remap/FileRemap.h"
+#include "library/sounds/PresetDumpValues.h"
 #include "module/transfers/PresetDumpLayout.h"
 #include "module/transfers/SetupDumpLayout.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/SysExFileWalk.h"

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/doctor/DoctorRequests.h"
 #include "module/doctor/LinkDoctor.h"
 #include "module/link/Proteus.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "protocol/ProteusRequests.h"
 #include "services/Logger.h"
 

@@ -6,7 +6,7 @@
 #include "module/doctor/DoctorRequests.h"
 #include "module/doctor/LinkDoctor.h"
 #include "module/link/Proteus.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

@@ -7,7 +7,7 @@
 #include "module/doctor/LinkDoctor.h"
 #include "module/link/RequestEngine.h"
 #include "module/link/RequestWindow.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

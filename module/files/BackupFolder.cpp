@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "module/files/FolderListing.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

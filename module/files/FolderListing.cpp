@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 
 namespace tonarch {

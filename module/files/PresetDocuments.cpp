@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
-#include "catalogue/RomIdCompanion.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/RomIdCompanion.h"
 #include "module/files/PresetLoadListener.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/link/StackedProgress.h"
 #include "module/names/CacheDocument.h"
-#include "platform/AtomicFile.h"
-#include "platform/Format.h"
 #include "platform/UserMessages.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 #include "services/StringTable.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <string_view>
 
-#include "platform/OleProps.h"
+#include "platform/files/OleProps.h"
 
 namespace tonarch {
 

@@ -1,5 +1,5 @@
 // Loading the module's state after connection: the user names and every parameter group.
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/Proteus.h"
 #include "services/GlobalConfigurations.h"

@@ -7,8 +7,8 @@
 #include "module/transfers/SetupDumpLayout.h"
 #include "music/MidiFileEvents.h"
 #include "music/MidiTrackBuilder.h"
-#include "platform/Format.h"
-#include "platform/TextCodec.h"
+#include "platform/text/Format.h"
+#include "platform/text/TextCodec.h"
 
 namespace tonarch {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "module/transfers/ByteBlock.h"
-#include "platform/OleProps.h"
+#include "platform/files/OleProps.h"
 
 namespace tonarch {
 

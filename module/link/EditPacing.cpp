@@ -4,7 +4,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/HiddenWindow.h"
+#include "platform/threads/HiddenWindow.h"
 #include "services/Logger.h"
 
 namespace tonarch {

@@ -1,9 +1,9 @@
 // The log of a failed request, the same for every part.
 #include "module/link/ModuleLink.h"
 
-#include "catalogue/Parameter.h"
-#include "catalogue/ParameterNumbers.h"
-#include "platform/Clock.h"
+#include "catalogue/parameters/Parameter.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "platform/time/Clock.h"
 #include "protocol/ProteusProtocol.h"
 #include "services/Logger.h"
 

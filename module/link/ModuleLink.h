@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ModuleCapabilities.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/link/RequestEngine.h"
 
 namespace tonarch {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

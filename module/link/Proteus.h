@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/AssignableControllers.h"
-#include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/AssignableControllers.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/files/PresetDocuments.h"
 #include "module/files/PresetLoadListener.h"
 #include "module/files/SysExFile.h"
-#include "module/librarian/Keymaps.h"
-#include "module/librarian/ModuleBackup.h"
+#include "module/librarian/backup/ModuleBackup.h"
+#include "module/librarian/keymaps/Keymaps.h"
 #include "module/link/EditPacing.h"
 #include "module/link/ModuleIdentification.h"
 #include "module/link/ModuleLink.h"
@@ -37,7 +37,7 @@
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/PresetSaving.h"
 #include "module/transfers/SetupBuffer.h"
-#include "platform/RefCounted.h"
+#include "platform/threads/RefCounted.h"
 #include "transport/MidiPort.h"
 
 namespace tonarch {
@@ -219,8 +219,9 @@ public:
     // Preset dumps: whole presets and sections, in both directions
     // (module/transfers/DumpTransfers.h).
     DumpTransfers& Dumps() { return dumpTransfers_; }
-    // Keymaps (module/librarian/Keymaps.h): what each key of every preset plays, with the layer
-    // data kept in the keymap cache between runs, and the instrument definition file they are for.
+    // Keymaps (module/librarian/keymaps/Keymaps.h): what each key of every preset plays, with
+    // the layer data kept in the keymap cache between runs, and the instrument definition file
+    // they are for.
     Keymaps& KeymapCollection() { return keymaps_; }
 
     // The assignable controllers, filled from their constant table at construction.

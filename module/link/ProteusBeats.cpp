@@ -1,6 +1,6 @@
 // The beat data cache: the beat settings of the 24 beat parts, the trigger channel and offset,
 // and the preset (with its riff) that the beat channel plays.
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/Proteus.h"
 #include "services/Logger.h"

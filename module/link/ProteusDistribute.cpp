@@ -1,7 +1,7 @@
 // Keeping every copy in step after a change, and telling the listeners; selecting a channel's
 // preset with bank select and program change.
-#include "catalogue/ParameterNumbers.h"
-#include "catalogue/ShortMidiRecord.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/ShortMidiRecord.h"
 #include "midi/MidiMessageBytes.h"
 #include "module/link/Proteus.h"
 #include "services/Logger.h"

@@ -2,7 +2,7 @@
 // the part ModuleIdentification's).
 #include <algorithm>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/link/Proteus.h"

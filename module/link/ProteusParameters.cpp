@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "catalogue/ParameterNumbers.h"
-#include "catalogue/RomIdCompanion.h"
-#include "catalogue/ShortMidiRecord.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/RomIdCompanion.h"
+#include "catalogue/parameters/ShortMidiRecord.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/Proteus.h"
 #include "platform/UserMessages.h"

@@ -1,6 +1,6 @@
 // The module object's steps of its setup buffer at a change of the module's data, at connection
 // and at disconnection, and the basic channel's preset as the buffer holds it.
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/Proteus.h"
 
 namespace tonarch {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/SysExFraming.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/RefCounted.h"
+#include "platform/threads/RefCounted.h"
+#include "platform/time/Clock.h"
 #include "protocol/ProteusMessages.h"
 
 namespace tonarch {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 
 namespace tonarch {

@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
-#include "catalogue/RomIdCompanion.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/RomIdCompanion.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/transfers/DumpTransfers.h"

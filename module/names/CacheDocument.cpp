@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "catalogue/RomIdCompanion.h"
-#include "platform/Format.h"
-#include "platform/TextCodec.h"
+#include "catalogue/parameters/RomIdCompanion.h"
+#include "platform/text/Format.h"
+#include "platform/text/TextCodec.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
 

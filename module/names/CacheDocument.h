@@ -4,8 +4,8 @@
 #include <functional>
 #include <string_view>
 
-#include "catalogue/ParameterTable.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterTable.h"
 #include "xml/XMLElement.h"
 
 namespace tonarch {

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/AtomicFile.h"
-#include "platform/Folders.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/Folders.h"
 #include "resources/DataFiles.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"

@@ -6,7 +6,7 @@
 #include "midi/MidiDevices.h"
 #include "module/names/CacheDocument.h"
 #include "module/names/CacheFiles.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "xml/XMLChildElements.h"

@@ -4,7 +4,7 @@
 
 #include "module/link/ObjectNumbers.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "catalogue/SimmData.h"
-#include "platform/Format.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/ObjectKindWord.h"

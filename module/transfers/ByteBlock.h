@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/RefCounted.h"
+#include "platform/threads/RefCounted.h"
 
 namespace tonarch {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/transfers/UploadConfirmation.h"

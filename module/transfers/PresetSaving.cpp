@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"

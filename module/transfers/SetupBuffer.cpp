@@ -1,14 +1,14 @@
 // The setup buffer's dump: taken from the module or a file, checked, sent back and saved.
 #include "module/transfers/SetupBuffer.h"
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/files/SysExFile.h"
 #include "module/link/ModuleLink.h"
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/SetupDumpLayout.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "resources/DataFiles.h"
 #include "services/Logger.h"
 

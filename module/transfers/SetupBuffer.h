@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "module/transfers/ByteBlock.h"
 #include "module/transfers/SetupDumpLayout.h"
 

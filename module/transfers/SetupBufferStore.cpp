@@ -1,6 +1,6 @@
 // The current setup to and from the module's stored setups, through the module's setup copy.
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/transfers/ModuleCommands.h"

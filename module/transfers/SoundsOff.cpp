@@ -1,6 +1,6 @@
 #include "module/transfers/SoundsOff.h"
 
-#include "catalogue/ModuleCapabilities.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/link/Proteus.h"
 #include "services/Logger.h"
 

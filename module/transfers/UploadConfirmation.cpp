@@ -1,6 +1,6 @@
 #include "module/transfers/UploadConfirmation.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/ModuleLink.h"
 #include "services/Logger.h"
 

@@ -5,8 +5,8 @@
 
 #include "application/ApplicationStartup.h"
 #include "application/ConfigurationFileName.h"
-#include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 #include "services/LogHub.h"
 #include "services/Logger.h"

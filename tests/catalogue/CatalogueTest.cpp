@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/CatalogueGolden.h"
-#include "catalogue/ParameterCatalogue.h"
+#include "catalogue/parameters/ParameterCatalogue.h"
 
 namespace tonarch {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "catalogue/DisplayFormats.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/display/DisplayFormats.h"
 
 namespace tonarch {
 namespace {

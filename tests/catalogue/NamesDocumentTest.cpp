@@ -8,8 +8,8 @@
 #include <string>
 
 #include "catalogue/ProteusData.h"
-#include "catalogue/ValueNameDefaults.h"
-#include "platform/SettingsStore.h"
+#include "catalogue/display/ValueNameDefaults.h"
+#include "platform/settings/SettingsStore.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/ParameterDisplay.h"
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 namespace {

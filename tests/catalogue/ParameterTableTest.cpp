@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "catalogue/Parameter.h"
-#include "catalogue/ParameterTable.h"
+#include "catalogue/parameters/Parameter.h"
+#include "catalogue/parameters/ParameterTable.h"
 
 namespace tonarch {
 namespace {

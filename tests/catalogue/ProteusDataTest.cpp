@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterCatalogue.h"
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
-#include "catalogue/RomIdCompanion.h"
+#include "catalogue/parameters/ParameterCatalogue.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/RomIdCompanion.h"
 #include "services/LogHub.h"
 
 namespace tonarch {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/ParameterNumbers.h"
-#include "catalogue/ShortMidiRecord.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/ShortMidiRecord.h"
 
 namespace tonarch {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "catalogue/ProteusData.h"
-#include "catalogue/ValueNameDefaults.h"
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/ValueNameDefaults.h"
+#include "catalogue/display/ValueNameTables.h"
 #include "support/TraditionalNames.h"
 
 namespace tonarch {

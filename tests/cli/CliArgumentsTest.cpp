@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CliFixture.h"
-#include "cli/CliArguments.h"
+#include "cli/parsing/CliArguments.h"
 
 namespace tonarch {
 namespace {

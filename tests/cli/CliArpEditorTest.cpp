@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "CliMemoryFixture.h"
-#include "cli/CliSession.h"
-#include "emulator/StateFile.h"
-#include "emulator/VirtualModulePort.h"
+#include "cli/session/CliSession.h"
+#include "emulator/attachments/StateFile.h"
+#include "emulator/attachments/VirtualModulePort.h"
 #include "support/MidiFileBuilder.h"
 
 namespace tonarch {

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "CliFixture.h"
-#include "cli/CliSession.h"
-#include "emulator/SetupDump.h"
-#include "emulator/StateFile.h"
-#include "emulator/VirtualModulePort.h"
+#include "cli/session/CliSession.h"
+#include "emulator/attachments/StateFile.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/dumps/SetupDump.h"
 #include "protocol/ProteusProtocol.h"
 
 namespace tonarch {

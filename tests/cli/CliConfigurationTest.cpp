@@ -16,11 +16,11 @@
 
 #include "CliFixture.h"
 #include "application/ApplicationStartup.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/PairAttachment.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/PairAttachment.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/model/ModuleProfile.h"
 #include "midi/VirtualMidiBackend.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 namespace tonarch {
 namespace {

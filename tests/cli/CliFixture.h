@@ -9,8 +9,8 @@
 
 #include "cli/RunCli.h"
 #include "midi/MidiDevices.h"
-#include "platform/ManualClock.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/time/ManualClock.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/TraceKey.h"

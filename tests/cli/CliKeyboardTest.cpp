@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "CliFixture.h"
-#include "cli/CliSession.h"
-#include "controls/kinds/KeyboardEngine.h"
+#include "cli/session/CliSession.h"
+#include "controls/keyboard/KeyboardEngine.h"
 #include "emulator/VirtualModule.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/VirtualModulePort.h"
 
 namespace tonarch {
 namespace {

@@ -7,9 +7,9 @@
 #include <iterator>
 
 #include "CliFixture.h"
-#include "emulator/GeneratedContent.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/NameGenerator.h"
+#include "emulator/model/GeneratedContent.h"
+#include "emulator/model/ModuleProfile.h"
+#include "emulator/model/NameGenerator.h"
 #include "module/link/Proteus.h"
 
 namespace tonarch {

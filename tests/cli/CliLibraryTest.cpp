@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "CliFixture.h"
-#include "library/LibraryFile.h"
 #include "library/LibraryFixture.h"
+#include "library/database/LibraryFile.h"
 #include "support/LockedFolder.h"
 
 namespace tonarch {

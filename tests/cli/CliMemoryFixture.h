@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "CliFixture.h"
-#include "cli/CliSession.h"
+#include "cli/session/CliSession.h"
 #include "emulator/FaultPlan.h"
-#include "emulator/StateFile.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/StateFile.h"
+#include "emulator/attachments/VirtualModulePort.h"
 
 namespace tonarch {
 

@@ -5,11 +5,11 @@
 #include <regex>
 
 #include "CliFixture.h"
-#include "catalogue/DisplayFormats.h"
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
-#include "emulator/ModuleProfile.h"
-#include "platform/Format.h"
+#include "catalogue/display/DisplayFormats.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "emulator/model/ModuleProfile.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 #include "services/TraceKey.h"
 

@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "CliMemoryFixture.h"
-#include "cli/CliSession.h"
-#include "emulator/StateFile.h"
-#include "emulator/VirtualModulePort.h"
+#include "cli/session/CliSession.h"
+#include "emulator/attachments/StateFile.h"
+#include "emulator/attachments/VirtualModulePort.h"
 #include "module/transfers/OtherDumps.h"
 
 namespace tonarch {

@@ -7,9 +7,9 @@
 #include <iterator>
 
 #include "CliFixture.h"
-#include "cli/CliSession.h"
-#include "emulator/StateFile.h"
-#include "emulator/VirtualModulePort.h"
+#include "cli/session/CliSession.h"
+#include "emulator/attachments/StateFile.h"
+#include "emulator/attachments/VirtualModulePort.h"
 #include "protocol/PresetDumpCodec.h"
 
 namespace tonarch {

@@ -9,8 +9,8 @@
 
 #include "CliFixture.h"
 #include "library/LibraryFixture.h"
-#include "library/PresetDumpValues.h"
-#include "library/RomNeeds.h"
+#include "library/sounds/PresetDumpValues.h"
+#include "library/sounds/RomNeeds.h"
 
 namespace tonarch {
 namespace {

@@ -12,7 +12,7 @@
 #include "module/files/SongStart.h"
 #include "module/transfers/SetupDumpLayout.h"
 #include "music/MidiFileEvents.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "CliFixture.h"
-#include "cli/RawMidiPort.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/PairAttachment.h"
-#include "emulator/VirtualModulePort.h"
+#include "cli/session/RawMidiPort.h"
+#include "emulator/attachments/PairAttachment.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/model/ModuleProfile.h"
 #include "midi/VirtualMidiBackend.h"
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 #include "protocol/HexText.h"
 #include "protocol/ProteusReplyBuilders.h"
 

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "CliMemoryFixture.h"
-#include "cli/CliSession.h"
-#include "emulator/StateFile.h"
-#include "emulator/VirtualModulePort.h"
+#include "cli/session/CliSession.h"
+#include "emulator/attachments/StateFile.h"
+#include "emulator/attachments/VirtualModulePort.h"
 
 namespace tonarch {
 namespace {

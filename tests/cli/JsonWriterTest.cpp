@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "cli/JsonWriter.h"
+#include "cli/output/JsonWriter.h"
 
 namespace tonarch {
 namespace {

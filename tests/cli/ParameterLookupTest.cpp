@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "catalogue/ParameterNumbers.h"
-#include "cli/ParameterLookup.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "cli/parsing/ParameterLookup.h"
 
 namespace tonarch {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
 #include "controls/FakeListener.h"
-#include "controls/kinds/EnvGraphCtrl.h"
+#include "controls/graphs/EnvGraphCtrl.h"
 
 namespace tonarch {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlInput.h"
 #include "controls/ControlListener.h"
 #include "controls/SystemParameters.h"

@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "catalogue/ShortMidiRecord.h"
+#include "catalogue/parameters/ShortMidiRecord.h"
 #include "controls/FakeListener.h"
-#include "controls/kinds/KeyboardEngine.h"
-#include "platform/Ticker.h"
+#include "controls/keyboard/KeyboardEngine.h"
+#include "platform/time/Ticker.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <thread>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
-#include "controls/kinds/KeyBoardCtrl.h"
-#include "controls/kinds/ModuleTickOutput.h"
+#include "controls/keyboard/KeyBoardCtrl.h"
+#include "controls/keyboard/ModuleTickOutput.h"
 #include "module/EmulatorProteusFixture.h"
-#include "platform/Ticker.h"
+#include "platform/time/Ticker.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/SelectCtrl.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "controls/FakeListener.h"
-#include "controls/kinds/StaffCtrl.h"
-#include "controls/kinds/StaffLayout.h"
+#include "controls/graphs/StaffCtrl.h"
+#include "controls/graphs/StaffLayout.h"
 #include "editors/ArpEditor.h"
 
 namespace tonarch {

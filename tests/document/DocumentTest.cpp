@@ -4,14 +4,14 @@
 
 #include <mutex>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "document/Document.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/PairAttachment.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/PairAttachment.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/model/ModuleProfile.h"
 #include "midi/VirtualMidiBackend.h"
-#include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
+#include "platform/time/ManualClock.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedSettingsFile.h"

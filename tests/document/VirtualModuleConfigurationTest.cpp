@@ -10,14 +10,14 @@
 #include <string>
 
 #include "document/Document.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/PairAttachment.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/PairAttachment.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/model/ModuleProfile.h"
 #include "midi/VirtualMidiBackend.h"
 #include "module/link/ModuleTexts.h"
 #include "module/names/ModuleConfiguration.h"
-#include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
+#include "platform/time/ManualClock.h"
 #include "services/GlobalConfigurations.h"
 #include "services/StringTable.h"
 #include "support/ScopedEnvironment.h"

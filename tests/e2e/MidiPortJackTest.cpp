@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "emulator/MidiServerAttachment.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/MidiServerAttachment.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/model/ModuleProfile.h"
 #include "midi/RtMidiBackend.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequests.h"

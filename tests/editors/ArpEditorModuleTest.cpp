@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "editors/ArpEditor.h"
 #include "editors/MidiImport.h"
 #include "editors/ProteusArpHost.h"
 #include "module/EmulatorProteusFixture.h"
-#include "platform/Format.h"
 #include "platform/UserMessages.h"
+#include "platform/text/Format.h"
 #include "protocol/ProteusRequests.h"
 #include "support/ScratchFolder.h"
 

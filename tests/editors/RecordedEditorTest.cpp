@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "editors/RecordedEditor.h"
 
 namespace tonarch {

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "editors/ProteusTuningHost.h"
 #include "editors/TuningEditor.h"
-#include "emulator/TuningTable.h"
+#include "emulator/model/TuningTable.h"
 #include "module/EmulatorProteusFixture.h"
 #include "music/TuningDump.h"
 #include "support/ScratchFolder.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FakeTuningHost.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "editors/TuningEditor.h"
 #include "music/TuningDump.h"
 #include "platform/UserMessages.h"

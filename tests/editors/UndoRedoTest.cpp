@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "editors/UndoRedo.h"
 
 namespace tonarch {

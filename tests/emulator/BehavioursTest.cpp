@@ -1,6 +1,6 @@
 // Habits of real units, switched on per test, and several modules on one port.
 #include "EmulatorFixture.h"
-#include "emulator/StateFile.h"
+#include "emulator/attachments/StateFile.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequests.h"
 

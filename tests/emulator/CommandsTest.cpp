@@ -1,6 +1,6 @@
 // Bank map, copies, randomising, the front panel and tunings.
 #include "EmulatorFixture.h"
-#include "emulator/TuningTable.h"
+#include "emulator/model/TuningTable.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusReplyBuilders.h"
 

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "emulator/VirtualModulePort.h"
-#include "platform/ManualClock.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "platform/time/ManualClock.h"
 #include "protocol/ProteusRequests.h"
 
 namespace tonarch::emulator::test {

@@ -1,7 +1,7 @@
 // The model of a real unit's input side: one request handled at a time, in arrival order, and an
 // input buffer that drops what it cannot hold.
 #include "EmulatorFixture.h"
-#include "emulator/InputSide.h"
+#include "emulator/attachments/InputSide.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequestDecoders.h"
 

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "EmulatorFixture.h"
-#include "emulator/NameGenerator.h"
 #include "emulator/VirtualModule.h"
+#include "emulator/model/NameGenerator.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/SysExValue.h"
 

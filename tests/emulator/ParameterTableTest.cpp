@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "emulator/ModuleProfile.h"
-#include "emulator/ParameterTable.h"
+#include "emulator/model/ModuleProfile.h"
+#include "emulator/model/ParameterTable.h"
 
 namespace tonarch::emulator {
 namespace {

@@ -1,6 +1,6 @@
 // Whole-preset dumps in both directions with their handshakes, and single-section dumps.
 #include "EmulatorFixture.h"
-#include "emulator/PresetDump.h"
+#include "emulator/dumps/PresetDump.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/SysExValue.h"
 

@@ -1,7 +1,7 @@
 // The module's answers to the editor's requests, byte for byte, as the codec builds and reads
 // them.
 #include "EmulatorFixture.h"
-#include "emulator/NameGenerator.h"
+#include "emulator/model/NameGenerator.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusReplyBuilders.h"
 

@@ -1,6 +1,6 @@
 // 7F 7F 7F for a key, in a single-note change or a bulk dump, leaves that key as it was.
 #include "EmulatorFixture.h"
-#include "emulator/TuningTable.h"
+#include "emulator/model/TuningTable.h"
 
 namespace tonarch::emulator::test {
 namespace {

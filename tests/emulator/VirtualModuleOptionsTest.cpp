@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "EmulatorFixture.h"
-#include "emulator/VirtualModuleOptions.h"
+#include "emulator/attachments/VirtualModuleOptions.h"
 #include "protocol/ProteusReplies.h"
 
 namespace tonarch::emulator::test {

@@ -12,8 +12,8 @@
 #include "FaultTable.h"
 #include "cli/CliMemoryFixture.h"
 #include "editors/ArpEditor.h"
-#include "emulator/TuningTable.h"
-#include "platform/Format.h"
+#include "emulator/model/TuningTable.h"
+#include "platform/text/Format.h"
 
 namespace tonarch::faults {
 namespace {

@@ -5,11 +5,11 @@
 #include <iterator>
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "editors/MidiImport.h"
-#include "emulator/TuningTable.h"
-#include "platform/Format.h"
-#include "platform/SettingsStore.h"
+#include "emulator/model/TuningTable.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 #include "services/TraceKey.h"
 #include "support/DumpHex.h"

@@ -15,10 +15,10 @@
 #include "editors/ProteusTuningHost.h"
 #include "editors/TuningEditor.h"
 #include "emulator/FaultPlan.h"
-#include "emulator/ModuleProfile.h"
 #include "emulator/VirtualModule.h"
+#include "emulator/model/ModuleProfile.h"
 #include "module/CacheFixture.h"
-#include "module/librarian/KeyMapData.h"
+#include "module/librarian/keymaps/KeyMapData.h"
 
 namespace tonarch::faults {
 

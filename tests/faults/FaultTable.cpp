@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "emulator/ParameterTable.h"
-#include "platform/Format.h"
+#include "emulator/model/ParameterTable.h"
+#include "platform/text/Format.h"
 
 namespace tonarch::faults {
 namespace {

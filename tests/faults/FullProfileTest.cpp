@@ -6,8 +6,8 @@
 #include <set>
 
 #include "FaultTable.h"
-#include "emulator/ParameterTable.h"
-#include "platform/Format.h"
+#include "emulator/model/ParameterTable.h"
+#include "platform/text/Format.h"
 
 namespace tonarch::faults {
 namespace {

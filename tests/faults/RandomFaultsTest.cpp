@@ -7,7 +7,7 @@
 #include <random>
 
 #include "FaultTable.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch::faults {
 namespace {

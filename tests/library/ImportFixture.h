@@ -9,9 +9,9 @@
 
 #include "LibraryFixture.h"
 #include "library/Library.h"
-#include "library/LibraryFile.h"
 #include "library/LibraryImport.h"
 #include "library/LibraryQueries.h"
+#include "library/database/LibraryFile.h"
 #include "support/ScratchFolder.h"
 
 namespace tonarch {

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "library/LibraryFile.h"
 #include "library/LibraryQueries.h"
+#include "library/database/LibraryFile.h"
 #include "support/ScratchFolder.h"
 
 namespace tonarch {

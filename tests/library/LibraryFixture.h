@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/PresetData.h"
-#include "emulator/PresetDump.h"
-#include "library/PresetDumpValues.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "emulator/dumps/PresetDump.h"
+#include "emulator/model/ModuleProfile.h"
+#include "emulator/model/PresetData.h"
+#include "library/sounds/PresetDumpValues.h"
 #include "protocol/PresetDumpCodec.h"
 
 namespace tonarch {

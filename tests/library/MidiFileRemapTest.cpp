@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "LibraryFixture.h"
-#include "catalogue/ParameterNumbers.h"
-#include "emulator/SetupDump.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "emulator/dumps/SetupDump.h"
 #include "library/remap/FileRemap.h"
 #include "music/MidiFileEvents.h"
 

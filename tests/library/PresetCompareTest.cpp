@@ -3,10 +3,10 @@
 
 #include "ImportFixture.h"
 #include "catalogue/ParameterDisplay.h"
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/ProteusData.h"
-#include "library/BackupDiff.h"
-#include "library/PresetCompare.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "library/compare/BackupDiff.h"
+#include "library/compare/PresetCompare.h"
 #include "support/LockedFolder.h"
 
 namespace tonarch {

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "LibraryFixture.h"
-#include "catalogue/ParameterNumbers.h"
-#include "emulator/SetupDump.h"
-#include "library/RomCheck.h"
-#include "library/SoundRecord.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "emulator/dumps/SetupDump.h"
+#include "library/compare/RomCheck.h"
 #include "library/remap/FileRemap.h"
 #include "library/remap/RomMap.h"
+#include "library/sounds/SoundRecord.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusReplyBuilders.h"
 #include "protocol/SysExFileWalk.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "LibraryFixture.h"
-#include "catalogue/ParameterNumbers.h"
-#include "emulator/SetupDump.h"
-#include "library/SoundRecord.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "emulator/dumps/SetupDump.h"
+#include "library/sounds/SoundRecord.h"
 #include "module/transfers/SetupDumpLayout.h"
 
 namespace tonarch {

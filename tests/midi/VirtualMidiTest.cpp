@@ -8,7 +8,7 @@
 #include "midi/MidiDevices.h"
 #include "midi/MidiMessageBytes.h"
 #include "midi/VirtualMidiBackend.h"
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 
 namespace tonarch {
 namespace {

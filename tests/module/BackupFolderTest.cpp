@@ -5,13 +5,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "catalogue/ModuleCapabilities.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/files/BackupFolder.h"
-#include "module/librarian/BackupDialogs.h"
-#include "module/librarian/KeptPutBack.h"
-#include "module/librarian/SupportInformation.h"
-#include "platform/TextCodec.h"
+#include "module/librarian/backup/BackupDialogs.h"
+#include "module/librarian/backup/KeptPutBack.h"
+#include "module/librarian/backup/SupportInformation.h"
 #include "platform/UserMessages.h"
+#include "platform/text/TextCodec.h"
 #include "support/LockedFolder.h"
 #include "support/ScratchFolder.h"
 

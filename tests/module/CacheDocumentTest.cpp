@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/names/CacheDocument.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"

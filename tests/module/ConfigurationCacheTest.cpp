@@ -4,11 +4,11 @@
 #include <numeric>
 
 #include "CacheFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/FaultPlan.h"
-#include "emulator/NameGenerator.h"
-#include "module/librarian/ModuleBackup.h"
-#include "platform/Format.h"
+#include "emulator/model/NameGenerator.h"
+#include "module/librarian/backup/ModuleBackup.h"
+#include "platform/text/Format.h"
 #include "support/ScopedSettingsFile.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"

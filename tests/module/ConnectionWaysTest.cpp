@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CacheFixture.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

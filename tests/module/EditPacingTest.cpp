@@ -8,7 +8,7 @@
 
 #include "CapturedLog.h"
 #include "EmulatorProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 
 namespace tonarch {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "ProteusFixture.h"
-#include "emulator/ModuleProfile.h"
-#include "emulator/PairAttachment.h"
-#include "emulator/VirtualModulePort.h"
+#include "emulator/attachments/PairAttachment.h"
+#include "emulator/attachments/VirtualModulePort.h"
+#include "emulator/model/ModuleProfile.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedSettingsFile.h"
 #include "support/ScratchFolder.h"

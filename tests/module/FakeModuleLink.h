@@ -11,8 +11,8 @@
 
 #include "catalogue/ProteusData.h"
 #include "emulator/FaultPlan.h"
-#include "emulator/ModuleProfile.h"
 #include "emulator/VirtualModule.h"
+#include "emulator/model/ModuleProfile.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ProteusEvents.h"
 #include "module/link/RequestEngine.h"
@@ -20,7 +20,7 @@
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/SetupBuffer.h"
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"

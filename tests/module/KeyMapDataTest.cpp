@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "module/librarian/KeyMapData.h"
+#include "module/librarian/keymaps/KeyMapData.h"
 #include "music/KeyNames.h"
 
 namespace tonarch {

@@ -5,8 +5,8 @@
 
 #include "CapturedLog.h"
 #include "KeymapFixture.h"
-#include "catalogue/DisplayFormats.h"
-#include "module/librarian/Keymaps.h"
+#include "catalogue/display/DisplayFormats.h"
+#include "module/librarian/keymaps/Keymaps.h"
 #include "protocol/SysExValue.h"
 
 namespace tonarch {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "CacheFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/FaultPlan.h"
-#include "emulator/NameGenerator.h"
 #include "emulator/VirtualModule.h"
-#include "module/librarian/KeyMapData.h"
+#include "emulator/model/NameGenerator.h"
+#include "module/librarian/keymaps/KeyMapData.h"
 
 namespace tonarch {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "EmulatorProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "module/doctor/LinkAdvice.h"
 #include "module/doctor/LinkDoctor.h"
 #include "module/doctor/WhoAnswers.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusReplyBuilders.h"
 #include "protocol/ProteusRequests.h"

@@ -7,7 +7,7 @@
 #include "FakeModuleLink.h"
 #include "midi/MidiDevices.h"
 #include "module/files/BackupFolder.h"
-#include "module/librarian/ModuleBackup.h"
+#include "module/librarian/backup/ModuleBackup.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusProtocol.h"
 #include "support/ScopedEnvironment.h"

@@ -10,7 +10,7 @@
 
 #include "CapturedLog.h"
 #include "EmulatorProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "module/transfers/ModuleCommands.h"
 #include "protocol/ProteusRequests.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FakeModuleLink.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusProtocol.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "EmulatorProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "protocol/ProteusProtocol.h"
 

@@ -1,7 +1,7 @@
 // Reading and editing parameters against the virtual module.
 #include "EmulatorProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
-#include "catalogue/RomIdCompanion.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/RomIdCompanion.h"
 #include "emulator/FaultPlan.h"
 #include "module/transfers/ModuleCommands.h"
 #include "protocol/ProteusProtocol.h"

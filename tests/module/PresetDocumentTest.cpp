@@ -9,10 +9,10 @@
 #include <set>
 
 #include "EmulatorProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "module/names/CacheDocument.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "protocol/ProteusRequestDecoders.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"

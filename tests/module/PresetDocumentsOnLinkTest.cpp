@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FakeModuleLink.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/files/PresetDocuments.h"
 #include "module/files/PresetLoadListener.h"
 #include "module/link/ObjectNumbers.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "FakeModuleLink.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/transfers/PresetSaving.h"
 #include "platform/UserMessages.h"

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "ProteusFixture.h"
-#include "emulator/NameGenerator.h"
-#include "emulator/PairAttachment.h"
+#include "emulator/attachments/PairAttachment.h"
+#include "emulator/model/NameGenerator.h"
 #include "midi/VirtualMidiBackend.h"
 #include "module/link/Proteus.h"
-#include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
+#include "platform/time/ManualClock.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"

@@ -11,9 +11,9 @@
 
 #include "midi/VirtualMidiBackend.h"
 #include "module/link/Proteus.h"
-#include "platform/ManualClock.h"
-#include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/time/ManualClock.h"
 #include "protocol/ProteusReplyBuilders.h"
 #include "protocol/ProteusRequests.h"
 #include "services/GlobalConfigurations.h"

@@ -4,7 +4,7 @@
 
 #include "CapturedLog.h"
 #include "EmulatorProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/FaultPlan.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ReplyPrefixes.h"

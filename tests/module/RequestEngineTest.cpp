@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "module/link/RequestEngine.h"
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 #include "protocol/ProteusReplyBuilders.h"
 
 namespace tonarch {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "module/link/RequestWindow.h"
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusReplyBuilders.h"

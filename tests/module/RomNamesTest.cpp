@@ -11,7 +11,7 @@
 #include "midi/MidiDevices.h"
 #include "module/link/Proteus.h"
 #include "module/names/RomNames.h"
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 
 namespace tonarch {
 namespace {

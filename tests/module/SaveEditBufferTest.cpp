@@ -5,7 +5,7 @@
 
 #include "CapturedLog.h"
 #include "EmulatorProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusReplies.h"

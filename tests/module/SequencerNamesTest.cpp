@@ -9,9 +9,9 @@
 #include <set>
 
 #include "KeymapFixture.h"
-#include "module/librarian/MidnamInstall.h"
-#include "module/librarian/SequencerNameExport.h"
-#include "module/librarian/SequencerNameFiles.h"
+#include "module/librarian/sequencernames/MidnamInstall.h"
+#include "module/librarian/sequencernames/SequencerNameExport.h"
+#include "module/librarian/sequencernames/SequencerNameFiles.h"
 #include "support/LockedFolder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"

@@ -5,7 +5,7 @@
 
 #include "CapturedLog.h"
 #include "ProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 

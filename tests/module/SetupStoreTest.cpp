@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EmulatorProteusFixture.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "module/files/SysExFile.h"
 #include "module/transfers/SetupDumpLayout.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/DisplayFormats.h"
-#include "catalogue/ModuleCapabilities.h"
 #include "catalogue/ParameterDisplay.h"
-#include "catalogue/ValueNameTables.h"
-#include "emulator/GeneratedContent.h"
-#include "emulator/ModuleModel.h"
-#include "emulator/NameGenerator.h"
-#include "emulator/SetupState.h"
+#include "catalogue/display/DisplayFormats.h"
+#include "catalogue/display/ValueNameTables.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
+#include "emulator/model/GeneratedContent.h"
+#include "emulator/model/ModuleModel.h"
+#include "emulator/model/NameGenerator.h"
+#include "emulator/model/SetupState.h"
 
 namespace tonarch {
 namespace emulator {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeModuleLink.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/WarmStart.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusProtocol.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "library/SoundRecord.h"
+#include "library/sounds/SoundRecord.h"
 #include "scenes/SceneFile.h"
 #include "support/ChildProgram.h"
 #include "support/ScratchFolder.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ExpandText.h"
+#include "platform/text/ExpandText.h"
 #include "support/ScopedEnvironment.h"
 
 namespace tonarch {

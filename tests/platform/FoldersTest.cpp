@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 namespace {

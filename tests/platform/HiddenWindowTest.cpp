@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/HiddenWindow.h"
-#include "platform/ManualClock.h"
+#include "platform/threads/HiddenWindow.h"
+#include "platform/time/ManualClock.h"
 
 namespace tonarch {
 namespace {

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 
 namespace tonarch {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SettingsFile.h"
+#include "platform/settings/SettingsFile.h"
 #include "support/SettingValuePrinter.h"
 
 namespace tonarch {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/SettingsFile.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsFile.h"
+#include "platform/settings/SettingsStore.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 #include "support/SettingValuePrinter.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "HexBytes.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequestDecoders.h"
 

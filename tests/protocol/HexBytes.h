@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch::test {
 

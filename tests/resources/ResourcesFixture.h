@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/AtomicFile.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/settings/SettingsStore.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "support/Observers.h"

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/ConfigurationOptions.h"
 #include "services/GlobalConfigurations.h"
 #include "services/ProgramVersion.h"

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/ManualClock.h"
-#include "platform/SettingsStore.h"
-#include "platform/TextCodec.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/text/TextCodec.h"
+#include "platform/time/ManualClock.h"
 #include "services/LogHub.h"
 #include "services/Logger.h"
 #include "support/ScratchFolder.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ManualClock.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/time/ManualClock.h"
 #include "services/LogHub.h"
 #include "services/Logger.h"
 #include "services/TraceKey.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

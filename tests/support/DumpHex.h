@@ -3,7 +3,7 @@
 #include <string>
 
 #include "module/transfers/ByteBlock.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

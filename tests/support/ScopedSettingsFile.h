@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/TraceKey.h"
 #include "support/ScratchFolder.h"
 

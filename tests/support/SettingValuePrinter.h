@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/SettingValue.h"
+#include "platform/settings/SettingValue.h"
 
 namespace tonarch {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/TraceKey.h"
 #include "support/ScratchFolder.h"
 

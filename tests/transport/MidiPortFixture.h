@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "midi/VirtualMidiBackend.h"
-#include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
+#include "platform/time/ManualClock.h"
 #include "services/LogHub.h"
 #include "transport/MidiPort.h"
 

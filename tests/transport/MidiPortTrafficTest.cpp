@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "MidiPortFixture.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/TraceKey.h"
 #include "support/ScratchFolder.h"
 

@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
@@ -17,12 +17,12 @@
 #include "platform/UserMessages.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/ControlWidgets.h"
 #include "ui/PanelWindowFixture.h"
 #include "ui/beateditor/BeatEditorWindow.h"
 #include "ui/controllers/ControllerWindow.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
+#include "ui/widgets/ControlWidgets.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/mappings/TreeDialogs.h"
 #include "windows/options/OptionsDlg.h"

@@ -6,11 +6,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
-#include "gallery/EnvGraphSampler.h"
-#include "ui/EnvGraphWidget.h"
-#include "ui/Style.h"
+#include "gallery/samplers/EnvGraphSampler.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/EnvGraphWidget.h"
 
 namespace tonarch {
 namespace {

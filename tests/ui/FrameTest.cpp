@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
 #include "controls/dialogs/PopupPlacement.h"
 #include "services/GlobalConfigurations.h"

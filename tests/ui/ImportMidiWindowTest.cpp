@@ -9,16 +9,16 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "module/EmulatorProteusFixture.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScratchFolder.h"
-#include "ui/ListViewWidget.h"
 #include "ui/arpeditor/ArpEditorWindow.h"
 #include "ui/importmidi/ImportMidiFileWindow.h"
+#include "ui/widgets/ListViewWidget.h"
 
 namespace tonarch {
 namespace {

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 
 #include "controls/FakeListener.h"
-#include "ui/ListViewWidget.h"
+#include "ui/widgets/ListViewWidget.h"
 
 namespace tonarch {
 namespace {

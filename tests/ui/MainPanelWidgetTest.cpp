@@ -8,15 +8,15 @@
 #include <QKeyEvent>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "ui/ControlWidgets.h"
 #include "ui/PanelWindowFixture.h"
 #include "ui/Readability.h"
 #include "ui/keyboard/KeyboardStrip.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
+#include "ui/widgets/ControlWidgets.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {

@@ -11,12 +11,12 @@
 #include <functional>
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
-#include "ui/MenuPictureDrawing.h"
-#include "ui/MenuPopup.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
+#include "ui/widgets/MenuPictureDrawing.h"
+#include "ui/widgets/MenuPopup.h"
 
 namespace tonarch {
 namespace {

@@ -12,14 +12,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "emulator/FaultPlan.h"
-#include "emulator/GeneratedContent.h"
+#include "emulator/model/GeneratedContent.h"
 #include "module/transfers/DumpTransfers.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusRequests.h"
@@ -27,13 +27,13 @@
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
-#include "ui/ControlWidgets.h"
-#include "ui/NameSelectionPopup.h"
 #include "ui/PanelWindowFixture.h"
 #include "ui/Readability.h"
+#include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
+#include "ui/widgets/ControlWidgets.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {

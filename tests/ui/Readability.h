@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/ControlWidget.h"
-#include "ui/Style.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlWidget.h"
 
 namespace tonarch {
 

@@ -7,13 +7,13 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "emulator/ParameterTable.h"
+#include "emulator/model/ParameterTable.h"
 #include "module/EmulatorProteusFixture.h"
-#include "ui/NameSelectionPopup.h"
+#include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/savepreset/SavePresetDialog.h"
 #include "windows/mainpanel/MainPanelPresenter.h"

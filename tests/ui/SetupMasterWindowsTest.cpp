@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
@@ -15,12 +15,12 @@
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
-#include "ui/ControlWidgets.h"
 #include "ui/PanelWindowFixture.h"
 #include "ui/mainpanel/MainPanel.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/mastereditor/MasterEditorWindow.h"
 #include "ui/setupeditor/SetupEditorWindow.h"
+#include "ui/widgets/ControlWidgets.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "controls/kinds/StaffLayout.h"
-#include "ui/StaffPainter.h"
+#include "controls/graphs/StaffLayout.h"
+#include "ui/staff/StaffPainter.h"
 
 namespace tonarch {
 namespace {

@@ -13,7 +13,7 @@
 #include "gallery/Gallery.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/Style.h"
+#include "ui/style/Style.h"
 
 namespace tonarch {
 namespace {

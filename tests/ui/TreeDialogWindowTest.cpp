@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ui/TreeWidget.h"
 #include "ui/mappings/TreeDialogWindow.h"
+#include "ui/widgets/TreeWidget.h"
 
 namespace tonarch {
 namespace {

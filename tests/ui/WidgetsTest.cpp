@@ -12,14 +12,14 @@
 #include <QWheelEvent>
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
 #include "controls/SystemParameters.h"
-#include "gallery/ControlSampler.h"
-#include "ui/ControlWidgets.h"
-#include "ui/ElidedLabel.h"
-#include "ui/NameSelectionPopup.h"
-#include "ui/Style.h"
+#include "gallery/samplers/ControlSampler.h"
+#include "ui/dialogs/NameSelectionPopup.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlWidgets.h"
+#include "ui/widgets/ElidedLabel.h"
 
 namespace tonarch {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "module/librarian/KeptPutBack.h"
+#include "module/librarian/backup/KeptPutBack.h"
 #include "platform/UserMessages.h"
 #include "support/ScratchFolder.h"
 #include "windows/backupmodule/BackupModuleDlg.h"

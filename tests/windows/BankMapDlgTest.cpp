@@ -8,7 +8,7 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "windows/bankmap/BankMapDlg.h"
 
 namespace tonarch {

@@ -4,7 +4,7 @@
 // stands on, and Hold's key, which belongs to no trigger button.
 #include <gtest/gtest.h>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/SystemParameters.h"
 #include "controls/kinds/ButtonCtrls.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "controls/FakeListener.h"
-#include "controls/kinds/KeyBoardCtrl.h"
-#include "platform/Ticker.h"
+#include "controls/keyboard/KeyBoardCtrl.h"
+#include "platform/time/Ticker.h"
 #include "windows/configurekeyboard/ConfigureKeyboardDlg.h"
 
 namespace tonarch {

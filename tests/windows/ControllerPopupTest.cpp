@@ -7,17 +7,17 @@
 
 #include <functional>
 
-#include "catalogue/AssignableControllers.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/AssignableControllers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/ModuleRoot.h"
 #include "controls/SystemParameters.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "emulator/GeneratedContent.h"
-#include "emulator/NameGenerator.h"
+#include "emulator/model/GeneratedContent.h"
+#include "emulator/model/NameGenerator.h"
 #include "module/EmulatorProteusFixture.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/controllers/ControllerPopup.h"

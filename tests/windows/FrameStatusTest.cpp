@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 #include "windows/mainpanel/FrameStatus.h"
 
 namespace tonarch {

@@ -3,7 +3,7 @@
 // messages say what was done or why it stopped.
 #include <gtest/gtest.h>
 
-#include "platform/ManualClock.h"
+#include "platform/time/ManualClock.h"
 #include "support/ScopedEnvironment.h"
 #include "windows/jobprogress/JobEndTexts.h"
 #include "windows/jobprogress/JobProgressDlg.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "controls/FakeListener.h"
-#include "controls/kinds/KeyboardEngine.h"
-#include "platform/Ticker.h"
+#include "controls/keyboard/KeyboardEngine.h"
+#include "platform/time/Ticker.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/keyboard/KeyboardPanel.h"
 #include "windows/mainpanel/PanelControls.h"

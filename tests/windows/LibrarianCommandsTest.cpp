@@ -7,8 +7,8 @@
 #include <fstream>
 #include <functional>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "emulator/FaultPlan.h"
@@ -17,9 +17,9 @@
 #include "module/files/SysExFile.h"
 #include "music/MidiFileEvents.h"
 #include "music/MidiTrackBuilder.h"
-#include "platform/AtomicFile.h"
-#include "platform/Folders.h"
-#include "platform/Format.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/Folders.h"
+#include "platform/text/Format.h"
 #include "protocol/PresetDumpCodec.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"

@@ -2,7 +2,7 @@
 // lists they show for which choice, and what OK gives the caller. Picks stay in the dialog.
 #include <gtest/gtest.h>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/FakeListener.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/SelectCtrl.h"

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "library/LibraryFile.h"
 #include "library/LibraryQueries.h"
+#include "library/database/LibraryFile.h"
 #include "module/CapturedLog.h"
 #include "module/EmulatorProteusFixture.h"
 #include "services/GlobalConfigurations.h"

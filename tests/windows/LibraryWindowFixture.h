@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "library/Library.h"
-#include "library/LibraryFile.h"
 #include "library/LibraryFixture.h"
 #include "library/LibraryQueries.h"
-#include "library/RomNeeds.h"
+#include "library/database/LibraryFile.h"
+#include "library/sounds/RomNeeds.h"
 #include "module/EmulatorProteusFixture.h"
 #include "module/transfers/DumpTransfers.h"
 #include "support/ScratchFolder.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "LibraryWindowFixture.h"
-#include "library/SoundRecord.h"
 #include "library/remap/FileRemap.h"
+#include "library/sounds/SoundRecord.h"
 #include "windows/library/LibraryWindowPresenter.h"
 
 namespace tonarch {

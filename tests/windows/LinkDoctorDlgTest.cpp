@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/FaultPlan.h"
 #include "emulator/VirtualModule.h"
 #include "module/EmulatorProteusFixture.h"

@@ -8,12 +8,12 @@
 #include <functional>
 #include <map>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/FakeListener.h"
-#include "emulator/ModuleProfile.h"
+#include "emulator/model/ModuleProfile.h"
 #include "module/EmulatorProteusFixture.h"
-#include "platform/Format.h"
 #include "platform/UserMessages.h"
+#include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/mappings/TreeDialogs.h"

@@ -3,7 +3,7 @@
 // with the arps and beats window and the windows that one owns, and the device id field.
 #include <gtest/gtest.h>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PanelEditors.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/dialogs/ItemListModel.h"
 #include "controls/dialogs/NameSelection.h"

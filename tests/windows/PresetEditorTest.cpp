@@ -6,14 +6,14 @@
 
 #include <algorithm>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/dialogs/DialogAccelerators.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "emulator/FaultPlan.h"
-#include "emulator/GeneratedContent.h"
+#include "emulator/model/GeneratedContent.h"
 #include "module/EmulatorProteusFixture.h"
 #include "module/transfers/DumpTransfers.h"
 #include "protocol/ProteusRequests.h"

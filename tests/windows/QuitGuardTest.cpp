@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "emulator/TuningTable.h"
+#include "emulator/model/TuningTable.h"
 #include "module/EmulatorProteusFixture.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScratchFolder.h"

@@ -8,7 +8,7 @@
 #include "controls/FakeListener.h"
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "windows/savepreset/SavePresetDlg.h"
 
 namespace tonarch {

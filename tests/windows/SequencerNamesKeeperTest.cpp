@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "module/EmulatorProteusFixture.h"
-#include "module/librarian/MidnamInstall.h"
+#include "module/librarian/sequencernames/MidnamInstall.h"
 #include "services/GlobalConfigurations.h"
 #include "support/ScratchFolder.h"
 #include "windows/librarian/SequencerNamesKeeper.h"

@@ -6,13 +6,13 @@
 
 #include <deque>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "emulator/SetupDump.h"
+#include "emulator/dumps/SetupDump.h"
 #include "module/EmulatorProteusFixture.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/SysExFields.h"

@@ -7,7 +7,7 @@
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "windows/setupeditor/SetupSelectDlg.h"
 
 namespace tonarch {

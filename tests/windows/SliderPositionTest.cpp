@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PanelEditors.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ListCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "module/EmulatorProteusFixture.h"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "services/StringTable.h"
 #include "windows/links/LinksPopup.h"
 #include "windows/patchcords/PatchCordTable.h"

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/WindowsDuringWaits.h"
+#include "ui/mainpanel/WindowsDuringWaits.h"
 
 namespace tonarch {
 namespace {

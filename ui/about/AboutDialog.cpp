@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "module/link/Proteus.h"
-#include "ui/QtConversions.h"
+#include "ui/style/QtConversions.h"
 #include "windows/about/AboutBox.h"
 
 // Outside any namespace, as Qt's macro asks.

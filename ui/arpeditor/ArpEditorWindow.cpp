@@ -4,16 +4,16 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/ButtonCtrls.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
-#include "ui/ListViewWidget.h"
-#include "ui/NameSelectionPopup.h"
-#include "ui/StaffWidget.h"
-#include "ui/Style.h"
 #include "ui/copyarp/CopyArpWindow.h"
+#include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/importmidi/ImportMidiFileWindow.h"
+#include "ui/staff/StaffWidget.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
+#include "ui/widgets/ListViewWidget.h"
 
 namespace tonarch {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 #include "ui/filedialogs/QtFileChooser.h"
 #include "windows/arpeditor/ArpEditPopup.h"
 

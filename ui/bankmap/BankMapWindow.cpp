@@ -7,9 +7,9 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
-#include "ui/NameSelectionPopup.h"
+#include "ui/dialogs/NameSelectionPopup.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
 
 namespace tonarch {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 #include "windows/bankmap/BankMapDlg.h"
 
 namespace tonarch {

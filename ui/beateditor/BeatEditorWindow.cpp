@@ -6,9 +6,9 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
 #include "ui/mainpanel/PanelPopups.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
 
 namespace tonarch {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "ui/DialogWindows.h"
-#include "ui/ListViewWidget.h"
+#include "ui/dialogs/DialogWindows.h"
+#include "ui/widgets/ListViewWidget.h"
 #include "windows/beateditor/BeatEditPopup.h"
 
 namespace tonarch {

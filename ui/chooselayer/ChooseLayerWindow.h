@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 #include "windows/chooselayer/ChooseLayerDlg.h"
 
 class QComboBox;

@@ -11,9 +11,9 @@
 #include <array>
 
 #include "platform/UserMessages.h"
-#include "ui/QtConversions.h"
-#include "ui/Style.h"
 #include "ui/help/HelpWindow.h"
+#include "ui/style/QtConversions.h"
+#include "ui/style/Style.h"
 #include "windows/configuredevice/ConfigureDevicePresenter.h"
 
 namespace tonarch {

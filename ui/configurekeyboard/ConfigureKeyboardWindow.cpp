@@ -7,9 +7,9 @@
 
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
 #include "ui/help/HelpWindow.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
 
 namespace tonarch {
 

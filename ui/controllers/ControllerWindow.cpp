@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "controls/kinds/ValueCtrls.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
 
 namespace tonarch {
 

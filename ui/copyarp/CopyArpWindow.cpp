@@ -2,8 +2,8 @@
 
 #include <QFormLayout>
 
-#include "ui/ControlHost.h"
 #include "ui/librarian/LibrarianWidgets.h"
+#include "ui/widgets/ControlHost.h"
 
 namespace tonarch {
 

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 
-#include "ui/ControlHost.h"
 #include "ui/librarian/LibrarianWidgets.h"
+#include "ui/widgets/ControlHost.h"
 
 namespace tonarch {
 

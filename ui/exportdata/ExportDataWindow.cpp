@@ -4,9 +4,9 @@
 #include <QFormLayout>
 
 #include "controls/kinds/ButtonCtrls.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
 #include "ui/librarian/LibrarianWidgets.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
 
 namespace tonarch {
 

@@ -8,7 +8,7 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "ui/instrumentdefinition/InstrumentDefinitionPanel.h"
 #include "ui/librarian/LibrarianHelp.h"
 #include "windows/filedialogs/FileDlg.h"

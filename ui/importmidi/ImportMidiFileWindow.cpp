@@ -9,10 +9,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "ui/ControlHost.h"
-#include "ui/ListViewWidget.h"
-#include "ui/QtConversions.h"
-#include "ui/Style.h"
+#include "ui/style/QtConversions.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ListViewWidget.h"
 
 namespace tonarch {
 

@@ -6,10 +6,10 @@
 
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "ui/ControlWidgets.h"
 #include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
 #include "ui/keyboard/KeyboardWidget.h"
 #include "ui/keyboard/SwitchPictures.h"
+#include "ui/widgets/ControlWidgets.h"
 #include "windows/mainpanel/PanelControls.h"
 
 namespace tonarch {

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <memory>
 
-#include "controls/kinds/KeyBoardCtrl.h"
-#include "controls/kinds/ModuleTickOutput.h"
-#include "platform/Ticker.h"
-#include "ui/ControlHost.h"
+#include "controls/keyboard/KeyBoardCtrl.h"
+#include "controls/keyboard/ModuleTickOutput.h"
+#include "platform/time/Ticker.h"
+#include "ui/widgets/ControlHost.h"
 #include "windows/keyboard/KeyboardPanel.h"
 
 namespace tonarch {

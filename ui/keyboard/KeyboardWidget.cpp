@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/Style.h"
+#include "ui/style/Style.h"
 
 namespace tonarch {
 

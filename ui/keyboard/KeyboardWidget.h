@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <memory>
 
-#include "controls/kinds/KeyBoardCtrl.h"
-#include "controls/kinds/ModuleTickOutput.h"
-#include "platform/Ticker.h"
-#include "ui/ControlWidget.h"
+#include "controls/keyboard/KeyBoardCtrl.h"
+#include "controls/keyboard/ModuleTickOutput.h"
+#include "platform/time/Ticker.h"
+#include "ui/widgets/ControlWidget.h"
 
 namespace tonarch {
 

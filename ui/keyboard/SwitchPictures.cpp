@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "ui/Style.h"
+#include "ui/style/Style.h"
 
 namespace tonarch {
 

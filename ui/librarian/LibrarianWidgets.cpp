@@ -5,8 +5,8 @@
 
 #include "controls/kinds/SelectCtrl.h"
 #include "services/StringTable.h"
-#include "ui/ControlHost.h"
-#include "ui/NameSelectionPopup.h"
+#include "ui/dialogs/NameSelectionPopup.h"
+#include "ui/widgets/ControlHost.h"
 
 namespace tonarch {
 

@@ -28,8 +28,8 @@
 #include <functional>
 #include <set>
 
-#include "ui/Style.h"
 #include "ui/help/HelpWindow.h"
+#include "ui/style/Style.h"
 
 namespace tonarch {
 

@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/Style.h"
 #include "ui/help/HelpWindow.h"
+#include "ui/style/Style.h"
 
 namespace tonarch {
 

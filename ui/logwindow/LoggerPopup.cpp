@@ -16,8 +16,8 @@
 #include "controls/ControlTexts.h"
 #include "module/link/Proteus.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/ControlHost.h"
-#include "ui/Style.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlHost.h"
 
 namespace tonarch {
 

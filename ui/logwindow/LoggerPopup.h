@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 #include "windows/logwindow/LogWindowModel.h"
 
 class QLineEdit;

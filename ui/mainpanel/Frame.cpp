@@ -11,7 +11,7 @@
 #include "module/link/Proteus.h"
 #include "module/names/ModuleConfiguration.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/Style.h"
+#include "ui/style/Style.h"
 
 namespace tonarch {
 

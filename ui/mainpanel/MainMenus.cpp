@@ -17,7 +17,7 @@
 #include <QUrl>
 
 #include "editors/UndoRedo.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "resources/DataFiles.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"

@@ -10,12 +10,12 @@
 
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "ui/ControlWidgets.h"
-#include "ui/ElidedLabel.h"
-#include "ui/NameSelectionPopup.h"
-#include "ui/QtConversions.h"
-#include "ui/Style.h"
+#include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/keyboard/KeyboardStrip.h"
+#include "ui/style/QtConversions.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlWidgets.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {

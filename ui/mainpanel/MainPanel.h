@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "ui/ControlHost.h"
+#include "ui/widgets/ControlHost.h"
 
 class QLabel;
 class QProgressBar;

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "controls/dialogs/Popup.h"
-#include "ui/WindowsDuringWaits.h"
 #include "ui/filedialogs/QtFileChooser.h"
 #include "ui/librarian/QtLibrarianDialogs.h"
 #include "ui/mainpanel/PanelPopups.h"
+#include "ui/mainpanel/WindowsDuringWaits.h"
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/mainpanel/PortNotice.h"

@@ -5,14 +5,14 @@
 
 #include "controls/ControlTexts.h"
 #include "module/link/Proteus.h"
-#include "ui/ControlHost.h"
-#include "ui/NameSelectionPopup.h"
-#include "ui/Style.h"
 #include "ui/arpeditor/ArpEditorWindow.h"
 #include "ui/controllers/ControllerWindow.h"
+#include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/mastereditor/MasterEditorWindow.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
 #include "ui/setupeditor/SetupEditorWindow.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlHost.h"
 
 namespace tonarch {
 

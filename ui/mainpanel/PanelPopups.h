@@ -5,7 +5,7 @@
 #include <string>
 
 #include "controls/dialogs/ItemListModel.h"
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {

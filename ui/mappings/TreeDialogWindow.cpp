@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "controls/ControlTexts.h"
-#include "ui/ControlHost.h"
-#include "ui/Style.h"
-#include "ui/TreeWidget.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/TreeWidget.h"
 
 namespace tonarch {
 

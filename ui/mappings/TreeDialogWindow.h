@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 #include "windows/mappings/TreeDialogs.h"
 
 class QLabel;

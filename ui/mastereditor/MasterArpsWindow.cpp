@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "ui/ControlHost.h"
 #include "ui/beateditor/BeatEditorWindow.h"
 #include "ui/mainpanel/PanelPopups.h"
+#include "ui/widgets/ControlHost.h"
 
 namespace tonarch {
 

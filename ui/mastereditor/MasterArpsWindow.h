@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 #include "ui/mastereditor/MasterLayout.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/mastereditor/MasterArpsPopup.h"

@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "ui/ControlHost.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/mastereditor/MasterArpsWindow.h"
+#include "ui/widgets/ControlHost.h"
 
 namespace tonarch {
 

@@ -9,9 +9,9 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
-#include "ui/Style.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
 #include "windows/options/DocumentTextEditor.h"
 #include "windows/options/OptionsCommand.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 
 class QLineEdit;
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
-#include "ui/Style.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "ui/style/Style.h"
 #include "windows/preseteditor/EditControls.h"
 
 namespace tonarch {

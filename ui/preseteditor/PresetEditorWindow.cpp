@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "controls/kinds/EnvGraphCtrl.h"
+#include "controls/graphs/EnvGraphCtrl.h"
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
-#include "ui/EnvGraphWidget.h"
-#include "ui/NameSelectionPopup.h"
-#include "ui/QtConversions.h"
+#include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorLayout.h"
 #include "ui/savepreset/SavePresetDialog.h"
+#include "ui/style/QtConversions.h"
 #include "ui/subeditors/SubEditorWindow.h"
 #include "ui/tuningeditor/TuningEditorWindow.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
+#include "ui/widgets/EnvGraphWidget.h"
 
 namespace tonarch {
 

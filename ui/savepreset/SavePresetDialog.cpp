@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 
 #include "controls/kinds/SelectCtrl.h"
-#include "ui/ControlHost.h"
-#include "ui/NameSelectionPopup.h"
+#include "ui/dialogs/NameSelectionPopup.h"
+#include "ui/widgets/ControlHost.h"
 #include "windows/savepreset/SavePresetDlg.h"
 
 namespace tonarch {

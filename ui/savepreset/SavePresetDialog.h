@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 
 class QWidget;
 

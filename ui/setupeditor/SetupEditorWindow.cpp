@@ -8,11 +8,11 @@
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
-#include "ui/NameSelectionPopup.h"
-#include "ui/Style.h"
+#include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/setupeditor/SetupSelectDialog.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
 
 namespace tonarch {
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 #include "ui/filedialogs/QtFileChooser.h"
 #include "windows/setupeditor/SetupInfoPopup.h"
 

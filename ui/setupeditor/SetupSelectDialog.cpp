@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
-#include "ui/NameSelectionPopup.h"
+#include "ui/dialogs/NameSelectionPopup.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
 #include "windows/setupeditor/SetupSelectDlg.h"
 
 namespace tonarch {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 
 class QWidget;
 

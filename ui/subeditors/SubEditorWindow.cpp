@@ -14,11 +14,11 @@
 
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "ui/ControlHost.h"
-#include "ui/ControlWidgets.h"
-#include "ui/NameSelectionPopup.h"
-#include "ui/QtConversions.h"
-#include "ui/Style.h"
+#include "ui/dialogs/NameSelectionPopup.h"
+#include "ui/style/QtConversions.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ControlHost.h"
+#include "ui/widgets/ControlWidgets.h"
 #include "windows/preseteditor/EditPopup.h"
 #include "windows/subeditors/SubEditors.h"
 

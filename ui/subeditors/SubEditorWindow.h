@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "ui/DialogWindows.h"
+#include "ui/dialogs/DialogWindows.h"
 #include "windows/subeditors/SubEditorPopup.h"
 
 class QLabel;

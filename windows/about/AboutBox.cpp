@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/ProgramVersion.h"
 #include "services/StringTable.h"
 

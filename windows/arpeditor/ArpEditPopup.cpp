@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "catalogue/DisplayFormats.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/display/DisplayFormats.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlBase.h"
 #include "controls/dialogs/DialogAccelerators.h"
 #include "controls/kinds/ButtonCtrls.h"

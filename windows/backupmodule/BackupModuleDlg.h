@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "module/librarian/BackupDialogs.h"
+#include "module/librarian/backup/BackupDialogs.h"
 
 namespace tonarch {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "controls/dialogs/BasicDialog.h"
-#include "controls/kinds/KeyboardEngine.h"
+#include "controls/keyboard/KeyboardEngine.h"
 
 namespace tonarch {
 

@@ -3,9 +3,9 @@
 // panel hears.
 #include <array>
 
-#include "catalogue/AssignableControllers.h"
-#include "catalogue/ParameterNumbers.h"
-#include "catalogue/ShortMidiRecord.h"
+#include "catalogue/parameters/AssignableControllers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/ShortMidiRecord.h"
 #include "midi/MidiMessageBytes.h"
 #include "module/link/Proteus.h"
 #include "services/Logger.h"

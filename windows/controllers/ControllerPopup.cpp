@@ -1,7 +1,7 @@
 #include "windows/controllers/ControllerPopup.h"
 
-#include "catalogue/AssignableControllers.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/AssignableControllers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/SystemParameters.h"
 #include "controls/dialogs/DialogAccelerators.h"
@@ -9,7 +9,7 @@
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string_view>
 
-#include "catalogue/ParameterNumbers.h"
-#include "catalogue/ShortMidiRecord.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "catalogue/parameters/ShortMidiRecord.h"
 #include "midi/MidiMessageBytes.h"
 #include "module/link/Proteus.h"
 #include "services/Logger.h"

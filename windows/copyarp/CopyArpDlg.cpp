@@ -1,6 +1,6 @@
 #include "windows/copyarp/CopyArpDlg.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 

@@ -1,6 +1,6 @@
 #include "windows/exportdata/ExportDataDlg.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 

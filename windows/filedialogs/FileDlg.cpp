@@ -1,6 +1,6 @@
 #include "windows/filedialogs/FileDlg.h"
 
-#include "platform/SettingsTree.h"
+#include "platform/settings/SettingsTree.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "module/librarian/InstrumentDefinitionExport.h"
+#include "module/librarian/sequencernames/InstrumentDefinitionExport.h"
 #include "windows/filedialogs/FileChooser.h"
 
 namespace tonarch {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "module/link/ModuleTexts.h"
-#include "platform/Folders.h"
-#include "platform/Format.h"
+#include "platform/files/Folders.h"
+#include "platform/text/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

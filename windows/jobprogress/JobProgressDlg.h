@@ -5,7 +5,7 @@
 #include <string>
 
 #include "module/link/ProteusEvents.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

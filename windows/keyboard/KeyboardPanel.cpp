@@ -1,8 +1,8 @@
 #include "windows/keyboard/KeyboardPanel.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
-#include "controls/kinds/KeyboardEngine.h"
+#include "controls/keyboard/KeyboardEngine.h"
 #include "music/KeyNames.h"
 #include "services/GlobalConfigurations.h"
 

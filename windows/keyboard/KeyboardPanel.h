@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/Parameter.h"
+#include "catalogue/parameters/Parameter.h"
 #include "controls/dialogs/BasicDialog.h"
 
 namespace tonarch {

@@ -1,8 +1,8 @@
 #include "windows/librarian/KeptCopiesNotice.h"
 
-#include "module/librarian/KeptPutBack.h"
-#include "platform/Format.h"
+#include "module/librarian/backup/KeptPutBack.h"
 #include "platform/UserMessages.h"
+#include "platform/text/Format.h"
 #include "services/Logger.h"
 
 namespace tonarch {

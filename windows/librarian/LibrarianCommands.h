@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "module/librarian/ModuleBackup.h"
+#include "module/librarian/backup/ModuleBackup.h"
 #include "module/transfers/ByteBlock.h"
-#include "platform/OleProps.h"
+#include "platform/files/OleProps.h"
 #include "windows/filedialogs/FileChooser.h"
 
 namespace tonarch {

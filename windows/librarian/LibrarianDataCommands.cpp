@@ -3,8 +3,8 @@
 // backup and restore.
 #include "windows/librarian/LibrarianCommands.h"
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/WaitCursor.h"
 #include "module/files/SysExFile.h"
 #include "module/link/ModuleTexts.h"

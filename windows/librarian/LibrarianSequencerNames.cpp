@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "catalogue/ModuleCapabilities.h"
-#include "module/librarian/MidnamInstall.h"
-#include "module/librarian/SequencerNameExport.h"
-#include "module/librarian/SequencerNameFiles.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
+#include "module/librarian/sequencernames/MidnamInstall.h"
+#include "module/librarian/sequencernames/SequencerNameExport.h"
+#include "module/librarian/sequencernames/SequencerNameFiles.h"
 #include "module/link/Proteus.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"

@@ -5,8 +5,8 @@
 #include "controls/WaitCursor.h"
 #include "module/files/SongStart.h"
 #include "module/link/Proteus.h"
-#include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
+#include "platform/files/AtomicFile.h"
 #include "services/ShowMessage.h"
 #include "windows/librarian/LibrarianCommands.h"
 

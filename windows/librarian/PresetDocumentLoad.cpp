@@ -1,6 +1,6 @@
 #include "windows/librarian/PresetDocumentLoad.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlListener.h"
 #include "controls/SystemParameters.h"
 #include "module/files/PresetLoadListener.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/OleProps.h"
+#include "platform/files/OleProps.h"
 
 namespace tonarch {
 

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "module/librarian/MidnamInstall.h"
-#include "module/librarian/SequencerNameExport.h"
-#include "module/librarian/SequencerNameFiles.h"
+#include "module/librarian/sequencernames/MidnamInstall.h"
+#include "module/librarian/sequencernames/SequencerNameExport.h"
+#include "module/librarian/sequencernames/SequencerNameFiles.h"
 #include "module/link/Proteus.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"

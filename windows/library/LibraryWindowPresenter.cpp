@@ -7,13 +7,13 @@
 #include "catalogue/SimmData.h"
 #include "library/Library.h"
 #include "library/LibrarySend.h"
-#include "library/PresetCompare.h"
-#include "library/RomCheck.h"
-#include "library/SoundRecord.h"
-#include "library/SqliteDatabase.h"
+#include "library/compare/PresetCompare.h"
+#include "library/compare/RomCheck.h"
+#include "library/database/SqliteDatabase.h"
 #include "library/remap/FileRemap.h"
+#include "library/sounds/SoundRecord.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

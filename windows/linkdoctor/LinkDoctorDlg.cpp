@@ -1,7 +1,7 @@
 #include "windows/linkdoctor/LinkDoctorDlg.h"
 
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

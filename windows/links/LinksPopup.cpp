@@ -1,7 +1,7 @@
 #include "windows/links/LinksPopup.h"
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "module/link/Proteus.h"
 

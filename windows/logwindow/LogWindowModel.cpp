@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "services/Logger.h"
 #include "services/TraceKey.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace tonarch {
 

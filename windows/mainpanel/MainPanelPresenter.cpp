@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <tuple>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/ValueNameTables.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
+#include "controls/keyboard/KeyBoardCtrl.h"
 #include "controls/kinds/ButtonCtrls.h"
-#include "controls/kinds/KeyBoardCtrl.h"
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"

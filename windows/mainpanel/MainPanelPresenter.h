@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/DependencySets.h"
+#include "catalogue/parameters/DependencySets.h"
 #include "controls/ModuleRoot.h"
 #include "controls/WaitCursor.h"
 #include "controls/dialogs/Popup.h"

@@ -1,6 +1,6 @@
 #include "windows/mainpanel/MenuCommands.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/Proteus.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 

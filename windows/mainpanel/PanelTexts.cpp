@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Format.h"
-#include "platform/TextCodec.h"
+#include "platform/text/Format.h"
+#include "platform/text/TextCodec.h"
 
 namespace tonarch {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 
 namespace tonarch {
 

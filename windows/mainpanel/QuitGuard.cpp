@@ -2,8 +2,8 @@
 
 #include "controls/ControlListener.h"
 #include "controls/ControlNotification.h"
-#include "platform/Format.h"
 #include "platform/UserMessages.h"
+#include "platform/text/Format.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {

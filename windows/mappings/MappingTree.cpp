@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "catalogue/AssignableControllers.h"
+#include "catalogue/parameters/AssignableControllers.h"
 #include "controls/ControlBase.h"
 #include "controls/ControlTexts.h"
 #include "resources/GlobalResources.h"

@@ -1,6 +1,6 @@
 #include "windows/mastereditor/MasterArpsPopup.h"
 
-#include "catalogue/ModuleCapabilities.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "module/link/Proteus.h"

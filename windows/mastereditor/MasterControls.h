@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "catalogue/ValueNameTables.h"
+#include "catalogue/display/ValueNameTables.h"
 #include "controls/kinds/MenuPictures.h"
 
 namespace tonarch {

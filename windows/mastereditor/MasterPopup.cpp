@@ -1,14 +1,14 @@
 #include "windows/mastereditor/MasterPopup.h"
 
-#include "catalogue/ModuleCapabilities.h"
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/dialogs/DialogAccelerators.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

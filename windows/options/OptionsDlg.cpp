@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/WaitCursor.h"
 #include "editors/UndoRedo.h"

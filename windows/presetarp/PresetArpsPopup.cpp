@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "windows/preseteditor/EditControls.h"
 
 namespace tonarch {

@@ -1,7 +1,7 @@
 #include "windows/preseteditor/EditPopup.h"
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/SystemParameters.h"
 #include "controls/kinds/ButtonCtrls.h"
@@ -9,7 +9,7 @@
 #include "controls/kinds/SelectCtrl.h"
 #include "module/link/Proteus.h"
 #include "module/transfers/DumpTransfers.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "resources/LineEnds.h"
 #include "services/StringTable.h"

@@ -1,7 +1,7 @@
 // The editor's controls made from its table: each row's kind, its records and its set-up.
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "controls/graphs/EnvGraphCtrl.h"
 #include "controls/kinds/ButtonCtrls.h"
-#include "controls/kinds/EnvGraphCtrl.h"
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"

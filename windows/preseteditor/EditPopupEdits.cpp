@@ -2,8 +2,8 @@
 // or its preset changes, and Apply.
 #include <algorithm>
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlBase.h"
 #include "controls/ControlTexts.h"
 #include "controls/WaitCursor.h"

@@ -1,7 +1,7 @@
 #include <array>
 #include <vector>
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "windows/preseteditor/EditControls.h"
 
 namespace tonarch {

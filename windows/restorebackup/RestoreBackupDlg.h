@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "module/librarian/BackupDialogs.h"
+#include "module/librarian/backup/BackupDialogs.h"
 
 namespace tonarch {
 

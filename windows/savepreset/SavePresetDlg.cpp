@@ -1,7 +1,7 @@
 #include "windows/savepreset/SavePresetDlg.h"
 
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "services/StringTable.h"

@@ -1,11 +1,11 @@
 #include "windows/scenes/SceneCommands.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/WaitCursor.h"
 #include "module/link/ObjectNumbers.h"
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
 #include "platform/UserMessages.h"
+#include "platform/text/Format.h"
 #include "windows/filedialogs/FileChooser.h"
 
 namespace tonarch {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "module/link/Proteus.h"
-#include "platform/Format.h"
+#include "platform/text/Format.h"
 #include "scenes/SceneRecall.h"
 #include "services/Logger.h"
 #include "windows/scenes/SceneCommands.h"

@@ -1,6 +1,6 @@
 // The setup editor's edits: its buttons, page turns, the row edit and the history.
-#include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/WaitCursor.h"
 #include "controls/dialogs/DialogAccelerators.h"

@@ -1,6 +1,6 @@
 #include "windows/setupeditor/SetupRows.h"
 
-#include "catalogue/ParameterNumbers.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 
 namespace tonarch {
 
