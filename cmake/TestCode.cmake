@@ -9,3 +9,12 @@ function(tonarch_test_code target)
     target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
+
+# ctest starts the tests it knows to be long first, so that the two cores end together, from the
+# times it recorded in the build folder; a fresh build folder has none, and there a long test
+# declared late could start last and run alone. `tonarch_test_cost(test seconds)` gives a long
+# test its rough time for that first run (later runs go by the recorded times). Call it where the
+# test is added.
+function(tonarch_test_cost test seconds)
+  set_tests_properties(${test} PROPERTIES COST ${seconds})
+endfunction()
