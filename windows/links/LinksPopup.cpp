@@ -3,13 +3,14 @@
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
 #include "controls/SystemParameters.h"
+#include "controls/WindowCommands.h"
 #include "module/link/Proteus.h"
 
 namespace tonarch {
 
 namespace {
 
-using enum EditClass;
+using enum ControlClass;
 using enum EditDependencies;
 using Names = ValueNameList;
 
@@ -43,7 +44,8 @@ constexpr std::array kLinkOneRows{
     EditControlRow{1059, "Key High", kTracker, LINK_1_KEY_HIGH, kPreset, kLinksKeyFormat, 20358},
     EditControlRow{1060, "V&el Low", kTracker, LINK_1_VEL_LOW, kPreset, 0, 20359},
     EditControlRow{1061, "Vel High", kTracker, LINK_1_VEL_HIGH, kPreset, 0, 20360},
-    EditControlRow{1069, "Link &Off", kButton, 9135, kNone, 0, 20356},
+    EditControlRow{1069, "Link &Off", kButton, CommandNumber(WindowCommand::kLink1Off), kNone, 0,
+                   20356},
 };
 
 constexpr std::array kLinkTwoRows{
@@ -65,7 +67,8 @@ constexpr std::array kLinkTwoRows{
     EditControlRow{1093, "Key High", kTracker, LINK_2_KEY_HIGH, kPreset, kLinksKeyFormat, 20368},
     EditControlRow{1094, "Vel Low", kTracker, LINK_2_VEL_LOW, kPreset, 0, 20369},
     EditControlRow{1095, "V&el High", kTracker, LINK_2_VEL_HIGH, kPreset, 0, 20370},
-    EditControlRow{1070, "Link &Off", kButton, 9136, kNone, 0, 20366},
+    EditControlRow{1070, "Link &Off", kButton, CommandNumber(WindowCommand::kLink2Off), kNone, 0,
+                   20366},
 };
 
 constexpr std::array kLinkGroups{
