@@ -101,11 +101,13 @@ bool ArpEditor::Group(const char* label, Body body) {
             BulkEdit& operator=(const BulkEdit&) = delete;
             ArpEditorView& view;
         } bulkEdit(*view_);
-        recorded_.EditMarker(START_UNDO, label);
-        // A failure part way still closes the group, so that one Undo takes back what was done;
-        // the editor does that at once, so that the module never keeps a half-changed pattern.
-        done = body();
-        recorded_.EditMarker(END_UNDO, label);
+        {
+            // A failure part way still closes the group, so that one Undo takes back what was
+            // done; the editor does that at once, so that the module never keeps a half-changed
+            // pattern.
+            const UndoGroup group(recorded_.History(), label);
+            done = body();
+        }
         if (!done) {
             if (host_.IsConnected()) {
                 History().Undo(false);

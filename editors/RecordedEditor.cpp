@@ -41,16 +41,6 @@ bool RecordedEditor::EditOwn(std::int32_t number, std::int32_t value) {
     return owner_.ParameterEdit(edit);
 }
 
-bool RecordedEditor::EditMarker(std::int32_t number, const std::string& label) {
-    const Parameter* own = Record(number);
-    if (own == nullptr) {
-        return false;
-    }
-    Parameter edit = *own;
-    edit.ChangeText(label);
-    return owner_.ParameterEdit(edit);
-}
-
 bool RecordedEditor::ApplyToModule(Parameter& entry) {
     if (entry.number == START_UNDO || entry.number == END_UNDO) {
         return true;

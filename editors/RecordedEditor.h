@@ -55,8 +55,6 @@ public:
     bool ApplyAndRecord(Parameter& parameter);
     // An edit of the editor's own record of number to value, through the owner's entry point.
     bool EditOwn(std::int32_t number, std::int32_t value);
-    // The START_UNDO or END_UNDO marker of a group labelled label, through the entry point.
-    bool EditMarker(std::int32_t number, const std::string& label);
     // What an editor does with an entry it does not apply itself: a group marker changes
     // nothing, any other number is the module's.
     bool ApplyToModule(Parameter& entry);

@@ -200,8 +200,8 @@ bool TuningEditor::ApplyTuningChanges(const MappedTuning& keys) {
         return false;
     }
     const std::shared_ptr<void> transaction = recorded_.OpenTransaction();
-    const std::string label = kTuningChangesLabel;
-    bool ok = recorded_.EditMarker(START_UNDO, label);
+    const UndoGroup group(recorded_.History(), kTuningChangesLabel);
+    bool ok = true;
     if (replicate_) {
         for (int column = 1; column <= kColumns; ++column) {
             const auto& bytes = keys[static_cast<std::size_t>(column - 1)];
@@ -230,7 +230,7 @@ bool TuningEditor::ApplyTuningChanges(const MappedTuning& keys) {
             ok = recorded_.EditOwn(PAGE_SELECT, pageBefore) && ok;
         }
     }
-    return recorded_.EditMarker(END_UNDO, label) && ok;
+    return ok;
 }
 
 bool TuningEditor::LoadTuningFile(const std::filesystem::path& path) {

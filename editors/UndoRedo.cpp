@@ -166,6 +166,22 @@ std::string UndoRedo::RedoDescription() const {
     return Describe(redo_.back(), redo_.back().text);
 }
 
+void UndoRedo::RecordMarker(std::int32_t number, const std::string& label) {
+    Parameter marker(number == START_UNDO ? "START_UNDO" : "END_UNDO", number, 0, 0, 0, 0, false,
+                     0);
+    marker.ChangeText(label);
+    Record(marker);
+}
+
+UndoGroup::UndoGroup(UndoRedo& history, std::string label)
+    : history_(history), label_(std::move(label)) {
+    history_.RecordMarker(START_UNDO, label_);
+}
+
+UndoGroup::~UndoGroup() {
+    history_.RecordMarker(END_UNDO, label_);
+}
+
 void UndoRedo::EmptyHistory() {
     undo_.clear();
     redo_.clear();

@@ -24,7 +24,9 @@ public:
 // The undo and redo history of an editor. Each successful edit is kept as a copy of its record
 // with value, ROM id and text traded with their previous fields, so that applying the copy takes
 // the edit back. Edits between a START_UNDO and an END_UNDO marker (whose text is the group's
-// label) are one step. Groups are never nested. No size limit; nothing of it is stored.
+// label) are one step: an UndoGroup puts them around the edits of its scope, and the controls
+// send them as edits through the routing. Groups are never nested. No size limit; nothing of
+// it is stored.
 class UndoRedo {
 public:
     explicit UndoRedo(UndoOwner& owner) : owner_(owner) {}
@@ -61,6 +63,10 @@ public:
     const std::vector<Parameter>& RedoEntries() const { return redo_; }
 
 private:
+    friend class UndoGroup;
+    // Records the marker number of a group labelled label.
+    void RecordMarker(std::int32_t number, const std::string& label);
+
     // Gives the owner's record of the entry's number the entry's value fields and applies it.
     void ApplyEntry(Parameter& entry);
     // Moves the top entry of from onto to (when keep), traded once more; returns it.
@@ -69,6 +75,21 @@ private:
     UndoOwner& owner_;
     std::vector<Parameter> undo_;
     std::vector<Parameter> redo_;
+};
+
+// The edits made while it lives are one step of history, labelled label: the group opens as it
+// is made and closes on every way out of its scope, a failure part way included, so that one
+// Undo takes back what was done.
+class UndoGroup {
+public:
+    UndoGroup(UndoRedo& history, std::string label);
+    ~UndoGroup();
+    UndoGroup(const UndoGroup&) = delete;
+    UndoGroup& operator=(const UndoGroup&) = delete;
+
+private:
+    UndoRedo& history_;
+    std::string label_;
 };
 
 // Gives to the value, ROM id and text of from, with their previous fields.

@@ -48,18 +48,26 @@ public:
     int undoStateUpdates = 0;
 };
 
-TEST(RecordedEditor, OwnEditsAndMarkersGoThroughTheEntryPointAndOnlyValuesReachTheModule) {
+TEST(RecordedEditor, OwnEditsInAGroupGoThroughTheEntryPointAndOnlyValuesReachTheModule) {
     ModuleSide module;
     EntryPointEditor editor(module);
 
-    EXPECT_TRUE(editor.recorded.EditMarker(START_UNDO, "Import"));
-    EXPECT_TRUE(editor.recorded.EditOwn(PAGE_SELECT, 5));
-    EXPECT_TRUE(editor.recorded.EditMarker(END_UNDO, "Import"));
+    {
+        const UndoGroup group(editor.recorded.History(), "Import");
+        EXPECT_TRUE(editor.recorded.EditOwn(PAGE_SELECT, 5));
+    }
 
-    EXPECT_EQ(editor.entered, (std::vector<std::int32_t>{START_UNDO, PAGE_SELECT, END_UNDO}));
+    EXPECT_EQ(editor.entered, std::vector<std::int32_t>{PAGE_SELECT});
     EXPECT_EQ(module.sent, std::vector<std::int32_t>{PAGE_SELECT});
     EXPECT_EQ(editor.recorded.Record(PAGE_SELECT)->value, 5);
     EXPECT_EQ(editor.recorded.History().UndoDescription(), "Import");
+
+    // The group is one step: one Undo takes the edit back, one Redo brings it forward.
+    editor.recorded.History().Undo();
+    EXPECT_EQ(editor.recorded.Record(PAGE_SELECT)->value, 2);
+    EXPECT_EQ(editor.recorded.History().RedoDescription(), "Import");
+    editor.recorded.History().Redo();
+    EXPECT_EQ(editor.recorded.Record(PAGE_SELECT)->value, 5);
 }
 
 TEST(RecordedEditor, AnEditTheModuleRefusesLeavesTheRecordAndTheHistoryAsTheyWere) {
@@ -90,7 +98,6 @@ TEST(RecordedEditor, ANumberWithoutARecordIsRefusedWithoutAnEdit) {
     EntryPointEditor editor(module);
 
     EXPECT_FALSE(editor.recorded.EditOwn(ARP_STEP_VELOCITY, 3));
-    EXPECT_FALSE(editor.recorded.EditMarker(UNDO_PARAMETER_BUTTON, "Nothing"));
 
     EXPECT_TRUE(editor.entered.empty());
     EXPECT_TRUE(module.sent.empty());

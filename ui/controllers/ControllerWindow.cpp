@@ -8,6 +8,7 @@
 #include "controls/kinds/ValueCtrls.h"
 #include "ui/widgets/ControlHost.h"
 #include "ui/widgets/ControlWidgets.h"
+#include "ui/widgets/TableWidgets.h"
 
 namespace tonarch {
 
@@ -40,27 +41,22 @@ void ControllerWindow::PlaceWidgets() {
     ControlHost& host = Host();
     for (const auto& [row, control] : Editor().ControlsInOrder()) {
         const ControllerControl& kinds = Editor().Made(row->item);
-        ControlWidget* widget = nullptr;
-        if (kinds.tracker != nullptr) {
-            widget = host.Place<TrackerWidget>(*kinds.tracker);
-            widget->setMinimumWidth(kSliderWidth);
-        } else if (kinds.button != nullptr) {
-            auto* button = host.Place<ButtonWidget>(*kinds.button);
-            const bool pad = kinds.toggle != nullptr;
-            button->SetLamp(pad);
-            button->setMinimumWidth(
-                std::max(pad ? kPadWidth : 0, button->sizeHint().width() + (pad ? 20 : 8)));
-            widget = button;
-        } else if (kinds.label != nullptr) {
-            widget = host.Place<LabelWidget>(*kinds.label);
-            // The texts change with the beat channel: room for a preset's and a riff's name.
-            widget->setMinimumWidth(kLabelWidth);
-        }
+        ControlWidget* widget = PlaceTableWidget(host, row->kind, kinds);
         if (widget == nullptr) {
             continue;
         }
-        widget->setMinimumHeight(std::max(widget->minimumHeight(), widget->sizeHint().height()));
-        widget->setObjectName(QString::number(row->item));
+        if (kinds.tracker != nullptr) {
+            widget->setMinimumWidth(kSliderWidth);
+        } else if (kinds.button != nullptr) {
+            // The pads are the switches, lit while they play.
+            const bool pad = kinds.toggle != nullptr;
+            widget->setMinimumWidth(
+                std::max(pad ? kPadWidth : 0, widget->sizeHint().width() + (pad ? 20 : 8)));
+        } else if (kinds.label != nullptr) {
+            // The texts change with the beat channel: room for a preset's and a riff's name.
+            widget->setMinimumWidth(kLabelWidth);
+        }
+        NameTableWidget(*widget, row->item);
         widgets_[row->item] = widget;
     }
 }

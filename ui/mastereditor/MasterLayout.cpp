@@ -14,6 +14,7 @@
 #include "ui/style/Style.h"
 #include "ui/widgets/ControlHost.h"
 #include "ui/widgets/ControlWidgets.h"
+#include "ui/widgets/TableWidgets.h"
 #include "windows/mastereditor/MasterControlSet.h"
 
 namespace tonarch {
@@ -58,33 +59,24 @@ bool CaptionedBeside(MasterClass kind) {
 MasterWidgets PlaceMasterWidgets(const MasterControlSet& controls, ControlHost& host) {
     MasterWidgets widgets;
     for (const MasterControl& made : controls.InOrder()) {
-        ControlWidget* widget = nullptr;
-        if (made.tracker != nullptr) {
-            widget = host.Place<TrackerWidget>(*made.tracker);
-            widget->setMinimumWidth(kMasterSliderWidth);
-        } else if (made.menu != nullptr) {
-            auto* menu = host.Place<MenuWidget>(*made.menu);
-            FitMasterMenu(*menu, *made.menu);
-            widget = menu;
-        } else if (made.selector != nullptr) {
-            widget = host.Place<SelectWidget>(*made.selector);
-            widget->setMinimumWidth(kMasterSelectWidth);
-        } else if (made.field != nullptr) {
-            widget = host.Place<FieldWidget>(*made.field);
-            widget->setMaximumWidth(
-                widget->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
-        } else if (made.button != nullptr) {
-            auto* button = host.Place<ButtonWidget>(*made.button);
-            const bool lamp = made.row->kind == MasterClass::kLitButton;
-            button->SetLamp(lamp);
-            button->setMinimumWidth(button->sizeHint().width() + (lamp ? 20 : 8));
-            widget = button;
-        }
+        ControlWidget* widget = PlaceTableWidget(host, made.row->kind, made);
         if (widget == nullptr) {
             continue;
         }
-        widget->setMinimumHeight(std::max(widget->minimumHeight(), widget->sizeHint().height()));
-        widget->setObjectName(QString::number(made.row->item));
+        if (made.tracker != nullptr) {
+            widget->setMinimumWidth(kMasterSliderWidth);
+        } else if (made.menu != nullptr) {
+            FitMasterMenu(static_cast<MenuWidget&>(*widget), *made.menu);
+        } else if (made.selector != nullptr) {
+            widget->setMinimumWidth(kMasterSelectWidth);
+        } else if (made.field != nullptr) {
+            widget->setMaximumWidth(
+                widget->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
+        } else if (made.button != nullptr) {
+            const bool lamp = made.row->kind == MasterClass::kLitButton;
+            widget->setMinimumWidth(widget->sizeHint().width() + (lamp ? 20 : 8));
+        }
+        NameTableWidget(*widget, made.row->item);
         widgets[made.row->item] = widget;
     }
     return widgets;

@@ -15,6 +15,7 @@
 #include "ui/widgets/ControlHost.h"
 #include "ui/widgets/ControlWidgets.h"
 #include "ui/widgets/EnvGraphWidget.h"
+#include "ui/widgets/TableWidgets.h"
 
 namespace tonarch {
 
@@ -86,32 +87,27 @@ void PresetEditorWindow::PlaceWidgets() {
     ControlHost& host = Host();
     for (const auto& [row, control] : Editor().ControlsInOrder()) {
         const EditControl& kinds = Editor().Made(row->item);
-        ControlWidget* widget = nullptr;
+        ControlWidget* widget = PlaceTableWidget(host, row->kind, kinds);
+        if (widget == nullptr) {
+            continue;
+        }
         if (kinds.tracker != nullptr) {
-            widget = host.Place<TrackerWidget>(*kinds.tracker);
             widget->setMinimumWidth(kSliderWidth);
         } else if (kinds.menu != nullptr) {
-            auto* menu = host.Place<MenuWidget>(*kinds.menu);
             // The effect's delay shares a column with the effect's sliders.
             const int widest = InLayerStrip(row->item)                    ? kStripMenuWidth
                                : row->kind == EditClass::kFxMenuWithOther ? kSliderWidth
                                                                           : kWidestMenu;
-            FitMenu(*menu, *kinds.menu, widest);
-            widget = menu;
+            FitMenu(static_cast<MenuWidget&>(*widget), *kinds.menu, widest);
         } else if (kinds.selector != nullptr) {
-            widget = host.Place<SelectWidget>(*kinds.selector);
             widget->setMinimumWidth(row->item == edit_item::kInstrument ? kInstrumentWidth
                                                                         : kSliderWidth);
         } else if (kinds.envelope != nullptr) {
-            widget = host.Place<EnvGraphWidget>(*kinds.envelope);
             widget->setMinimumHeight(kEnvelopeHeight);
-        } else if (kinds.name != nullptr) {
-            widget = host.Place<FieldWidget>(*kinds.name);
         } else if (kinds.button != nullptr) {
-            auto* button = host.Place<ButtonWidget>(*kinds.button);
+            auto* button = static_cast<ButtonWidget*>(widget);
             const bool lamp =
                 row->kind == EditClass::kLitButton || row->kind == EditClass::kUnLitButton;
-            button->SetLamp(lamp);
             // The lamp stands left of the text: room for both. The mutes are a narrow row.
             const bool mute =
                 row->item >= edit_item::kFirstMute && row->item < edit_item::kFirstMute + 4;
@@ -122,16 +118,8 @@ void PresetEditorWindow::PlaceWidgets() {
             if (mute) {
                 button->setMaximumWidth(button->minimumWidth());
             }
-            widget = button;
-        } else if (auto* label = dynamic_cast<LabelCtrl*>(control)) {
-            widget = host.Place<LabelWidget>(*label);
         }
-        if (widget == nullptr) {
-            continue;
-        }
-        // Nothing is squeezed below the height its text needs.
-        widget->setMinimumHeight(std::max(widget->minimumHeight(), widget->sizeHint().height()));
-        widget->setObjectName(QString::number(row->item));
+        NameTableWidget(*widget, row->item);
         widgets_[row->item] = widget;
     }
     // The history buttons name what they take back: room for the longer names.

@@ -19,6 +19,7 @@
 #include "ui/style/Style.h"
 #include "ui/widgets/ControlHost.h"
 #include "ui/widgets/ControlWidgets.h"
+#include "ui/widgets/TableWidgets.h"
 #include "windows/preseteditor/EditPopup.h"
 #include "windows/subeditors/SubEditors.h"
 
@@ -129,30 +130,21 @@ void SubEditorWindow::PlaceWidgets() {
     for (const EditControlGroup& group : Editor().Groups()) {
         for (const EditControlRow& row : group.rows) {
             const EditControl& kinds = Editor().Made(row.item);
-            ControlWidget* widget = nullptr;
-            if (kinds.tracker != nullptr) {
-                widget = host.Place<TrackerWidget>(*kinds.tracker);
-                widget->setMinimumWidth(kSubSliderWidth);
-            } else if (kinds.menu != nullptr) {
-                auto* menu = host.Place<MenuWidget>(*kinds.menu);
-                FitSubMenu(*menu, *kinds.menu, kSubWidestMenu);
-                widget = menu;
-            } else if (kinds.selector != nullptr) {
-                widget = host.Place<SelectWidget>(*kinds.selector);
-                widget->setMinimumWidth(kSubSelectorWidth);
-            } else if (kinds.button != nullptr) {
-                auto* button = host.Place<ButtonWidget>(*kinds.button);
-                const bool lamp = row.kind == EditClass::kLitButton;
-                button->SetLamp(lamp);
-                button->setMinimumWidth(button->sizeHint().width() + (lamp ? 20 : 8));
-                widget = button;
-            }
+            ControlWidget* widget = PlaceTableWidget(host, row.kind, kinds);
             if (widget == nullptr) {
                 continue;
             }
-            widget->setMinimumHeight(
-                std::max(widget->minimumHeight(), widget->sizeHint().height()));
-            widget->setObjectName(QString::number(row.item));
+            if (kinds.tracker != nullptr) {
+                widget->setMinimumWidth(kSubSliderWidth);
+            } else if (kinds.menu != nullptr) {
+                FitSubMenu(static_cast<MenuWidget&>(*widget), *kinds.menu, kSubWidestMenu);
+            } else if (kinds.selector != nullptr) {
+                widget->setMinimumWidth(kSubSelectorWidth);
+            } else if (kinds.button != nullptr) {
+                const bool lamp = row.kind == EditClass::kLitButton;
+                widget->setMinimumWidth(widget->sizeHint().width() + (lamp ? 20 : 8));
+            }
+            NameTableWidget(*widget, row.item);
             widgets_[row.item] = widget;
         }
     }

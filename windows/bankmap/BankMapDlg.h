@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/WindowCommands.h"
 #include "controls/dialogs/ModalDialog.h"
 
 namespace tonarch {
@@ -40,7 +41,8 @@ public:
     static constexpr int kPreviousItem = 1222;
     static constexpr int kNextItem = 1223;
     // PRESET_PARAMETER1_BUTTON, the first line's record; the others follow it.
-    static constexpr std::int32_t kFirstLineRecord = 9030;
+    static constexpr std::int32_t kFirstLineRecord =
+        CommandNumber(WindowCommand::kFirstBankMapLine);
 
     // title: the caller's, shown instead of the caption; owner: the window that asks, which
     // holds the preset selection the selectors open. Entry p starts as p, its ROM id as 0.

@@ -1,15 +1,16 @@
 #include "windows/configurekeyboard/ConfigureKeyboardDlg.h"
 
 #include "controls/SystemParameters.h"
+#include "controls/WindowCommands.h"
 
 namespace tonarch {
 
 namespace {
-constexpr std::int32_t kDiatonicNumber = 9180;
-constexpr std::int32_t kFirstNoteNumber = 9181;
-constexpr std::int32_t kSpeedNumber = 9185;
-constexpr std::int32_t kSendClockNumber = 9186;
-constexpr std::int32_t kFirstMacroNumber = 9187;
+constexpr std::int32_t kDiatonicNumber = CommandNumber(WindowCommand::kChordDiatonic);
+constexpr std::int32_t kFirstNoteNumber = CommandNumber(WindowCommand::kFirstChordNote);
+constexpr std::int32_t kSpeedNumber = CommandNumber(WindowCommand::kRepeatSpeed);
+constexpr std::int32_t kSendClockNumber = CommandNumber(WindowCommand::kSendClock);
+constexpr std::int32_t kFirstMacroNumber = CommandNumber(WindowCommand::kFirstMacro);
 constexpr std::int32_t kHighestChordNote = 72;
 constexpr std::int32_t kSlowest = 30;
 constexpr std::int32_t kFastest = 180;

@@ -4,25 +4,21 @@
 #include <span>
 #include <string_view>
 
+#include "controls/ControlTable.h"
+
 namespace tonarch {
 
-// What kind of control a row of the controller editor makes.
-enum class ControllerClass {
-    // A slider that sends a control change.
-    kSlider,
-    // An on/off switch with a lamp: the footswitches and the beat triggers.
-    kSwitch,
-    kButton,
-    // A text the editor writes (the beat channel, the trigger channel and their names).
-    kLabel,
-};
+// What kind of control a row of the controller editor makes: a slider sends a control change,
+// an on/off switch with a lamp is a footswitch or a beat trigger, a label is a text the editor
+// writes (the beat channel, the trigger channel and their names).
+using ControllerClass = ControlClass;
 
 // One control of the controller editor: its item, caption, class, bound record (0: none) and
 // tooltip text.
 struct ControllerControlRow {
     int item = 0;
     std::string_view caption;
-    ControllerClass kind = ControllerClass::kSlider;
+    ControllerClass kind = ControlClass::kTracker;
     std::int32_t record = 0;
     int tooltip = 0;
 };

@@ -47,13 +47,10 @@ std::int32_t FixedNumber(std::int32_t record) {
 
 bool ControllerPopup::ParameterEdit(Parameter& parameter) {
     const std::shared_ptr<void> transaction = records_.OpenTransaction();
+    if (StepHistoryByButton(records_, parameter.number)) {
+        return true;
+    }
     switch (parameter.number) {
-        case UNDO_PARAMETER_BUTTON:
-            records_.History().Undo(true);
-            return true;
-        case REDO_PARAMETER_BUTTON:
-            records_.History().Redo();
-            return true;
         case kResetButton:
             ResetControllers(parameter);
             return true;

@@ -32,19 +32,8 @@ bool IsSwitchNumber(std::int32_t number) {
 
 }  // namespace
 
-bool ControllerPopup::ModuleHost::ParameterEdit(Parameter& parameter) {
-    return proteus_.ParameterEdit(parameter);
-}
-
-std::shared_ptr<void> ControllerPopup::ModuleHost::OpenTransaction() {
-    return std::make_shared<ProteusTransaction>(proteus_);
-}
-
 ControllerPopup::ControllerPopup(ControlListener& panel, Proteus& proteus)
-    : Popup(kName, true, &panel, "Controllers.htm"),
-      proteus_(proteus),
-      host_(proteus),
-      records_(host_, *this) {
+    : RecordedPopup(proteus, kName, true, &panel, "Controllers.htm") {
     SetTooltipId(kEditorTooltip);
     AddOwnRecords();
     MakeControls();
@@ -69,71 +58,36 @@ void ControllerPopup::AddOwnRecords() {
         const bool slider = number <= ControllerPopup::kLastController && !IsSwitchNumber(number);
         const bool topAtStart = number == kExpression || number == kTriggerVelocity;
         const bool wide = slider || number == kTriggerVelocity;
-        records_.AddRecord(SystemParameterName(number), number, topAtStart ? kSliderTop : 0, 0,
-                           wide ? kSliderTop : 1);
-        Parameter* record = records_.Record(number);
+        Parameter& record =
+            AddOwnRecord(number, topAtStart ? kSliderTop : 0, 0, wide ? kSliderTop : 1);
         // Expression starts at the top, yet its default value is the bottom until a preset
         // gives it one; the trigger velocity's default is its start.
         if (number == kExpression) {
-            record->defaultValue = 0;
+            record.defaultValue = 0;
         }
-        ownOrder_.push_back(record);
-        RegisterParameter(*record);
+        ownOrder_.push_back(&record);
     }
     // A slider's drag is one step of the history, between markers the editor keeps itself.
-    for (const std::int32_t marker : {START_UNDO, END_UNDO}) {
-        records_.AddRecord(SystemParameterName(marker), marker, 0, 0, 1);
-        RegisterParameter(*records_.Record(marker));
-    }
+    AddGroupMarkers();
 }
 
 void ControllerPopup::MakeControls() {
     for (const ControllerControlRow& row : ControllerControlTable()) {
         ControllerControl kinds;
-        std::unique_ptr<ControlBase> control;
-        switch (row.kind) {
-            case ControllerClass::kSlider: {
-                auto slider = std::make_unique<ControllerTrackerCtrl>(*this);
-                kinds.tracker = slider.get();
-                control = std::move(slider);
-                break;
-            }
-            case ControllerClass::kSwitch: {
-                auto toggle = std::make_unique<LitButtonCtrl>(*this);
-                kinds.toggle = toggle.get();
-                kinds.button = toggle.get();
-                control = std::move(toggle);
-                break;
-            }
-            case ControllerClass::kButton: {
-                auto button = std::make_unique<ButtonCtrl>(*this);
-                kinds.button = button.get();
-                control = std::move(button);
-                break;
-            }
-            case ControllerClass::kLabel: {
-                auto label = std::make_unique<LabelCtrl>(*this);
-                kinds.label = label.get();
-                control = std::move(label);
-                break;
-            }
-        }
-        kinds.control = control.get();
+        std::unique_ptr<ControlBase> control =
+            MakeTableControl(row.kind, ControlFamily::kControllers, *this, {}, kinds);
         std::vector<Parameter*> bound;
         if (row.record != 0) {
             bound.push_back(records_.Record(row.record));
         }
         control->Bind(nullptr, 0, std::move(bound));
-        control->SetCaption(std::string(row.caption));
-        if (kinds.tracker != nullptr) {
-            // A drag is one step of the history, labelled with the record's name; the module
-            // hears each value on the way.
-            kinds.tracker->Setup(
-                row.tooltip,
-                {.ticks = true, .tickLength = 4, .undoGrouping = true, .liveTracking = false});
-        } else {
-            control->Register(row.tooltip);
-        }
+        // A drag is one step of the history, labelled with the record's name; the module hears
+        // each value on the way.
+        ControlSetup setup;
+        setup.kind = row.kind;
+        setup.caption = row.caption;
+        setup.tooltip = row.tooltip;
+        SetUpTableControl(setup, kinds);
         if (IsTriggerNumber(row.record)) {
             // Asked at every update of the buttons: the beat channel's riff, the trigger
             // channel and the B port may change at any time.
@@ -274,20 +228,6 @@ void ControllerPopup::DistributeChange(const Parameter& changed) {
             break;
     }
     Popup::DistributeChange(changed);
-}
-
-bool ControllerPopup::OnCommand(int command) {
-    if (command != kUndoCommand && command != kRedoCommand) {
-        return false;
-    }
-    const std::shared_ptr<void> transaction = records_.OpenTransaction();
-    if (command == kUndoCommand) {
-        records_.History().Undo(true);
-    } else {
-        records_.History().Redo();
-    }
-    UpdateUndoState();
-    return true;
 }
 
 }  // namespace tonarch

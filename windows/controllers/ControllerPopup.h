@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/dialogs/Popup.h"
-#include "editors/EditorModuleHost.h"
-#include "editors/RecordedEditor.h"
+#include "controls/WindowCommands.h"
+#include "controls/dialogs/RecordedPopup.h"
 #include "windows/controllers/ControllerControls.h"
 
 namespace tonarch {
@@ -23,14 +22,7 @@ class SwitchCtrl;
 class TrackerCtrl;
 
 // A control the editor made, with what kind it is.
-struct ControllerControl {
-    ControlBase* control = nullptr;
-    TrackerCtrl* tracker = nullptr;
-    // Buttons and switches.
-    ButtonCtrl* button = nullptr;
-    SwitchCtrl* toggle = nullptr;
-    LabelCtrl* label = nullptr;
-};
+using ControllerControl = ControlKinds;
 
 // The controllers and triggers editor without pixels. Its left half plays the module's
 // real-time controllers on the basic channel: a slider for each assignable controller A to P,
@@ -41,24 +33,25 @@ struct ControllerControl {
 // as notes on the trigger channel; they are not kept in the history. It is a top-level popup of
 // the main panel, which passes it what the panel hears sent (control changes and notes) and
 // tells it when the channel's preset changes.
-class ControllerPopup : public Popup, private RecordedEditorOwner {
+class ControllerPopup : public RecordedPopup<> {
 public:
     static constexpr const char* kName = "Controllers";
     static constexpr int kEditorTooltip = 20060;
-    static constexpr std::int32_t kFirstController = 9050;
+    static constexpr std::int32_t kFirstController = CommandNumber(WindowCommand::kFirstController);
     // M to P: only a module with 16 controllers has them.
-    static constexpr std::int32_t kFirstMToP = 9062;
-    static constexpr std::int32_t kFirstFootswitch = 9066;
-    static constexpr std::int32_t kModulation = 9069;
-    static constexpr std::int32_t kExpression = 9070;
-    static constexpr std::int32_t kPortamento = 9071;
-    static constexpr std::int32_t kLastController = 9071;
-    static constexpr std::int32_t kResetButton = 9072;
-    static constexpr std::int32_t kFirstTrigger = 9073;
-    static constexpr std::int32_t kLastPartOrGroup = 9092;
-    static constexpr std::int32_t kClearTrigger = 9094;
-    static constexpr std::int32_t kLastTrigger = 9095;
-    static constexpr std::int32_t kTriggerVelocity = 9096;
+    static constexpr std::int32_t kFirstMToP = CommandNumber(WindowCommand::kFirstControllerMToP);
+    static constexpr std::int32_t kFirstFootswitch = CommandNumber(WindowCommand::kFirstFootswitch);
+    static constexpr std::int32_t kModulation = CommandNumber(WindowCommand::kModulation);
+    static constexpr std::int32_t kExpression = CommandNumber(WindowCommand::kExpression);
+    static constexpr std::int32_t kPortamento = CommandNumber(WindowCommand::kPortamento);
+    static constexpr std::int32_t kLastController = CommandNumber(WindowCommand::kPortamento);
+    static constexpr std::int32_t kResetButton = CommandNumber(WindowCommand::kResetControllers);
+    static constexpr std::int32_t kFirstTrigger = CommandNumber(WindowCommand::kFirstTrigger);
+    static constexpr std::int32_t kLastPartOrGroup =
+        CommandNumber(WindowCommand::kLastPartOrGroupTrigger);
+    static constexpr std::int32_t kClearTrigger = CommandNumber(WindowCommand::kClearTrigger);
+    static constexpr std::int32_t kLastTrigger = CommandNumber(WindowCommand::kLastTrigger);
+    static constexpr std::int32_t kTriggerVelocity = CommandNumber(WindowCommand::kTriggerVelocity);
 
     ControllerPopup(ControlListener& panel, Proteus& proteus);
     ~ControllerPopup() override;
@@ -74,8 +67,6 @@ public:
     }
     bool IsShown(int item) const { return hidden_.count(item) == 0; }
     const std::vector<Parameter*>& OwnRecords() const { return ownOrder_; }
-    Parameter& OwnRecordOf(std::int32_t number) { return *records_.Record(number); }
-    UndoRedo& History() { return records_.History(); }
 
     // What the main panel asks of the editor.
     // The controllers take the values the channel's preset starts them at; nothing is sent
@@ -98,28 +89,13 @@ public:
 
     // As a control of the main panel.
     void Refresh() override;
-    void OnOwnerRefresh() override { Refresh(); }
     void DistributeChange(const Parameter& changed) override;
-    void UpdateState() override { UpdateUndoState(); }
-
-    // Ctrl+Z and Ctrl+Y while the editor has the focus; false for another command.
-    bool OnCommand(int command);
 
     // RecordedEditorOwner
     bool ApplyParameter(Parameter& entry) override;
     void UpdateUndoState() override;
 
 private:
-    class ModuleHost : public EditorModuleHost {
-    public:
-        explicit ModuleHost(Proteus& proteus) : proteus_(proteus) {}
-        bool ParameterEdit(Parameter& parameter) override;
-        std::shared_ptr<void> OpenTransaction() override;
-
-    private:
-        Proteus& proteus_;
-    };
-
     void AddOwnRecords();
     void MakeControls();
     // The controller controls take the names the mappings give this configuration.
@@ -146,9 +122,6 @@ private:
     // A setting of the selected beat trigger changed: its button is shown off.
     void ShowCurrentTriggerOff();
 
-    Proteus& proteus_;
-    ModuleHost host_;
-    RecordedEditor records_;
     std::vector<Parameter*> ownOrder_;
     std::vector<std::unique_ptr<ControlBase>> controls_;
     std::vector<std::pair<const ControllerControlRow*, ControlBase*>> made_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "controls/WindowCommands.h"
 #include "windows/dumppreset/DumpDlg.h"
 #include "windows/librarian/LocalRecordDialog.h"
 
@@ -15,7 +16,7 @@ public:
     static constexpr int kTooltip = 20095;
     static constexpr int kSourceTooltip = 20096;
     static constexpr int kSourceCaption = 169;
-    static constexpr std::int32_t kSourceNumber = 9098;
+    static constexpr std::int32_t kSourceNumber = CommandNumber(WindowCommand::kCopyArpSource);
 
     CopyArpDlg(std::string title, ControlListener* parent);
     void Start();

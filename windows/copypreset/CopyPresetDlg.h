@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "controls/WindowCommands.h"
 #include "windows/librarian/LibrarianChoices.h"
 #include "windows/librarian/LocalRecordDialog.h"
 
@@ -32,8 +33,9 @@ public:
     static constexpr int kDestinationLayerTooltip = 20105;
     static constexpr int kSourceCaption = 173;
     static constexpr int kDestinationCaption = 174;
-    static constexpr std::int32_t kSourceNumber = 9100;
-    static constexpr std::int32_t kDestinationNumber = 9101;
+    static constexpr std::int32_t kSourceNumber = CommandNumber(WindowCommand::kCopyPresetSource);
+    static constexpr std::int32_t kDestinationNumber =
+        CommandNumber(WindowCommand::kCopyPresetDestination);
 
     // userPresets: how many presets the user bank holds.
     CopyPresetDlg(std::string title, ControlListener* parent, std::int32_t userPresets);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "controls/WindowCommands.h"
 #include "windows/librarian/LocalRecordDialog.h"
 
 namespace tonarch {
@@ -20,7 +21,7 @@ public:
     static constexpr int kTooltip = 20120;
     static constexpr int kPresetTooltip = 20121;
     static constexpr int kPresetCaption = 177;
-    static constexpr std::int32_t kPresetNumber = 9110;
+    static constexpr std::int32_t kPresetNumber = CommandNumber(WindowCommand::kDumpPreset);
 
     DumpDlg(std::string title, ControlListener* parent);
     void Start();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "controls/WindowCommands.h"
 #include "windows/librarian/LibrarianChoices.h"
 #include "windows/librarian/LocalRecordDialog.h"
 
@@ -28,8 +29,8 @@ public:
     static constexpr int kLayerTooltip = 20233;
     static constexpr int kClosedLoopTooltip = 20234;
     static constexpr int kPresetCaption = 173;
-    static constexpr std::int32_t kPresetNumber = 9130;
-    static constexpr std::int32_t kClosedLoopNumber = 9131;
+    static constexpr std::int32_t kPresetNumber = CommandNumber(WindowCommand::kExportPreset);
+    static constexpr std::int32_t kClosedLoopNumber = CommandNumber(WindowCommand::kClosedLoop);
 
     ExportDataDlg(std::string title, ControlListener* parent);
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
+#include "controls/WindowCommands.h"
 #include "controls/keyboard/KeyboardEngine.h"
 #include "music/KeyNames.h"
 #include "services/GlobalConfigurations.h"
@@ -9,10 +10,10 @@
 namespace tonarch {
 
 namespace {
-constexpr std::int32_t kLatchNumber = 9021;
-constexpr std::int32_t kRepeatNumber = 9022;
-constexpr std::int32_t kChordNumber = 9023;
-constexpr std::int32_t kClearNumber = 9024;
+constexpr std::int32_t kLatchNumber = CommandNumber(WindowCommand::kKeyboardLatch);
+constexpr std::int32_t kRepeatNumber = CommandNumber(WindowCommand::kKeyboardRepeat);
+constexpr std::int32_t kChordNumber = CommandNumber(WindowCommand::kKeyboardChord);
+constexpr std::int32_t kClearNumber = CommandNumber(WindowCommand::kKeyboardClear);
 // The range is this panel's own: it never leaves it.
 constexpr std::int32_t kRangeNumber = 0;
 }  // namespace

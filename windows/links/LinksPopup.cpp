@@ -3,13 +3,14 @@
 #include "catalogue/SimmData.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
+#include "controls/WindowCommands.h"
 #include "module/link/Proteus.h"
 
 namespace tonarch {
 
 namespace {
 
-using enum EditClass;
+using enum ControlClass;
 using enum EditDependencies;
 using Names = ValueNameList;
 
@@ -22,51 +23,66 @@ constexpr const char* kLinksPresetPopup = "PresetSelection";
 constexpr std::int32_t kNoLinkedPreset = -1;
 constexpr const char* kLinkOffName = "Off";
 
-// The mnemonics differ between the links: Alt+E reaches link 1's low velocity and link 2's high
-// velocity, so that each letter in the window is taken once.
-constexpr std::array kLinkOneRows{
-    EditControlRow{1054, "P&reset", kSelect, LINK_1_PRESET, kPreset, 0, 20351, kLinksPresetPopup,
-                   Names::MODULE_NAME, kObjectPreset, kLinksPresetCaption1},
-    EditControlRow{1056, "&Volume", kTracker, LINK_1_VOLUME, kPreset, 0, 20352},
-    EditControlRow{1055, "&Pan", kTracker, LINK_1_PAN, kPreset, 0, 20353},
-    EditControlRow{1057, "&Transpose", kTracker, LINK_1_TRANSPOSE, kPreset, 0, 20354},
-    EditControlRow{1067,
-                   "&Delay",
-                   kMenuWithOther,
-                   LINK_1_DELAY,
-                   kPreset,
-                   kLinksDelayFormat,
-                   20355,
-                   {},
-                   Names::LAYER_LFO_RATE},
-    EditControlRow{1058, "&Key Low", kTracker, LINK_1_KEY_LOW, kPreset, kLinksKeyFormat, 20357},
-    EditControlRow{1059, "Key High", kTracker, LINK_1_KEY_HIGH, kPreset, kLinksKeyFormat, 20358},
-    EditControlRow{1060, "V&el Low", kTracker, LINK_1_VEL_LOW, kPreset, 0, 20359},
-    EditControlRow{1061, "Vel High", kTracker, LINK_1_VEL_HIGH, kPreset, 0, 20360},
-    EditControlRow{1069, "Link &Off", kButton, 9135, kNone, 0, 20356},
+// What differs between the two links: the mnemonics of the velocity rows (Alt+E reaches link 1's
+// low velocity and link 2's high velocity, so that each letter in the window is taken once), the
+// link's first record and tooltip, its Off button's record, its preset popup's caption and its
+// controls' items in the table's order.
+struct LinkShape {
+    std::string_view velocityLow;
+    std::string_view velocityHigh;
+    std::int32_t presetRecord;
+    int firstTooltip;
+    std::int32_t offRecord;
+    int presetCaption;
+    std::array<int, 10> items;
 };
 
-constexpr std::array kLinkTwoRows{
-    EditControlRow{1062, "P&reset", kSelect, LINK_2_PRESET, kPreset, 0, 20361, kLinksPresetPopup,
-                   Names::MODULE_NAME, kObjectPreset, kLinksPresetCaption2},
-    EditControlRow{1064, "&Volume", kTracker, LINK_2_VOLUME, kPreset, 0, 20362},
-    EditControlRow{1063, "&Pan", kTracker, LINK_2_PAN, kPreset, 0, 20363},
-    EditControlRow{1065, "&Transpose", kTracker, LINK_2_TRANSPOSE, kPreset, 0, 20364},
-    EditControlRow{1068,
-                   "&Delay",
-                   kMenuWithOther,
-                   LINK_2_DELAY,
-                   kPreset,
-                   kLinksDelayFormat,
-                   20365,
-                   {},
-                   Names::LAYER_LFO_RATE},
-    EditControlRow{1066, "&Key Low", kTracker, LINK_2_KEY_LOW, kPreset, kLinksKeyFormat, 20367},
-    EditControlRow{1093, "Key High", kTracker, LINK_2_KEY_HIGH, kPreset, kLinksKeyFormat, 20368},
-    EditControlRow{1094, "Vel Low", kTracker, LINK_2_VEL_LOW, kPreset, 0, 20369},
-    EditControlRow{1095, "V&el High", kTracker, LINK_2_VEL_HIGH, kPreset, 0, 20370},
-    EditControlRow{1070, "Link &Off", kButton, 9136, kNone, 0, 20366},
-};
+// A link's rows: its records follow its preset's in the catalogue, its tooltips its first.
+constexpr std::array<EditControlRow, 10> LinkRows(const LinkShape& link) {
+    const std::int32_t r = link.presetRecord;
+    const int t = link.firstTooltip;
+    const auto& item = link.items;
+    return {{
+        {item[0], "P&reset", kSelect, r, kPreset, 0, t, kLinksPresetPopup, Names::MODULE_NAME,
+         kObjectPreset, link.presetCaption},
+        {item[1], "&Volume", kTracker, r + 1, kPreset, 0, t + 1},
+        {item[2], "&Pan", kTracker, r + 2, kPreset, 0, t + 2},
+        {item[3], "&Transpose", kTracker, r + 3, kPreset, 0, t + 3},
+        {item[4],
+         "&Delay",
+         kMenuWithOther,
+         r + 4,
+         kPreset,
+         kLinksDelayFormat,
+         t + 4,
+         {},
+         Names::LAYER_LFO_RATE},
+        {item[5], "&Key Low", kTracker, r + 5, kPreset, kLinksKeyFormat, t + 6},
+        {item[6], "Key High", kTracker, r + 6, kPreset, kLinksKeyFormat, t + 7},
+        {item[7], link.velocityLow, kTracker, r + 7, kPreset, 0, t + 8},
+        {item[8], link.velocityHigh, kTracker, r + 8, kPreset, 0, t + 9},
+        {item[9], "Link &Off", kButton, link.offRecord, kNone, 0, t + 5},
+    }};
+}
+
+constexpr std::array<LinkShape, 2> kLinkShapes{{
+    {"V&el Low",
+     "Vel High",
+     LINK_1_PRESET,
+     20351,
+     CommandNumber(WindowCommand::kLink1Off),
+     kLinksPresetCaption1,
+     {1054, 1056, 1055, 1057, 1067, 1058, 1059, 1060, 1061, 1069}},
+    {"Vel Low",
+     "V&el High",
+     LINK_2_PRESET,
+     20361,
+     CommandNumber(WindowCommand::kLink2Off),
+     kLinksPresetCaption2,
+     {1062, 1064, 1063, 1065, 1068, 1066, 1093, 1094, 1095, 1070}},
+}};
+constexpr std::array kLinkOneRows = LinkRows(kLinkShapes[0]);
+constexpr std::array kLinkTwoRows = LinkRows(kLinkShapes[1]);
 
 constexpr std::array kLinkGroups{
     EditControlGroup{"LINK 1", kLinkOneRows},

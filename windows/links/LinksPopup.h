@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "controls/WindowCommands.h"
 #include "windows/subeditors/SubEditorPopup.h"
 
 namespace tonarch {
@@ -19,7 +20,8 @@ public:
     static constexpr const char* kHelpTopic = "Links.htm";
     static constexpr int kTooltip = 20350;
     // PRESET_LINK_1_OFF and PRESET_LINK_2_OFF, the Link Off buttons' records.
-    static constexpr std::array<std::int32_t, 2> kOffRecords{9135, 9136};
+    static constexpr std::array<std::int32_t, 2> kOffRecords{
+        CommandNumber(WindowCommand::kLink1Off), CommandNumber(WindowCommand::kLink2Off)};
     // The Link Off buttons of link 1 and link 2.
     static constexpr std::array<int, 2> kOffItems{1069, 1070};
     // The preset selectors of link 1 and link 2.

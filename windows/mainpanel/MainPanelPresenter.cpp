@@ -7,6 +7,7 @@
 #include "catalogue/display/ValueNameTables.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
+#include "controls/WindowCommands.h"
 #include "controls/keyboard/KeyBoardCtrl.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/MenuCtrl.h"
@@ -532,30 +533,32 @@ std::optional<bool> MainPanelPresenter::HandleOwnNumber(Parameter& parameter) {
     if (keyboardReplay_) {
         return Module().ParameterEdit(parameter);
     }
-    switch (parameter.number) {
-        case SHORT_MIDI_MSG:
-            Module().ParameterEdit(parameter);
-            return true;
-        case 9016:  // EDIT_PRESET_BUTTON
+    if (parameter.number == SHORT_MIDI_MSG) {
+        Module().ParameterEdit(parameter);
+        return true;
+    }
+    switch (CommandOf(parameter.number)) {
+        case WindowCommand::kEditPreset:
             if (parameter.value == 1) {
                 ControlWaitCursor wait;
                 Module().DistributeParameterChanged(parameter);
             }
             return true;
-        case 9018:  // SOUNDS_OFF_BUTTON
+        case WindowCommand::kSoundsOff:
             SoundsOff();
             return true;
-        case 9019:  // EDIT_CONTROLLER_BUTTON: the controller editor reloads when it exists
+        case WindowCommand::kEditControllers:
+            // The controller editor reloads when it exists.
             if (ControllerPopup* controllers = ControllerEditor(*this);
                 controllers != nullptr && parameter.value == 1) {
                 controllers->ReloadFromPreset();
             }
             return true;
-        case 9020:  // EDIT_ARP_BUTTON
-        case 9025:  // EDIT_SETUP_BUTTON
+        case WindowCommand::kEditArp:
+        case WindowCommand::kEditSetup:
             Module().DistributeParameterChanged(parameter);
             return true;
-        case 9024:  // KEYBOARD_CLEAR_BUTTON
+        case WindowCommand::kKeyboardClear:
             if (parameter.value == 1 && keyboard_ != nullptr) {
                 keyboard_->Engine().ReleaseCurrentNote();
             }
@@ -628,9 +631,9 @@ bool MainPanelPresenter::ApplyParameter(Parameter& entry) {
             Module().FindParameter(MULTIMODE_PRESET).ChangeValue(entry.value, entry.romId);
             return true;
         }
-        case 9021:  // KEYBOARD_LATCH_BUTTON
-        case 9022:  // KEYBOARD_REPEAT_BUTTON
-        case 9023:  // KEYBOARD_CHORD_BUTTON
+        case CommandNumber(WindowCommand::kKeyboardLatch):
+        case CommandNumber(WindowCommand::kKeyboardRepeat):
+        case CommandNumber(WindowCommand::kKeyboardChord):
             if (!newEdit_ && keyboardPanel_ != nullptr) {
                 return ReplayOnKeyboard(entry);
             }
@@ -662,7 +665,7 @@ void MainPanelPresenter::SoundsOff() {
         keyboard_->Engine().ReleaseCurrentNote();
     }
     SendSoundsOff(Module(), GetAltPort());
-    Module().DistributeParameterChanged(own_.at(9018));
+    Module().DistributeParameterChanged(own_.at(CommandNumber(WindowCommand::kSoundsOff)));
 }
 
 std::optional<std::string> MainPanelPresenter::CycleFocus(

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "catalogue/parameters/DependencySets.h"
+#include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/WaitCursor.h"
+#include "controls/WindowCommands.h"
 #include "controls/dialogs/Popup.h"
 #include "windows/mainpanel/PanelControls.h"
 #include "windows/mainpanel/PanelTexts.h"
@@ -101,7 +103,19 @@ class MainPanelPresenter : public ModuleRoot {
 public:
     // The own records' numbers in the order they are registered.
     static constexpr std::array<std::int32_t, 13> kOwnNumbers{
-        9018, 9020, 9021, 9022, 9023, 9024, 9017, 9019, 9016, 9025, 9001, 9002, 9003};
+        CommandNumber(WindowCommand::kSoundsOff),
+        CommandNumber(WindowCommand::kEditArp),
+        CommandNumber(WindowCommand::kKeyboardLatch),
+        CommandNumber(WindowCommand::kKeyboardRepeat),
+        CommandNumber(WindowCommand::kKeyboardChord),
+        CommandNumber(WindowCommand::kKeyboardClear),
+        AUDITION_BUTTON,
+        CommandNumber(WindowCommand::kEditControllers),
+        CommandNumber(WindowCommand::kEditPreset),
+        CommandNumber(WindowCommand::kEditSetup),
+        START_UNDO,
+        END_UNDO,
+        UPLOAD_SYSEX};
     static constexpr int kPanelTooltip = 20400;
     // The popups in the order they are made and deleted (the log window goes last).
     static constexpr std::array<const char*, 6> kSelectionPopups{

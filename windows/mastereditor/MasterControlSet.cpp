@@ -21,8 +21,8 @@ MasterControlSet::MasterControlSet(ControlListener& owner, Proteus& proteus,
         for (const MasterControlRow& row : group.rows) {
             MasterControl kinds;
             kinds.row = &row;
-            std::unique_ptr<ControlBase> control = Make(row, kinds);
-            kinds.control = control.get();
+            std::unique_ptr<ControlBase> control =
+                MakeTableControl(row.kind, ControlFamily::kMaster, owner_, row.popup, kinds);
             Bind(row, *control, kinds);
             owner_.RegisterControl(*control);
             order_.push_back(kinds);
@@ -39,58 +39,6 @@ MasterControlSet::~MasterControlSet() {
     }
 }
 
-std::unique_ptr<ControlBase> MasterControlSet::Make(const MasterControlRow& row,
-                                                    MasterControl& kinds) {
-    const auto slider = [&kinds](std::unique_ptr<TrackerCtrl> made) {
-        kinds.tracker = made.get();
-        return made;
-    };
-    const auto menu = [&kinds](std::unique_ptr<MenuCtrl> made) {
-        kinds.menu = made.get();
-        return made;
-    };
-    switch (row.kind) {
-        case MasterClass::kTracker:
-            return slider(std::make_unique<TrackerCtrl>(owner_));
-        case MasterClass::kFxTracker:
-            return slider(std::make_unique<MasterFXTrackerCtrl>(owner_));
-        case MasterClass::kMenu:
-            return menu(std::make_unique<MenuCtrl>(owner_));
-        case MasterClass::kFxMenu:
-        case MasterClass::kFxMenuWithOther:
-            return menu(std::make_unique<MasterFXMenuCtrl>(owner_));
-        case MasterClass::kLitButton: {
-            auto lamp = std::make_unique<LitButtonCtrl>(owner_);
-            kinds.toggle = lamp.get();
-            kinds.button = lamp.get();
-            return lamp;
-        }
-        case MasterClass::kPopupSwitch: {
-            auto popupSwitch = std::make_unique<PopupSwitchCtrl>(owner_, std::string(row.popup));
-            kinds.popupSwitch = popupSwitch.get();
-            kinds.toggle = popupSwitch.get();
-            kinds.button = popupSwitch.get();
-            return popupSwitch;
-        }
-        case MasterClass::kButton: {
-            auto button = std::make_unique<ButtonCtrl>(owner_);
-            kinds.button = button.get();
-            return button;
-        }
-        case MasterClass::kSelect: {
-            auto selector = std::make_unique<SelectCtrl>(owner_);
-            kinds.selector = selector.get();
-            return selector;
-        }
-        case MasterClass::kNumericEdit: {
-            auto field = std::make_unique<EditCtrl>(owner_, true);
-            kinds.field = field.get();
-            return field;
-        }
-    }
-    return nullptr;
-}
-
 void MasterControlSet::Bind(const MasterControlRow& row, ControlBase& control,
                             MasterControl& kinds) {
     std::vector<Parameter*> records;
@@ -100,37 +48,21 @@ void MasterControlSet::Bind(const MasterControlRow& row, ControlBase& control,
         records.push_back(&proteus_.FindParameter(row.record));
     }
     control.Bind(&proteus_.MasterDependencies(), row.format, std::move(records));
-    control.SetCaption(std::string(row.caption));
     // The traditional wording is chosen once, as the window is built.
     const ValueNameList names =
         row.tradNames.has_value() && GetConfigurations().GetBool(ConfigOption::UseTradNames)
             ? *row.tradNames
             : row.names;
-    switch (row.kind) {
-        case MasterClass::kTracker:
-        case MasterClass::kFxTracker:
-            // A drag is one step of the history, so that one Undo takes the whole drag back.
-            kinds.tracker->Setup(
-                row.tooltip,
-                {.ticks = true, .tickLength = 4, .undoGrouping = true, .liveTracking = false});
-            break;
-        case MasterClass::kMenu:
-        case MasterClass::kFxMenu:
-            kinds.menu->Setup(MenuCtrl::kPlain, &proteus_.ValueNames(names), row.tooltip);
-            kinds.menu->SetPictures(row.pictures);
-            break;
-        case MasterClass::kFxMenuWithOther:
-            kinds.menu->Setup(MenuCtrl::kWithOther, &proteus_.ValueNames(names), row.tooltip);
-            break;
-        case MasterClass::kSelect:
-            kinds.selector->Setup(row.objectKind, false, false, std::string(row.popup),
-                                  StringText(row.popupCaption), row.tooltip,
-                                  std::string(row.caption));
-            break;
-        default:
-            control.Register(row.tooltip);
-            break;
-    }
+    SetUpTableControl({.kind = row.kind,
+                       .caption = row.caption,
+                       .tooltip = row.tooltip,
+                       .names = &proteus_.ValueNames(names),
+                       .pictures = row.pictures,
+                       .objectKind = row.objectKind,
+                       .popup = row.popup,
+                       .popupCaption = row.popupCaption,
+                       .showRom = false},
+                      kinds);
 }
 
 const MasterControl* MasterControlSet::Find(int item) const {

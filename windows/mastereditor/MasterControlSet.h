@@ -23,16 +23,8 @@ class TrackerCtrl;
 
 // A control a master window made, with what kind it is: each pointer is set for the kinds the
 // control is, so that the window places its widget over the right kind without asking.
-struct MasterControl {
+struct MasterControl : ControlKinds {
     const MasterControlRow* row = nullptr;
-    ControlBase* control = nullptr;
-    TrackerCtrl* tracker = nullptr;
-    ButtonCtrl* button = nullptr;
-    SwitchCtrl* toggle = nullptr;
-    PopupSwitchCtrl* popupSwitch = nullptr;
-    MenuCtrl* menu = nullptr;
-    SelectCtrl* selector = nullptr;
-    EditCtrl* field = nullptr;
 };
 
 // The controls of a master window made from its table and registered with the window: each
@@ -59,7 +51,6 @@ public:
     void SetFormat(int item, int format);
 
 private:
-    std::unique_ptr<ControlBase> Make(const MasterControlRow& row, MasterControl& kinds);
     void Bind(const MasterControlRow& row, ControlBase& control, MasterControl& kinds);
 
     ControlListener& owner_;

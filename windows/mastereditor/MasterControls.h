@@ -6,26 +6,14 @@
 #include <string_view>
 
 #include "catalogue/display/ValueNameTables.h"
+#include "controls/ControlTable.h"
 #include "controls/kinds/MenuPictures.h"
 
 namespace tonarch {
 
-// What kind of control a row of the master editors makes.
-enum class MasterClass {
-    kTracker,
-    // A master effect's slider and picker: no rule of their own, they behave as the plain kinds.
-    kFxTracker,
-    kMenu,
-    kFxMenu,
-    // A master effect's picker with "Other..." for the values without a name.
-    kFxMenuWithOther,
-    kLitButton,
-    kButton,
-    kPopupSwitch,
-    kSelect,
-    // A number typed and committed with Enter or on leaving the field.
-    kNumericEdit,
-};
+// What kind of control a row of the master editors makes; their effects' sliders and pickers
+// are the master effects', which have no rule of their own.
+using MasterClass = ControlClass;
 
 // One control of the master editor or its arps and beats window: its item, caption, class,
 // bound record (0: none), display format and tooltip. Menus name their value names (and the

@@ -15,8 +15,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr int kMasterUndoWord = 303;
-constexpr int kMasterRedoWord = 304;
 // The channels' names with and without a B side, and with "Master" for -1.
 constexpr int kMasterChannelFormat32 = 19;
 constexpr int kMasterChannelFormat16 = 18;
@@ -29,26 +27,13 @@ constexpr DesignSize kMasterDesignUnits{560, 330};
 
 }  // namespace
 
-bool MasterPopup::ModuleHost::ParameterEdit(Parameter& parameter) {
-    return proteus_.ParameterEdit(parameter);
-}
-
-std::shared_ptr<void> MasterPopup::ModuleHost::OpenTransaction() {
-    return std::make_shared<ProteusTransaction>(proteus_);
-}
-
 MasterPopup::MasterPopup(ControlListener& panel, Proteus& proteus)
-    : ResizingPopup(kName, true, &panel, kHelpTopic),
-      proteus_(proteus),
-      host_(proteus),
-      records_(host_, *this) {
+    : RecordedPopup(proteus, kName, true, &panel, kHelpTopic) {
     SetTooltipId(kTooltip);
     // The buttons' records and the group markers first: the controls bind to them.
-    for (const std::int32_t number :
-         {UNDO_PARAMETER_BUTTON, REDO_PARAMETER_BUTTON, START_UNDO, END_UNDO}) {
-        records_.AddRecord(SystemParameterName(number), number, 0, 0, 1);
-        RegisterParameter(*records_.Record(number));
-    }
+    AddOwnRecord(UNDO_PARAMETER_BUTTON);
+    AddOwnRecord(REDO_PARAMETER_BUTTON);
+    AddGroupMarkers();
     controls_ = std::make_unique<MasterControlSet>(*this, proteus, MasterControlTable());
     // The field shows the module's id again; the user learns why.
     controls_->Made(master_item::kDeviceId).field->SetRefusalHook([this](const std::string&) {
@@ -102,13 +87,10 @@ bool MasterPopup::ParameterRequest(Parameter& parameter) {
 
 bool MasterPopup::ParameterEdit(Parameter& parameter) {
     const std::shared_ptr<void> transaction = records_.OpenTransaction();
+    if (StepHistoryByButton(records_, parameter.number)) {
+        return true;
+    }
     switch (parameter.number) {
-        case UNDO_PARAMETER_BUTTON:
-            records_.History().Undo(true);
-            return true;
-        case REDO_PARAMETER_BUTTON:
-            records_.History().Redo();
-            return true;
         case MASTER_MIDI_ID:
             if (RefuseDeviceId(parameter.value)) {
                 return false;
@@ -118,17 +100,6 @@ bool MasterPopup::ParameterEdit(Parameter& parameter) {
             break;
     }
     return records_.ApplyAndRecord(parameter);
-}
-
-bool MasterPopup::ApplyParameter(Parameter& entry) {
-    return records_.ApplyToModule(entry);
-}
-
-void MasterPopup::ShowHistoryButton(int item, int word, bool can, const std::string& description) {
-    ControlBase* button = controls_->Control(item);
-    button->SetCaption(can ? Format("%s %s", StringText(word), description) : StringText(word));
-    button->SetEnabled(can);
-    button->Redraw();
 }
 
 void MasterPopup::UpdateUndoState() {
@@ -144,10 +115,8 @@ void MasterPopup::UpdateUndoState() {
     controls_->Enable(master_item::kFxControlChannel,
                       proteus_.FindParameter(MASTER_MIDI_MODE).value == kMasterMultiMode);
     const UndoRedo& history = records_.History();
-    ShowHistoryButton(master_item::kUndo, kMasterUndoWord, history.CanUndo(),
-                      history.UndoDescription());
-    ShowHistoryButton(master_item::kRedo, kMasterRedoWord, history.CanRedo(),
-                      history.RedoDescription());
+    ShowHistoryButtons(*controls_->Control(master_item::kUndo),
+                       *controls_->Control(master_item::kRedo), history);
     const bool sixteen = proteus_.HasCapability(kCapability16Controllers);
     for (int item = master_item::kFirstCtrlM; item < master_item::kFirstCtrlM + 4; ++item) {
         controls_->Enable(item, sixteen);
@@ -185,20 +154,6 @@ void MasterPopup::OnHide() {
     }
     arpsSwitch.Refresh();
     Popup::OnHide();
-}
-
-bool MasterPopup::OnCommand(int command) {
-    if (command != kUndoCommand && command != kRedoCommand) {
-        return false;
-    }
-    const std::shared_ptr<void> transaction = records_.OpenTransaction();
-    if (command == kUndoCommand) {
-        records_.History().Undo(true);
-    } else {
-        records_.History().Redo();
-    }
-    UpdateUndoState();
-    return true;
 }
 
 }  // namespace tonarch

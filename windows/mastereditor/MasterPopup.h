@@ -4,9 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "controls/dialogs/Popup.h"
-#include "editors/EditorModuleHost.h"
-#include "editors/RecordedEditor.h"
+#include "controls/dialogs/RecordedPopup.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/mastereditor/MasterControlSet.h"
 
@@ -20,7 +18,7 @@ class Proteus;
 // which the arps and beats window it owns shares: that window's edits, and those of the windows
 // it owns in turn, come up through this editor's ParameterEdit (groups between START_UNDO and
 // END_UNDO included). A top-level popup of the main panel.
-class MasterPopup : public ResizingPopup, private RecordedEditorOwner {
+class MasterPopup : public RecordedPopup<ResizingPopup> {
 public:
     static constexpr const char* kName = "Master";
     static constexpr const char* kHelpTopic = "MasterEditor.htm";
@@ -44,7 +42,6 @@ public:
     const MasterControlSet& Controls() const { return *controls_; }
     // Which controls are shown changed.
     void SetLayoutHook(std::function<void()> hook) { layoutHook_ = std::move(hook); }
-    UndoRedo& History() { return records_.History(); }
 
     // ControlListener
     bool ParameterRequest(Parameter& parameter) override;
@@ -52,41 +49,21 @@ public:
 
     // As a control of the main panel.
     void Refresh() override;
-    void OnOwnerRefresh() override { Refresh(); }
     void DistributeChange(const Parameter& changed) override;
     void OnHide() override;
-    void UpdateState() override { UpdateUndoState(); }
-
-    // Ctrl+Z and Ctrl+Y while the editor has the focus; false for another command.
-    bool OnCommand(int command);
 
     // RecordedEditorOwner
-    bool ApplyParameter(Parameter& entry) override;
     void UpdateUndoState() override;
 
 protected:
     DesignSize DesignUnits() const override;
 
 private:
-    class ModuleHost : public EditorModuleHost {
-    public:
-        explicit ModuleHost(Proteus& proteus) : proteus_(proteus) {}
-        bool ParameterEdit(Parameter& parameter) override;
-        std::shared_ptr<void> OpenTransaction() override;
-
-    private:
-        Proteus& proteus_;
-    };
-
     // A device id no module answers to is refused before the module is asked anything; the
     // user is told why.
     bool RefuseDeviceId(std::int32_t id);
     void TellDeviceIdRule();
-    void ShowHistoryButton(int item, int word, bool can, const std::string& description);
 
-    Proteus& proteus_;
-    ModuleHost host_;
-    RecordedEditor records_;
     std::unique_ptr<MasterControlSet> controls_;
     std::function<void()> layoutHook_;
     std::unique_ptr<PanelPopup> arps_;

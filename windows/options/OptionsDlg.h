@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "controls/WindowCommands.h"
 #include "controls/dialogs/ModalDialog.h"
 #include "windows/options/OptionsValues.h"
 
@@ -32,16 +33,16 @@ public:
     // The browse dialog's types: bitmaps, then any file.
     static constexpr int kBitmapFilterText = 313;
 
-    static constexpr std::int32_t kScreenReader = 9330;
-    static constexpr std::int32_t kSkipLcd = 9331;
-    static constexpr std::int32_t kFirstColour = 9332;  // to 9340, in the values' colour order
-    static constexpr std::int32_t kRecreate = 9341;
-    static constexpr std::int32_t kEditMappings = 9342;
-    static constexpr std::int32_t kCacheUserData = 9343;
-    static constexpr std::int32_t kTradNames = 9344;
-    static constexpr std::int32_t kEditNames = 9345;
-    static constexpr std::int32_t kBitmap = 9346;
-    static constexpr std::int32_t kBrowse = 9347;
+    static constexpr std::int32_t kScreenReader = CommandNumber(WindowCommand::kScreenReader);
+    static constexpr std::int32_t kSkipLcd = CommandNumber(WindowCommand::kSkipLcd);
+    static constexpr std::int32_t kFirstColour = CommandNumber(WindowCommand::kFirstColour);
+    static constexpr std::int32_t kRecreate = CommandNumber(WindowCommand::kRecreateCache);
+    static constexpr std::int32_t kEditMappings = CommandNumber(WindowCommand::kEditMappings);
+    static constexpr std::int32_t kCacheUserData = CommandNumber(WindowCommand::kCacheUserData);
+    static constexpr std::int32_t kTradNames = CommandNumber(WindowCommand::kTraditionalNames);
+    static constexpr std::int32_t kEditNames = CommandNumber(WindowCommand::kEditNames);
+    static constexpr std::int32_t kBitmap = CommandNumber(WindowCommand::kBackgroundBitmap);
+    static constexpr std::int32_t kBrowse = CommandNumber(WindowCommand::kBrowseBitmap);
 
     enum class ItemKind { kSwitch, kSwatch, kButton, kField };
     // One control of the dialog: its item, its caption (the swatches' are the labels beside

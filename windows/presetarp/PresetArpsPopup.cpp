@@ -9,7 +9,7 @@ namespace tonarch {
 
 namespace {
 
-using enum EditClass;
+using enum ControlClass;
 using enum EditDependencies;
 using Names = ValueNameList;
 

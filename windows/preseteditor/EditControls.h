@@ -6,32 +6,13 @@
 #include <string_view>
 
 #include "catalogue/display/ValueNameTables.h"
+#include "controls/ControlTable.h"
 #include "controls/kinds/MenuPictures.h"
 
 namespace tonarch {
 
 // What kind of control a row of the preset editor makes.
-enum class EditClass {
-    kTracker,
-    // A slider of an effect: usable only while the preset has its own effect of that kind.
-    kFxTracker,
-    kMenu,
-    // A menu with "Other..." for the values without a name.
-    kMenuWithOther,
-    kFxMenu,
-    kFxMenuWithOther,
-    kSelect,
-    kPopupSwitch,
-    kLitButton,
-    // Lit while its record is 0.
-    kUnLitButton,
-    kButton,
-    // The twelve records of one envelope, from its first rate record.
-    kEnvelope,
-    // A name field over consecutive character records.
-    kName,
-    kLabel,
-};
+using EditClass = ControlClass;
 
 // The dependency set a control follows.
 enum class EditDependencies { kNone, kLayer, kPreset, kFilter };
@@ -69,6 +50,9 @@ struct EditControlGroup {
 std::span<const EditControlGroup> EditControlTable();
 std::span<const EditControlGroup> LayerControlGroups();
 std::span<const EditControlGroup> PresetControlGroups();
+
+// The caption, tooltip and kind's settings of row's control; names are its menu's value names.
+ControlSetup SetupOf(const EditControlRow& row, const ValueNameTable* names);
 
 // The twelve records of the envelope whose attack 1 rate is firstRate: the rates of attack 1,
 // attack 2, decay 1, decay 2, release 1 and release 2, then the levels in the same order.

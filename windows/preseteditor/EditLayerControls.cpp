@@ -1,6 +1,7 @@
 #include <array>
 
 #include "catalogue/parameters/ParameterNumbers.h"
+#include "controls/WindowCommands.h"
 #include "windows/preseteditor/EditControls.h"
 
 namespace tonarch {
@@ -8,7 +9,7 @@ namespace tonarch {
 namespace {
 
 // Opened for the tables alone: files built together with this one have names alike.
-using enum EditClass;
+using enum ControlClass;
 using enum EditDependencies;
 using Names = ValueNameList;
 
@@ -21,10 +22,14 @@ constexpr std::array kLayerStripRows{
                    "InstrumentSelection", Names::MODULE_NAME, kInstrumentKind,
                    kSelectInstrumentCaption},
     EditControlRow{1207, "Mute:", kLabel},
-    EditControlRow{1203, "&1", kLitButton, 9120, kNone, 0, 20219},
-    EditControlRow{1204, "&2", kLitButton, 9121, kNone, 0, 20220},
-    EditControlRow{1205, "&3", kLitButton, 9122, kNone, 0, 20221},
-    EditControlRow{1206, "&4", kLitButton, 9123, kNone, 0, 20222},
+    EditControlRow{1203, "&1", kLitButton, CommandNumber(WindowCommand::kFirstLayerMute) + 0, kNone,
+                   0, 20219},
+    EditControlRow{1204, "&2", kLitButton, CommandNumber(WindowCommand::kFirstLayerMute) + 1, kNone,
+                   0, 20220},
+    EditControlRow{1205, "&3", kLitButton, CommandNumber(WindowCommand::kFirstLayerMute) + 2, kNone,
+                   0, 20221},
+    EditControlRow{1206, "&4", kLitButton, CommandNumber(WindowCommand::kFirstLayerMute) + 3, kNone,
+                   0, 20222},
     EditControlRow{1034, "Group", kMenu, LAYER_GROUP, kLayer, 0, 20143, {}, Names::LAYER_GROUP},
     EditControlRow{1036, "Solo", kMenu, LAYER_SOLO, kLayer, 0, 20144, {}, Names::LAYER_SOLO},
     EditControlRow{1035, "Submix", kMenu, LAYER_SUBMIX, kLayer, 0, 20145, {}, Names::LAYER_SUBMIX},
@@ -171,6 +176,18 @@ const std::array kLayerGroups{
 
 std::span<const EditControlGroup> LayerControlGroups() {
     return kLayerGroups;
+}
+
+ControlSetup SetupOf(const EditControlRow& row, const ValueNameTable* names) {
+    return {.kind = row.kind,
+            .caption = row.caption,
+            .tooltip = row.tooltip,
+            .names = names,
+            .pictures = row.pictures,
+            .objectKind = row.objectKind,
+            .popup = row.popup,
+            .popupCaption = row.popupCaption,
+            .showRom = true};
 }
 
 std::array<std::int32_t, 12> EnvelopeRecordNumbers(std::int32_t firstRate) {

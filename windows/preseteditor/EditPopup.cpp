@@ -4,6 +4,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
 #include "controls/SystemParameters.h"
+#include "controls/WindowCommands.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
@@ -18,45 +19,27 @@ namespace tonarch {
 
 namespace {
 
-constexpr int kUndoWord = 303;
-constexpr int kRedoWord = 304;
 constexpr int kHighestLayer = 3;
 constexpr std::int32_t kFirstUserTuning = 12;
-constexpr std::int32_t kFirstMuteRecord = 9120;
+constexpr std::int32_t kFirstMuteRecord = CommandNumber(WindowCommand::kFirstLayerMute);
 constexpr std::size_t kMutes = 4;
 constexpr const char* kNoRiff = "None";
 
 }  // namespace
 
-bool EditPopup::ModuleHost::ParameterEdit(Parameter& parameter) {
-    return proteus_.ParameterEdit(parameter);
-}
-
-std::shared_ptr<void> EditPopup::ModuleHost::OpenTransaction() {
-    return std::make_shared<ProteusTransaction>(proteus_);
-}
-
 EditPopup::EditPopup(ControlListener& panel, Proteus& proteus)
-    : Popup(kName, true, &panel, "PresetEditor.htm"),
-      proteus_(proteus),
-      host_(proteus),
-      records_(host_, *this) {
+    : RecordedPopup(proteus, kName, true, &panel, "PresetEditor.htm") {
     SetTooltipId(kEditorTooltip);
     for (const std::int32_t number : kOwnNumbers) {
         // A layer sounds until it is muted.
         const bool mute = number >= kFirstMuteRecord &&
                           number < kFirstMuteRecord + static_cast<std::int32_t>(kMutes);
-        records_.AddRecord(SystemParameterName(number), number, mute ? 1 : 0, 0, 1);
-        Parameter* record = records_.Record(number);
-        record->defaultValue = 0;
-        ownOrder_.push_back(record);
-        RegisterParameter(*record);
+        Parameter& record = AddOwnRecord(number, mute ? 1 : 0);
+        record.defaultValue = 0;
+        ownOrder_.push_back(&record);
     }
     // The envelopes' drags are grouped between markers the editor keeps itself.
-    for (const std::int32_t marker : {START_UNDO, END_UNDO}) {
-        records_.AddRecord(SystemParameterName(marker), marker, 0, 0, 1);
-        RegisterParameter(*records_.Record(marker));
-    }
+    AddGroupMarkers();
     MakeControls();
 }
 
@@ -137,13 +120,6 @@ void EditPopup::Refresh() {
     }
 }
 
-void EditPopup::ShowHistoryButton(int item, int word, bool can, const std::string& description) {
-    ControlBase* button = Control(item);
-    button->SetCaption(can ? Format("%s %s", StringText(word), description) : StringText(word));
-    button->SetEnabled(can);
-    button->Redraw();
-}
-
 void EditPopup::UpdateUndoState() {
     for (const auto& [name, popup] : owned_) {
         if (popup != nullptr && name != "Tuning") {
@@ -151,8 +127,7 @@ void EditPopup::UpdateUndoState() {
         }
     }
     const UndoRedo& history = records_.History();
-    ShowHistoryButton(edit_item::kUndo, kUndoWord, history.CanUndo(), history.UndoDescription());
-    ShowHistoryButton(edit_item::kRedo, kRedoWord, history.CanRedo(), history.RedoDescription());
+    ShowHistoryButtons(*Control(edit_item::kUndo), *Control(edit_item::kRedo), history);
     EnableItem(edit_item::kEditTuning,
                proteus_.HasCapability(kCapabilityTuningDumps) &&
                    proteus_.FindParameter(PRESET_KBD_TUNE).value >= kFirstUserTuning);

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "catalogue/SimmData.h"
-#include "controls/dialogs/Popup.h"
-#include "editors/EditorModuleHost.h"
-#include "editors/RecordedEditor.h"
+#include "catalogue/parameters/ParameterNumbers.h"
+#include "controls/WindowCommands.h"
+#include "controls/dialogs/RecordedPopup.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/mainpanel/UnappliedChanges.h"
 #include "windows/preseteditor/EditControls.h"
@@ -30,20 +30,8 @@ class SelectCtrl;
 class SwitchCtrl;
 class TrackerCtrl;
 
-// A control the editor made, with what kind it is: each pointer is set for the kinds the
-// control is, so that the window places its widget over the right kind without asking.
-struct EditControl {
-    ControlBase* control = nullptr;
-    TrackerCtrl* tracker = nullptr;
-    // Buttons and every kind of switch.
-    ButtonCtrl* button = nullptr;
-    SwitchCtrl* toggle = nullptr;
-    PopupSwitchCtrl* popupSwitch = nullptr;
-    MenuCtrl* menu = nullptr;
-    SelectCtrl* selector = nullptr;
-    EnvGraphCtrl* envelope = nullptr;
-    NameCtrl* name = nullptr;
-};
+// A control the editor made, with what kind it is.
+using EditControl = ControlKinds;
 
 // The preset editor without pixels: it edits the module's edit buffer (the selected layer or
 // all layers, the preset's settings, its controller amounts and effects), keeps its own undo
@@ -51,15 +39,24 @@ struct EditControl {
 // changes, mutes layers, and writes the edit buffer into a user preset with Apply. It is a
 // top-level popup of the main panel: its edits go straight to the module object. It owns its
 // controls (made from the editor's table) and six smaller popups, whose edits come through it.
-class EditPopup : public Popup, public UnappliedChanges, private RecordedEditorOwner {
+class EditPopup : public RecordedPopup<>, public UnappliedChanges {
 public:
     static constexpr const char* kName = "Edit";
     static constexpr const char* kCaption = "Preset Editor";
     static constexpr int kEditorTooltip = 20140;
     // The own records' numbers in the order they are registered: the four mutes, Undo, Redo,
     // Apply, Randomise, Edit Tooltip and the description.
-    static constexpr std::array<std::int32_t, 10> kOwnNumbers{9120, 9121, 9122, 9123, 9009,
-                                                              9010, 9011, 9004, 9012, 9013};
+    static constexpr std::array<std::int32_t, 10> kOwnNumbers{
+        CommandNumber(WindowCommand::kFirstLayerMute),
+        CommandNumber(WindowCommand::kFirstLayerMute) + 1,
+        CommandNumber(WindowCommand::kFirstLayerMute) + 2,
+        CommandNumber(WindowCommand::kFirstLayerMute) + 3,
+        UNDO_PARAMETER_BUTTON,
+        REDO_PARAMETER_BUTTON,
+        APPLY_PARAMETER_BUTTON,
+        RANDOMISE_PRESET_BUTTON,
+        EDIT_TOOLTIP_BUTTON,
+        EDIT_TOOLTIP};
     // The popups the editor owns, in the order they are made.
     static constexpr std::array<const char*, 6> kOwnedPopups{
         "PresetPatchCords", "PresetLinks", "LayerPatchCords", "Splits", "PresetArp", "Tuning"};
@@ -91,8 +88,6 @@ public:
     // Hidden controls take no place in the window.
     bool IsShown(int item) const { return hidden_.count(item) == 0; }
     const std::vector<Parameter*>& OwnRecords() const { return ownOrder_; }
-    Parameter& OwnRecordOf(std::int32_t number) { return *records_.Record(number); }
-    UndoRedo& History() { return records_.History(); }
     PanelPopup* OwnedPopup(const std::string& name) const;
 
     // ControlListener
@@ -103,14 +98,9 @@ public:
 
     // As a control of the main panel.
     void Refresh() override;
-    void OnOwnerRefresh() override { Refresh(); }
     void DistributeChange(const Parameter& changed) override;
     bool OnOwnerEditing(const Parameter& parameter) override;
     void OnHide() override;
-    void UpdateState() override { UpdateUndoState(); }
-
-    // Ctrl+Z and Ctrl+Y while the editor has the focus; false for another command.
-    bool OnCommand(int command);
 
     // Saves the edit buffer into a user preset the user chooses and selects it on the channel.
     bool Apply();
@@ -134,18 +124,7 @@ public:
     std::vector<UnappliedChanges*> OwnedWindows() override;
 
 private:
-    class ModuleHost : public EditorModuleHost {
-    public:
-        explicit ModuleHost(Proteus& proteus) : proteus_(proteus) {}
-        bool ParameterEdit(Parameter& parameter) override;
-        std::shared_ptr<void> OpenTransaction() override;
-
-    private:
-        Proteus& proteus_;
-    };
-
     void MakeControls();
-    std::unique_ptr<ControlBase> MakeControl(const EditControlRow& row, EditControl& kinds);
     void BindControl(const EditControlRow& row, ControlBase& control, EditControl& kinds);
     const DependencySet* DependenciesOf(EditDependencies dependencies) const;
     void SetShown(int item, bool shown);
@@ -153,7 +132,6 @@ private:
     std::optional<int> SelectedLayer() const;
     bool SelectedLayerMuted() const;
     void EnableItem(int item, bool enabled);
-    void ShowHistoryButton(int item, int word, bool can, const std::string& description);
 
     // The mutes.
     bool EditMute(Parameter& record);
@@ -173,9 +151,6 @@ private:
     bool SaveInto(std::int32_t destination);
     void SelectSavedPreset(std::int32_t destination);
 
-    Proteus& proteus_;
-    ModuleHost host_;
-    RecordedEditor records_;
     std::vector<Parameter*> ownOrder_;
     std::vector<std::unique_ptr<ControlBase>> controls_;
     std::vector<std::pair<const EditControlRow*, ControlBase*>> made_;

@@ -36,67 +36,6 @@ const DependencySet* EditPopup::DependenciesOf(EditDependencies dependencies) co
     return nullptr;
 }
 
-std::unique_ptr<ControlBase> EditPopup::MakeControl(const EditControlRow& row, EditControl& kinds) {
-    // A switch of any kind is also a button.
-    const auto toggle = [&kinds](auto made) {
-        kinds.toggle = made.get();
-        kinds.button = made.get();
-        return made;
-    };
-    const auto slider = [&kinds](std::unique_ptr<TrackerCtrl> made) {
-        kinds.tracker = made.get();
-        return made;
-    };
-    const auto menu = [&kinds](std::unique_ptr<MenuCtrl> made) {
-        kinds.menu = made.get();
-        return made;
-    };
-    switch (row.kind) {
-        case EditClass::kTracker:
-            return slider(std::make_unique<TrackerCtrl>(*this));
-        case EditClass::kFxTracker:
-            return slider(std::make_unique<FXTrackerCtrl>(*this));
-        case EditClass::kMenu:
-        case EditClass::kMenuWithOther:
-            return menu(std::make_unique<MenuCtrl>(*this));
-        case EditClass::kFxMenu:
-        case EditClass::kFxMenuWithOther:
-            return menu(std::make_unique<FXMenuCtrl>(*this));
-        case EditClass::kSelect: {
-            auto selector = std::make_unique<SelectCtrl>(*this);
-            kinds.selector = selector.get();
-            return selector;
-        }
-        case EditClass::kPopupSwitch: {
-            auto popupSwitch = std::make_unique<PopupSwitchCtrl>(*this, std::string(row.popup));
-            kinds.popupSwitch = popupSwitch.get();
-            return toggle(std::move(popupSwitch));
-        }
-        case EditClass::kLitButton:
-            return toggle(std::make_unique<LitButtonCtrl>(*this));
-        case EditClass::kUnLitButton:
-            return toggle(std::make_unique<UnLitButtonCtrl>(*this));
-        case EditClass::kButton: {
-            auto button = std::make_unique<ButtonCtrl>(*this);
-            kinds.button = button.get();
-            return button;
-        }
-        case EditClass::kEnvelope: {
-            auto envelope = std::make_unique<EnvGraphCtrl>(*this);
-            kinds.envelope = envelope.get();
-            return envelope;
-        }
-        case EditClass::kName: {
-            auto name = std::make_unique<NameCtrl>(*this);
-            kinds.name = name.get();
-            return name;
-        }
-        case EditClass::kLabel:
-            return std::make_unique<LabelCtrl>(*this);
-    }
-    return nullptr;
-}
-
 void EditPopup::BindControl(const EditControlRow& row, ControlBase& control, EditControl& kinds) {
     const DependencySet* dependencies = DependenciesOf(row.dependencies);
     std::vector<Parameter*> records;
@@ -114,34 +53,7 @@ void EditPopup::BindControl(const EditControlRow& row, ControlBase& control, Edi
         records.push_back(&proteus_.FindParameter(row.record));
     }
     control.Bind(dependencies, row.format, std::move(records));
-    control.SetCaption(std::string(row.caption));
-    switch (row.kind) {
-        case EditClass::kTracker:
-        case EditClass::kFxTracker:
-            // A drag is one step of the history (labelled with the record's name), so that one
-            // Undo takes the whole drag back; the module hears each committed value.
-            kinds.tracker->Setup(
-                row.tooltip,
-                {.ticks = true, .tickLength = 4, .undoGrouping = true, .liveTracking = false});
-            break;
-        case EditClass::kMenu:
-        case EditClass::kFxMenu:
-            kinds.menu->Setup(MenuCtrl::kPlain, &proteus_.ValueNames(row.names), row.tooltip);
-            kinds.menu->SetPictures(row.pictures);
-            break;
-        case EditClass::kMenuWithOther:
-        case EditClass::kFxMenuWithOther:
-            kinds.menu->Setup(MenuCtrl::kWithOther, &proteus_.ValueNames(row.names), row.tooltip);
-            break;
-        case EditClass::kSelect:
-            kinds.selector->Setup(row.objectKind, false, true, std::string(row.popup),
-                                  StringText(row.popupCaption), row.tooltip,
-                                  std::string(row.caption));
-            break;
-        default:
-            control.Register(row.tooltip);
-            break;
-    }
+    SetUpTableControl(SetupOf(row, &proteus_.ValueNames(row.names)), kinds);
     if (row.kind == EditClass::kFxTracker) {
         // The effect's settings count only while the preset has an effect of its own; 0 is
         // "Master", the master effect.
@@ -156,8 +68,8 @@ void EditPopup::MakeControls() {
     for (const EditControlGroup& group : EditControlTable()) {
         for (const EditControlRow& row : group.rows) {
             EditControl kinds;
-            std::unique_ptr<ControlBase> control = MakeControl(row, kinds);
-            kinds.control = control.get();
+            std::unique_ptr<ControlBase> control =
+                MakeTableControl(row.kind, ControlFamily::kPreset, *this, row.popup, kinds);
             BindControl(row, *control, kinds);
             RegisterControl(*control);
             made_.emplace_back(&row, control.get());

@@ -7,6 +7,7 @@
 #include "controls/ControlBase.h"
 #include "controls/ControlTexts.h"
 #include "controls/WaitCursor.h"
+#include "controls/WindowCommands.h"
 #include "controls/dialogs/DialogAccelerators.h"
 #include "module/link/Proteus.h"
 #include "module/transfers/DumpTransfers.h"
@@ -24,20 +25,17 @@ namespace {
 
 constexpr int kTextOverwrite = 300;
 constexpr int kTextSaveChanges = 301;
-constexpr std::int32_t kFirstMute = 9120;
-constexpr std::int32_t kLastMute = 9123;
+constexpr std::int32_t kFirstMute = CommandNumber(WindowCommand::kFirstLayerMute);
+constexpr std::int32_t kLastMute = CommandNumber(WindowCommand::kLastLayerMute);
 
 }  // namespace
 
 bool EditPopup::ParameterEdit(Parameter& parameter) {
     const std::shared_ptr<void> transaction = records_.OpenTransaction();
+    if (StepHistoryByButton(records_, parameter.number)) {
+        return true;
+    }
     switch (parameter.number) {
-        case UNDO_PARAMETER_BUTTON:
-            records_.History().Undo(true);
-            return true;
-        case REDO_PARAMETER_BUTTON:
-            records_.History().Redo();
-            return true;
         case APPLY_PARAMETER_BUTTON:
             Apply();
             return true;
@@ -111,20 +109,6 @@ bool EditPopup::EditDescription() {
 void EditPopup::TakeBackLastEdit() {
     const std::shared_ptr<void> transaction = records_.OpenTransaction();
     records_.History().Undo(false);
-}
-
-bool EditPopup::OnCommand(int command) {
-    if (command != kUndoCommand && command != kRedoCommand) {
-        return false;
-    }
-    const std::shared_ptr<void> transaction = records_.OpenTransaction();
-    if (command == kUndoCommand) {
-        records_.History().Undo(true);
-    } else {
-        records_.History().Redo();
-    }
-    UpdateUndoState();
-    return true;
 }
 
 bool EditPopup::OnOwnerEditing(const Parameter& parameter) {

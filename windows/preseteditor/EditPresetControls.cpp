@@ -9,7 +9,7 @@ namespace tonarch {
 namespace {
 
 // Opened for the tables alone: files built together with this one have names alike.
-using enum EditClass;
+using enum ControlClass;
 using enum EditDependencies;
 using Names = ValueNameList;
 
@@ -113,11 +113,11 @@ constexpr std::array kEffectBRows{
 
 // The editor's own buttons, bound to its own records.
 constexpr std::array kButtonsRows{
-    EditControlRow{1056, "Undo", kButton, 9009, kNone, 0, 20228},
-    EditControlRow{1057, "Redo", kButton, 9010, kNone, 0, 20229},
-    EditControlRow{1013, "Apply", kButton, 9011, kNone, 0, 20250},
-    EditControlRow{1055, "Randomise Preset", kButton, 9004, kNone, 0, 20189},
-    EditControlRow{1014, "Edit Tooltip", kButton, 9012, kNone, 0, 20252},
+    EditControlRow{1056, "Undo", kButton, UNDO_PARAMETER_BUTTON, kNone, 0, 20228},
+    EditControlRow{1057, "Redo", kButton, REDO_PARAMETER_BUTTON, kNone, 0, 20229},
+    EditControlRow{1013, "Apply", kButton, APPLY_PARAMETER_BUTTON, kNone, 0, 20250},
+    EditControlRow{1055, "Randomise Preset", kButton, RANDOMISE_PRESET_BUTTON, kNone, 0, 20189},
+    EditControlRow{1014, "Edit Tooltip", kButton, EDIT_TOOLTIP_BUTTON, kNone, 0, 20252},
 };
 
 const std::array kPresetGroups{

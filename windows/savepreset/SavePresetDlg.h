@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/WindowCommands.h"
 #include "controls/dialogs/ModalDialog.h"
 
 namespace tonarch {
@@ -26,7 +27,7 @@ public:
     static constexpr int kPickerCaptionText = 177;
     static constexpr const char* kPresetPopup = "PresetSelection";
     // SAVE_PRESET_BUTTON, the picker's record.
-    static constexpr std::int32_t kRecordNumber = 9160;
+    static constexpr std::int32_t kRecordNumber = CommandNumber(WindowCommand::kSavePreset);
 
     // title: the caller's, shown instead of the caption (empty keeps the caption); parent: the
     // window that asks, which holds the channel's preset record and the preset selection;

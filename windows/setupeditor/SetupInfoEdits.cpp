@@ -3,6 +3,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/WaitCursor.h"
+#include "controls/WindowCommands.h"
 #include "controls/dialogs/DialogAccelerators.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "editors/UndoRedo.h"
@@ -43,16 +44,16 @@ bool SetupInfoPopup::ParameterEdit(Parameter& parameter) {
         case REDO_PARAMETER_BUTTON:
             records_.History().Redo();
             return true;
-        case 9200:  // LOAD_SETUP
+        case CommandNumber(WindowCommand::kLoadSetup):
             LoadSetup();
             return true;
-        case 9201:  // SAVE_SETUP
+        case CommandNumber(WindowCommand::kSaveSetup):
             SaveSetup();
             return true;
-        case 9202:  // STORE_SETUP
+        case CommandNumber(WindowCommand::kStoreSetup):
             StoreSetup();
             return true;
-        case 9203:  // RESTORE_SETUP
+        case CommandNumber(WindowCommand::kRestoreSetup):
             RestoreSetup();
             return true;
         default:
@@ -220,20 +221,6 @@ bool SetupInfoPopup::RestoreSetup() {
     TurnPage(0);
     ForgetHistory();
     LoadRows();
-    UpdateUndoState();
-    return true;
-}
-
-bool SetupInfoPopup::OnCommand(int command) {
-    if (command != kUndoCommand && command != kRedoCommand) {
-        return false;
-    }
-    const std::shared_ptr<void> transaction = records_.OpenTransaction();
-    if (command == kUndoCommand) {
-        records_.History().Undo(true);
-    } else {
-        records_.History().Redo();
-    }
     UpdateUndoState();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "catalogue/SimmData.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
+#include "controls/WindowCommands.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/MenuCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
@@ -16,8 +17,6 @@ namespace tonarch {
 
 namespace {
 
-constexpr int kSetupUndoWord = 303;
-constexpr int kSetupRedoWord = 304;
 constexpr int kSetupNameCharacters = 16;
 constexpr int kSetupNameTooltip = 20951;
 constexpr int kSetupSelectPresetCaption = 177;
@@ -27,24 +26,20 @@ constexpr int kSetupChannelFormat16 = 18;
 constexpr std::int32_t kSetupHighestPage = 3;
 
 // The buttons' records, in the order they are registered, before PAGE_SELECT.
-constexpr std::array<std::int32_t, 8> kSetupButtonRecords{9200, 9201, 9202, 9203,
-                                                          9008, 9007, 9009, 9010};
+constexpr std::array<std::int32_t, 8> kSetupButtonRecords{
+    CommandNumber(WindowCommand::kLoadSetup),
+    CommandNumber(WindowCommand::kSaveSetup),
+    CommandNumber(WindowCommand::kStoreSetup),
+    CommandNumber(WindowCommand::kRestoreSetup),
+    NEXT_PARAMETER_BUTTON,
+    PREV_PARAMETER_BUTTON,
+    UNDO_PARAMETER_BUTTON,
+    REDO_PARAMETER_BUTTON};
 
 }  // namespace
 
-bool SetupInfoPopup::ModuleHost::ParameterEdit(Parameter& parameter) {
-    return proteus_.ParameterEdit(parameter);
-}
-
-std::shared_ptr<void> SetupInfoPopup::ModuleHost::OpenTransaction() {
-    return std::make_shared<ProteusTransaction>(proteus_);
-}
-
 SetupInfoPopup::SetupInfoPopup(ControlListener& panel, Proteus& proteus)
-    : Popup(kName, true, &panel, kHelpTopic),
-      proteus_(proteus),
-      host_(proteus),
-      records_(host_, *this) {
+    : RecordedPopup(proteus, kName, true, &panel, kHelpTopic) {
     SetTooltipId(kTooltip);
     AddRecords();
     MakeControls();
@@ -58,25 +53,18 @@ SetupInfoPopup::~SetupInfoPopup() {
 }
 
 void SetupInfoPopup::AddRecords() {
-    const auto add = [this](std::int32_t number, std::int32_t value, std::int32_t lowest,
-                            std::int32_t highest) {
-        records_.AddRecord(SystemParameterName(number), number, value, lowest, highest);
-        RegisterParameter(*records_.Record(number));
-    };
     for (const std::int32_t number : kSetupButtonRecords) {
-        add(number, 0, 0, 1);
+        AddOwnRecord(number);
     }
-    add(PAGE_SELECT, 0, 0, kSetupHighestPage);
+    AddOwnRecord(PAGE_SELECT, 0, 0, kSetupHighestPage);
     for (const SetupColumnInfo& column : SetupColumns()) {
         for (std::size_t row = 0; row < kSetupRows; ++row) {
-            add(SetupRecordNumber(column.column, row), column.value, column.minimum,
-                column.maximum);
+            AddOwnRecord(SetupRecordNumber(column.column, row), column.value, column.minimum,
+                         column.maximum);
         }
     }
     // A name typed over several characters and a drag are one step each, between markers.
-    for (const std::int32_t marker : {START_UNDO, END_UNDO}) {
-        add(marker, 0, 0, 1);
-    }
+    AddGroupMarkers();
 }
 
 template <typename Control>
@@ -107,10 +95,10 @@ void SetupInfoPopup::MakeControls() {
     name->Register(kSetupNameTooltip);
     name_ = Keep(kNameItem, std::move(name));
 
-    MakeButton(kLoadItem, "&Load Setup", 9200, 20953);
-    MakeButton(kSaveItem, "&Save Setup", 9201, 20954);
-    MakeButton(kRestoreItem, "&Restore Setup", 9203, 20956);
-    MakeButton(kStoreItem, "S&tore Setup", 9202, 20955);
+    MakeButton(kLoadItem, "&Load Setup", CommandNumber(WindowCommand::kLoadSetup), 20953);
+    MakeButton(kSaveItem, "&Save Setup", CommandNumber(WindowCommand::kSaveSetup), 20954);
+    MakeButton(kRestoreItem, "&Restore Setup", CommandNumber(WindowCommand::kRestoreSetup), 20956);
+    MakeButton(kStoreItem, "S&tore Setup", CommandNumber(WindowCommand::kStoreSetup), 20955);
     for (std::size_t row = 0; row < kSetupRows; ++row) {
         MakeRow(row);
     }
@@ -258,22 +246,13 @@ void SetupInfoPopup::EnableAll(bool enabled) {
     }
 }
 
-void SetupInfoPopup::ShowHistoryButton(int item, int word, bool can,
-                                       const std::string& description) {
-    ButtonCtrl& button = Button(item);
-    button.SetCaption(can ? Format("%s %s", StringText(word), description) : StringText(word));
-    button.SetEnabled(can);
-    button.Redraw();
-}
-
 void SetupInfoPopup::UpdateUndoState() {
     Button(kPreviousItem).SetEnabled(page_ > 0);
     Button(kPreviousItem).Redraw();
     Button(kNextItem).SetEnabled(page_ < PageCount() - 1);
     Button(kNextItem).Redraw();
     const UndoRedo& history = records_.History();
-    ShowHistoryButton(kUndoItem, kSetupUndoWord, history.CanUndo(), history.UndoDescription());
-    ShowHistoryButton(kRedoItem, kSetupRedoWord, history.CanRedo(), history.RedoDescription());
+    ShowHistoryButtons(Button(kUndoItem), Button(kRedoItem), history);
     Button(kSaveItem).SetEnabled(BufferValid());
     Button(kSaveItem).Redraw();
 }

@@ -8,9 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "controls/dialogs/Popup.h"
-#include "editors/EditorModuleHost.h"
-#include "editors/RecordedEditor.h"
+#include "controls/dialogs/RecordedPopup.h"
 #include "windows/mainpanel/UnappliedChanges.h"
 #include "windows/setupeditor/SetupRows.h"
 
@@ -46,7 +44,7 @@ struct SetupRowControls {
 // module's user setups, and an undo history in which page turns count as steps. The basic
 // channel's row is edited as the module's own parameters; any other row is written into the
 // setup buffer and the whole setup sent. A top-level popup of the main panel.
-class SetupInfoPopup : public Popup, public UnappliedChanges, private RecordedEditorOwner {
+class SetupInfoPopup : public RecordedPopup<>, public UnappliedChanges {
 public:
     static constexpr const char* kName = "SetupInfo";
     static constexpr const char* kCaption = "Setup Information";
@@ -78,8 +76,6 @@ public:
     ButtonCtrl& Button(int item) const;
     // Every control in the order the window places them: the name, the buttons, the rows.
     const std::vector<std::pair<int, ControlBase*>>& ControlsInOrder() const { return order_; }
-    Parameter& OwnRecordOf(std::int32_t number) { return *records_.Record(number); }
-    UndoRedo& History() { return records_.History(); }
 
     // ControlListener
     bool ParameterRequest(Parameter& parameter) override;
@@ -87,14 +83,9 @@ public:
 
     // As a control of the main panel.
     void Refresh() override;
-    void OnOwnerRefresh() override { Refresh(); }
     void DistributeChange(const Parameter& changed) override;
     void Reload() override;
     void OnHide() override;
-    void UpdateState() override { UpdateUndoState(); }
-
-    // Ctrl+Z and Ctrl+Y while the editor has the focus; false for another command.
-    bool OnCommand(int command);
 
     // RecordedEditorOwner
     bool ApplyParameter(Parameter& entry) override;
@@ -122,16 +113,6 @@ public:
     static constexpr int kPageItem = 1390;
 
 private:
-    class ModuleHost : public EditorModuleHost {
-    public:
-        explicit ModuleHost(Proteus& proteus) : proteus_(proteus) {}
-        bool ParameterEdit(Parameter& parameter) override;
-        std::shared_ptr<void> OpenTransaction() override;
-
-    private:
-        Proteus& proteus_;
-    };
-
     void AddRecords();
     void MakeControls();
     void MakeButton(int item, const char* caption, std::int32_t record, int tooltip);
@@ -156,11 +137,7 @@ private:
     bool StoreSetup();
     bool RestoreSetup();
     void ForgetHistory();
-    void ShowHistoryButton(int item, int word, bool can, const std::string& description);
 
-    Proteus& proteus_;
-    ModuleHost host_;
-    RecordedEditor records_;
     std::int32_t page_ = 0;
     LabelCtrl* pageLabel_ = nullptr;
     FileChooser* files_ = nullptr;

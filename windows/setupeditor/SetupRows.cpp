@@ -1,19 +1,26 @@
 #include "windows/setupeditor/SetupRows.h"
 
 #include "catalogue/parameters/ParameterNumbers.h"
+#include "controls/WindowCommands.h"
 
 namespace tonarch {
 
 const std::array<SetupColumnInfo, kSetupColumns>& SetupColumns() {
     // A preset is an object: its record's range says nothing, the selector picks it.
     static const std::array<SetupColumnInfo, kSetupColumns> columns{{
-        {SetupColumn::kVolume, 9210, MULTIMODE_VOLUME, 127, 0, 127},
-        {SetupColumn::kPan, 9218, MULTIMODE_PAN, 64, 0, 127},
-        {SetupColumn::kPreset, 9226, MULTIMODE_PRESET, 0, -1, 0},
-        {SetupColumn::kMixOutput, 9234, MULTIMODE_MIX_OUTPUT, -1, -1, 3},
-        {SetupColumn::kChannelEnable, 9242, MULTIMODE_CHANNEL_ENABLE, 1, 0, 1},
-        {SetupColumn::kProgramChange, 9250, MULTIMODE_RECV_PROG_CHANGE, 1, 0, 1},
-        {SetupColumn::kArp, 9258, MULTIMODE_ARP, 0, -2, 1},
+        {SetupColumn::kVolume, CommandNumber(WindowCommand::kFirstSetupVolume), MULTIMODE_VOLUME,
+         127, 0, 127},
+        {SetupColumn::kPan, CommandNumber(WindowCommand::kFirstSetupPan), MULTIMODE_PAN, 64, 0,
+         127},
+        {SetupColumn::kPreset, CommandNumber(WindowCommand::kFirstSetupPreset), MULTIMODE_PRESET, 0,
+         -1, 0},
+        {SetupColumn::kMixOutput, CommandNumber(WindowCommand::kFirstSetupMixOutput),
+         MULTIMODE_MIX_OUTPUT, -1, -1, 3},
+        {SetupColumn::kChannelEnable, CommandNumber(WindowCommand::kFirstSetupChannelEnable),
+         MULTIMODE_CHANNEL_ENABLE, 1, 0, 1},
+        {SetupColumn::kProgramChange, CommandNumber(WindowCommand::kFirstSetupProgramChange),
+         MULTIMODE_RECV_PROG_CHANGE, 1, 0, 1},
+        {SetupColumn::kArp, CommandNumber(WindowCommand::kFirstSetupArp), MULTIMODE_ARP, 0, -2, 1},
     }};
     return columns;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/WindowCommands.h"
 #include "controls/dialogs/ModalDialog.h"
 
 namespace tonarch {
@@ -23,7 +24,7 @@ public:
     static constexpr int kPickerItem = 1223;
     static constexpr const char* kSetupPopup = "SetupSelection";
     // SELECT_SETUP_BUTTON, the picker's record.
-    static constexpr std::int32_t kRecordNumber = 9195;
+    static constexpr std::int32_t kRecordNumber = CommandNumber(WindowCommand::kSelectSetup);
 
     enum class Mode { kStore, kRestore };
 

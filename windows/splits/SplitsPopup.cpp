@@ -8,7 +8,7 @@ namespace tonarch {
 
 namespace {
 
-using enum EditClass;
+using enum ControlClass;
 using enum EditDependencies;
 
 constexpr int kSplitKeyFormat = 7;

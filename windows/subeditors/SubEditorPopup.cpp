@@ -108,47 +108,12 @@ void SubEditorPopup::MakeControls(std::span<const EditControlGroup> groups) {
     for (const EditControlGroup& group : groups_) {
         for (const EditControlRow& row : group.rows) {
             EditControl kinds;
-            std::unique_ptr<ControlBase> control = MakeControl(row, kinds);
-            kinds.control = control.get();
+            std::unique_ptr<ControlBase> control =
+                MakeTableControl(row.kind, ControlFamily::kPreset, *this, row.popup, kinds);
             BindControl(row, *control, kinds);
             RegisterControl(*control);
             byItem_[row.item] = kinds;
             controls_.push_back(std::move(control));
-        }
-    }
-}
-
-std::unique_ptr<ControlBase> SubEditorPopup::MakeControl(const EditControlRow& row,
-                                                         EditControl& kinds) {
-    switch (row.kind) {
-        case EditClass::kTracker: {
-            auto slider = std::make_unique<TrackerCtrl>(*this);
-            kinds.tracker = slider.get();
-            return slider;
-        }
-        case EditClass::kMenu:
-        case EditClass::kMenuWithOther: {
-            auto menu = std::make_unique<MenuCtrl>(*this);
-            kinds.menu = menu.get();
-            return menu;
-        }
-        case EditClass::kSelect: {
-            auto selector = std::make_unique<SelectCtrl>(*this);
-            kinds.selector = selector.get();
-            return selector;
-        }
-        case EditClass::kLitButton: {
-            auto lamp = std::make_unique<LitButtonCtrl>(*this);
-            kinds.toggle = lamp.get();
-            kinds.button = lamp.get();
-            return lamp;
-        }
-        case EditClass::kLabel:
-            return std::make_unique<LabelCtrl>(*this);
-        default: {
-            auto button = std::make_unique<ButtonCtrl>(*this);
-            kinds.button = button.get();
-            return button;
         }
     }
 }
@@ -168,30 +133,9 @@ void SubEditorPopup::BindControl(const EditControlRow& row, ControlBase& control
         records.push_back(&proteus_.FindParameter(row.record));
     }
     control.Bind(dependencies, row.format, std::move(records));
-    control.SetCaption(std::string(row.caption));
-    switch (row.kind) {
-        case EditClass::kTracker:
-            // A drag is one step of the preset editor's history.
-            kinds.tracker->Setup(
-                row.tooltip,
-                {.ticks = true, .tickLength = 4, .undoGrouping = true, .liveTracking = false});
-            break;
-        case EditClass::kMenu:
-        case EditClass::kMenuWithOther:
-            // The table is taken now: the traditional wording is chosen as the popup is built.
-            kinds.menu->Setup(
-                row.kind == EditClass::kMenu ? MenuCtrl::kPlain : MenuCtrl::kWithOther,
-                &proteus_.ValueNames(row.names), row.tooltip);
-            break;
-        case EditClass::kSelect:
-            kinds.selector->Setup(row.objectKind, false, true, std::string(row.popup),
-                                  StringText(row.popupCaption), row.tooltip,
-                                  std::string(row.caption));
-            break;
-        default:
-            control.Register(row.tooltip);
-            break;
-    }
+    // The names are taken now: the traditional wording is chosen as the popup is built. A drag
+    // is one step of the preset editor's history.
+    SetUpTableControl(SetupOf(row, &proteus_.ValueNames(row.names)), kinds);
 }
 
 }  // namespace tonarch

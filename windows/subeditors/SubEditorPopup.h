@@ -67,7 +67,6 @@ protected:
     Proteus& Module() const { return proteus_; }
 
 private:
-    std::unique_ptr<ControlBase> MakeControl(const EditControlRow& row, EditControl& kinds);
     void BindControl(const EditControlRow& row, ControlBase& control, EditControl& kinds);
 
     Proteus& proteus_;
