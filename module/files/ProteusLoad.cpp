@@ -2,6 +2,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "module/link/ModuleTexts.h"
 #include "module/link/Proteus.h"
+#include "services/CallName.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
@@ -17,7 +18,7 @@ constexpr std::int32_t kTestUserSetups = 64;
 }  // namespace
 
 bool Proteus::RetrieveParameters(StackedProgress& progress, ParameterTable& group) {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::RetrieveParameters");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     const bool testUI = TestUI();
     if (window_.InRun()) {
         window_.Plan(PlannedParameterReads(group));

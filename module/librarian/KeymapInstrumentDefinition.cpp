@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/OleProps.h"
 #include "platform/UserMessages.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 
@@ -32,9 +33,8 @@ bool Keymaps::SaveInstrumentDefinition(const std::filesystem::path& path,
                                        const std::string& deviceName, bool onlyUniqueUserPresets,
                                        bool includeNoCategory, bool includeKeymaps,
                                        bool includeBeats) {
-    TONARCH_LOG(kLogCalls, "%s(%s, %s, %d, %d, %d, %d)", "Proteus::SaveInstrumentDefinition",
-                path.string(), deviceName, onlyUniqueUserPresets, includeNoCategory, includeKeymaps,
-                includeBeats);
+    TONARCH_LOG_CALL(kLogCalls, "(%s, %s, %d, %d, %d, %d)", path.string(), deviceName,
+                     onlyUniqueUserPresets, includeNoCategory, includeKeymaps, includeBeats);
     if (!link_.IsUsable()) {
         return false;
     }

@@ -352,7 +352,7 @@ private:
     bool RetrieveParameters(StackedProgress& progress, ParameterTable& group);
     bool ObjectExists(int kind, std::int32_t romId, std::int32_t index);
     // Logs label, count and up to the first nine bytes at level 9, only when that level is on.
-    static void TraceMessage(const char* label, std::span<const std::uint8_t> bytes) {
+    static void TraceMessage(std::string_view label, std::span<const std::uint8_t> bytes) {
         RequestEngine::TraceMessage(label, bytes);
     }
 

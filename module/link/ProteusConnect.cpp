@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "module/link/Proteus.h"
+#include "services/CallName.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 
@@ -18,8 +19,8 @@ bool Proteus::TestUI() const {
 }
 
 bool Proteus::OpenPort(const PortSettings& settings) {
-    TONARCH_LOG(kLogPortCalls, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", settings.inputDevice,
-                settings.outputDevice, settings.deviceId);
+    TONARCH_LOG_CALL(kLogPortCalls, "(%lx, %lx, %lx)", settings.inputDevice, settings.outputDevice,
+                     settings.deviceId);
     writeDelay_ = settings.writeDelayMs;
     requests_.SetSysExDelay(settings.sysExDelayMs);
     skipScreenDump_ = settings.skipScreenDump;
@@ -51,7 +52,7 @@ void Proteus::TakeLinkOptions() {
 }
 
 bool Proteus::ClosePort() {
-    TONARCH_LOG(kLogPortCalls, "%s()", "Proteus::ClosePort");
+    TONARCH_LOG_CALL(kLogPortCalls, "()");
     // Closing is no reason to lose the last value of a drag.
     if (IsUsable()) {
         pacing_.SendWaiting();
@@ -69,7 +70,7 @@ bool Proteus::ClosePort() {
 }
 
 void Proteus::OnConnect() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::OnConnect");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     TONARCH_LOG(kLogInfo, "MIDI port connected");
     MidiPort::OnConnect();
     const std::uint32_t startupDelay = GetConfigurations().GetNumber(ConfigOption::StartupDelay);
@@ -114,7 +115,7 @@ bool Proteus::RunConnectSequence() {
 }
 
 void Proteus::OnDisconnect() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::OnDisconnect");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     TONARCH_LOG(kLogInfo, "MIDI port disconnected");
     pacing_.DropWaiting();
     ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });

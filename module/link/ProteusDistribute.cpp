@@ -4,6 +4,7 @@
 #include "catalogue/ShortMidiRecord.h"
 #include "midi/MidiMessageBytes.h"
 #include "module/link/Proteus.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -99,7 +100,7 @@ void Proteus::DistributeParameterChanged(Parameter& parameter) {
     if (!initialised_) {
         return;
     }
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::DistributeParameterChanged", parameter.name);
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", parameter.name);
     if (parameter.number >= 1 && parameter.number < kFirstSystemNumber) {
         Parameter& kept = FindParameter(parameter.number);
         if (&kept != &parameter) {

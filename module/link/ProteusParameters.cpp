@@ -15,6 +15,7 @@
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"
 #include "protocol/SysExValue.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 
@@ -163,8 +164,7 @@ bool Proteus::IsControllerWithout16Controllers(std::int32_t number) const {
 }
 
 bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s - %d)", "Proteus::LowLevelParameterEdit", parameter.name,
-                parameter.value);
+    TONARCH_LOG_CALL(kLogCalls, "(%s - %d)", parameter.name, parameter.value);
     if (!IsUsable()) {
         return false;
     }
@@ -201,7 +201,7 @@ bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
 }
 
 bool Proteus::LowLevelParameterRequest(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::LowLevelParameterRequest", parameter.name);
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", parameter.name);
     if (!IsUsable()) {
         return false;
     }
@@ -248,7 +248,7 @@ bool Proteus::LowLevelParameterRequest(std::int32_t number, std::int32_t& value)
 }
 
 bool Proteus::LowLevelParameterMinMaxRequest(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::LowLevelParameterMinMaxRequest", parameter.name);
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", parameter.name);
     if (!IsUsable()) {
         return false;
     }
@@ -278,7 +278,7 @@ bool Proteus::LowLevelParameterMinMaxRequest(Parameter& parameter) {
 }
 
 bool Proteus::ParameterEdit(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ParameterEdit", parameter.name);
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", parameter.name);
     const bool testUI = TestUI();
     if (parameter.number == SHORT_MIDI_MSG) {
         const ChannelMessage carried = ShortMidiRecordMessage(parameter);
@@ -364,7 +364,7 @@ bool Proteus::ParameterEdit(Parameter& parameter) {
 }
 
 bool Proteus::ParameterRequest(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ParameterRequest", parameter.name);
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", parameter.name);
     if (parameter.number == MULTIMODE_PRESET) {
         return SetupBufferChannelPreset(parameter);
     }
@@ -405,7 +405,7 @@ bool Proteus::ParameterRequest(Parameter& parameter) {
 }
 
 bool Proteus::ParameterRequestWithMinMax(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ParameterRequestWithMinMax", parameter.name);
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", parameter.name);
     if (parameter.number == MULTIMODE_PRESET) {
         return SetupBufferChannelPreset(parameter);
     }

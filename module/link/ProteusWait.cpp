@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "module/link/Proteus.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -39,7 +40,7 @@ void Proteus::OnIncomingMessage() {
 }
 
 void Proteus::OnIncomingError() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::OnIncomingError");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     TONARCH_LOG(kLogWarning, "Error received on MIDI input port");
     TPtr<_MidiBuffer> buffer;
     while (GetIncomingError(buffer)) {

@@ -5,6 +5,7 @@
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"
 #include "protocol/SysExValue.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -57,7 +58,7 @@ void Proteus::PlanObjectNames(int kind, std::int32_t romId, std::int32_t count) 
 
 bool Proteus::LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
                                   std::string& name) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::LowLevelNameRequest", kind, romId, number);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d)", kind, romId, number);
     return RequestNameReply(kind, number, romId, name) == RequestResult::kAnswered;
 }
 
@@ -97,7 +98,7 @@ Proteus::RequestResult Proteus::RequestNameReply(int kind, std::int32_t number, 
 }
 
 bool Proteus::GetArpName(std::int32_t romId, std::int32_t number, std::string& name) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::GetArpName", romId, number);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d)", romId, number);
     return RequestArpName(romId, number, name) == RequestResult::kAnswered;
 }
 
@@ -123,17 +124,17 @@ Proteus::RequestResult Proteus::RequestArpName(std::int32_t romId, std::int32_t 
 }
 
 bool Proteus::GetObjectName(int kind, std::int32_t romId, std::int32_t number, std::string& name) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::GetObjectName", kind, romId, number);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d)", kind, romId, number);
     return RequestObjectName(kind, romId, number, name) == RequestResult::kAnswered;
 }
 
 Proteus::RequestResult Proteus::RequestObjectName(int kind, std::int32_t romId, std::int32_t number,
                                                   std::string& name) {
     if (kind == kObjectArp && romId != 0) {
-        TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::GetArpName", romId, number);
+        TONARCH_LOG_CALL(kLogCalls, "(%d, %d)", romId, number);
         return RequestArpName(romId, number, name);
     }
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::LowLevelNameRequest", kind, romId, number);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d)", kind, romId, number);
     return RequestNameReply(kind, number, romId, name);
 }
 

@@ -6,6 +6,7 @@
 #include "module/link/Proteus.h"
 #include "platform/Format.h"
 #include "resources/GlobalResources.h"
+#include "services/CallName.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/ObjectKindWord.h"
@@ -91,7 +92,7 @@ std::string Proteus::FormatObjectNumber(std::int32_t number) {
 }
 
 bool Proteus::FindPreset(const std::string& name, std::int32_t& romId, std::int32_t& preset) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::FindPreset", name);
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", name);
     romId = 0;
     preset = 0;
     std::string scope;

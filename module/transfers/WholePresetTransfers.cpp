@@ -24,6 +24,7 @@
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequests.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
 
@@ -88,7 +89,7 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
     if (!link_.HasCapability(kCapabilityPresetDumps)) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, )", "Proteus::_DownloadPreset", subCode, simmId, preset);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d, )", subCode, simmId, preset);
     StackedProgress progress(link_, showProgress, 0, 10, "%s %d:%d", StringText(kTextDumpingPreset),
                              simmId, preset);
     if (!link_.IsUsable()) {
