@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "emulator/ModuleProfile.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 

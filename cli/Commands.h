@@ -11,7 +11,7 @@
 #include "cli/CliArguments.h"
 #include "cli/CliProgress.h"
 #include "cli/CliSession.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

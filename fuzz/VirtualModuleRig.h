@@ -14,7 +14,7 @@
 #include "emulator/VirtualModulePort.h"
 #include "midi/MidiDevices.h"
 #include "midi/VirtualMidiBackend.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
 

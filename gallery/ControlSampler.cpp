@@ -5,7 +5,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/SystemParameters.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "ui/ControlWidgets.h"
 #include "ui/Style.h"
 

@@ -10,7 +10,7 @@
 #include "emulator/ModuleProfile.h"
 #include "emulator/NameGenerator.h"
 #include "gallery/GallerySession.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"

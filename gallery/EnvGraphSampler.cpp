@@ -4,7 +4,7 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "ui/EnvGraphWidget.h"
 
 namespace tonarch {

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "gallery/GallerySession.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/Folders.h"
 #include "platform/ManualClock.h"
 #include "ui/backupmodule/BackupModuleWindow.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "controls/kinds/KeyboardEngine.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

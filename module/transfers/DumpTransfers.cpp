@@ -137,7 +137,7 @@ bool DumpTransfers::SendHandshake(Handshake code, int packet) {
 
 bool DumpTransfers::IsChannelPreset(std::int32_t simmId, std::int32_t preset) {
     Parameter current = data_.FindParameter(MULTIMODE_PRESET);
-    if (!link_.SetupBufferChannelPreset(current)) {
+    if (!channelPreset_ || !channelPreset_(current)) {
         return false;
     }
     return current.value == preset && current.romId == simmId;

@@ -133,7 +133,7 @@ DumpTransfers::TryEnd DumpTransfers::DownloadOnce(std::span<const std::uint8_t> 
         reason = "failed to send initial dump request";
         return TryEnd::kBroken;
     }
-    link_.NoteWholePresetDump();
+    NoteWholePresetDump();
     const int headerCode = handshaken ? PresetDumpSubCode::kHandshakenHeader
                                       : PresetDumpSubCode::kUnacknowledgedHeader;
     std::optional<PresetDumpHeader> header;
@@ -304,7 +304,7 @@ DumpTransfers::TryEnd DumpTransfers::UploadOnce(
     const std::vector<std::vector<std::uint8_t>>& messages, std::string& reason) {
     // What the module refused long ago is not an answer to this dump.
     link_.TakeUnclaimedErrors();
-    link_.NoteWholePresetDump();
+    NoteWholePresetDump();
     for (std::size_t i = 0; i < messages.size(); ++i) {
         const TryEnd end = SendAndAwait(messages[i], i == 0, reason);
         if (end != TryEnd::kDone) {

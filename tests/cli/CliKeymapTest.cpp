@@ -10,7 +10,7 @@
 #include "emulator/GeneratedContent.h"
 #include "emulator/ModuleProfile.h"
 #include "emulator/NameGenerator.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 namespace {

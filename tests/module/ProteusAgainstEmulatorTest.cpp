@@ -7,7 +7,7 @@
 #include "emulator/NameGenerator.h"
 #include "emulator/PairAttachment.h"
 #include "midi/VirtualMidiBackend.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/ManualClock.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusReplies.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "midi/VirtualMidiBackend.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/ManualClock.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"

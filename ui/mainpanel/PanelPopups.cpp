@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "controls/ControlTexts.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "ui/ControlHost.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/Style.h"

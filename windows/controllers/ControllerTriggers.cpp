@@ -7,7 +7,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/ShortMidiRecord.h"
 #include "midi/MidiMessageBytes.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "services/Logger.h"
 #include "transport/MidiPort.h"
 #include "windows/controllers/ControllerPopup.h"

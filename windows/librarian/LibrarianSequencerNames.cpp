@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "catalogue/ModuleCapabilities.h"
+#include "module/Proteus.h"
 #include "module/librarian/MidnamInstall.h"
 #include "module/librarian/SequencerNameExport.h"
 #include "module/librarian/SequencerNameFiles.h"
-#include "module/link/Proteus.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
 #include "services/ShowMessage.h"

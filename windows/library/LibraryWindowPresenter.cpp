@@ -12,7 +12,7 @@
 #include "library/SoundRecord.h"
 #include "library/SqliteDatabase.h"
 #include "library/remap/FileRemap.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/Format.h"
 
 namespace tonarch {

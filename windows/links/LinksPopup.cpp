@@ -3,7 +3,7 @@
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
 #include "controls/SystemParameters.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

@@ -7,7 +7,7 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "module/transfers/DumpTransfers.h"
 #include "platform/Format.h"
 #include "resources/GlobalResources.h"

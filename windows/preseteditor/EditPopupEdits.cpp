@@ -8,7 +8,7 @@
 #include "controls/ControlTexts.h"
 #include "controls/WaitCursor.h"
 #include "controls/dialogs/DialogAccelerators.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/PresetSaving.h"

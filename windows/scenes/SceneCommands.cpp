@@ -2,8 +2,8 @@
 
 #include "catalogue/ParameterNumbers.h"
 #include "controls/WaitCursor.h"
+#include "module/Proteus.h"
 #include "module/link/ObjectNumbers.h"
-#include "module/link/Proteus.h"
 #include "platform/Format.h"
 #include "platform/UserMessages.h"
 #include "windows/filedialogs/FileChooser.h"

@@ -1,6 +1,6 @@
 // How many objects of each kind a ROM holds (RomObjectCounts), and the probe of one slot by
 // asking the module for its name.
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "services/CallName.h"
 #include "services/Logger.h"
 

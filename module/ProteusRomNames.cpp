@@ -2,8 +2,8 @@
 // names and mappings they go through, and the search of a preset by its name.
 #include <map>
 
+#include "module/Proteus.h"
 #include "module/link/ObjectNumbers.h"
-#include "module/link/Proteus.h"
 #include "platform/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/CallName.h"
@@ -96,7 +96,7 @@ bool Proteus::FindPreset(const std::string& name, std::int32_t& romId, std::int3
     romId = 0;
     preset = 0;
     std::string scope;
-    if (HasCapability(kCapabilityLcd) && !skipScreenDump_) {
+    if (HasCapability(kCapabilityLcd) && !SkipsScreenDump()) {
         ReadDisplayBankScope(scope);
     }
     for (std::size_t i = 0; i < Simms().count; ++i) {
