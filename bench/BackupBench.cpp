@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 namespace {

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "emulator/model/ModuleProfile.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/settings/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 

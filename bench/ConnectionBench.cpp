@@ -21,7 +21,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/PresetEditorOpen.h"
 #include "emulator/model/ModuleProfile.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/settings/SettingsStore.h"
 #include "services/GlobalConfigurations.h"
 

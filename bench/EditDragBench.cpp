@@ -20,7 +20,7 @@
 #include "bench/PresetEditorDrag.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 namespace {

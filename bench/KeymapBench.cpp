@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "bench/BenchSupport.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/settings/SettingsStore.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"

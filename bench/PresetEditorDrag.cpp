@@ -8,7 +8,7 @@
 #include "controls/ControlInput.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "protocol/ProteusProtocol.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/mainpanel/WindowlessPopup.h"

@@ -8,7 +8,7 @@
 #include "bench/BenchSupport.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "protocol/ProteusProtocol.h"
 #include "windows/mainpanel/WindowlessPopup.h"
 #include "windows/preseteditor/EditPopup.h"

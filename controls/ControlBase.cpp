@@ -2,7 +2,7 @@
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlTexts.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "resources/GlobalResources.h"
 #include "services/Logger.h"
 

@@ -2,7 +2,7 @@
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

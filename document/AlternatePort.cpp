@@ -2,6 +2,7 @@
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "document/Document.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -56,7 +57,7 @@ void AlternatePort::OnShortData(std::uint32_t message) {
     if (owner_ == nullptr) {
         return;
     }
-    TONARCH_LOG(kLogCalls, "%s(0x%x)", "Document::OnShortData", message);
+    TONARCH_LOG_CALL(kLogCalls, "(0x%x)", message);
     const std::uint32_t status = message & 0xFF;
     if (status < 0x80) {
         return;  // running status: not a message of its own

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "midi/MidiDevices.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "services/GlobalConfigurations.h"
 
 namespace tonarch {

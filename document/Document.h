@@ -8,7 +8,7 @@
 
 #include "document/AlternatePort.h"
 #include "document/DeviceSettings.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/threads/HiddenWindow.h"
 
 namespace tonarch {

@@ -2,7 +2,7 @@
 
 #include "catalogue/ParameterDisplay.h"
 #include "catalogue/SimmData.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "resources/GlobalResources.h"
 
 namespace tonarch {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "protocol/ProteusMessages.h"
 
 namespace tonarch {

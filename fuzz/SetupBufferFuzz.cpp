@@ -20,7 +20,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "fuzz/FuzzChecks.h"
 #include "midi/MidiDevices.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "module/transfers/ByteBlock.h"
 #include "module/transfers/SetupBuffer.h"
 #include "platform/time/ManualClock.h"
@@ -112,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fixture& fixture = Shared();
     tonarch::Proteus& module = fixture.proteus;
     tonarch::SetupBuffer buffer(module.Link(), module, module.OtherDumps(), module.Commands());
+    buffer.SetCurrentLayer([&module] { return module.CurrentLayer(); });
     const std::span<const std::uint8_t> input(data, size);
     if (!buffer.TakeDump(tonarch::MakeByteBlock(input))) {
         Check(!buffer.ValidateSetupBuffer());

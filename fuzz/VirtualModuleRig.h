@@ -14,7 +14,7 @@
 #include "emulator/attachments/VirtualModulePort.h"
 #include "midi/MidiDevices.h"
 #include "midi/VirtualMidiBackend.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/UserMessages.h"
 #include "platform/time/ManualClock.h"
 

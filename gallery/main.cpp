@@ -14,7 +14,7 @@
 
 #include "document/Document.h"
 #include "gallery/Gallery.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "ui/app/EditorProgram.h"
 #include "ui/mainpanel/MainWindow.h"
 

@@ -1,8 +1,8 @@
 #include "library/LibrarySend.h"
 
 #include "library/compare/RomCheck.h"
+#include "module/Proteus.h"
 #include "module/link/ObjectNumbers.h"
-#include "module/link/Proteus.h"
 #include "platform/text/Format.h"
 #include "protocol/SysExFileWalk.h"
 

@@ -1,7 +1,7 @@
 #include "library/ModulePlace.h"
 
 #include "library/compare/RomCheck.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

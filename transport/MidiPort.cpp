@@ -4,6 +4,7 @@
 
 #include "midi/MidiMessageBytes.h"
 #include "platform/UserMessages.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 #include "services/TraceKey.h"
@@ -33,7 +34,7 @@ MidiPort::MidiPort(bool mainPort, MidiDevices& midiDevices, Clock& portClock)
       isMainPort_(mainPort),
       notifyMessage_(RegisterWindowMessage("TonarchMidiNotify")),
       window_(this, portClock) {
-    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::MidiPort");
+    TONARCH_LOG_CALL(kLogTrace, "()");
     // Only the module's port keeps dump files; another port starting later must not wipe them.
     if (isMainPort_) {
         dumpInPath_ = ReadTraceText("TonarchDumpIn");
@@ -53,13 +54,13 @@ MidiPort::MidiPort(bool mainPort, MidiDevices& midiDevices, Clock& portClock)
 }
 
 MidiPort::~MidiPort() {
-    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::~MidiPort");
+    TONARCH_LOG_CALL(kLogTrace, "()");
     // No virtual dispatch from here: a derived port is closed by its owner before it goes.
     MidiPort::ClosePort();
 }
 
 bool MidiPort::OpenPort(int inputDevice, int outputDevice, std::uint32_t timeout) {
-    TONARCH_LOG(kLogTrace, "%s(0x%x, 0x%x)", "MidiPort::OpenPort", inputDevice, outputDevice);
+    TONARCH_LOG_CALL(kLogTrace, "(0x%x, 0x%x)", inputDevice, outputDevice);
     connectTimeout_ = timeout;
     ClosePort();
     {
@@ -133,7 +134,7 @@ void MidiPort::KillConnectTimer() {
 }
 
 bool MidiPort::ClosePort() {
-    TONARCH_LOG(kLogTrace, "%s()", "MidiPort::ClosePort");
+    TONARCH_LOG_CALL(kLogTrace, "()");
     KillConnectTimer();
     if (inputHandle_) {
         TONARCH_LOG(kLogInfo, "Closing MIDI input port");
@@ -166,14 +167,14 @@ bool MidiPort::ClosePort() {
 }
 
 bool MidiPort::Send(std::uint32_t message) {
-    TONARCH_LOG(kLogTrace, "%s(0x%x)", "MidiPort::Send", message);
+    TONARCH_LOG_CALL(kLogTrace, "(0x%x)", message);
     // Outside the send lock: what waits to go out before this message is sent through here too.
     BeforeSend(ShortMessageLength(static_cast<std::uint8_t>(message & 0xFF)));
     return SendShortLocked(message);
 }
 
 bool MidiPort::SendFromAnyThread(std::uint32_t message) {
-    TONARCH_LOG(kLogTrace, "%s(0x%x)", "MidiPort::SendFromAnyThread", message);
+    TONARCH_LOG_CALL(kLogTrace, "(0x%x)", message);
     return SendShortLocked(message);
 }
 
@@ -194,8 +195,7 @@ bool MidiPort::SendShortLocked(std::uint32_t message) {
 }
 
 bool MidiPort::Send(const std::uint8_t* bytes, std::size_t count) {
-    TONARCH_LOG(kLogTrace, "%s(0x%x, %d)", "MidiPort::Send", static_cast<const void*>(bytes),
-                count);
+    TONARCH_LOG_CALL(kLogTrace, "(0x%x, %d)", static_cast<const void*>(bytes), count);
     if (bytes == nullptr || count < 1) {
         TONARCH_LOG(kLogWarning, "Cannot send an empty message");
         return false;
@@ -242,8 +242,7 @@ bool MidiPort::Send(const std::uint8_t* bytes, std::size_t count) {
 }
 
 bool MidiPort::PrepareAndAdd(TPtr<_MidiBuffer> buffer) {
-    TONARCH_LOG(kLogTrace, "%s(0x%x)", "MidiPort::PrepareAndAdd",
-                static_cast<const void*>(buffer.get()));
+    TONARCH_LOG_CALL(kLogTrace, "(0x%x)", static_cast<const void*>(buffer.get()));
     if (!buffer) {
         return false;
     }
@@ -286,8 +285,7 @@ bool MidiPort::GetIncomingError(TPtr<_MidiBuffer>& buffer) {
 }
 
 bool MidiPort::ReleaseIncomingMessage(TPtr<_MidiBuffer> buffer) {
-    TONARCH_LOG(kLogTrace, "%s(0x%x)", "MidiPort::ReleaseIncomingMessage",
-                static_cast<const void*>(buffer.get()));
+    TONARCH_LOG_CALL(kLogTrace, "(0x%x)", static_cast<const void*>(buffer.get()));
     return PrepareAndAdd(std::move(buffer));
 }
 

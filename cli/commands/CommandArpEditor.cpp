@@ -13,7 +13,7 @@
 #include "editors/ArpEditor.h"
 #include "editors/MidiImport.h"
 #include "editors/ProteusArpHost.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

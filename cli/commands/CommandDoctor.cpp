@@ -151,7 +151,8 @@ int RunDoctor(CommandContext& context) {
     if (findings.identity.kind == IdentityFinding::Kind::kModule) {
         ModuleConnection connection(context);
         if (connection.Open()) {
-            LinkDoctor doctor(connection.Module(), progress,
+            Proteus& module = connection.Module();
+            LinkDoctor doctor(module, module.Dumps(), module.Commands(), progress,
                               context.request.quick ? DoctorPlan::Quick() : DoctorPlan{});
             doctor.Run(findings);
         } else {

@@ -6,8 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "cli/output/CliProgress.h"
 #include "cli/parsing/CliArguments.h"
+#include "cli/session/CliSession.h"
 #include "cli/session/CommandContext.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

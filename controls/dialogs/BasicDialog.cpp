@@ -1,7 +1,7 @@
 #include "controls/dialogs/BasicDialog.h"
 
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "services/Logger.h"
 
 namespace tonarch {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "controls/keyboard/KeyboardEngine.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

@@ -4,7 +4,7 @@
 #include "catalogue/SimmData.h"
 #include "controls/dialogs/ItemListModel.h"
 #include "controls/dialogs/NameSelection.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/settings/SettingsTree.h"
 #include "platform/text/Format.h"
 #include "services/StringTable.h"

@@ -5,7 +5,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
 #include "controls/SystemParameters.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "ui/style/Style.h"
 #include "ui/widgets/ControlWidgets.h"
 

@@ -4,7 +4,7 @@
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ModuleRoot.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "ui/widgets/EnvGraphWidget.h"
 
 namespace tonarch {

@@ -7,7 +7,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "document/Document.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "ui/arpeditor/ArpEditorWindow.h"
 #include "ui/importmidi/ImportMidiFileWindow.h"
 #include "ui/mainpanel/MainWindow.h"

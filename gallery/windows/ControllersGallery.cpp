@@ -10,7 +10,7 @@
 #include "emulator/model/ModuleProfile.h"
 #include "emulator/model/NameGenerator.h"
 #include "gallery/windows/GallerySession.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "gallery/windows/GallerySession.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/files/Folders.h"
 #include "platform/time/ManualClock.h"
 #include "ui/backupmodule/BackupModuleWindow.h"

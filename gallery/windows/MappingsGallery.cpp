@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/mappings/TreeDialogWindow.h"
 #include "ui/widgets/TreeWidget.h"

@@ -11,7 +11,7 @@
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "document/Document.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "ui/bankmap/BankMapWindow.h"
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/mainpanel/PanelPopups.h"

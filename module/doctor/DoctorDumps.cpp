@@ -5,7 +5,8 @@
 
 #include "module/doctor/LinkDoctor.h"
 #include "module/link/ObjectNumbers.h"
-#include "module/link/Proteus.h"
+#include "module/link/PortConnection.h"
+#include "module/transfers/DumpTransfers.h"
 
 namespace tonarch {
 
@@ -31,7 +32,7 @@ constexpr std::array<DoctorSection, 11> kDoctorSections = {{
     {0x25, 0},
 }};
 
-int UserPresetCount(const Proteus& module) {
+int UserPresetCount(const PortConnection& module) {
     const SimmTable& simms = module.Simms();
     for (std::size_t i = 0; i < simms.count; ++i) {
         if (simms.rows[i].id == 0) {
@@ -45,7 +46,7 @@ int UserPresetCount(const Proteus& module) {
 
 DumpFinding LinkDoctor::MeasureDumpsFromModule() {
     DumpFinding finding;
-    if (!module_.HasCapability(Proteus::kCapabilityPresetDumps)) {
+    if (!module_.HasCapability(PortConnection::kCapabilityPresetDumps)) {
         finding.skipped = "the module sends no preset dumps";
         return finding;
     }
@@ -55,8 +56,8 @@ DumpFinding LinkDoctor::MeasureDumpsFromModule() {
         const std::uint64_t retriesBefore = module_.RetryCount();
         DumpList dump;
         ++finding.tried;
-        const bool whole = module_.Dumps().DownloadPreset(PresetDumpSubCode::kHandshakenData, 0,
-                                                          preset, -1, false, dump);
+        const bool whole =
+            dumps_.DownloadPreset(PresetDumpSubCode::kHandshakenData, 0, preset, -1, false, dump);
         finding.retries += static_cast<int>(module_.RetryCount() - retriesBefore);
         if (whole) {
             ++finding.whole;
@@ -72,7 +73,7 @@ DumpFinding LinkDoctor::MeasureDumpsFromModule() {
 
 DumpFinding LinkDoctor::MeasureDumpsToModule() {
     DumpFinding finding;
-    if (!module_.HasCapability(Proteus::kCapabilitySectionDumps)) {
+    if (!module_.HasCapability(PortConnection::kCapabilitySectionDumps)) {
         finding.skipped = "the module takes no preset sections";
         return finding;
     }
@@ -86,9 +87,8 @@ DumpFinding LinkDoctor::MeasureDumpsToModule() {
         ++finding.tried;
         // What cannot be read cannot be sent back: the step before tells about that direction.
         const bool whole =
-            module_.Dumps().DownloadPreset(section.subCode, 0, kEditBuffer, section.layer, false,
-                                           dump) &&
-            module_.Dumps().UploadPreset(false, kEditBuffer, section.layer, dump, true);
+            dumps_.DownloadPreset(section.subCode, 0, kEditBuffer, section.layer, false, dump) &&
+            dumps_.UploadPreset(false, kEditBuffer, section.layer, dump, true);
         finding.retries += static_cast<int>(module_.RetryCount() - retriesBefore);
         if (whole) {
             ++finding.whole;

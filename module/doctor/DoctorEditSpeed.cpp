@@ -9,7 +9,8 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "module/doctor/DoctorRequests.h"
 #include "module/doctor/LinkDoctor.h"
-#include "module/link/Proteus.h"
+#include "module/link/PortConnection.h"
+#include "module/transfers/ModuleCommands.h"
 #include "platform/time/Clock.h"
 #include "protocol/ProteusRequests.h"
 #include "services/Logger.h"
@@ -29,7 +30,7 @@ constexpr std::int32_t kHarmlessParameter = MASTER_MIDI_SYSEX_DELAY;
 // Sends back the value as it was after this many tries at most, each read back.
 constexpr int kPutBackTries = 3;
 
-RequestEngine::Result ReadHarmlessValue(Proteus& module, std::int32_t& value) {
+RequestEngine::Result ReadHarmlessValue(PortConnection& module, std::int32_t& value) {
     std::vector<std::uint8_t> reply;
     const auto result =
         module.Link().Request(DoctorValueRead(module.DeviceId(), kHarmlessParameter), reply);
@@ -42,7 +43,7 @@ RequestEngine::Result ReadHarmlessValue(Proteus& module, std::int32_t& value) {
 class EditPairs {
 public:
     // noteRead hears how each read ended; goOn is asked before each pair.
-    EditPairs(Proteus& module, std::int32_t original, std::function<void(bool)> noteRead,
+    EditPairs(PortConnection& module, std::int32_t original, std::function<void(bool)> noteRead,
               std::function<bool()> goOn)
         : module_(module),
           original_(original),
@@ -107,7 +108,7 @@ private:
         return sent;
     }
 
-    Proteus& module_;
+    PortConnection& module_;
     std::int32_t original_;
     std::int32_t other_;
     std::function<void(bool)> noteRead_;
@@ -122,8 +123,8 @@ EditSpeedFinding LinkDoctor::MeasureEditSpeed() {
     // A unit that sent a whole preset dump (the step before, or the one asked for on the bare
     // port before the module object connected) ignores edits until it is told again which
     // channel and preset they address.
-    module_.Link().NoteWholePresetDump();
-    module_.Commands().ReselectIfDue();
+    commands_.NoteWholePresetDump();
+    commands_.ReselectIfDue();
     // A read lost now and then is no sign of a silent module: it is asked again, until the
     // unanswered ones end the step.
     std::int32_t original = 0;

@@ -5,7 +5,7 @@
 
 #include "module/doctor/DoctorRequests.h"
 #include "module/doctor/LinkDoctor.h"
-#include "module/link/Proteus.h"
+#include "module/link/PortConnection.h"
 #include "platform/time/Clock.h"
 
 namespace tonarch {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "module/doctor/DoctorRequests.h"
-#include "module/link/Proteus.h"
+#include "module/link/PortConnection.h"
 
 namespace tonarch {
 

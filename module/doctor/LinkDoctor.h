@@ -7,7 +7,9 @@
 
 namespace tonarch {
 
-class Proteus;
+class DumpTransfers;
+class ModuleCommands;
+class PortConnection;
 
 // "Who answers", "Round trip", ...
 std::string_view DoctorStepName(DoctorStep step);
@@ -44,8 +46,11 @@ public:
     // stopped answering.
     static constexpr int kUnansweredInARow = 3;
 
-    LinkDoctor(Proteus& module, DoctorProgress& progress, DoctorPlan plan = {})
-        : module_(module), progress_(progress), plan_(plan) {}
+    // The connection it asks, and the two parts whose work it tries: the dumps and the
+    // reselection after a whole-preset dump.
+    LinkDoctor(PortConnection& module, DumpTransfers& dumps, ModuleCommands& commands,
+               DoctorProgress& progress, DoctorPlan plan = {})
+        : module_(module), dumps_(dumps), commands_(commands), progress_(progress), plan_(plan) {}
 
     // Steps 2 to 6 into findings; stops early when cancelled (findings.cancelled).
     void Run(LinkFindings& findings);
@@ -76,7 +81,9 @@ private:
     // falling back to one read at a time.
     bool WindowKeptUp(int depth);
 
-    Proteus& module_;
+    PortConnection& module_;
+    DumpTransfers& dumps_;
+    ModuleCommands& commands_;
     DoctorProgress& progress_;
     DoctorPlan plan_;
     int unanswered_ = 0;

@@ -19,8 +19,7 @@
 #include "module/link/StackedProgress.h"
 #include "module/names/CacheDocument.h"
 #include "platform/UserMessages.h"
-#include "platform/files/AtomicFile.h"
-#include "platform/text/Format.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 #include "services/StringTable.h"
@@ -188,7 +187,7 @@ std::set<std::int32_t> PresetDocuments::ReadFromModule(ParameterTable& table,
 
 bool PresetDocuments::SavePresetDocument(const std::filesystem::path& path,
                                          const OleProps& properties) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::SavePresetDocument", path.string());
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", path.string());
     if (!link_.IsUsable()) {
         return false;
     }
@@ -327,7 +326,7 @@ bool PresetDocuments::ReadValues(ParameterTable& table, const XMLElement& parent
 
 bool PresetDocuments::LoadPresetDocument(PresetLoadListener* listener,
                                          const std::filesystem::path& path, OleProps& properties) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::LoadPresetDocument", path.string());
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", path.string());
     // Comparing with the module's values needs the module.
     if (listener != nullptr && !link_.IsUsable()) {
         return false;

@@ -14,6 +14,7 @@
 #include "platform/UserMessages.h"
 #include "platform/files/AtomicFile.h"
 #include "protocol/SysExFileWalk.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 #include "services/StringTable.h"
@@ -70,7 +71,7 @@ bool IsStandardMidiFile(const std::filesystem::path& path) {
 }
 
 bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& info) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ReadSysExFile", path.string());
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", path.string());
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat status {};
     if (!fd.IsOpen() || ::fstat(fd.Get(), &status) != 0) {
@@ -115,7 +116,7 @@ bool ReadSysExFile(const std::filesystem::path& path, DumpList& dump, OleProps& 
 }
 
 bool WriteSysExFile(const std::filesystem::path& path, const DumpList& dump, const OleProps& info) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::WriteSysExFile", path.string());
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", path.string());
     std::string content;
     for (const auto& block : dump) {
         if (block) {

@@ -13,6 +13,7 @@
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"
+#include "services/CallName.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
@@ -47,7 +48,7 @@ constexpr std::uint32_t kEveryCapabilityButKnown = 0x1FF0;
 }  // namespace
 
 bool ModuleIdentification::GetDeviceDetails(ModuleDeviceDetails& details) {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::GetDeviceDetails");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     details = ModuleDeviceDetails();
     if (!link_.IsUsable()) {
         return false;
@@ -115,7 +116,7 @@ bool ModuleIdentification::ReadRomRows(std::vector<SimmEntry>& rows, std::uint8_
 }
 
 bool ModuleIdentification::GetHardwareConfiguration(std::vector<SimmEntry>& rows) {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::GetHardwareConfiguration");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     rows.clear();
     if (!link_.IsUsable()) {
         return false;

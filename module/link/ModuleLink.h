@@ -84,9 +84,6 @@ public:
 
     // Hands one complete message to the output; false when it did not go out.
     virtual bool SendToModule(std::span<const std::uint8_t> message) = 0;
-    // Whole-preset dumps leave a real unit deaf to edits until it is told again which channel
-    // and preset they address: the next edit is preceded by that reselection.
-    virtual void NoteWholePresetDump() = 0;
 
     // Changes made inside the outermost transaction reload the setup and tell the listeners once
     // it closes: a dump, a copy, a command, whatever the setup buffer cannot follow by itself.
@@ -109,12 +106,6 @@ public:
     // One read for each selection, none for each value read after it.
     [[nodiscard]] bool SelectConfirmed(Parameter& selector);
     static constexpr int kSelectTries = 3;
-    // The basic channel's preset as the setup buffer holds it.
-    virtual bool SetupBufferChannelPreset(Parameter& parameter) = 0;
-    // The layer the layer parameters address (a beat part's index on the beat channel).
-    virtual std::int32_t CurrentLayer() const = 0;
-    // A setup's name kept with the configuration's settings.
-    virtual void StoreSetupName(std::int32_t index, const std::string& name) = 0;
 
     // Calls every listener (a listener may leave while it is called).
     virtual void TellListeners(const std::function<void(ProteusEvents&)>& call) = 0;

@@ -8,6 +8,7 @@
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/SysExFraming.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -32,7 +33,7 @@ bool StartsWith(std::span<const std::uint8_t> message, const std::vector<std::ui
 
 }  // namespace
 
-void RequestEngine::TraceMessage(const char* label, std::span<const std::uint8_t> bytes) {
+void RequestEngine::TraceMessage(std::string_view label, std::span<const std::uint8_t> bytes) {
     if (GetLogger().GetLevel() < kTraceLevel) {
         return;
     }
@@ -191,7 +192,7 @@ bool RequestEngine::WaitForResponse(int command, std::span<const std::uint8_t> r
 RequestEngine::WaitEnd RequestEngine::WaitRegistered(
     int command, std::span<const std::uint8_t> request, std::span<const std::uint8_t> pattern,
     std::span<std::uint8_t> response, const WaitRules& rules, TPtr<_ExpectedResponse>& record) {
-    TraceMessage("Proteus::WaitForResponse", request);
+    TraceMessage(TONARCH_FUNCTION_NAME, request);
     record = TPtr<_ExpectedResponse>(new _ExpectedResponse(command, pattern, response));
     record->lateCopies = rules.lateCopies;
     if (rules.droppedCopies != nullptr) {
@@ -232,8 +233,7 @@ RequestEngine::WaitEnd RequestEngine::Wait(_ExpectedResponse& expected,
     for (;;) {
         host_.OnWaitRound();
         if (expected.received) {
-            TONARCH_LOG(kLogCalls, "%s - Found response %d", "Proteus::WaitForResponse",
-                        expected.ok);
+            TONARCH_LOG_CALL(kLogCalls, " - Found response %d", expected.ok);
             end = WaitEnd::kEnded;
             break;
         }
@@ -242,7 +242,7 @@ RequestEngine::WaitEnd RequestEngine::Wait(_ExpectedResponse& expected,
                 TONARCH_LOG(kLogWarning, "Timeout waiting for response to %s",
                             RequestText(request));
             }
-            TONARCH_LOG(kLogCalls, "%s - Timed out", "Proteus::WaitForResponse");
+            TONARCH_LOG_CALL(kLogCalls, " - Timed out");
             break;
         }
         if (!host_.PumpRequestMessages()) {
@@ -273,13 +273,12 @@ std::size_t RequestEngine::CheckResponse(std::span<const std::uint8_t> bytes) {
         CollectIdentity(message);
         return span.length;
     }
-    TraceMessage("Proteus::CheckResponse", message);
+    TraceMessage(TONARCH_FUNCTION_NAME, message);
     if (span.complete &&
         (DropLateReply(message) || MatchExpected(message) || host_.TakeUnmatchedMessage(message))) {
         return span.length;
     }
-    TONARCH_LOG(kLogCalls, "%s - Not an expected response - check for module error",
-                "Proteus::CheckResponse");
+    TONARCH_LOG_CALL(kLogCalls, " - Not an expected response - check for module error");
     CheckModuleError(span.complete ? message : std::span<const std::uint8_t>());
     return span.length;
 }
@@ -294,8 +293,7 @@ bool RequestEngine::DropLateReply(std::span<const std::uint8_t> message) {
             --late.expected;
             ++droppedLateReplies_;
             lastDroppedReply_.assign(message.begin(), message.end());
-            TONARCH_LOG(kLogCalls, "%s - Late reply to an earlier try dropped",
-                        "Proteus::CheckResponse");
+            TONARCH_LOG_CALL(kLogCalls, " - Late reply to an earlier try dropped");
             return true;
         }
     }
@@ -342,8 +340,7 @@ void RequestEngine::CheckModuleError(std::span<const std::uint8_t> message) {
                            ? DecodeErrorReply(message)
                            : std::optional<ErrorReply>();
     if (!error) {
-        TONARCH_LOG(kLogCalls, "%s - Found unexpected response - not a module error",
-                    "Proteus::CheckResponse");
+        TONARCH_LOG_CALL(kLogCalls, " - Found unexpected response - not a module error");
         return;
     }
     // A wait that already has its answer is passed over, like a reply.
@@ -362,8 +359,8 @@ void RequestEngine::CheckModuleError(std::span<const std::uint8_t> message) {
         // none of them. The module answers in order, but the oldest may be one whose reply was
         // lost: the error belongs to the one left when the others have their replies. A read
         // still unsure when it times out is asked again alone, where an error reply is its own.
-        TONARCH_LOG(kLogCalls, "%s - Error for one of %d waits", "Proteus::CheckResponse",
-                    static_cast<int>(candidates.size()));
+        TONARCH_LOG_CALL(kLogCalls, " - Error for one of %d waits",
+                         static_cast<int>(candidates.size()));
         uncertainErrors_.push_back({*error, std::move(candidates)});
         return;
     }
@@ -383,7 +380,7 @@ void RequestEngine::EndWithError(_ExpectedResponse& expected, const ErrorReply& 
     if (!Quiet()) {
         TONARCH_LOG(kLogInfo, "Error received for cmd %d (sub:%d)", error.command, error.subCode);
     }
-    TONARCH_LOG(kLogCalls, "%s - Found error on expected response", "Proteus::CheckResponse");
+    TONARCH_LOG_CALL(kLogCalls, " - Found error on expected response");
 }
 
 void RequestEngine::SettleUncertainErrors() {

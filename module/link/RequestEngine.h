@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -168,7 +169,7 @@ public:
     void FailEveryWait();
 
     // Logs label, count and up to the first nine bytes at level 9, only when that level is on.
-    static void TraceMessage(const char* label, std::span<const std::uint8_t> bytes);
+    static void TraceMessage(std::string_view label, std::span<const std::uint8_t> bytes);
 
     // Enumeration of the modules on the port by a broadcast identity request: while it runs,
     // identity replies are collected and nothing else is matched.

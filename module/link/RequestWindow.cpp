@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/text/Format.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -70,7 +71,7 @@ void RequestWindow::Send(Entry& entry) {
     const RequestEngine::Read& read = entry.read;
     entry.buffer.assign(read.shortestRest + RequestEngine::kReplyAllowance, 0);
     entry.record = engine_.Expect(read.command, read.pattern, entry.buffer);
-    RequestEngine::TraceMessage("Proteus::WaitForResponse", *read.request);
+    RequestEngine::TraceMessage(TONARCH_FUNCTION_NAME, *read.request);
     if (!host_.SendRequest(*read.request)) {
         engine_.Withdraw(entry.record.get());
         entry.record = {};

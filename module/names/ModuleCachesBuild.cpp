@@ -14,6 +14,7 @@
 #include "module/names/CacheWriting.h"
 #include "module/names/ModuleCaches.h"
 #include "module/names/RomNames.h"
+#include "services/CallName.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
@@ -22,7 +23,7 @@
 namespace tonarch {
 
 bool ModuleCaches::BuildConfigurationCache() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::BuildConfigurationCache");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     // The watch is taken for the whole build: a hook may set another meanwhile.
     const CacheBuildWatch watch = watch_;
     if (watch.started) {

@@ -14,6 +14,7 @@
 #include "module/names/ModuleConfiguration.h"
 #include "module/names/RomNames.h"
 #include "platform/UserMessages.h"
+#include "services/CallName.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
@@ -24,7 +25,7 @@
 namespace tonarch {
 
 bool ModuleCaches::LoadConfigurationCache() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::LoadConfigurationCache");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     const bool testUI = link_.TestUI();
     const std::filesystem::path path = LocateConfigurationCache();
     if (!CacheFileExists(path)) {

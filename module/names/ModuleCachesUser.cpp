@@ -10,6 +10,7 @@
 #include "module/names/CacheWriting.h"
 #include "module/names/ModuleCaches.h"
 #include "module/names/RomNames.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"
@@ -30,7 +31,7 @@ bool SameCounts(const _SimmData& data, const SimmEntry& counts) {
 }  // namespace
 
 bool ModuleCaches::LoadUserCache() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::LoadUserCache");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     const std::filesystem::path path = UserCachePath();
     if (!CacheFileExists(path)) {
         return false;
@@ -80,7 +81,7 @@ void ModuleCaches::SaveUserNamesAtDisconnection() {
 }
 
 bool ModuleCaches::SaveUserCache() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::SaveUserCache");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     const std::filesystem::path path = UserCachePath();
     if (path.empty()) {
         TONARCH_LOG(kLogInfo, "No data folder: the user names are not cached");

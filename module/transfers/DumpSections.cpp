@@ -6,6 +6,7 @@
 #include "module/transfers/DumpTransfers.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/SysExFields.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -32,8 +33,7 @@ constexpr std::size_t kRiffRomId = 61;
 
 bool DumpTransfers::DownloadLayerData(std::int32_t simmId, std::int32_t preset, int layer,
                                       LayerData& data) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, ...)", "Proteus::DownloadLayerData", simmId, preset,
-                layer);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d, ...)", simmId, preset, layer);
     if (!link_.HasCapability(kCapabilitySectionDumps)) {
         return false;
     }
@@ -62,7 +62,7 @@ bool DumpTransfers::DownloadLayerData(std::int32_t simmId, std::int32_t preset, 
 }
 
 bool DumpTransfers::DownloadRiffData(std::int32_t simmId, std::int32_t preset, RiffData& riff) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::DownloadRiffData", simmId, preset);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d)", simmId, preset);
     TONARCH_LOG(4, "Downloading Riff Data %s", data_.LookupObjectName(1, simmId, preset));
     DumpList dump;
     if (!DownloadPreset(kPresetCommon, simmId, preset, -1, false, dump)) {

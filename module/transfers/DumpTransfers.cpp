@@ -17,6 +17,7 @@
 #include "protocol/ReplyPrefixes.h"
 #include "protocol/SysExFields.h"
 #include "protocol/SysExValue.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 #include "services/StringTable.h"
@@ -125,7 +126,7 @@ bool DumpTransfers::Cancel() {
 }
 
 bool DumpTransfers::SendHandshake(Handshake code, int packet) {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::SendHandshake");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     const auto message = BuildHandshake(link_.DeviceId(), code, packet);
     if (!message || !link_.SendToModule(*message)) {
         TONARCH_LOG(kLogWarning, "Failed to send handshake request %d", static_cast<int>(code));
@@ -136,7 +137,7 @@ bool DumpTransfers::SendHandshake(Handshake code, int packet) {
 
 bool DumpTransfers::IsChannelPreset(std::int32_t simmId, std::int32_t preset) {
     Parameter current = data_.FindParameter(MULTIMODE_PRESET);
-    if (!link_.SetupBufferChannelPreset(current)) {
+    if (!channelPreset_ || !channelPreset_(current)) {
         return false;
     }
     return current.value == preset && current.romId == simmId;
@@ -144,8 +145,7 @@ bool DumpTransfers::IsChannelPreset(std::int32_t simmId, std::int32_t preset) {
 
 bool DumpTransfers::DownloadPreset(int subCode, std::int32_t simmId, std::int32_t preset, int layer,
                                    bool showProgress, DumpList& dump) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, %d, )", "Proteus::DownloadPreset", subCode, simmId,
-                preset, layer);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d, %d, )", subCode, simmId, preset, layer);
     TONARCH_LOG(4, "Downloading Preset/Layer (sub-request 0x%x) %s %s (%d)", subCode,
                 data_.RomName(simmId), FormatObjectNumber(preset), layer);
     const bool result =
@@ -175,8 +175,7 @@ bool DumpTransfers::ShortDownload(int subCode, std::int32_t simmId, std::int32_t
     if (!link_.HasCapability(kCapabilitySectionDumps) || !link_.IsUsable()) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, )", "Proteus::DownloadShortPreset", subCode, simmId,
-                preset);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d, )", subCode, simmId, preset);
     const bool known = (subCode >= PresetDumpSubCode::kFirstPresetSection &&
                         subCode <= PresetDumpSubCode::kLastPresetSection) ||
                        (subCode >= PresetDumpSubCode::kFirstLayerSection &&
@@ -208,7 +207,7 @@ bool DumpTransfers::ShortDownload(int subCode, std::int32_t simmId, std::int32_t
 
 bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, const DumpList& dump,
                                  bool quiet) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::UploadPreset", preset, layer);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d)", preset, layer);
     TONARCH_LOG(4, "Uploading Preset/Layer %s %s (%d)", data_.RomName(0),
                 FormatObjectNumber(preset), layer);
     if (!link_.IsUsable() || dump.empty()) {
@@ -279,7 +278,7 @@ bool DumpTransfers::UploadPreset(bool rewrite, std::int32_t preset, int layer, c
 }
 
 bool DumpTransfers::UploadShortPreset(std::span<const std::uint8_t> message) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::UploadShortPreset", 0, 0);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d)", 0, 0);
     if (!link_.IsUsable()) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "module/transfers/ByteBlock.h"
@@ -15,6 +16,7 @@
 namespace tonarch {
 
 class ModuleLink;
+struct Parameter;
 class ProteusData;
 class StackedProgress;
 
@@ -43,6 +45,18 @@ public:
     using ChooseLayer = std::function<std::optional<int>()>;
 
     DumpTransfers(ModuleLink& link, ProteusData& data);
+
+    // What the dumps take from and tell the module's other parts, which the module object
+    // gives: the basic channel's preset as the setup buffer holds it, and that a whole preset
+    // dump went out (a real unit ignores edits after one until it is told again which channel
+    // and preset they address). Without them no preset counts as the channel's and no one is
+    // told.
+    void SetChannelPresetSource(std::function<bool(Parameter&)> source) {
+        channelPreset_ = std::move(source);
+    }
+    void SetWholePresetDumpNote(std::function<void()> note) {
+        wholePresetDumpSent_ = std::move(note);
+    }
 
     // A whole preset (sub-codes 0x02 handshaken, 0x04 unacknowledged) or one section (0x10-0x14,
     // 0x20-0x25 with a layer) of preset of SIMM simmId (-1 of SIMM 0: the edit buffer); failures
@@ -123,8 +137,16 @@ private:
     bool IsChannelPreset(std::int32_t simmId, std::int32_t preset);
     bool ReadLayerGeneral(int layer, std::vector<std::uint8_t>& section);
 
+    void NoteWholePresetDump() {
+        if (wholePresetDumpSent_) {
+            wholePresetDumpSent_();
+        }
+    }
+
     ModuleLink& link_;
     ProteusData& data_;
+    std::function<bool(Parameter&)> channelPreset_;
+    std::function<void()> wholePresetDumpSent_;
     ChooseLayer chooseLayer_;
     std::array<std::int32_t, 4> muteMemory_{};
     // Set while a download or upload runs: only then are unmatched messages kept.

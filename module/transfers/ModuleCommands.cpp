@@ -13,6 +13,7 @@
 #include "music/KeyNames.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusRequests.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 #include "services/StringTable.h"
@@ -74,8 +75,8 @@ bool ModuleCommands::Confirmed(const char* command) {
 bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
                                 int sourceLayer, std::int32_t destinationPreset,
                                 int destinationLayer) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, %d, %d, %d)", "Proteus::CopyPreset", subCode,
-                sourcePreset, sourceSimmId, sourceLayer, destinationPreset, destinationLayer);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d, %d, %d, %d)", subCode, sourcePreset, sourceSimmId,
+                     sourceLayer, destinationPreset, destinationLayer);
     if (!link_.IsUsable()) {
         return false;
     }
@@ -102,8 +103,8 @@ bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int
 
 bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int32_t sourceSimmId,
                                 std::int32_t destinationPreset) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, %d)", "Proteus::CopyPreset", subCode, sourcePreset,
-                sourceSimmId, destinationPreset);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d, %d)", subCode, sourcePreset, sourceSimmId,
+                     destinationPreset);
     if (!link_.IsUsable()) {
         return false;
     }
@@ -126,8 +127,7 @@ bool ModuleCommands::CopyPreset(int subCode, std::int32_t sourcePreset, std::int
 
 bool ModuleCommands::CopyArp(std::int32_t destinationArp, std::int32_t sourceArp,
                              std::int32_t sourceSimmId) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::CopyArp", destinationArp, sourceArp,
-                sourceSimmId);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d)", destinationArp, sourceArp, sourceSimmId);
     if (!link_.IsUsable()) {
         return false;
     }
@@ -144,7 +144,7 @@ bool ModuleCommands::CopyArp(std::int32_t destinationArp, std::int32_t sourceArp
 }
 
 bool ModuleCommands::CopySetup(std::int32_t source, std::int32_t destination) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::CopySetup", source, destination);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d)", source, destination);
     if (!link_.IsUsable()) {
         return false;
     }
@@ -220,7 +220,7 @@ bool ModuleCommands::FindModuleAgain() {
 }
 
 bool ModuleCommands::RandomiseEditBuffer() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::RandomiseEditBuffer");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     if (!link_.IsUsable()) {
         return false;
     }
@@ -236,7 +236,7 @@ bool ModuleCommands::RandomiseEditBuffer() {
 
 bool ModuleCommands::SendSingleNoteTuningChanges(int program,
                                                  std::span<const TuningChange> changes) {
-    TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::SendSingleNoteTuningChanges", program);
+    TONARCH_LOG_CALL(kLogCalls, "(%d)", program);
     if (!link_.IsUsable()) {
         return false;
     }

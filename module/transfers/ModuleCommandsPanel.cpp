@@ -9,6 +9,7 @@
 #include "module/transfers/ModuleCommands.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -105,7 +106,7 @@ ModuleCommands::ButtonSent ModuleCommands::SendButton(int button, bool pressed) 
 }
 
 bool ModuleCommands::ClickButton(int button) {
-    TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::ClickButton", button);
+    TONARCH_LOG_CALL(kLogCalls, "(%d)", button);
     if (!link_.IsUsable()) {
         return false;
     }
@@ -121,7 +122,7 @@ bool ModuleCommands::ClickButton(int button) {
 }
 
 bool ModuleCommands::PlayAudition() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::PlayAudition");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     if (!link_.IsUsable()) {
         return false;
     }
@@ -138,7 +139,7 @@ bool ModuleCommands::PlayAudition() {
 }
 
 bool ModuleCommands::ScreenDump(std::string& text, int count, int row, int column) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::ScreenDump", count, row, column);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d)", count, row, column);
     if (!link_.IsUsable()) {
         return false;
     }
@@ -196,7 +197,7 @@ bool ModuleCommands::IsNormalScreen(const std::string& text) const {
 }
 
 bool ModuleCommands::CheckMode() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::CheckMode");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     if (!link_.HasCapability(kCapabilityLcd)) {
         return true;
     }

@@ -15,6 +15,7 @@
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"
 #include "protocol/SysExValue.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 #include "services/StringTable.h"
@@ -209,7 +210,7 @@ bool OtherDumps::DownloadSetup(DumpList& dump) {
     if (!link_.HasCapability(kCapabilitySetupDumps)) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::DownloadSetup");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     TONARCH_LOG(kLogSteps, "%s", "Downloading Setup");
     if (!link_.IsUsable()) {
         return false;
@@ -234,7 +235,7 @@ bool OtherDumps::UploadSetup(const DumpList& dump, bool keepDeviceId) {
     if (!link_.HasCapability(kCapabilitySetupDumps)) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::UploadSetup", keepDeviceId);
+    TONARCH_LOG_CALL(kLogCalls, "(%d)", keepDeviceId);
     TONARCH_LOG(kLogSteps, "%s", "Uploading Setup");
     if (!link_.IsUsable()) {
         return false;
@@ -302,7 +303,7 @@ bool OtherDumps::DownloadArp(std::int32_t simmId, std::int32_t arp, DumpList& du
     if (!link_.HasCapability(kCapabilityArps)) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, )", "Proteus::DownloadArp", simmId, arp);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, )", simmId, arp);
     TONARCH_LOG(kLogSteps, "Downloading Arp %s %s", data_.RomName(simmId), FormatObjectNumber(arp));
     if (!link_.IsUsable()) {
         return false;
@@ -326,7 +327,7 @@ bool OtherDumps::UploadArp(std::int32_t destination, const DumpList& dump) {
     if (!link_.HasCapability(kCapabilityArps)) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s(%d, )", "Proteus::UploadArp", destination);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, )", destination);
     TONARCH_LOG(kLogSteps, "Uploading Arp %s", FormatObjectNumber(destination));
     if (!link_.IsUsable()) {
         return false;
@@ -375,7 +376,7 @@ bool OtherDumps::DownloadTuning(int program, DumpList& dump) {
     if (!link_.HasCapability(kCapabilityTuningDumps)) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s(%d, )", "Proteus::DownloadTuning", program);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, )", program);
     TONARCH_LOG(kLogSteps, "Downloading Tuning %s", std::to_string(program));
     if (!link_.IsUsable()) {
         return false;
@@ -400,7 +401,7 @@ bool OtherDumps::UploadTuning(int program, const DumpList& dump) {
     if (!link_.HasCapability(kCapabilityTuningDumps)) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s(%d, )", "Proteus::UploadTuning", program);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, )", program);
     TONARCH_LOG(kLogSteps, "Uploading Tuning %d", program);
     if (!link_.IsUsable()) {
         return false;
@@ -441,7 +442,7 @@ bool OtherDumps::DownloadBankMap(DumpList& dump) {
     if (!link_.HasCapability(kCapabilityBankMapDumps)) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::DownloadBankMap");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     TONARCH_LOG(kLogSteps, "%s", "Downloading Bank Map");
     if (!link_.IsUsable()) {
         return false;
@@ -479,7 +480,7 @@ bool OtherDumps::UploadBankMap(const DumpList& dump) {
     if (!link_.HasCapability(kCapabilityBankMapDumps)) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::UploadBankMap");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     TONARCH_LOG(kLogSteps, "%s", "Uploading Bank Map");
     if (!link_.IsUsable()) {
         return false;
@@ -509,7 +510,7 @@ bool OtherDumps::UploadBankMap(const DumpList& dump) {
 }
 
 bool OtherDumps::GetBankMap(BankMapValues& values) {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::GetBankMap");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     if (link_.TestUI()) {
         // Without a module: the first table maps each bank to itself, the second to 0.
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -535,7 +536,7 @@ bool OtherDumps::GetBankMap(BankMapValues& values) {
 }
 
 bool OtherDumps::SetBankMap(const BankMapValues& values) {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::SetBankMap");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     if (!link_.IsUsable()) {
         return false;
     }

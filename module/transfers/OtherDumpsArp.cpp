@@ -13,6 +13,7 @@
 #include "protocol/ProteusRequests.h"
 #include "protocol/SysExFields.h"
 #include "protocol/SysExValue.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
 
@@ -42,7 +43,7 @@ bool IsArpDump(std::span<const std::uint8_t> message) {
 }  // namespace
 
 bool OtherDumps::DownloadArpPattern(std::int32_t simmId, std::int32_t arp, ArpPattern& pattern) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, )", "Proteus::DownloadArpPattern", simmId, arp);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, )", simmId, arp);
     DumpList dump;
     if (!DownloadArp(simmId, arp, dump) || dump.empty()) {
         return false;
@@ -70,7 +71,7 @@ bool OtherDumps::DownloadArpPattern(std::int32_t simmId, std::int32_t arp, ArpPa
 }
 
 bool OtherDumps::ReadArpData(ArpPattern& pattern) {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::ReadArpData");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     TONARCH_LOG(kArpLogSteps, "%s", "Reading Arp Data");
     if (!link_.IsUsable()) {
         return false;
@@ -118,7 +119,7 @@ bool OtherDumps::ReadArpData(ArpPattern& pattern) {
 }
 
 bool OtherDumps::BuildFxBankDump(DumpList& dump) {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::BuildFxBankDump");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     const std::uint8_t id = link_.DeviceId();
     auto current = [this](std::int32_t number) { return data_.FindParameter(number).value; };
     // The FX control channel becomes the basic channel, so the rest lands on its preset.

@@ -18,6 +18,7 @@
 #include "protocol/ProteusReplies.h"
 #include "protocol/SysExFields.h"
 #include "protocol/SysExValue.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
 
@@ -80,7 +81,7 @@ bool PresetSaving::IsUserPreset(std::int32_t destination) const {
 }
 
 bool PresetSaving::DumpPreset(PresetDumpCounts& counts, std::vector<std::uint8_t>& data) {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::DumpPreset");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     DumpList dump;
     if (!dumps_.DownloadPreset(PresetDumpSubCode::kHandshakenData, 0, kEditBuffer, -1, true,
                                dump)) {
@@ -111,7 +112,7 @@ bool PresetSaving::DumpPreset(PresetDumpCounts& counts, std::vector<std::uint8_t
 }
 
 bool PresetSaving::SaveEditBuffer(std::int32_t destination) {
-    TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::SaveEditBuffer", destination);
+    TONARCH_LOG_CALL(kLogCalls, "(%d)", destination);
     if (!link_.HasCapability(kCapabilityPresetDumps)) {
         return AltSaveEditBuffer(destination);
     }
@@ -127,7 +128,7 @@ bool PresetSaving::SaveEditBuffer(std::int32_t destination) {
     if (!DumpPreset(counts, data)) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s - setup main dump sysex", "Proteus::SaveEditBuffer");
+    TONARCH_LOG_CALL(kLogCalls, " - setup main dump sysex");
     if (!StoreUserPreset(destination, counts, data)) {
         TONARCH_LOG(kLogWarning, "%s", "Failed to save data to module");
         return false;
@@ -136,7 +137,7 @@ bool PresetSaving::SaveEditBuffer(std::int32_t destination) {
 }
 
 bool PresetSaving::AltSaveEditBuffer(std::int32_t destination) {
-    TONARCH_LOG(kLogCalls, "%s(%d)", "Proteus::AltSaveEditBuffer", destination);
+    TONARCH_LOG_CALL(kLogCalls, "(%d)", destination);
     if (!link_.IsUsable() || !IsUserPreset(destination)) {
         return false;
     }

@@ -10,6 +10,7 @@
 #include "module/transfers/SetupDumpLayout.h"
 #include "platform/text/TextCodec.h"
 #include "resources/DataFiles.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -131,7 +132,7 @@ bool SetupBuffer::TakeDump(TPtr<_ByteBlock> dump) {
 }
 
 bool SetupBuffer::LoadEditBuffer() {
-    TONARCH_LOG(kLogCalls, "%s()", "SetupBuffer::LoadEditBuffer");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     DumpList dump;
     if (link_.TestUI()) {
         // Without a module the setup comes from a file of the data folder.
@@ -152,7 +153,7 @@ bool SetupBuffer::LoadEditBuffer() {
 }
 
 bool SetupBuffer::SaveEditBuffer() {
-    TONARCH_LOG(kLogCalls, "%s()", "SetupBuffer::SaveEditBuffer");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     if (!ValidateSetupBuffer()) {
         return false;
     }
@@ -170,7 +171,7 @@ TPtr<_ByteBlock> SetupMessageOf(const DumpList& dump) {
 }
 
 bool SetupBuffer::LoadFile(const std::filesystem::path& path, bool adoptDeviceId) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "SetupBuffer::LoadFile", path.string());
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", path.string());
     DumpList dump;
     OleProps info;
     if (!ReadSysExFile(path, dump, info) || dump.empty()) {
@@ -216,7 +217,7 @@ std::string SetupBuffer::SetupName() const {
 }
 
 bool SetupBuffer::SaveFile(const std::filesystem::path& path) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "SetupBuffer::SaveFile", path.string());
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", path.string());
     if (!ValidateSetupBuffer()) {
         return false;
     }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "catalogue/parameters/Parameter.h"
 #include "module/transfers/ByteBlock.h"
@@ -33,6 +35,10 @@ public:
     virtual ~SetupBuffer();
     SetupBuffer(const SetupBuffer&) = delete;
     SetupBuffer& operator=(const SetupBuffer&) = delete;
+
+    // The layer the layer parameters address (a beat part's index on the beat channel), which
+    // the module object keeps; layer 0 without it.
+    void SetCurrentLayer(std::function<std::int32_t()> layer) { currentLayer_ = std::move(layer); }
 
     // Takes the module's current setup again (at connection and when the setup changed there).
     virtual void Reload();
@@ -104,8 +110,11 @@ private:
     void Write14(std::uint64_t at, std::int32_t value);
     bool Validate(bool log) const;
 
+    std::int32_t CurrentLayer() const { return currentLayer_ ? currentLayer_() : 0; }
+
     ModuleLink& link_;
     ProteusData& data_;
+    std::function<std::int32_t()> currentLayer_;
     OtherDumps& otherDumps_;
     ModuleCommands& commands_;
     std::int32_t channels_ = 16;

@@ -181,13 +181,13 @@ std::optional<SetupBuffer::Place> SetupBuffer::FindPlace(
             }
             break;
         case Area::kTrigger:
-            if (!record(beatIndex.value_or(link_.CurrentLayer()), layout.triggers,
-                        layout.triggerValues, layout.triggersStart)) {
+            if (!record(beatIndex.value_or(CurrentLayer()), layout.triggers, layout.triggerValues,
+                        layout.triggersStart)) {
                 return std::nullopt;
             }
             break;
         case Area::kPart:
-            if (!record(beatIndex.value_or(link_.CurrentLayer()), layout.parts, layout.partValues,
+            if (!record(beatIndex.value_or(CurrentLayer()), layout.parts, layout.partValues,
                         layout.partsStart)) {
                 return std::nullopt;
             }

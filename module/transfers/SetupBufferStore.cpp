@@ -6,17 +6,18 @@
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/SetupBuffer.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
 
 bool SetupBuffer::StoreSetup(std::int32_t setup) {
-    TONARCH_LOG(kLogCalls, "%s(%d)", "SetupBuffer::StoreSetup", setup);
+    TONARCH_LOG_CALL(kLogCalls, "(%d)", setup);
     return commands_.CopySetup(kCurrentSetup, setup);
 }
 
 bool SetupBuffer::RestoreSetup(std::int32_t setup) {
-    TONARCH_LOG(kLogCalls, "%s(%d)", "SetupBuffer::RestoreSetup", setup);
+    TONARCH_LOG_CALL(kLogCalls, "(%d)", setup);
     if (!commands_.CopySetup(setup, kCurrentSetup) || !LoadEditBuffer()) {
         return false;
     }

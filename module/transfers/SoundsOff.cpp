@@ -1,7 +1,8 @@
 #include "module/transfers/SoundsOff.h"
 
 #include "catalogue/parameters/ModuleCapabilities.h"
-#include "module/link/Proteus.h"
+#include "module/link/PortConnection.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -18,8 +19,8 @@ bool SilenceChannel(MidiPort& port, unsigned channel) {
 }
 }  // namespace
 
-bool SendSoundsOff(Proteus& proteus, MidiPort* altPort) {
-    TONARCH_LOG(kLogCalls, "%s()", "SendSoundsOff");
+bool SendSoundsOff(PortConnection& proteus, MidiPort* altPort) {
+    TONARCH_LOG_CALL(kLogCalls, "()");
     const bool bSide = proteus.HasCapability(kCapability32Channels);
     const bool bOpen = altPort != nullptr && altPort->IsOutputOpen();
     if (bSide && !bOpen) {

@@ -24,6 +24,7 @@
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequests.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
 
@@ -88,7 +89,7 @@ bool DumpTransfers::DownloadWholePreset(int subCode, std::int32_t simmId, std::i
     if (!link_.HasCapability(kCapabilityPresetDumps)) {
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d, )", "Proteus::_DownloadPreset", subCode, simmId, preset);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d, )", subCode, simmId, preset);
     StackedProgress progress(link_, showProgress, 0, 10, "%s %d:%d", StringText(kTextDumpingPreset),
                              simmId, preset);
     if (!link_.IsUsable()) {
@@ -132,7 +133,7 @@ DumpTransfers::TryEnd DumpTransfers::DownloadOnce(std::span<const std::uint8_t> 
         reason = "failed to send initial dump request";
         return TryEnd::kBroken;
     }
-    link_.NoteWholePresetDump();
+    NoteWholePresetDump();
     const int headerCode = handshaken ? PresetDumpSubCode::kHandshakenHeader
                                       : PresetDumpSubCode::kUnacknowledgedHeader;
     std::optional<PresetDumpHeader> header;
@@ -303,7 +304,7 @@ DumpTransfers::TryEnd DumpTransfers::UploadOnce(
     const std::vector<std::vector<std::uint8_t>>& messages, std::string& reason) {
     // What the module refused long ago is not an answer to this dump.
     link_.TakeUnclaimedErrors();
-    link_.NoteWholePresetDump();
+    NoteWholePresetDump();
     for (std::size_t i = 0; i < messages.size(); ++i) {
         const TryEnd end = SendAndAwait(messages[i], i == 0, reason);
         if (end != TryEnd::kDone) {

@@ -10,7 +10,7 @@
 #include "emulator/model/GeneratedContent.h"
 #include "emulator/model/ModuleProfile.h"
 #include "emulator/model/NameGenerator.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 namespace {

@@ -253,7 +253,7 @@ TEST_F(CliModuleTest, AnUnreachableModuleTimesOut) {
 TEST_F(CliModuleTest, TheLogLevelWritesTheLogOnStderrForOneRunOnly) {
     const CliResult logged = Run({"--log-level", "9", "get", "MASTER_TUNE"});
     ASSERT_EQ(logged.status, kCliOk) << logged.err;
-    EXPECT_THAT(logged.err, HasSubstr("Proteus::ParameterRequestWithMinMax(MASTER_TUNE)"));
+    EXPECT_THAT(logged.err, HasSubstr("PortConnection::ParameterRequestWithMinMax(MASTER_TUNE)"));
     const CliResult quiet = Run({"--log-level", "-3", "get", "MASTER_TUNE"});
     ASSERT_EQ(quiet.status, kCliOk) << quiet.err;
     EXPECT_TRUE(quiet.err.empty()) << quiet.err;

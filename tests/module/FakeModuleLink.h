@@ -100,7 +100,7 @@ public:
         }
         return true;
     }
-    void NoteWholePresetDump() override { ++wholePresetDumps; }
+    void NoteWholePresetDump() { ++wholePresetDumps; }
     void MarkChangesPending() override { engine.MarkChangesPending(); }
     void OpenTransaction() override { engine.OpenTransaction(); }
     void CloseTransaction() override { engine.CloseTransaction(); }
@@ -133,12 +133,12 @@ public:
         value = pair->value;
         return true;
     }
-    bool SetupBufferChannelPreset(Parameter& parameter) override {
+    bool SetupBufferChannelPreset(Parameter& parameter) {
         (void)parameter;
         return false;
     }
-    std::int32_t CurrentLayer() const override { return 0; }
-    void StoreSetupName(std::int32_t index, const std::string& name) override {
+    std::int32_t CurrentLayer() const { return 0; }
+    void StoreSetupName(std::int32_t index, const std::string& name) {
         storedSetupNames[index] = name;
     }
     void TellListeners(const std::function<void(ProteusEvents&)>& call) override {
@@ -268,6 +268,10 @@ struct LinkedParts {
         link.takeUnmatched = [this](std::span<const std::uint8_t> message) {
             return dumps.TakeUnmatched(message);
         };
+        dumps.SetChannelPresetSource(
+            [this](Parameter& parameter) { return link.SetupBufferChannelPreset(parameter); });
+        dumps.SetWholePresetDumpNote([this] { link.NoteWholePresetDump(); });
+        setup.SetCurrentLayer([this] { return link.CurrentLayer(); });
     }
 
     emulator::ModuleModel& Model() { return link.module.Model(); }

@@ -120,7 +120,8 @@ TEST_F(LinkDoctorTest, ACancelledRunEndsWithTheStepInProgressAndIsNotCalledFit) 
     CancelAt progress(DoctorStep::kBursts);
     LinkFindings findings;
     findings.identity.kind = IdentityFinding::Kind::kModule;
-    LinkDoctor(*proteus, progress, DoctorPlan::Quick()).Run(findings);
+    LinkDoctor(*proteus, proteus->Dumps(), proteus->Commands(), progress, DoctorPlan::Quick())
+        .Run(findings);
     EXPECT_TRUE(findings.cancelled);
     EXPECT_EQ(progress.started,
               (std::vector<DoctorStep>{DoctorStep::kRoundTrip, DoctorStep::kBursts}));
@@ -150,7 +151,8 @@ TEST_F(LinkDoctorTest, APortLostPartWayLeavesTheRestUnrunAndIsNotCalledFit) {
     StepsStarted progress;
     LinkFindings findings;
     findings.identity.kind = IdentityFinding::Kind::kModule;
-    LinkDoctor(*proteus, progress, DoctorPlan::Quick()).Run(findings);
+    LinkDoctor(*proteus, proteus->Dumps(), proteus->Commands(), progress, DoctorPlan::Quick())
+        .Run(findings);
     EXPECT_TRUE(findings.connectionLost);
     EXPECT_EQ(progress.started, std::vector<DoctorStep>{DoctorStep::kRoundTrip});
     const LinkVerdict verdict = JudgeLink(findings, {2, 4, 0, 1000, 0});
@@ -192,7 +194,8 @@ TEST_P(ModuleFallsSilent, TheStepEndsAfterAFewUnansweredRequests) {
     LinkFindings findings;
     findings.identity.kind = IdentityFinding::Kind::kModule;
     const std::uint32_t start = clock.NowMs();
-    EXPECT_FALSE(LinkDoctor(*proteus, progress).RunStep(row.step, findings));
+    EXPECT_FALSE(LinkDoctor(*proteus, proteus->Dumps(), proteus->Commands(), progress)
+                     .RunStep(row.step, findings));
     const std::uint32_t tookMs = clock.NowMs() - start;
     EXPECT_LT(tookMs, row.mostMs);
     ASSERT_TRUE(findings.stoppedAnswering.has_value());
@@ -244,7 +247,8 @@ TEST_F(LinkDoctorTest, ACancelBetweenTwoRequestsEndsTheStepThere) {
     CancelAfterQuestions progress(5);
     LinkFindings findings;
     findings.identity.kind = IdentityFinding::Kind::kModule;
-    EXPECT_FALSE(LinkDoctor(*proteus, progress).RunStep(DoctorStep::kRoundTrip, findings));
+    EXPECT_FALSE(LinkDoctor(*proteus, proteus->Dumps(), proteus->Commands(), progress)
+                     .RunStep(DoctorStep::kRoundTrip, findings));
     EXPECT_TRUE(findings.cancelled);
     EXPECT_EQ(findings.roundTrip.reads, 5);
     EXPECT_EQ(Sent(ProteusCommand::kParameterRequestMessage) - sentBefore, 5u);
@@ -275,7 +279,8 @@ TEST_F(LinkDoctorTest, TheEditSpeedPutsTheSysexDelayBackAndReadsItBack) {
     // A run without faults: how many edits send the value as it was, the put-back the last.
     port->Traffic().Clear();
     LinkFindings clean;
-    LinkDoctor(*proteus, progress, DoctorPlan::Quick()).RunStep(DoctorStep::kEditSpeed, clean);
+    LinkDoctor(*proteus, proteus->Dumps(), proteus->Commands(), progress, DoctorPlan::Quick())
+        .RunStep(DoctorStep::kEditSpeed, clean);
     ASSERT_TRUE(clean.editSpeed.measured);
     EXPECT_FALSE(clean.editSpeed.notPutBack);
     const std::size_t fromOriginal = edits();
@@ -291,7 +296,7 @@ TEST_F(LinkDoctorTest, TheEditSpeedPutsTheSysexDelayBackAndReadsItBack) {
         port->Traffic().Clear();
         LinkFindings findings;
         findings.identity.kind = IdentityFinding::Kind::kModule;
-        LinkDoctor(*proteus, progress, DoctorPlan::Quick())
+        LinkDoctor(*proteus, proteus->Dumps(), proteus->Commands(), progress, DoctorPlan::Quick())
             .RunStep(DoctorStep::kEditSpeed, findings);
         ASSERT_TRUE(findings.editSpeed.measured);
         EXPECT_EQ(findings.editSpeed.originalValue, original);

@@ -19,8 +19,13 @@ namespace module_backup_test {
 // One module behind a fake link, with the backup that drives its parts.
 struct BackedUpModule {
     LinkedParts parts;
-    ModuleBackup backup{
-        parts.link, parts.data, GetMidiDevices(), {parts.dumps, parts.otherDumps, parts.commands}};
+    ModuleBackup backup{parts.link,
+                        parts.data,
+                        GetMidiDevices(),
+                        {parts.dumps, parts.otherDumps, parts.commands,
+                         [this](std::int32_t index, const std::string& name) {
+                             parts.link.StoreSetupName(index, name);
+                         }}};
 };
 
 class ModuleBackupTest : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include "EmulatorProteusFixture.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/PresetSaving.h"
 

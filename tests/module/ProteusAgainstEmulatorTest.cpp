@@ -7,7 +7,7 @@
 #include "emulator/attachments/PairAttachment.h"
 #include "emulator/model/NameGenerator.h"
 #include "midi/VirtualMidiBackend.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/UserMessages.h"
 #include "platform/time/ManualClock.h"
 #include "protocol/ProteusReplies.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "midi/VirtualMidiBackend.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/UserMessages.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/ManualClock.h"

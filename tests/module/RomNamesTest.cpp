@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "midi/MidiDevices.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "module/names/RomNames.h"
 #include "platform/time/ManualClock.h"
 

@@ -4,7 +4,7 @@
 
 #include "FakeModuleLink.h"
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "module/link/WarmStart.h"
+#include "module/transfers/WarmStart.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusProtocol.h"
 

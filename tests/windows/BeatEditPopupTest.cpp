@@ -11,7 +11,7 @@
 #include "controls/kinds/TrackerCtrl.h"
 #include "editors/RecordedEditor.h"
 #include "module/EmulatorProteusFixture.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "protocol/ProteusRequests.h"
 #include "windows/beateditor/BeatEditPopup.h"
 #include "windows/controllers/ControllerControls.h"

@@ -8,7 +8,7 @@
 #include "controls/dialogs/ItemListModel.h"
 #include "controls/dialogs/NameSelection.h"
 #include "module/EmulatorProteusFixture.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "windows/arpeditor/ArpEditPopup.h"
 #include "windows/controllers/ControllerPopup.h"
 #include "windows/mainpanel/MainPanelPresenter.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "ui/style/QtConversions.h"
 #include "windows/about/AboutBox.h"
 

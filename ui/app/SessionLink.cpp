@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "document/Document.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "scenes/ModuleChanges.h"
 #include "services/Logger.h"
 #include "session/OscPort.h"

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
+#include "module/Proteus.h"
 #include "module/link/ModuleTexts.h"
-#include "module/link/Proteus.h"
 #include "module/names/ModuleCaches.h"
 #include "platform/UserMessages.h"
 #include "services/StringTable.h"

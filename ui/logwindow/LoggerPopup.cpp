@@ -14,7 +14,7 @@
 
 #include "controls/ContextMenu.h"
 #include "controls/ControlTexts.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/style/Style.h"
 #include "ui/widgets/ControlHost.h"

@@ -8,7 +8,7 @@
 #include <QStatusBar>
 
 #include "controls/dialogs/PopupPlacement.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "module/names/ModuleConfiguration.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/style/Style.h"

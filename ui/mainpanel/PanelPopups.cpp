@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "controls/ControlTexts.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "ui/arpeditor/ArpEditorWindow.h"
 #include "ui/controllers/ControllerWindow.h"
 #include "ui/dialogs/NameSelectionPopup.h"

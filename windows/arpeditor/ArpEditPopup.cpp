@@ -11,7 +11,7 @@
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "windows/filedialogs/FileChooser.h"
 
 namespace tonarch {

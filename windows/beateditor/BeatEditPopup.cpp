@@ -5,7 +5,7 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "services/StringTable.h"
 
 namespace tonarch {

@@ -8,7 +8,7 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"

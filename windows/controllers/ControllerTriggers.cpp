@@ -7,7 +7,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "catalogue/parameters/ShortMidiRecord.h"
 #include "midi/MidiMessageBytes.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "services/Logger.h"
 #include "transport/MidiPort.h"
 #include "windows/controllers/ControllerPopup.h"

@@ -1,6 +1,6 @@
 // The bank map editor, from the Edit menu: the module's map read, edited in the dialog and
 // written back only when the user changed it.
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "windows/bankmap/BankMapDlg.h"
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/librarian/LibrarianDialogs.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "catalogue/parameters/ModuleCapabilities.h"
+#include "module/Proteus.h"
 #include "module/librarian/sequencernames/MidnamInstall.h"
 #include "module/librarian/sequencernames/SequencerNameExport.h"
 #include "module/librarian/sequencernames/SequencerNameFiles.h"
-#include "module/link/Proteus.h"
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
 #include "services/ShowMessage.h"

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "controls/WaitCursor.h"
+#include "module/Proteus.h"
 #include "module/files/SongStart.h"
-#include "module/link/Proteus.h"
 #include "platform/UserMessages.h"
 #include "platform/files/AtomicFile.h"
 #include "services/ShowMessage.h"

@@ -3,8 +3,8 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ControlListener.h"
 #include "controls/SystemParameters.h"
+#include "module/Proteus.h"
 #include "module/files/PresetLoadListener.h"
-#include "module/link/Proteus.h"
 
 namespace tonarch {
 

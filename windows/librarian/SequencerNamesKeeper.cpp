@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "module/Proteus.h"
 #include "module/librarian/sequencernames/MidnamInstall.h"
 #include "module/librarian/sequencernames/SequencerNameExport.h"
 #include "module/librarian/sequencernames/SequencerNameFiles.h"
-#include "module/link/Proteus.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 

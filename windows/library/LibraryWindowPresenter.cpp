@@ -11,8 +11,7 @@
 #include "library/compare/RomCheck.h"
 #include "library/database/SqliteDatabase.h"
 #include "library/remap/FileRemap.h"
-#include "library/sounds/SoundRecord.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

@@ -1,6 +1,6 @@
 #include "windows/linkdoctor/LinkDoctorDlg.h"
 
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 
@@ -82,7 +82,8 @@ bool LinkDoctorDlg::RunStep(int step) {
         }
         goOn = identity.kind == IdentityFinding::Kind::kModule && !cancelRequested_;
     } else {
-        LinkDoctor doctor(module_, *this, quick_ ? DoctorPlan::Quick() : DoctorPlan{});
+        LinkDoctor doctor(module_, module_.Dumps(), module_.Commands(), *this,
+                          quick_ ? DoctorPlan::Quick() : DoctorPlan{});
         goOn = doctor.RunStep(static_cast<DoctorStep>(step), findings_);
     }
     if (states_[static_cast<std::size_t>(step)] == StepState::kRunning) {

@@ -4,7 +4,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/SystemParameters.h"
 #include "controls/WindowCommands.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

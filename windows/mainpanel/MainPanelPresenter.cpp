@@ -14,7 +14,7 @@
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "module/names/ModuleConfiguration.h"
 #include "module/transfers/SoundsOff.h"
 #include "services/GlobalConfigurations.h"

@@ -1,7 +1,7 @@
 #include "windows/mainpanel/MenuCommands.h"
 
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 
 namespace tonarch {

@@ -1,6 +1,6 @@
 #include "windows/mappings/TreeDialogs.h"
 
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "services/GlobalConfigurations.h"
 #include "xml/XMLChildElements.h"
 #include "xml/XMLDocument.h"

@@ -3,7 +3,7 @@
 #include "catalogue/parameters/ModuleCapabilities.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

@@ -7,7 +7,7 @@
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "services/ConfigurationOptions.h"
 #include "services/GlobalConfigurations.h"
 #include "services/StringTable.h"

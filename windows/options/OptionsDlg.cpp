@@ -7,7 +7,7 @@
 #include "controls/SystemParameters.h"
 #include "controls/WaitCursor.h"
 #include "editors/UndoRedo.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/UserMessages.h"
 #include "resources/GlobalResources.h"
 #include "services/ShowMessage.h"

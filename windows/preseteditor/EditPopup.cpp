@@ -8,7 +8,7 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/PopupSwitchCtrl.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "module/transfers/DumpTransfers.h"
 #include "platform/text/Format.h"
 #include "resources/GlobalResources.h"

@@ -9,7 +9,7 @@
 #include "controls/WaitCursor.h"
 #include "controls/WindowCommands.h"
 #include "controls/dialogs/DialogAccelerators.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/PresetSaving.h"

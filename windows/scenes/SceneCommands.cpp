@@ -2,8 +2,8 @@
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/WaitCursor.h"
+#include "module/Proteus.h"
 #include "module/link/ObjectNumbers.h"
-#include "module/link/Proteus.h"
 #include "platform/UserMessages.h"
 #include "platform/text/Format.h"
 #include "windows/filedialogs/FileChooser.h"

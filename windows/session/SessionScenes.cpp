@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/text/Format.h"
 #include "scenes/SceneRecall.h"
 #include "services/Logger.h"

@@ -7,7 +7,7 @@
 #include "controls/dialogs/DialogAccelerators.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "editors/UndoRedo.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/UserMessages.h"
 #include "protocol/SysExFields.h"
 #include "resources/GlobalResources.h"

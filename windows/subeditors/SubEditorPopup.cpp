@@ -6,7 +6,7 @@
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/text/Format.h"
 #include "services/StringTable.h"
 

@@ -6,7 +6,7 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/TrackerCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 #include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/filedialogs/FileChooser.h"

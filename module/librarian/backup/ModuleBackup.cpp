@@ -15,6 +15,7 @@
 #include "module/link/StackedProgress.h"
 #include "platform/files/Folders.h"
 #include "platform/text/Format.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -93,10 +94,9 @@ bool ModuleBackup::BackupModule(const fs::path& folder, bool isBackup, BackupKin
         stopReason_ = "the module is not connected";
         return false;
     }
-    TONARCH_LOG(kLogCalls, "%s(%s, %s, %s, %s, %s, %s, %s)", "Proteus::BackupModule",
-                folder.string(), TrueFalse(isBackup), TrueFalse(wanted.setups),
-                TrueFalse(wanted.presets), TrueFalse(wanted.arps), TrueFalse(wanted.tunings),
-                TrueFalse(wanted.bankMap));
+    TONARCH_LOG_CALL(kLogCalls, "(%s, %s, %s, %s, %s, %s, %s)", folder.string(),
+                     TrueFalse(isBackup), TrueFalse(wanted.setups), TrueFalse(wanted.presets),
+                     TrueFalse(wanted.arps), TrueFalse(wanted.tunings), TrueFalse(wanted.bankMap));
     TONARCH_LOG(4, "%s %s", isBackup ? "Backing up module to " : "Restoring module from ",
                 folder.string());
     BackupKinds kinds = Supported(wanted);

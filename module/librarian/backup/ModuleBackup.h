@@ -40,6 +40,8 @@ public:
         DumpTransfers& dumps;
         OtherDumps& otherDumps;
         ModuleCommands& commands;
+        // A restored setup's name kept with the configuration's settings; none without it.
+        std::function<void(std::int32_t, const std::string&)> storeSetupName = {};
     };
     ModuleBackup(ModuleLink& link, ProteusData& data, MidiDevices& devices, Parts parts)
         : link_(link), data_(data), devices_(devices), parts_(parts) {}
@@ -117,6 +119,12 @@ private:
     ProteusData& data_;
     MidiDevices& devices_;
     Parts parts_;
+
+    void KeepSetupName(std::int32_t index, const std::string& name) {
+        if (parts_.storeSetupName) {
+            parts_.storeSetupName(index, name);
+        }
+    }
     bool isBackup_ = true;
     std::string stoppedAt_;
     std::string stopReason_;

@@ -145,7 +145,7 @@ bool ModuleBackup::Download(const Object& object, DumpList& dump, std::string& n
                 }
                 name = Trimmed(Cp1252ToUtf8(name));
             }
-            link_.StoreSetupName(object.number, name);
+            KeepSetupName(object.number, name);
             return true;
         }
         case Type::kPreset:
@@ -302,7 +302,7 @@ void ModuleBackup::RefreshName(const Object& object, const DumpList& dump, const
     const std::string name = !title.empty() ? title : inDump.value_or(std::string());
     data_.SetUserObjectName(object.NameKind(), object.number, name);
     if (object.type == Type::kSetup) {
-        link_.StoreSetupName(object.number, name);
+        KeepSetupName(object.number, name);
     }
 }
 

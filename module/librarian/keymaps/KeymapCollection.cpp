@@ -14,6 +14,7 @@
 #include "module/link/StackedProgress.h"
 #include "music/KeyNames.h"
 #include "resources/GlobalResources.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
 
@@ -63,7 +64,7 @@ bool Keymaps::CreateDiatonicKeymap(KeyMapData& map) {
 }
 
 bool Keymaps::CreateBeatKeymap(KeyMapData& map) {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::CreateBeatKeymap");
+    TONARCH_LOG_CALL(kLogCalls, "()");
     if (!link_.IsUsable()) {
         return false;
     }
@@ -191,9 +192,8 @@ bool Keymaps::PresetKeymap(const SharedMaps& shared, std::int32_t romId, std::in
 
 bool Keymaps::CollectKeymapData(bool saveBeats, bool onlyUniqueUserPresets,
                                 const std::set<std::string>& names, PresetKeymaps& out) {
-    TONARCH_LOG(kLogCalls, "%s(%s, %s)", "Proteus::CollectKeymapData",
-                saveBeats ? "Saving Beats" : "Not Saving Beats",
-                onlyUniqueUserPresets ? "Only Unique User Presets" : "All User Presets");
+    TONARCH_LOG_CALL(kLogCalls, "(%s, %s)", saveBeats ? "Saving Beats" : "Not Saving Beats",
+                     onlyUniqueUserPresets ? "Only Unique User Presets" : "All User Presets");
     if (!link_.IsUsable()) {
         return false;
     }
@@ -246,8 +246,8 @@ bool Keymaps::CollectKeymapData(bool saveBeats, bool onlyUniqueUserPresets,
 
 bool Keymaps::CollectPresetKeymap(std::int32_t romId, std::int32_t preset, bool saveBeats,
                                   KeyMapData& merged, bool& hasKeymap) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %s)", "Proteus::CollectPresetKeymap", romId, preset,
-                saveBeats ? "Saving Beats" : "Not Saving Beats");
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %s)", romId, preset,
+                     saveBeats ? "Saving Beats" : "Not Saving Beats");
     if (!link_.IsUsable()) {
         return false;
     }

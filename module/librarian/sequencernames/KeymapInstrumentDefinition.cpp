@@ -6,8 +6,7 @@
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"
 #include "platform/UserMessages.h"
-#include "platform/files/AtomicFile.h"
-#include "platform/files/OleProps.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 
@@ -32,9 +31,8 @@ bool Keymaps::SaveInstrumentDefinition(const std::filesystem::path& path,
                                        const std::string& deviceName, bool onlyUniqueUserPresets,
                                        bool includeNoCategory, bool includeKeymaps,
                                        bool includeBeats) {
-    TONARCH_LOG(kLogCalls, "%s(%s, %s, %d, %d, %d, %d)", "Proteus::SaveInstrumentDefinition",
-                path.string(), deviceName, onlyUniqueUserPresets, includeNoCategory, includeKeymaps,
-                includeBeats);
+    TONARCH_LOG_CALL(kLogCalls, "(%s, %s, %d, %d, %d, %d)", path.string(), deviceName,
+                     onlyUniqueUserPresets, includeNoCategory, includeKeymaps, includeBeats);
     if (!link_.IsUsable()) {
         return false;
     }

@@ -2,10 +2,11 @@
 // names and mappings they go through, and the search of a preset by its name.
 #include <map>
 
+#include "module/Proteus.h"
 #include "module/link/ObjectNumbers.h"
-#include "module/link/Proteus.h"
 #include "platform/text/Format.h"
 #include "resources/GlobalResources.h"
+#include "services/CallName.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/ObjectKindWord.h"
@@ -91,11 +92,11 @@ std::string Proteus::FormatObjectNumber(std::int32_t number) {
 }
 
 bool Proteus::FindPreset(const std::string& name, std::int32_t& romId, std::int32_t& preset) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::FindPreset", name);
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", name);
     romId = 0;
     preset = 0;
     std::string scope;
-    if (HasCapability(kCapabilityLcd) && !skipScreenDump_) {
+    if (HasCapability(kCapabilityLcd) && !SkipsScreenDump()) {
         ReadDisplayBankScope(scope);
     }
     for (std::size_t i = 0; i < Simms().count; ++i) {

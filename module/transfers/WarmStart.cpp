@@ -1,5 +1,5 @@
 // A connection's values from one setup dump and one dump of the edit buffer.
-#include "module/link/WarmStart.h"
+#include "module/transfers/WarmStart.h"
 
 #include <array>
 #include <vector>

@@ -1,10 +1,11 @@
 // Object names from the module: the name request, and the arp dump for arps of a ROM.
-#include "module/link/Proteus.h"
+#include "module/link/PortConnection.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"
 #include "protocol/SysExValue.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -30,7 +31,8 @@ std::vector<std::uint8_t> NameReplyPattern(std::uint8_t deviceId, int kind, std:
 
 }  // namespace
 
-RequestEngine::Read Proteus::NameRead(int kind, std::int32_t number, std::int32_t romId) const {
+RequestEngine::Read PortConnection::NameRead(int kind, std::int32_t number,
+                                             std::int32_t romId) const {
     RequestEngine::Read read;
     read.command = WaitCommand::kName;
     read.request = BuildNameRequest(deviceId_, NameRequest{kind, number, romId});
@@ -42,7 +44,7 @@ RequestEngine::Read Proteus::NameRead(int kind, std::int32_t number, std::int32_
     return read;
 }
 
-void Proteus::PlanObjectNames(int kind, std::int32_t romId, std::int32_t count) {
+void PortConnection::PlanNameReads(int kind, std::int32_t romId, std::int32_t count) {
     // A ROM's arps are named in their dumps, whose replies echo the arp but not its ROM: they
     // are read one at a time.
     if (!window_.InRun() || (kind == kObjectArp && romId != 0)) {
@@ -55,14 +57,15 @@ void Proteus::PlanObjectNames(int kind, std::int32_t romId, std::int32_t count) 
     window_.Plan(std::move(reads));
 }
 
-bool Proteus::LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
-                                  std::string& name) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::LowLevelNameRequest", kind, romId, number);
+bool PortConnection::LowLevelNameRequest(int kind, std::int32_t number, std::int32_t romId,
+                                         std::string& name) {
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d)", kind, romId, number);
     return RequestNameReply(kind, number, romId, name) == RequestResult::kAnswered;
 }
 
-Proteus::RequestResult Proteus::RequestNameReply(int kind, std::int32_t number, std::int32_t romId,
-                                                 std::string& name) {
+PortConnection::RequestResult PortConnection::RequestNameReply(int kind, std::int32_t number,
+                                                               std::int32_t romId,
+                                                               std::string& name) {
     name.clear();
     if (!IsUsable()) {
         return RequestResult::kSendFailed;
@@ -96,13 +99,14 @@ Proteus::RequestResult Proteus::RequestNameReply(int kind, std::int32_t number, 
     return result;
 }
 
-bool Proteus::GetArpName(std::int32_t romId, std::int32_t number, std::string& name) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::GetArpName", romId, number);
+bool PortConnection::GetArpName(std::int32_t romId, std::int32_t number, std::string& name) {
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d)", romId, number);
     return RequestArpName(romId, number, name) == RequestResult::kAnswered;
 }
 
-Proteus::RequestResult Proteus::RequestArpName(std::int32_t romId, std::int32_t number,
-                                               std::string& name) {
+PortConnection::RequestResult PortConnection::RequestArpName(std::int32_t romId,
+                                                             std::int32_t number,
+                                                             std::string& name) {
     name.clear();
     if (!IsUsable()) {
         return RequestResult::kSendFailed;
@@ -122,18 +126,20 @@ Proteus::RequestResult Proteus::RequestArpName(std::int32_t romId, std::int32_t 
     return result;
 }
 
-bool Proteus::GetObjectName(int kind, std::int32_t romId, std::int32_t number, std::string& name) {
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::GetObjectName", kind, romId, number);
+bool PortConnection::GetObjectName(int kind, std::int32_t romId, std::int32_t number,
+                                   std::string& name) {
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d)", kind, romId, number);
     return RequestObjectName(kind, romId, number, name) == RequestResult::kAnswered;
 }
 
-Proteus::RequestResult Proteus::RequestObjectName(int kind, std::int32_t romId, std::int32_t number,
-                                                  std::string& name) {
+PortConnection::RequestResult PortConnection::RequestObjectName(int kind, std::int32_t romId,
+                                                                std::int32_t number,
+                                                                std::string& name) {
     if (kind == kObjectArp && romId != 0) {
-        TONARCH_LOG(kLogCalls, "%s(%d, %d)", "Proteus::GetArpName", romId, number);
+        TONARCH_LOG_CALL(kLogCalls, "(%d, %d)", romId, number);
         return RequestArpName(romId, number, name);
     }
-    TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::LowLevelNameRequest", kind, romId, number);
+    TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d)", kind, romId, number);
     return RequestNameReply(kind, number, romId, name);
 }
 

@@ -8,13 +8,14 @@
 #include "catalogue/parameters/RomIdCompanion.h"
 #include "catalogue/parameters/ShortMidiRecord.h"
 #include "module/link/ModuleTexts.h"
-#include "module/link/Proteus.h"
+#include "module/link/PortConnection.h"
 #include "platform/UserMessages.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/ProteusReplies.h"
 #include "protocol/ProteusRequests.h"
 #include "protocol/ReplyPrefixes.h"
 #include "protocol/SysExValue.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 
@@ -94,7 +95,7 @@ bool IsBeatPartSetting(std::int32_t number) {
 
 }  // namespace
 
-RequestEngine::Read Proteus::ValueRead(std::int32_t number) const {
+RequestEngine::Read PortConnection::ValueRead(std::int32_t number) const {
     RequestEngine::Read read;
     read.command = WaitCommand::kParameterRequest;
     read.request = BuildParameterRequest(deviceId_, number);
@@ -106,7 +107,7 @@ RequestEngine::Read Proteus::ValueRead(std::int32_t number) const {
     return read;
 }
 
-RequestEngine::Read Proteus::RangeRead(std::int32_t number) const {
+RequestEngine::Read PortConnection::RangeRead(std::int32_t number) const {
     RequestEngine::Read read;
     read.command = WaitCommand::kParameterMinMax;
     read.request = BuildMinMaxRequest(deviceId_, number);
@@ -118,7 +119,7 @@ RequestEngine::Read Proteus::RangeRead(std::int32_t number) const {
     return read;
 }
 
-bool Proteus::AsksModuleForRange(const Parameter& parameter) const {
+bool PortConnection::AsksModuleForRange(const Parameter& parameter) const {
     if (parameter.number >= kFirstSystemNumber ||
         IsControllerWithout16Controllers(parameter.number)) {
         return false;
@@ -128,7 +129,8 @@ bool Proteus::AsksModuleForRange(const Parameter& parameter) const {
         [&parameter](const FixedRange& fixed) { return fixed.number == parameter.number; });
 }
 
-std::vector<RequestEngine::Read> Proteus::PlannedParameterReads(const ParameterTable& group) {
+std::vector<RequestEngine::Read> PortConnection::PlannedParameterReads(
+    const ParameterTable& group) {
     std::vector<RequestEngine::Read> reads;
     for (const auto& [number, record] : group) {
         if (number >= kFirstSystemNumber) {
@@ -142,35 +144,34 @@ std::vector<RequestEngine::Read> Proteus::PlannedParameterReads(const ParameterT
         }
         // Values a dump of this connection holds are not asked.
         const std::int32_t companion = RomIdCompanion(record, nullptr);
-        if (companion != -1 && !warmStart_.Find(companion)) {
+        if (companion != -1 && !HeldValue(companion)) {
             reads.push_back(ValueRead(companion));
         }
         if (static_cast<std::uint32_t>(currentLayer_) > kHighestLayer &&
             IsBeatPartSetting(number)) {
             continue;
         }
-        if (!warmStart_.Find(number)) {
+        if (!HeldValue(number)) {
             reads.push_back(ValueRead(number));
         }
     }
     return reads;
 }
 
-bool Proteus::IsControllerWithout16Controllers(std::int32_t number) const {
+bool PortConnection::IsControllerWithout16Controllers(std::int32_t number) const {
     const bool controller = (number >= MASTER_MIDI_M_CONTROL && number <= MASTER_MIDI_P_CONTROL) ||
                             (number >= PRESET_CTRL_M && number <= PRESET_CTRL_P);
     return controller && !HasCapability(kCapability16Controllers);
 }
 
-bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s - %d)", "Proteus::LowLevelParameterEdit", parameter.name,
-                parameter.value);
+bool PortConnection::LowLevelParameterEdit(Parameter& parameter) {
+    TONARCH_LOG_CALL(kLogCalls, "(%s - %d)", parameter.name, parameter.value);
     if (!IsUsable()) {
         return false;
     }
     // Replies to reads sent ahead of this edit may no longer be true.
     window_.Invalidate();
-    moduleCommands_.ReselectIfDue();
+    BeforeParameterEdit();
     const auto message = BuildParameterEdit(deviceId_, parameter.number, parameter.value);
     if (parameter.number == LAYER_SELECT) {
         currentLayer_ = parameter.value;
@@ -200,12 +201,12 @@ bool Proteus::LowLevelParameterEdit(Parameter& parameter) {
     return true;
 }
 
-bool Proteus::LowLevelParameterRequest(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::LowLevelParameterRequest", parameter.name);
+bool PortConnection::LowLevelParameterRequest(Parameter& parameter) {
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", parameter.name);
     if (!IsUsable()) {
         return false;
     }
-    if (const auto held = warmStart_.Find(parameter.number)) {
+    if (const auto held = HeldValue(parameter.number)) {
         // The module's answer, from the dump it sent at this connection.
         parameter.previousValue = parameter.value;
         parameter.value = *held;
@@ -238,7 +239,7 @@ bool Proteus::LowLevelParameterRequest(Parameter& parameter) {
     return false;
 }
 
-bool Proteus::LowLevelParameterRequest(std::int32_t number, std::int32_t& value) {
+bool PortConnection::LowLevelParameterRequest(std::int32_t number, std::int32_t& value) {
     Parameter probe(FindParameter(number).name, number, value, 0, 0, 0, false, 0);
     if (!LowLevelParameterRequest(probe)) {
         return false;
@@ -247,8 +248,8 @@ bool Proteus::LowLevelParameterRequest(std::int32_t number, std::int32_t& value)
     return true;
 }
 
-bool Proteus::LowLevelParameterMinMaxRequest(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::LowLevelParameterMinMaxRequest", parameter.name);
+bool PortConnection::LowLevelParameterMinMaxRequest(Parameter& parameter) {
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", parameter.name);
     if (!IsUsable()) {
         return false;
     }
@@ -277,8 +278,8 @@ bool Proteus::LowLevelParameterMinMaxRequest(Parameter& parameter) {
     return false;
 }
 
-bool Proteus::ParameterEdit(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ParameterEdit", parameter.name);
+bool PortConnection::ParameterEdit(Parameter& parameter) {
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", parameter.name);
     const bool testUI = TestUI();
     if (parameter.number == SHORT_MIDI_MSG) {
         const ChannelMessage carried = ShortMidiRecordMessage(parameter);
@@ -363,8 +364,8 @@ bool Proteus::ParameterEdit(Parameter& parameter) {
     return true;
 }
 
-bool Proteus::ParameterRequest(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ParameterRequest", parameter.name);
+bool PortConnection::ParameterRequest(Parameter& parameter) {
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", parameter.name);
     if (parameter.number == MULTIMODE_PRESET) {
         return SetupBufferChannelPreset(parameter);
     }
@@ -404,8 +405,8 @@ bool Proteus::ParameterRequest(Parameter& parameter) {
     return true;
 }
 
-bool Proteus::ParameterRequestWithMinMax(Parameter& parameter) {
-    TONARCH_LOG(kLogCalls, "%s(%s)", "Proteus::ParameterRequestWithMinMax", parameter.name);
+bool PortConnection::ParameterRequestWithMinMax(Parameter& parameter) {
+    TONARCH_LOG_CALL(kLogCalls, "(%s)", parameter.name);
     if (parameter.number == MULTIMODE_PRESET) {
         return SetupBufferChannelPreset(parameter);
     }
@@ -440,7 +441,7 @@ bool Proteus::ParameterRequestWithMinMax(Parameter& parameter) {
     return true;
 }
 
-bool Proteus::ParameterRequestWithMinMaxNoCache(Parameter& parameter) {
+bool PortConnection::ParameterRequestWithMinMaxNoCache(Parameter& parameter) {
     if (parameter.number >= kFirstSystemNumber) {
         return true;
     }
@@ -471,11 +472,34 @@ bool Proteus::ParameterRequestWithMinMaxNoCache(Parameter& parameter) {
     return true;
 }
 
-bool Proteus::RequestSelectorRanges() {
+bool PortConnection::RequestSelectorRanges() {
     for (const std::int32_t number : {MULTIMODE_BASIC_CHANNEL, PRESET_SELECT, LAYER_SELECT}) {
         if (!ParameterRequestWithMinMax(FindParameter(number))) {
             return false;
         }
+    }
+    return true;
+}
+
+bool PortConnection::RetrieveParameters(StackedProgress& progress, ParameterTable& group) {
+    TONARCH_LOG_CALL(kLogCalls, "()");
+    const bool testUI = TestUI();
+    if (window_.InRun()) {
+        window_.Plan(PlannedParameterReads(group));
+    }
+    for (auto& [number, record] : group) {
+        if (const Parameter* cached = AllParameters().Find(number)) {
+            record.minimum = cached->minimum;
+            record.maximum = number == ARP_PATTERN_STEP_SELECT ? 31 : cached->maximum;
+            record.defaultValue = cached->defaultValue;
+            record.readOnly = cached->readOnly;
+            record.previousValue = record.value;
+            record.value = record.defaultValue;
+        }
+        if (!ParameterRequestWithMinMax(record) && !testUI) {
+            return false;
+        }
+        progress.Step();
     }
     return true;
 }

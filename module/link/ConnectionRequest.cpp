@@ -1,22 +1,22 @@
 #include <algorithm>
 
-#include "module/link/Proteus.h"
+#include "module/link/PortConnection.h"
 #include "services/Logger.h"
 
 namespace tonarch {
 
-Proteus::RequestResult Proteus::Request(const RequestEngine::Read& read,
-                                        std::vector<std::uint8_t>& reply) {
+PortConnection::RequestResult PortConnection::Request(const RequestEngine::Read& read,
+                                                      std::vector<std::uint8_t>& reply) {
     RequestEngine::Outcome outcome = window_.Read(read);
     reply = std::move(outcome.reply);
     return outcome.result;
 }
 
-bool Proteus::PumpRequestMessagesFor(std::uint32_t ms) {
+bool PortConnection::PumpRequestMessagesFor(std::uint32_t ms) {
     return Window().Pump(std::min(ms, kPumpWaitMs));
 }
 
-void Proteus::SetRequestRetries(std::optional<int> retries) {
+void PortConnection::SetRequestRetries(std::optional<int> retries) {
     retriesGiven_ = retries;
     if (retries) {
         requests_.SetRetries(*retries);

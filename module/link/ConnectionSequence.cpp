@@ -2,7 +2,8 @@
 // reports open, and its reverse.
 #include <algorithm>
 
-#include "module/link/Proteus.h"
+#include "module/link/PortConnection.h"
+#include "services/CallName.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 
@@ -13,13 +14,13 @@ namespace {
 constexpr std::uint32_t kCloseWaitMs = 499;
 }  // namespace
 
-bool Proteus::TestUI() const {
+bool PortConnection::TestUI() const {
     return GetConfigurations().GetBool(ConfigOption::TestUI);
 }
 
-bool Proteus::OpenPort(const PortSettings& settings) {
-    TONARCH_LOG(kLogPortCalls, "%s(%lx, %lx, %lx)", "Proteus::OpenPort", settings.inputDevice,
-                settings.outputDevice, settings.deviceId);
+bool PortConnection::OpenPort(const PortSettings& settings) {
+    TONARCH_LOG_CALL(kLogPortCalls, "(%lx, %lx, %lx)", settings.inputDevice, settings.outputDevice,
+                     settings.deviceId);
     writeDelay_ = settings.writeDelayMs;
     requests_.SetSysExDelay(settings.sysExDelayMs);
     skipScreenDump_ = settings.skipScreenDump;
@@ -32,7 +33,7 @@ bool Proteus::OpenPort(const PortSettings& settings) {
                               settings.responseTimeoutMs);
 }
 
-void Proteus::ReadLinkOptions() {
+void PortConnection::ReadLinkOptions() {
     GlobalConfigurations& options = GetConfigurations();
     requests_.SetRetries(retriesGiven_.value_or(static_cast<int>(std::min<std::uint32_t>(
         options.GetNumber(ConfigOption::RequestRetries), RequestEngine::kMostRetries))));
@@ -43,15 +44,15 @@ void Proteus::ReadLinkOptions() {
     pacing_.SetMinimumGapMs(options.GetNumber(ConfigOption::EditGap));
 }
 
-void Proteus::TakeLinkOptions() {
+void PortConnection::TakeLinkOptions() {
     ReadLinkOptions();
     GlobalConfigurations& options = GetConfigurations();
     requests_.SetSysExDelay(options.GetNumber(ConfigOption::SysExDelay));
     SetConnectTimeout(options.GetNumber(ConfigOption::LongTimeout));
 }
 
-bool Proteus::ClosePort() {
-    TONARCH_LOG(kLogPortCalls, "%s()", "Proteus::ClosePort");
+bool PortConnection::ClosePort() {
+    TONARCH_LOG_CALL(kLogPortCalls, "()");
     // Closing is no reason to lose the last value of a drag.
     if (IsUsable()) {
         pacing_.SendWaiting();
@@ -68,8 +69,8 @@ bool Proteus::ClosePort() {
     return true;
 }
 
-void Proteus::OnConnect() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::OnConnect");
+void PortConnection::OnConnect() {
+    TONARCH_LOG_CALL(kLogCalls, "()");
     TONARCH_LOG(kLogInfo, "MIDI port connected");
     MidiPort::OnConnect();
     const std::uint32_t startupDelay = GetConfigurations().GetNumber(ConfigOption::StartupDelay);
@@ -77,15 +78,14 @@ void Proteus::OnConnect() {
         GetClock().SleepMs(startupDelay);
     }
     moduleConnected_ = true;
-    caches_.ForgetUserNames();
-    moduleCommands_.OnConnected();
+    OnConnecting();
     ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });
     if (!RunConnectSequence()) {
         ClosePort();
     }
 }
 
-bool Proteus::RunConnectSequence() {
+bool PortConnection::RunConnectSequence() {
     const bool testUI = TestUI();
     if (!identification_.IdentifyModule() && !testUI) {
         return false;
@@ -113,8 +113,8 @@ bool Proteus::RunConnectSequence() {
     return true;
 }
 
-void Proteus::OnDisconnect() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::OnDisconnect");
+void PortConnection::OnDisconnect() {
+    TONARCH_LOG_CALL(kLogCalls, "()");
     TONARCH_LOG(kLogInfo, "MIDI port disconnected");
     pacing_.DropWaiting();
     ForEachListener([](ProteusEvents& listener) { listener.OnConnectionStateChanged(); });
@@ -122,7 +122,7 @@ void Proteus::OnDisconnect() {
     initialised_ = false;
     ClearSetupBuffer();
     moduleConnected_ = false;
-    caches_.SaveUserNamesAtDisconnection();
+    OnDisconnected();
 }
 
 }  // namespace tonarch

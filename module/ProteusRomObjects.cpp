@@ -1,6 +1,7 @@
 // How many objects of each kind a ROM holds (RomObjectCounts), and the probe of one slot by
 // asking the module for its name.
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
@@ -10,7 +11,7 @@ bool Proteus::ObjectExists(int kind, std::int32_t romId, std::int32_t index) {
     RequestResult result = RequestResult::kSendFailed;
     {
         SuppressWarningMessages quiet(*this);
-        TONARCH_LOG(kLogCalls, "%s(%d, %d, %d)", "Proteus::GetObjectName", kind, romId, index);
+        TONARCH_LOG_CALL(kLogCalls, "(%d, %d, %d)", kind, romId, index);
         result = RequestObjectName(kind, romId, index, name);
     }
     if (result != RequestResult::kAnswered) {

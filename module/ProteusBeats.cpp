@@ -1,8 +1,8 @@
 // The beat data cache: the beat settings of the 24 beat parts, the trigger channel and offset,
 // and the preset (with its riff) that the beat channel plays.
 #include "catalogue/parameters/ParameterNumbers.h"
+#include "module/Proteus.h"
 #include "module/link/ModuleTexts.h"
-#include "module/link/Proteus.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
 
@@ -92,8 +92,8 @@ void Proteus::UpdateBeatDataCache() {
         return;
     }
     TONARCH_LOG(4, "Updating Beat Data Cache");
-    RequestWindow::Run run(window_);
-    StackedProgress progress(*this, true, 0, static_cast<int>(BeatData::kParts), "%s",
+    RequestWindow::Run run(ReadWindow());
+    StackedProgress progress(Link(), true, 0, static_cast<int>(BeatData::kParts), "%s",
                              StringText(kTextBeatsParameters));
     const std::int32_t beatChannel = FindParameter(BEATS_CHANNEL).value;
     BeatPreset preset;
@@ -127,7 +127,7 @@ void Proteus::UpdateBeatDataCache() {
                 reads.push_back(ValueRead(number));
             }
         }
-        window_.Plan(std::move(reads));
+        ReadWindow().Plan(std::move(reads));
         Parameter key = FindParameter(BEAT_TRIGGER_KEY);
         key.value = static_cast<std::int32_t>(part) + kFirstTriggerKey;
         Parameter latch = FindParameter(BEAT_TRIGGER_LATCH);
@@ -161,6 +161,57 @@ void Proteus::UpdateBeatDataCache() {
     select.previousValue = select.value;
     select.value = 0;
     (void)Link().SelectConfirmed(select);
+}
+
+void Proteus::KeepParameterChange(const Parameter& parameter) {
+    setupBuffer_.ParameterChanged(parameter);
+    const std::int32_t basicChannel = FindParameter(MULTIMODE_BASIC_CHANNEL).value;
+    // A new beat channel is read as itself; a new preset on the basic channel while that is the
+    // beat channel (or none is known yet) as the basic channel.
+    if (parameter.number == BEATS_CHANNEL) {
+        ReadBeatData(parameter.value);
+    } else if (parameter.number == MULTIMODE_PRESET &&
+               (beats_.channel == -1 || beats_.channel == basicChannel)) {
+        ReadBeatData(basicChannel);
+    }
+    KeepBeatValue(parameter);
+}
+
+void Proteus::KeepBeatValue(const Parameter& parameter) {
+    switch (parameter.number) {
+        case BEATS_TRIGGER_CHANNEL:
+            beats_.triggerChannel = parameter.value;
+            return;
+        case BEATS_TRIGGER_OFFSET:
+            beats_.triggerOffset = parameter.value;
+            return;
+        default:
+            break;
+    }
+    // Only a beat part (0..23) has a place in the cache; all layers (-1) has none.
+    if (CurrentLayer() < 0 || static_cast<std::size_t>(CurrentLayer()) >= BeatData::kParts) {
+        return;
+    }
+    const auto part = static_cast<std::size_t>(CurrentLayer());
+    switch (parameter.number) {
+        case BEAT_TRIGGER_KEY:
+            beats_.triggerKey[part] = parameter.value;
+            break;
+        case BEAT_TRIGGER_LATCH:
+            beats_.triggerLatch[part] = parameter.value;
+            break;
+        case BEATS_VELOCITY:
+            beats_.velocity[part] = parameter.value;
+            break;
+        case BEATS_XPOSE:
+            beats_.transpose[part] = parameter.value;
+            break;
+        case BEATS_GROUP:
+            beats_.group[part] = parameter.value;
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace tonarch

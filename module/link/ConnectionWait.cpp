@@ -2,31 +2,32 @@
 // message into the request engine, which keeps the waits in progress.
 #include <algorithm>
 
-#include "module/link/Proteus.h"
+#include "module/link/PortConnection.h"
+#include "services/CallName.h"
 #include "services/Logger.h"
 
 namespace tonarch {
 
-bool Proteus::WaitForResponse(int command, std::span<const std::uint8_t> request,
-                              std::span<const std::uint8_t> pattern, bool& ok,
-                              std::span<std::uint8_t> response, bool longWait,
-                              std::size_t* copied) {
+bool PortConnection::WaitForResponse(int command, std::span<const std::uint8_t> request,
+                                     std::span<const std::uint8_t> pattern, bool& ok,
+                                     std::span<std::uint8_t> response, bool longWait,
+                                     std::size_t* copied) {
     return requests_.WaitForResponse(command, request, pattern, ok, response, longWait, copied);
 }
 
-std::size_t Proteus::CheckResponse(std::span<const std::uint8_t> bytes) {
+std::size_t PortConnection::CheckResponse(std::span<const std::uint8_t> bytes) {
     return requests_.CheckResponse(bytes);
 }
 
-bool Proteus::SendRequest(std::span<const std::uint8_t> bytes) {
+bool PortConnection::SendRequest(std::span<const std::uint8_t> bytes) {
     return Send(bytes.data(), bytes.size());
 }
 
-void Proteus::OnWaitRound() {
+void PortConnection::OnWaitRound() {
     ForEachListener([](ProteusEvents& listener) { listener.OnWaiting(); });
 }
 
-void Proteus::OnIncomingMessage() {
+void PortConnection::OnIncomingMessage() {
     TPtr<_MidiBuffer> buffer;
     while (GetIncomingMessage(buffer)) {
         std::span<const std::uint8_t> rest = buffer->Recorded();
@@ -38,8 +39,8 @@ void Proteus::OnIncomingMessage() {
     }
 }
 
-void Proteus::OnIncomingError() {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::OnIncomingError");
+void PortConnection::OnIncomingError() {
+    TONARCH_LOG_CALL(kLogCalls, "()");
     TONARCH_LOG(kLogWarning, "Error received on MIDI input port");
     TPtr<_MidiBuffer> buffer;
     while (GetIncomingError(buffer)) {

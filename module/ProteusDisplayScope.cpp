@@ -1,5 +1,5 @@
 // Where the display says the module is, for the search of a preset by name.
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

@@ -1,7 +1,8 @@
 // Loading the module's state after connection: the user names and every parameter group.
 #include "catalogue/parameters/ParameterNumbers.h"
+#include "module/Proteus.h"
 #include "module/link/ModuleTexts.h"
-#include "module/link/Proteus.h"
+#include "services/CallName.h"
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "services/StringTable.h"
@@ -15,29 +16,6 @@ constexpr std::int32_t kTestUserArps = 100;
 constexpr std::int32_t kTestUserSetups = 64;
 
 }  // namespace
-
-bool Proteus::RetrieveParameters(StackedProgress& progress, ParameterTable& group) {
-    TONARCH_LOG(kLogCalls, "%s()", "Proteus::RetrieveParameters");
-    const bool testUI = TestUI();
-    if (window_.InRun()) {
-        window_.Plan(PlannedParameterReads(group));
-    }
-    for (auto& [number, record] : group) {
-        if (const Parameter* cached = AllParameters().Find(number)) {
-            record.minimum = cached->minimum;
-            record.maximum = number == ARP_PATTERN_STEP_SELECT ? 31 : cached->maximum;
-            record.defaultValue = cached->defaultValue;
-            record.readOnly = cached->readOnly;
-            record.previousValue = record.value;
-            record.value = record.defaultValue;
-        }
-        if (!ParameterRequestWithMinMax(record) && !testUI) {
-            return false;
-        }
-        progress.Step();
-    }
-    return true;
-}
 
 void Proteus::MakeTestUserNames() {
     // Without a module a user bank of the usual size stands in, its presets named after the
@@ -82,7 +60,7 @@ bool Proteus::LoadUserNames(StackedProgress& progress) {
 }
 
 bool Proteus::LoadModuleData() {
-    RequestWindow::Run run(window_);
+    RequestWindow::Run run(ReadWindow());
     // The layer values are read with layer 0 selected, and the editors take it for the
     // module's layer from now on: confirmed, so that a lost selection leaves neither wrong.
     Parameter& layer = FindParameter(LAYER_SELECT);
@@ -109,7 +87,7 @@ bool Proteus::LoadModuleData() {
             }
         }
     }
-    StackedProgress progress(*this, true, 0, total, "%s", StringText(kTextLoadingUserData));
+    StackedProgress progress(Link(), true, 0, total, "%s", StringText(kTextLoadingUserData));
     if (!LoadUserNames(progress)) {
         return false;
     }

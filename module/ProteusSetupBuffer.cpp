@@ -1,7 +1,7 @@
 // The module object's steps of its setup buffer at a change of the module's data, at connection
 // and at disconnection, and the basic channel's preset as the buffer holds it.
 #include "catalogue/parameters/ParameterNumbers.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 
@@ -23,10 +23,6 @@ void Proteus::ClearSetupBuffer() {
 
 bool Proteus::SetupBufferChannelPreset(Parameter& parameter) {
     return setupBuffer_.GetSetupParameter(FindParameter(MULTIMODE_BASIC_CHANNEL).value, parameter);
-}
-
-void Proteus::SetupBufferParameterChanged(const Parameter& parameter) {
-    setupBuffer_.ParameterChanged(parameter);
 }
 
 }  // namespace tonarch
