@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <set>
 
 #include "catalogue/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
@@ -77,6 +78,33 @@ TEST_F(FrameTest, TheTitleFollowsTheConnection) {
     proteus->ClosePort();
     frame.OnTick();
     EXPECT_EQ(Title(), "Tonarch Studio -- No MIDI Port Found");
+}
+
+// Hears the module object's waits after the frame and notes the title each time.
+class TitleDuringWaits : public ProteusEvents {
+public:
+    explicit TitleDuringWaits(QMainWindow& window) : window_(window) {}
+    void OnWaiting() override { titles.insert(window_.windowTitle().toStdString()); }
+    std::set<std::string> titles;
+
+private:
+    QMainWindow& window_;
+};
+
+TEST_F(FrameTest, WhileTheModuleIsReadTheTitleSaysSoWithoutTheEventLoop) {
+    proteus->ClosePort();
+    Settle();
+    Frame frame(*window, *proteus, "Studio", clock);
+    EXPECT_EQ(Title(), "Tonarch Studio -- No MIDI Port Found");
+    TitleDuringWaits waits(*window);
+    proteus->AddListener(&waits);
+    ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
+    Settle();
+    proteus->RemoveListener(&waits);
+    ASSERT_TRUE(proteus->IsInitialised());
+    // Every wait of the reading saw the same title: the port is open, the module is being read.
+    EXPECT_EQ(waits.titles, (std::set<std::string>{"Tonarch Studio -- Reading the module..."}));
+    EXPECT_EQ(Title(), "Tonarch Studio");
 }
 
 TEST_F(FrameTest, OnlyThePositionComesBackOntoTheScreen) {

@@ -323,6 +323,13 @@ TEST_F(LibraryWindowPresenterTest, RowsDroppedOnATargetAreTaggedOrMarked) {
     EXPECT_FALSE(presenter->DropRows({RowOf("Bass:Deep")}, 4)) << "no such target";
     EXPECT_FALSE(presenter->DropRows({}, 1)) << "no rows";
     EXPECT_EQ(tagsOf("Bass:Deep"), "Tags: Live");
+    // Blanks typed around a name, tabs, line ends and no-break spaces too, are not part of it.
+    typed = "\t Encore \xC2\xA0\n";
+    EXPECT_TRUE(presenter->DropRows({RowOf("Bass:Deep")}, 3));
+    EXPECT_EQ(presenter->TagChoices(),
+              (std::vector<std::string>{"Any tag", "Encore", "Gig 2027", "Live"}));
+    typed = " \xC2\xA0\t";
+    EXPECT_FALSE(presenter->DropRows({RowOf("Bass:Deep")}, 4)) << "only blanks";
     EXPECT_TRUE(told.empty());
 }
 

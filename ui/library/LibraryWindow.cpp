@@ -159,7 +159,7 @@ void FillBox(QComboBox& box, const std::vector<std::string>& choices) {
 
 LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     : QWidget(parent, Qt::Window), presenter_(presenter) {
-    setWindowTitle(QStringLiteral("Library"));
+    setWindowTitle(QString::fromUtf8(LibraryWindowPresenter::kTitle));
     setObjectName(QStringLiteral("Library"));
     auto* layout = new QVBoxLayout(this);
 
@@ -214,7 +214,8 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     paneLayout->addWidget(details_);
     paneLayout->addWidget(romCheck_);
     paneLayout->addStretch(1);
-    paneLayout->addWidget(SectionHeading(QStringLiteral("Tags: drag rows here"), pane));
+    paneLayout->addWidget(
+        SectionHeading(QString::fromUtf8(LibraryWindowPresenter::kTagsHeading), pane));
     auto* tags = new QGroupBox(pane);
     auto* tagsLayout = new QVBoxLayout(tags);
     tagTargets_ = new TagDropList(
@@ -237,9 +238,9 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     count_ = new QLabel(this);
     buttons->addWidget(count_, 1);
-    audition_ = new QPushButton(QStringLiteral("&Audition"), this);
-    sendTo_ = new QPushButton(QStringLiteral("&Send To..."), this);
-    compare_ = new QPushButton(QStringLiteral("&Compare"), this);
+    audition_ = new QPushButton(QString::fromUtf8(LibraryWindowPresenter::kAuditionText), this);
+    sendTo_ = new QPushButton(QString::fromUtf8(LibraryWindowPresenter::kSendToText), this);
+    compare_ = new QPushButton(QString::fromUtf8(LibraryWindowPresenter::kCompareText), this);
     for (QPushButton* button : {audition_, sendTo_, compare_}) {
         buttons->addWidget(button);
     }
@@ -274,7 +275,8 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
             },
         .chooseSlot =
             [this](const std::string& title, const std::vector<std::string>& choices) {
-                return Pick(QStringLiteral("Send To"), title, choices);
+                return Pick(QString::fromUtf8(LibraryWindowPresenter::kSendToTitle), title,
+                            choices);
             },
         .showComparison =
             [this](const LibraryComparison& comparison) { ShowComparison(comparison); },
@@ -285,12 +287,13 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
         .askText = [this](const std::string& question) -> std::optional<std::string> {
             bool ok = false;
             const QString typed =
-                QInputDialog::getText(this, QStringLiteral("New Tag"),
+                QInputDialog::getText(this, QString::fromUtf8(LibraryWindowPresenter::kNewTagTitle),
                                       QString::fromStdString(question), QLineEdit::Normal, {}, &ok);
             if (!ok) {
                 return std::nullopt;
             }
-            return typed.trimmed().toStdString();
+            // The presenter drops the blanks around it.
+            return typed.toStdString();
         },
         .chooseRom =
             [this](const std::string& question, const std::vector<std::string>& choices) {

@@ -18,7 +18,6 @@
 #include "library/LibraryFile.h"
 #include "library/SqliteDatabase.h"
 #include "module/librarian/MidnamInstall.h"
-#include "platform/Format.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/DialogWindows.h"
 #include "ui/Style.h"
@@ -104,7 +103,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
                     ShowConnectionState();
                 } else {
                     // Told while the module object still counts itself connected.
-                    frame_->SetStatusText("Not connected");
+                    frame_->SetStatusText(presenter_.ConnectionText(false));
                 }
                 if (connected && !pendingLoad_.empty()) {
                     // After the connection's own work, from the event loop.
@@ -317,13 +316,13 @@ void MainWindow::ShowLibrary() {
         auto db = std::make_unique<SqliteDatabase>();
         const LibraryOpening opening = OpenLibraryFile(*db, DefaultLibraryFile());
         for (const std::string& notice : opening.notices) {
-            QMessageBox::information(this, QStringLiteral("Library"),
+            QMessageBox::information(this, QString::fromUtf8(LibraryWindowPresenter::kTitle),
                                      QString::fromStdString(notice));
         }
         if (!opening.ok) {
             QMessageBox::warning(
-                this, QStringLiteral("Library"),
-                QString::fromStdString(Format("The library cannot be opened: %s", opening.error)));
+                this, QString::fromUtf8(LibraryWindowPresenter::kTitle),
+                QString::fromStdString(LibraryWindowPresenter::OpeningFailedText(opening.error)));
             return;
         }
         libraryDb_ = std::move(db);
@@ -362,13 +361,9 @@ void MainWindow::ShowAbout() {
 }
 
 void MainWindow::ShowConnectionState() {
-    Proteus& module = document_.Module();
-    if (!module.IsInitialised()) {
-        frame_->SetStatusText(module.IsModuleConnected() ? "Connecting to the module..."
-                                                         : "Not connected");
-        return;
-    }
-    frame_->SetStatusText("Connected");
+    const Proteus& module = document_.Module();
+    frame_->SetStatusText(
+        presenter_.ConnectionText(module.IsModuleConnected() && module.IsInitialised()));
 }
 
 }  // namespace tonarch

@@ -14,6 +14,7 @@
 #include "library/remap/FileRemap.h"
 #include "module/link/Proteus.h"
 #include "platform/Format.h"
+#include "platform/TextCodec.h"
 
 namespace tonarch {
 
@@ -468,6 +469,10 @@ std::vector<std::string> LibraryWindowPresenter::DropTargets() const {
     return targets;
 }
 
+std::string LibraryWindowPresenter::OpeningFailedText(const std::string& error) {
+    return Format("The library cannot be opened: %s", error);
+}
+
 bool LibraryWindowPresenter::DropRows(const std::vector<int>& rows, int target) {
     const std::vector<std::string> targets = DropTargets();
     if (target < 0 || target >= static_cast<int>(targets.size())) {
@@ -489,10 +494,13 @@ bool LibraryWindowPresenter::DropRows(const std::vector<int>& rows, int target) 
             hooks_.askText
                 ? hooks_.askText(Format("A new tag for %d objects:", static_cast<int>(ids.size())))
                 : std::nullopt;
-        if (!typed || typed->find_first_not_of(' ') == std::string::npos) {
+        if (!typed) {
             return false;
         }
-        tag = *typed;
+        tag = WithoutSurroundingBlanks(*typed);
+        if (tag.empty()) {
+            return false;
+        }
     }
     Library library(db_);
     bool all = true;

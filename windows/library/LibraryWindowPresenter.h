@@ -62,6 +62,18 @@ class LibraryWindowPresenter {
 public:
     enum Column { kName, kCategory, kRoms, kPlaces, kLastSeen, kColumnCount };
 
+    // The window's words: its title, the heading over the drop targets, the buttons' captions,
+    // and the titles of the boxes that pick a slot and name a new tag.
+    static constexpr const char* kTitle = "Library";
+    static constexpr const char* kTagsHeading = "Tags: drag rows here";
+    static constexpr const char* kAuditionText = "&Audition";
+    static constexpr const char* kSendToText = "&Send To...";
+    static constexpr const char* kCompareText = "&Compare";
+    static constexpr const char* kSendToTitle = "Send To";
+    static constexpr const char* kNewTagTitle = "New Tag";
+    // What the editor says when the library's file cannot be opened.
+    static std::string OpeningFailedText(const std::string& error);
+
     LibraryWindowPresenter(SqliteDatabase& db, Proteus& module);
 
     void SetHooks(LibraryWindowHooks hooks) { hooks_ = std::move(hooks); }
@@ -109,8 +121,8 @@ public:
     // Where rows are dragged to: "Favourite", each tag of the library, then "New Tag...".
     std::vector<std::string> DropTargets() const;
     // The rows dropped onto a target (an index into DropTargets): marked favourite, given the
-    // tag, or given a new tag the user names. The table and filters are read again; whether
-    // every row took it.
+    // tag, or given a new tag the user names (the blanks around what was typed dropped; only
+    // blanks names nothing). The table and filters are read again; whether every row took it.
     bool DropRows(const std::vector<int>& rows, int target);
 
 private:
