@@ -237,6 +237,8 @@ TEST_F(LinkDoctorDlgTest, NoToApplyLeavesTheOptionsAsTheyWere) {
     EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::EditGap), 0u);
     EXPECT_EQ(proteus->Pacing().MinimumGapMs(), 0u);
     EXPECT_TRUE(dialog.CanApply());
+    // Refused, so still only suggested.
+    EXPECT_EQ(dialog.SuggestionsText().rfind("Options suggested (Apply sets them):\n", 0), 0u);
 }
 
 // The module drops edits less than 20 ms apart; the test finds it, Apply sets EditGap in the
@@ -255,8 +257,11 @@ TEST_F(LinkDoctorDlgTest, AfterApplyADraggedSlidersLastValueReachesAModuleThatDr
     const std::vector<std::string> lines = dialog.SuggestionLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("EditGap from 0 to 30: ", 0), 0u) << lines[0];
+    EXPECT_EQ(dialog.SuggestionsText(), "Options suggested (Apply sets them):\n" + lines[0]);
 
     ASSERT_TRUE(dialog.Apply());
+    // The same lines, now said to be set.
+    EXPECT_EQ(dialog.SuggestionsText(), "Options set:\n" + lines[0]);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].find("EditGap from 0 to 30"), std::string::npos) << asked[0];
     EXPECT_EQ(GetConfigurations().GetNumber(ConfigOption::EditGap), 30u);
@@ -280,6 +285,7 @@ TEST_F(LinkDoctorDlgTest, AfterApplyADraggedSlidersLastValueReachesAModuleThatDr
     // A second run finds nothing more to set.
     RunToTheEnd(dialog);
     EXPECT_TRUE(dialog.SuggestionLines().empty());
+    EXPECT_EQ(dialog.SuggestionsText(), "");
     EXPECT_EQ(dialog.Summary(), "The link is fit for backups.");
 }
 

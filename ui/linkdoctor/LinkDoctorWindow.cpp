@@ -45,7 +45,7 @@ LinkDoctorWindow::LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent)
     layout->addWidget(intro);
 
     // Headings as every window of the program draws them, over plain frames.
-    layout->addWidget(SectionHeading(QStringLiteral("Steps"), this));
+    layout->addWidget(SectionHeading(QString::fromUtf8(LinkDoctorDlg::kStepsHeading), this));
     auto* steps = new QGroupBox(this);
     auto* grid = new QGridLayout(steps);
     grid->setColumnStretch(2, 1);
@@ -62,7 +62,7 @@ LinkDoctorWindow::LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent)
     }
     layout->addWidget(steps);
 
-    layout->addWidget(SectionHeading(QStringLiteral("What it means"), this));
+    layout->addWidget(SectionHeading(QString::fromUtf8(LinkDoctorDlg::kVerdictHeading), this));
     auto* verdict = new QGroupBox(this);
     auto* verdictLayout = new QVBoxLayout(verdict);
     summary_ = WrappedLabel(verdict);
@@ -81,9 +81,12 @@ LinkDoctorWindow::LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent)
     quick_->setChecked(dialog_.Quick());
     layout->addWidget(quick_);
     auto* buttons = new QDialogButtonBox(this);
-    start_ = buttons->addButton(QStringLiteral("Start"), QDialogButtonBox::ActionRole);
-    cancel_ = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::ActionRole);
-    apply_ = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::ApplyRole);
+    start_ =
+        buttons->addButton(QString::fromUtf8(dialog_.StartText()), QDialogButtonBox::ActionRole);
+    cancel_ = buttons->addButton(QString::fromUtf8(LinkDoctorDlg::kCancelText),
+                                 QDialogButtonBox::ActionRole);
+    apply_ = buttons->addButton(QString::fromUtf8(LinkDoctorDlg::kApplyText),
+                                QDialogButtonBox::ApplyRole);
     close_ = buttons->addButton(QDialogButtonBox::Close);
     layout->addWidget(buttons);
     setMinimumWidth(fontMetrics().averageCharWidth() * 90);
@@ -149,13 +152,8 @@ void LinkDoctorWindow::Show() {
     const LinkVerdict& verdict = dialog_.Verdict();
     advice_->setText(ended ? Lines(verdict.advice) : QString());
     advice_->setVisible(ended && !verdict.advice.empty());
-    const std::vector<std::string> suggestions = dialog_.SuggestionLines();
-    suggestions_->setText(suggestions.empty()
-                              ? QString()
-                              : (dialog_.Applied() ? QStringLiteral("Options set:\n")
-                                                   : QStringLiteral("Options suggested (Apply "
-                                                                    "sets them):\n")) +
-                                    Lines(suggestions));
+    const std::string suggestions = dialog_.SuggestionsText();
+    suggestions_->setText(QString::fromStdString(suggestions));
     suggestions_->setVisible(!suggestions.empty());
     start_->setText(QString::fromUtf8(dialog_.StartText()));
     start_->setEnabled(dialog_.CanStart());

@@ -206,6 +206,18 @@ std::vector<std::string> LinkDoctorDlg::SuggestionLines() const {
     return lines;
 }
 
+std::string LinkDoctorDlg::SuggestionsText() const {
+    const std::vector<std::string> lines = SuggestionLines();
+    if (lines.empty()) {
+        return {};
+    }
+    std::string text = applied_ ? "Options set:" : "Options suggested (Apply sets them):";
+    for (const std::string& line : lines) {
+        text += "\n" + line;
+    }
+    return text;
+}
+
 bool LinkDoctorDlg::CanApply() const {
     return started_ && !running_ && !applied_ && !verdict_.suggestions.empty();
 }

@@ -37,6 +37,11 @@ public:
         "Finds out what the link to the module does to messages, with requests that change "
         "nothing on the module, and suggests the options that suit the program to it.";
     static constexpr const char* kQuickLabel = "Quick test (about a third as many requests)";
+    // The window's two headings and the captions of its buttons beside Start.
+    static constexpr const char* kStepsHeading = "Steps";
+    static constexpr const char* kVerdictHeading = "What it means";
+    static constexpr const char* kCancelText = "Cancel";
+    static constexpr const char* kApplyText = "Apply";
 
     LinkDoctorDlg(Proteus& module, GlobalConfigurations& options);
     ~LinkDoctorDlg() override;
@@ -73,6 +78,9 @@ public:
     std::string Summary() const;
     // The options suggested, a line each: "EditGap from 0 to 30: why".
     std::vector<std::string> SuggestionLines() const;
+    // The suggestions under what became of them: "Options suggested (Apply sets them):" until
+    // Apply set them, "Options set:" after; empty when there is nothing to suggest.
+    std::string SuggestionsText() const;
 
     bool CanApply() const;
     // Asks once, then sets every suggested option; true when they were set.
