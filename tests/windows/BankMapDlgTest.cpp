@@ -82,6 +82,10 @@ TEST_F(BankMapDlgTest, EachPageShowsItsSixteenProgramsAndTheButtonsStopAtTheEnds
         EXPECT_EQ(dialog.PageLabel().Caption(), "Page " + std::to_string(c.page + 1) + " of 8");
         EXPECT_FALSE(dialog.Changed());
     }
+    // The lines are named by their place on the page, the label given room for the last page.
+    EXPECT_EQ(BankMapDlg::SelectorName(0), "Preset for program 1");
+    EXPECT_EQ(BankMapDlg::SelectorName(15), "Preset for program 16");
+    EXPECT_EQ(BankMapDlg::WidestPageText(), "Page 8 of 8");
     BankMapDlg dialog("Bank Map", owner);
     EXPECT_EQ(dialog.Title(), "Bank Map");
     EXPECT_EQ(BankMapDlg("", owner).Title(), "Edit Bank Map");

@@ -39,7 +39,7 @@ AboutDialog::AboutDialog(Proteus* module, QWidget* parent)
       version_(new QLabel(this)),
       module_(new QLabel(this)),
       capabilities_(new QListWidget(this)) {
-    setWindowTitle(QStringLiteral("About Tonarch"));
+    setWindowTitle(QString::fromUtf8(kAboutTitle));
     setModal(true);
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(kIconSize, kIconSize));

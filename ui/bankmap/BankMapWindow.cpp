@@ -32,7 +32,7 @@ BankMapWindow::BankMapWindow(BankMapDlg& dialog, QWidget* parent)
     lines->setHorizontalSpacing(6);
     lines->setVerticalSpacing(3);
     for (int line = 0; line < BankMapDlg::kLines; ++line) {
-        lines->addWidget(host.AddLabel(QStringLiteral("Program")), line, 0);
+        lines->addWidget(host.AddLabel(QString::fromUtf8(BankMapDlg::kProgramLabel)), line, 0);
         auto* number = host.Place<LabelWidget>(dialog.Label(line));
         // Three digits wide, so that the selectors stand in one column on every page.
         number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("128")) + 4);
@@ -43,7 +43,7 @@ BankMapWindow::BankMapWindow(BankMapDlg& dialog, QWidget* parent)
         selector->setMinimumWidth(kBankMapSelectorWidth);
         selector->setObjectName(
             QString::number(BankMapDlg::kSelectorItems.at(static_cast<std::size_t>(line))));
-        selector->setAccessibleName(QStringLiteral("Preset for program %1").arg(line + 1));
+        selector->setAccessibleName(QString::fromStdString(BankMapDlg::SelectorName(line)));
         lines->addWidget(selector, line, 2);
         selectors_.push_back(selector);
     }
@@ -58,7 +58,9 @@ BankMapWindow::BankMapWindow(BankMapDlg& dialog, QWidget* parent)
         pages->addWidget(widget);
     }
     auto* page = host.Place<LabelWidget>(dialog.PageLabel());
-    page->setMinimumWidth(page->fontMetrics().horizontalAdvance(QStringLiteral("Page 8 of 8")) + 8);
+    page->setMinimumWidth(page->fontMetrics().horizontalAdvance(
+                              QString::fromStdString(BankMapDlg::WidestPageText())) +
+                          8);
     pages->addWidget(page);
     pages->addStretch(1);
     layout->addLayout(pages);

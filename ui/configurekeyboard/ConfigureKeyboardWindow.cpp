@@ -41,20 +41,19 @@ ConfigureKeyboardWindow::ConfigureKeyboardWindow(ConfigureKeyboardDlg& dialog, Q
         view->SetLamp(true);
         return view;
     };
-    grid->addWidget(
-        addSwitch(dialog.Diatonic(), ConfigureKeyboardDlg::kDiatonicTooltip, "&Diatonic"), 0, 0);
-    grid->addWidget(
-        addSwitch(dialog.SendClock(), ConfigureKeyboardDlg::kSendClockTooltip, "&Send Clock"), 0,
-        1);
-    const char* noteCaptions[] = {"Chord Note &1", "Chord Note &2", "Chord Note &3",
-                                  "Chord Note &4"};
+    grid->addWidget(addSwitch(dialog.Diatonic(), ConfigureKeyboardDlg::kDiatonicTooltip,
+                              ConfigureKeyboardDlg::kDiatonicText),
+                    0, 0);
+    grid->addWidget(addSwitch(dialog.SendClock(), ConfigureKeyboardDlg::kSendClockTooltip,
+                              ConfigureKeyboardDlg::kSendClockText),
+                    0, 1);
     for (std::size_t i = 0; i < 4; ++i) {
         addSlider(dialog.ChordNote(i), ConfigureKeyboardDlg::kChordNoteFormat,
                   ConfigureKeyboardDlg::kFirstChordNoteTooltip + static_cast<int>(i),
-                  noteCaptions[i], 1 + static_cast<int>(i));
+                  ConfigureKeyboardDlg::kChordNoteTexts.at(i), 1 + static_cast<int>(i));
     }
     addSlider(dialog.Speed(), ConfigureKeyboardDlg::kSpeedFormat,
-              ConfigureKeyboardDlg::kSpeedTooltip, "&Repeat Speed", 5);
+              ConfigureKeyboardDlg::kSpeedTooltip, ConfigureKeyboardDlg::kSpeedText, 5);
     auto* chords = new QHBoxLayout;
     for (std::size_t i = 0; i < ConfigureKeyboardDlg::kChordButtons.size(); ++i) {
         auto* view = host->Add<ButtonWidget, ButtonCtrl>([&](ButtonCtrl& model) {

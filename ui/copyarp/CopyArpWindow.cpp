@@ -11,7 +11,7 @@ CopyArpWindow::CopyArpWindow(CopyArpDlg& dialog, QWidget* parent)
     : ModalDialogWindow(dialog, parent) {
     ControlHost& host = Host();
     auto* form = new QFormLayout(&host);
-    AddRow(host, *form, QStringLiteral("&From:"),
+    AddRow(host, *form, QString::fromUtf8(CopyArpDlg::kSourceLabel),
            AddPicker(host, dialog.Source(),
                      {3, false, false, "ArpSelection", CopyArpDlg::kSourceCaption,
                       CopyArpDlg::kSourceTooltip}));

@@ -12,20 +12,21 @@ CopyPresetWindow::CopyPresetWindow(CopyPresetDlg& dialog, QWidget* parent)
     : ModalDialogWindow(dialog, parent), dialog_(dialog) {
     ControlHost& host = Host();
     form_ = new QFormLayout(&host);
-    AddRow(host, *form_, QStringLiteral("&From:"),
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetDlg::kSourceLabel),
            AddPicker(host, dialog.Source(),
                      {1, false, true, "PresetSelection", CopyPresetDlg::kSourceCaption,
                       CopyPresetDlg::kSourceTooltip}));
     what_ = ChoiceBox(kCopyChoices, &host);
-    AddRow(host, *form_, QStringLiteral("&What to copy:"), what_);
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetDlg::kWhatLabel), what_);
     sourceLayer_ = ChoiceBox(kLayerChoices, &host);
-    AddRow(host, *form_, QStringLiteral("From &layer:"), sourceLayer_);
-    AddRow(host, *form_, QStringLiteral("&To:"),
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetDlg::kSourceLayerLabel), sourceLayer_);
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetDlg::kDestinationLabel),
            AddPicker(host, dialog.Destination(),
                      {1, true, true, "PresetSelection", CopyPresetDlg::kDestinationCaption,
                       CopyPresetDlg::kDestinationTooltip}));
     destinationLayer_ = ChoiceBox(kSingleLayerChoices, &host);
-    AddRow(host, *form_, QStringLiteral("To la&yer:"), destinationLayer_);
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetDlg::kDestinationLayerLabel),
+           destinationLayer_);
     AddOkCancel();
     connect(what_, &QComboBox::currentIndexChanged, this,
             [this](int index) { dialog_.ChooseItem(static_cast<std::size_t>(index)); });

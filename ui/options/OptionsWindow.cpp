@@ -69,7 +69,7 @@ OptionsWindow::OptionsWindow(OptionsDlg& dialog, QWidget* parent)
         return view;
     };
 
-    layout->addWidget(host.AddLabel(QStringLiteral("Colours"), true));
+    layout->addWidget(host.AddLabel(QString::fromUtf8(OptionsDlg::kColoursHeading), true));
     auto* colours = new QGridLayout;
     colours->setHorizontalSpacing(10);
     colours->setVerticalSpacing(6);
@@ -80,7 +80,8 @@ OptionsWindow::OptionsWindow(OptionsDlg& dialog, QWidget* parent)
             model.BindOne(nullptr, 0, dialog.Record(record));
             model.Register(item.tooltip);
         });
-        swatch->SetCaption(QString::fromUtf8(item.caption) + QStringLiteral(" colour"));
+        swatch->SetCaption(QString::fromUtf8(item.caption) +
+                           QString::fromUtf8(OptionsDlg::kSwatchSuffix));
         const int row = i / kSwatchColumns;
         const int column = i % kSwatchColumns * 2;
         colours->addWidget(swatch, row, column);
@@ -107,7 +108,7 @@ OptionsWindow::OptionsWindow(OptionsDlg& dialog, QWidget* parent)
     layout->addLayout(picture);
 
     layout->addSpacing(6);
-    layout->addWidget(host.AddLabel(QStringLiteral("Behaviour"), true));
+    layout->addWidget(host.AddLabel(QString::fromUtf8(OptionsDlg::kBehaviourHeading), true));
     auto* switches = new QGridLayout;
     switches->setHorizontalSpacing(10);
     switches->addWidget(addSwitch(OptionsDlg::kScreenReader), 0, 0);
@@ -117,7 +118,7 @@ OptionsWindow::OptionsWindow(OptionsDlg& dialog, QWidget* parent)
     layout->addLayout(switches);
 
     layout->addSpacing(6);
-    layout->addWidget(host.AddLabel(QStringLiteral("Names and Cache"), true));
+    layout->addWidget(host.AddLabel(QString::fromUtf8(OptionsDlg::kNamesHeading), true));
     auto* tools = new QHBoxLayout;
     tools->setSpacing(10);
     for (const std::int32_t record :

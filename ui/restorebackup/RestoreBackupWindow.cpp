@@ -14,7 +14,7 @@ RestoreBackupWindow::RestoreBackupWindow(RestoreBackupDlg& dialog, QWidget* pare
     : QDialog(parent), dialog_(dialog) {
     setWindowTitle(QString::fromUtf8(RestoreBackupDlg::kTitle));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("&Backup to restore:"), this);
+    auto* label = new QLabel(QString::fromUtf8(RestoreBackupDlg::kBackupLabel), this);
     list_ = new QListWidget(this);
     for (const std::string& name : dialog.Backups()) {
         list_->addItem(QString::fromStdString(name));

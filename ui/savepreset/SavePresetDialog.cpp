@@ -21,10 +21,10 @@ SavePresetDialog::SavePresetDialog(std::unique_ptr<SavePresetDlg> logic, QWidget
     SavePresetDlg& presenter = Presenter();
     auto* layout = new QVBoxLayout(&Host());
     layout->setContentsMargins(12, 12, 12, 4);
-    layout->addWidget(Host().AddLabel(QStringLiteral("Save the edited preset into user preset:")));
+    layout->addWidget(Host().AddLabel(QString::fromUtf8(SavePresetDlg::kPickerLabel)));
     picker_ = Host().Place<SelectWidget>(presenter.Picker());
     picker_->setMinimumWidth(kPickerMinimumWidth);
-    picker_->setAccessibleName(QStringLiteral("User preset to overwrite"));
+    picker_->setAccessibleName(QString::fromUtf8(SavePresetDlg::kPickerName));
     layout->addWidget(picker_);
     AddOkCancel();
     picker_->setFocus();
@@ -36,8 +36,9 @@ SavePresetDlg& SavePresetDialog::Presenter() const {
 
 std::optional<std::int32_t> ChooseSavePreset(QWidget* parent, ControlListener& listener,
                                              std::int32_t proposed) {
-    SavePresetDialog dialog(std::make_unique<SavePresetDlg>("Save Preset", listener, proposed),
-                            parent);
+    SavePresetDialog dialog(
+        std::make_unique<SavePresetDlg>(SavePresetDlg::kSavePresetTitle, listener, proposed),
+        parent);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -7,6 +7,9 @@
 
 namespace tonarch {
 
+// The About box's title.
+inline constexpr const char* kAboutTitle = "About Tonarch";
+
 // The processor the program was built for, as the compiler targets it ("x86_64", "aarch64").
 std::string_view BuildArchitecture();
 

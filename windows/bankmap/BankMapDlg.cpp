@@ -109,6 +109,14 @@ std::string BankMapDlg::PageText() const {
     return Format("Page %d of %d", page_ + 1, kLastPage + 1);
 }
 
+std::string BankMapDlg::WidestPageText() {
+    return Format("Page %d of %d", kLastPage + 1, kLastPage + 1);
+}
+
+std::string BankMapDlg::SelectorName(int line) {
+    return Format("Preset for program %d", line + 1);
+}
+
 void BankMapDlg::StorePage() {
     for (int line = 0; line < kLines; ++line) {
         const auto program = static_cast<std::size_t>(page_ * kLines + line);

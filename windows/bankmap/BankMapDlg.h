@@ -22,6 +22,8 @@ class BankMapDlg : public ModalDialog {
 public:
     static constexpr const char* kCaption = "Edit Bank Map";
     static constexpr const char* kHelpTopic = "BankMap.htm";
+    // The word before each line's program number.
+    static constexpr const char* kProgramLabel = "Program";
     static constexpr int kTooltip = 20670;
     static constexpr int kLines = 16;
     static constexpr int kLastPage = 7;
@@ -61,6 +63,10 @@ public:
     // "Page 1 of 8", beside the page buttons.
     LabelCtrl& PageLabel() const { return *pageLabel_; }
     std::string PageText() const;
+    // The widest page text, which the label makes room for.
+    static std::string WidestPageText();
+    // What a screen reader calls the selector of a line: "Preset for program 1" to 16.
+    static std::string SelectorName(int line);
     const Parameter& LineRecord(int line) const {
         return lines_.at(static_cast<std::size_t>(line));
     }

@@ -23,6 +23,12 @@ public:
     static constexpr int kSpeedTooltip = 20936;
     static constexpr int kFirstChordButtonTooltip = 20937;
     static constexpr int kSendClockTooltip = 20943;
+    // The switches', the chord notes' and the speed's captions.
+    static constexpr const char* kDiatonicText = "&Diatonic";
+    static constexpr const char* kSendClockText = "&Send Clock";
+    static constexpr std::array<const char*, 4> kChordNoteTexts{"Chord Note &1", "Chord Note &2",
+                                                                "Chord Note &3", "Chord Note &4"};
+    static constexpr const char* kSpeedText = "&Repeat Speed";
     static constexpr std::array<const char*, 6> kChordButtons{"&C",  "C&7",  "C&6",
                                                               "C&9", "C&11", "C&5"};
     // The four chord notes each button sets.

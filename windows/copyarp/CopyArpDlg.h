@@ -15,6 +15,7 @@ public:
     static constexpr int kTooltip = 20095;
     static constexpr int kSourceTooltip = 20096;
     static constexpr int kSourceCaption = 169;
+    static constexpr const char* kSourceLabel = "&From:";
     static constexpr std::int32_t kSourceNumber = 9098;
 
     CopyArpDlg(std::string title, ControlListener* parent);

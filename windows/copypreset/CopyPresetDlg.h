@@ -32,6 +32,12 @@ public:
     static constexpr int kDestinationLayerTooltip = 20105;
     static constexpr int kSourceCaption = 173;
     static constexpr int kDestinationCaption = 174;
+    // The labels of the window's rows.
+    static constexpr const char* kSourceLabel = "&From:";
+    static constexpr const char* kWhatLabel = "&What to copy:";
+    static constexpr const char* kSourceLayerLabel = "From &layer:";
+    static constexpr const char* kDestinationLabel = "&To:";
+    static constexpr const char* kDestinationLayerLabel = "To la&yer:";
     static constexpr std::int32_t kSourceNumber = 9100;
     static constexpr std::int32_t kDestinationNumber = 9101;
 

@@ -20,6 +20,7 @@ public:
     static constexpr int kTooltip = 20120;
     static constexpr int kPresetTooltip = 20121;
     static constexpr int kPresetCaption = 177;
+    static constexpr const char* kPresetLabel = "&Preset:";
     static constexpr std::int32_t kPresetNumber = 9110;
 
     DumpDlg(std::string title, ControlListener* parent);

@@ -28,6 +28,11 @@ public:
     static constexpr int kLayerTooltip = 20233;
     static constexpr int kClosedLoopTooltip = 20234;
     static constexpr int kPresetCaption = 173;
+    // The labels of the window's rows and the closed loop switch's caption.
+    static constexpr const char* kPresetLabel = "&Preset:";
+    static constexpr const char* kWhatLabel = "&What to export:";
+    static constexpr const char* kLayerLabel = "&Layer:";
+    static constexpr const char* kClosedLoopText = "&Closed Loop";
     static constexpr std::int32_t kPresetNumber = 9130;
     static constexpr std::int32_t kClosedLoopNumber = 9131;
 

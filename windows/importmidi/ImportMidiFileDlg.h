@@ -24,6 +24,16 @@ public:
     static constexpr const char* kCaption = "Import Midi";
     static constexpr const char* kHelpTopic = "ImportMidi.htm";
     static constexpr const char* kBrowseTitle = "Select a MIDI File";
+    // The window's buttons and the labels beside its fields.
+    static constexpr const char* kBrowseText = "...";
+    static constexpr const char* kLoadText = "Import Midi File";
+    static constexpr const char* kPrepareText = "Prepare";
+    static constexpr const char* kFileLabel = "Midi File to Import:";
+    static constexpr const char* kTimeSignatureLabel = "Time Signature:";
+    static constexpr const char* kTicksLabel = "Ticks/Beat:";
+    static constexpr const char* kTrackLabel = "Track:";
+    static constexpr const char* kQuantiseLabel = "Quantise:";
+    static constexpr const char* kCentreNoteLabel = "Centre Note:";
     static constexpr std::array<int, MidiImport::kColumns> kNoteColumnWidths{61, 61, 61, 101,
                                                                              61, 61, 106};
 

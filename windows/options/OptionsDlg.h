@@ -22,6 +22,11 @@ class OptionsDlg : public ModalDialog {
 public:
     static constexpr const char* kCaption = "Options";
     static constexpr const char* kTitle = "Tonarch Options";
+    // The window's section headings, and what a colour's swatch is called after its caption.
+    static constexpr const char* kColoursHeading = "Colours";
+    static constexpr const char* kBehaviourHeading = "Behaviour";
+    static constexpr const char* kNamesHeading = "Names and Cache";
+    static constexpr const char* kSwatchSuffix = " colour";
     static constexpr int kTemplate = 180;
     static constexpr const char* kHelpTopic = "Options.htm";
     static constexpr const char* kMissingBitmap = "Background bitmap file does not exist";

@@ -16,6 +16,7 @@ namespace tonarch {
 class RestoreBackupDlg {
 public:
     static constexpr const char* kTitle = "Restore Backup";
+    static constexpr const char* kBackupLabel = "&Backup to restore:";
 
     // The dialog over the data folder's backups; none, after message 149, when there are none
     // (the dialog does not open).

@@ -18,6 +18,11 @@ class SavePresetDlg : public ModalDialog {
 public:
     // The caption of the dialog's template, which a caller's title replaces.
     static constexpr const char* kCaption = "Save Settings";
+    // The title the preset editor's Apply opens it with, the line over the picker and what a
+    // screen reader calls the picker.
+    static constexpr const char* kSavePresetTitle = "Save Preset";
+    static constexpr const char* kPickerLabel = "Save the edited preset into user preset:";
+    static constexpr const char* kPickerName = "User preset to overwrite";
     static constexpr const char* kHelpTopic = "SavingPresets.htm";
     static constexpr int kTooltip = 20640;
     static constexpr int kPickerItem = 1014;
