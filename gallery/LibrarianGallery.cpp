@@ -95,7 +95,7 @@ void PictureFileMenu(MainWindow& window, const PictureWindow& picture) {
 void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
     ControlListener& panel = window.Presenter();
     {
-        CopyPresetDlg logic("Copy Preset", &panel, 128);
+        CopyPresetPresenter logic("Copy Preset", &panel, 128);
         CopyPresetWindow dialog(logic, &window);
         logic.ChooseItem(kLayerEnvelope);
         logic.ChooseSourceLayer(2);

@@ -27,7 +27,7 @@
 #include "windows/backupmodule/BackupModuleDlg.h"
 #include "windows/bankmap/BankMapDlg.h"
 #include "windows/chooselayer/ChooseLayerDlg.h"
-#include "windows/copypreset/CopyPresetDlg.h"
+#include "windows/copypreset/CopyPresetPresenter.h"
 #include "windows/dumppreset/DumpDlg.h"
 #include "windows/exportdata/ExportDataDlg.h"
 #include "windows/filedialogs/FileDlg.h"
@@ -105,7 +105,7 @@ public:
 // The dialogs: each runs its script, OK unless the script says otherwise; none: Cancel.
 class ScriptedDialogs : public LibrarianDialogs {
 public:
-    bool RunCopyPreset(CopyPresetDlg& dialog) override { return Run(copy, dialog); }
+    bool RunCopyPreset(CopyPresetPresenter& dialog) override { return Run(copy, dialog); }
     bool RunExportData(ExportDataDlg& dialog) override { return Run(exportData, dialog); }
     bool RunDumpPreset(DumpDlg& dialog) override { return Run(dump, dialog); }
     bool RunChooseLayer(ChooseLayerDlg& dialog) override { return Run(chooseLayer, dialog); }
@@ -129,7 +129,7 @@ public:
         return nullptr;
     }
 
-    std::function<bool(CopyPresetDlg&)> copy;
+    std::function<bool(CopyPresetPresenter&)> copy;
     std::function<bool(ExportDataDlg&)> exportData;
     std::function<bool(DumpDlg&)> dump;
     std::function<bool(ChooseLayerDlg&)> chooseLayer;
@@ -508,7 +508,7 @@ TEST_F(LibrarianCommandsTest, CopiesSendWhatTheDialogChose) {
     Parameter& channel = proteus->FindParameter(MULTIMODE_PRESET);
     channel.romId = 2;
     channel.value = 200;
-    dialogs.copy = [](CopyPresetDlg&) { return true; };
+    dialogs.copy = [](CopyPresetPresenter&) { return true; };
     commands->Copy();
     const auto copies = ByModule(ProteusCommand::kCopyPreset, true);
     ASSERT_FALSE(copies.empty());
@@ -516,7 +516,7 @@ TEST_F(LibrarianCommandsTest, CopiesSendWhatTheDialogChose) {
                                           0x00, 0x02, 0x00, 0xF7}));
 
     // A layer copy from a layer of a ROM preset into a layer of a user preset.
-    dialogs.copy = [](CopyPresetDlg& dialog) {
+    dialogs.copy = [](CopyPresetPresenter& dialog) {
         dialog.Source().romId = kRom;
         dialog.Source().value = 4;
         dialog.Destination().value = 6;

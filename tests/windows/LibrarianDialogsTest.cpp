@@ -8,7 +8,7 @@
 #include "controls/kinds/SelectCtrl.h"
 #include "windows/chooselayer/ChooseLayerDlg.h"
 #include "windows/copyarp/CopyArpDlg.h"
-#include "windows/copypreset/CopyPresetDlg.h"
+#include "windows/copypreset/CopyPresetPresenter.h"
 #include "windows/dumppreset/DumpDlg.h"
 #include "windows/exportdata/ExportDataDlg.h"
 
@@ -34,7 +34,7 @@ public:
     Parameter arp{"ARP_PATTERN_SELECT", ARP_PATTERN_SELECT, 17, 0, 299, 0, false, 3};
 };
 
-TEST(CopyPresetDlgTest, TheDestinationIsTheSamePlaceInTheUserBankOrItsLastPreset) {
+TEST(CopyPresetPresenterTest, TheDestinationIsTheSamePlaceInTheUserBankOrItsLastPreset) {
     struct Case {
         std::int32_t preset;
         std::int32_t userPresets;
@@ -44,11 +44,11 @@ TEST(CopyPresetDlgTest, TheDestinationIsTheSamePlaceInTheUserBankOrItsLastPreset
          {Case{200, 128, 127}, Case{127, 128, 127}, Case{5, 128, 5}, Case{300, 512, 300}}) {
         Channel channel;
         channel.preset.value = c.preset;
-        CopyPresetDlg dialog("Copy Preset", &channel, c.userPresets);
+        CopyPresetPresenter dialog("Copy Preset", &channel, c.userPresets);
         EXPECT_EQ(dialog.Source().romId, 2);
         EXPECT_EQ(dialog.Source().value, c.preset);
-        EXPECT_EQ(dialog.Source().number, CopyPresetDlg::kSourceNumber);
-        EXPECT_EQ(dialog.Destination().number, CopyPresetDlg::kDestinationNumber);
+        EXPECT_EQ(dialog.Source().number, CopyPresetPresenter::kSourceNumber);
+        EXPECT_EQ(dialog.Destination().number, CopyPresetPresenter::kDestinationNumber);
         EXPECT_EQ(dialog.Destination().romId, 0);
         // The ROM the preset came from is kept as the previous value.
         EXPECT_EQ(dialog.Destination().previousValue, 2);
@@ -56,7 +56,7 @@ TEST(CopyPresetDlgTest, TheDestinationIsTheSamePlaceInTheUserBankOrItsLastPreset
     }
 }
 
-TEST(CopyPresetDlgTest, LayerListsFollowThePartAndTheSourceLayer) {
+TEST(CopyPresetPresenterTest, LayerListsFollowThePartAndTheSourceLayer) {
     struct Case {
         std::size_t item;
         std::size_t sourceLayer;
@@ -68,7 +68,7 @@ TEST(CopyPresetDlgTest, LayerListsFollowThePartAndTheSourceLayer) {
                           Case{kCopyLayerEnvelope, kAllLayers, true, false},
                           Case{kCopyLayerEnvelope, kLayer2, true, true}}) {
         Channel channel;
-        CopyPresetDlg dialog("Copy Preset", &channel, 128);
+        CopyPresetPresenter dialog("Copy Preset", &channel, 128);
         dialog.ChooseItem(c.item);
         dialog.ChooseSourceLayer(c.sourceLayer);
         EXPECT_EQ(dialog.SourceLayerListShown(), c.sourceShown) << c.item;
@@ -76,9 +76,9 @@ TEST(CopyPresetDlgTest, LayerListsFollowThePartAndTheSourceLayer) {
     }
 }
 
-TEST(CopyPresetDlgTest, OkGivesThePartTheSourceAndTheDestination) {
+TEST(CopyPresetPresenterTest, OkGivesThePartTheSourceAndTheDestination) {
     Channel channel;
-    CopyPresetDlg dialog("Copy Preset", &channel, 128);
+    CopyPresetPresenter dialog("Copy Preset", &channel, 128);
     EXPECT_EQ(dialog.Ok(), (PresetCopyChoice{0x20, 2, 200, -1, 127, 0}));
     dialog.ChooseItem(kCopyLayerEnvelope);
     dialog.ChooseSourceLayer(kLayer2);
@@ -91,9 +91,9 @@ TEST(CopyPresetDlgTest, OkGivesThePartTheSourceAndTheDestination) {
     EXPECT_EQ(dialog.Ok(), (PresetCopyChoice{0x29, 2, 200, 1, 127, 3}));
 }
 
-TEST(CopyPresetDlgTest, APickEditsTheDialogsRecordAndNeverTheModule) {
+TEST(CopyPresetPresenterTest, APickEditsTheDialogsRecordAndNeverTheModule) {
     Channel channel;
-    CopyPresetDlg dialog("Copy Preset", &channel, 128);
+    CopyPresetPresenter dialog("Copy Preset", &channel, 128);
     SelectCtrl destination(dialog);
     destination.BindOne(nullptr, 0, dialog.Destination());
     destination.Setup(1, true, true, "PresetSelection", "Select Destination Preset", 20104, {});
@@ -109,9 +109,9 @@ TEST(CopyPresetDlgTest, APickEditsTheDialogsRecordAndNeverTheModule) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST(CopyPresetDlgTest, OpeningStartsFromTheChannelWhateverWasChosenBefore) {
+TEST(CopyPresetPresenterTest, OpeningStartsFromTheChannelWhateverWasChosenBefore) {
     Channel channel;
-    CopyPresetDlg dialog("Copy Preset", &channel, 128);
+    CopyPresetPresenter dialog("Copy Preset", &channel, 128);
     dialog.ChooseItem(kCopyLayerEnvelope);
     dialog.ChooseSourceLayer(kLayer2);
     dialog.Source().value = 3;

@@ -8,24 +8,24 @@
 
 namespace tonarch {
 
-CopyPresetWindow::CopyPresetWindow(CopyPresetDlg& dialog, QWidget* parent)
+CopyPresetWindow::CopyPresetWindow(CopyPresetPresenter& dialog, QWidget* parent)
     : ModalDialogWindow(dialog, parent), dialog_(dialog) {
     ControlHost& host = Host();
     form_ = new QFormLayout(&host);
-    AddRow(host, *form_, QString::fromUtf8(CopyPresetDlg::kSourceLabel),
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetPresenter::kSourceLabel),
            AddPicker(host, dialog.Source(),
-                     {1, false, true, "PresetSelection", CopyPresetDlg::kSourceCaption,
-                      CopyPresetDlg::kSourceTooltip}));
+                     {1, false, true, "PresetSelection", CopyPresetPresenter::kSourceCaption,
+                      CopyPresetPresenter::kSourceTooltip}));
     what_ = ChoiceBox(kCopyChoices, &host);
-    AddRow(host, *form_, QString::fromUtf8(CopyPresetDlg::kWhatLabel), what_);
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetPresenter::kWhatLabel), what_);
     sourceLayer_ = ChoiceBox(kLayerChoices, &host);
-    AddRow(host, *form_, QString::fromUtf8(CopyPresetDlg::kSourceLayerLabel), sourceLayer_);
-    AddRow(host, *form_, QString::fromUtf8(CopyPresetDlg::kDestinationLabel),
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetPresenter::kSourceLayerLabel), sourceLayer_);
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetPresenter::kDestinationLabel),
            AddPicker(host, dialog.Destination(),
-                     {1, true, true, "PresetSelection", CopyPresetDlg::kDestinationCaption,
-                      CopyPresetDlg::kDestinationTooltip}));
+                     {1, true, true, "PresetSelection", CopyPresetPresenter::kDestinationCaption,
+                      CopyPresetPresenter::kDestinationTooltip}));
     destinationLayer_ = ChoiceBox(kSingleLayerChoices, &host);
-    AddRow(host, *form_, QString::fromUtf8(CopyPresetDlg::kDestinationLayerLabel),
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetPresenter::kDestinationLayerLabel),
            destinationLayer_);
     AddOkCancel();
     connect(what_, &QComboBox::currentIndexChanged, this,

@@ -30,7 +30,7 @@ bool RunWindow(Logic& logic, QWidget* owner) {
 
 }  // namespace
 
-bool QtLibrarianDialogs::RunCopyPreset(CopyPresetDlg& dialog) {
+bool QtLibrarianDialogs::RunCopyPreset(CopyPresetPresenter& dialog) {
     return RunWindow<CopyPresetWindow>(dialog, owner_);
 }
 

@@ -11,7 +11,7 @@ class QtLibrarianDialogs : public LibrarianDialogs {
 public:
     explicit QtLibrarianDialogs(QWidget* owner) : owner_(owner) {}
 
-    bool RunCopyPreset(CopyPresetDlg& dialog) override;
+    bool RunCopyPreset(CopyPresetPresenter& dialog) override;
     bool RunExportData(ExportDataDlg& dialog) override;
     bool RunDumpPreset(DumpDlg& dialog) override;
     bool RunChooseLayer(ChooseLayerDlg& dialog) override;

@@ -16,7 +16,7 @@
 #include "services/ShowMessage.h"
 #include "services/StringTable.h"
 #include "windows/backupmodule/BackupModuleDlg.h"
-#include "windows/copypreset/CopyPresetDlg.h"
+#include "windows/copypreset/CopyPresetPresenter.h"
 #include "windows/exportdata/ExportDataDlg.h"
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
@@ -54,7 +54,7 @@ std::int32_t LibrarianCommands::UserPresetCount() const {
 }
 
 bool LibrarianCommands::Copy() {
-    CopyPresetDlg dialog("Copy Preset", &panel_, UserPresetCount());
+    CopyPresetPresenter dialog("Copy Preset", &panel_, UserPresetCount());
     if (!dialogs_.RunCopyPreset(dialog)) {
         return false;
     }

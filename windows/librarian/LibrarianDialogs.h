@@ -7,7 +7,7 @@ namespace tonarch {
 class BackupModuleDlg;
 class BankMapDlg;
 class ChooseLayerDlg;
-class CopyPresetDlg;
+class CopyPresetPresenter;
 class DumpDlg;
 class ExportDataDlg;
 class JobProgressDlg;
@@ -19,7 +19,7 @@ class SequencerNamesDlg;
 class LibrarianDialogs {
 public:
     virtual ~LibrarianDialogs() = default;
-    virtual bool RunCopyPreset(CopyPresetDlg& dialog) = 0;
+    virtual bool RunCopyPreset(CopyPresetPresenter& dialog) = 0;
     virtual bool RunExportData(ExportDataDlg& dialog) = 0;
     virtual bool RunDumpPreset(DumpDlg& dialog) = 0;
     virtual bool RunChooseLayer(ChooseLayerDlg& dialog) = 0;

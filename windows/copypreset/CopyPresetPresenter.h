@@ -21,7 +21,7 @@ struct PresetCopyChoice {
 
 // "Copy Preset" without its window: a source preset anywhere, a destination in the user bank,
 // what to copy, and for a layer part the layers it goes from and to.
-class CopyPresetDlg : public LocalRecordDialog {
+class CopyPresetPresenter : public LocalRecordDialog {
 public:
     static constexpr int kTemplate = 155;
     static constexpr int kTooltip = 20100;
@@ -42,7 +42,7 @@ public:
     static constexpr std::int32_t kDestinationNumber = 9101;
 
     // userPresets: how many presets the user bank holds.
-    CopyPresetDlg(std::string title, ControlListener* parent, std::int32_t userPresets);
+    CopyPresetPresenter(std::string title, ControlListener* parent, std::int32_t userPresets);
 
     // Starts again from the channel's preset, whatever was chosen before (the window opens).
     void Start();

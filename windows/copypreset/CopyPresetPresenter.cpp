@@ -1,17 +1,18 @@
-#include "windows/copypreset/CopyPresetDlg.h"
+#include "windows/copypreset/CopyPresetPresenter.h"
 
 #include "catalogue/ParameterNumbers.h"
 
 namespace tonarch {
 
-CopyPresetDlg::CopyPresetDlg(std::string title, ControlListener* parent, std::int32_t userPresets)
+CopyPresetPresenter::CopyPresetPresenter(std::string title, ControlListener* parent,
+                                         std::int32_t userPresets)
     : LocalRecordDialog(std::move(title), parent, kTooltip), userPresets_(userPresets) {
     Start();
     RegisterParameter(source_);
     RegisterParameter(destination_);
 }
 
-void CopyPresetDlg::Start() {
+void CopyPresetPresenter::Start() {
     source_ = CopyOfOwners(MULTIMODE_PRESET, kSourceNumber);
     destination_ = CopyOfOwners(MULTIMODE_PRESET, kDestinationNumber);
     // The same place in the user bank; the ROM the preset came from is kept as the previous one.
@@ -28,36 +29,36 @@ void CopyPresetDlg::Start() {
     Changed();
 }
 
-void CopyPresetDlg::ChooseItem(std::size_t index) {
+void CopyPresetPresenter::ChooseItem(std::size_t index) {
     if (index < kCopyChoices.size()) {
         item_ = index;
         Changed();
     }
 }
 
-void CopyPresetDlg::ChooseSourceLayer(std::size_t index) {
+void CopyPresetPresenter::ChooseSourceLayer(std::size_t index) {
     if (index < kLayerChoices.size()) {
         sourceLayer_ = index;
         Changed();
     }
 }
 
-void CopyPresetDlg::ChooseDestinationLayer(std::size_t index) {
+void CopyPresetPresenter::ChooseDestinationLayer(std::size_t index) {
     if (index < kSingleLayerChoices.size()) {
         destinationLayer_ = index;
         Changed();
     }
 }
 
-bool CopyPresetDlg::SourceLayerListShown() const {
+bool CopyPresetPresenter::SourceLayerListShown() const {
     return kCopyChoices[item_].value >= kFirstLayerCopy;
 }
 
-bool CopyPresetDlg::DestinationLayerListShown() const {
+bool CopyPresetPresenter::DestinationLayerListShown() const {
     return SourceLayerListShown() && kLayerChoices[sourceLayer_].value != -1;
 }
 
-PresetCopyChoice CopyPresetDlg::Ok() const {
+PresetCopyChoice CopyPresetPresenter::Ok() const {
     return {kCopyChoices[item_].value,
             source_.romId,
             source_.value,
