@@ -7,7 +7,7 @@
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "windows/chooselayer/ChooseLayerDlg.h"
-#include "windows/copyarp/CopyArpDlg.h"
+#include "windows/copyarp/CopyArpPresenter.h"
 #include "windows/copypreset/CopyPresetPresenter.h"
 #include "windows/dumppreset/DumpDlg.h"
 #include "windows/exportdata/ExportDataDlg.h"
@@ -173,8 +173,8 @@ TEST(PickerDialogsTest, DumpAndCopyArpStartFromTheModulesSelection) {
     DumpDlg dump("Dump Preset", &channel);
     EXPECT_EQ(dump.Preset().number, DumpDlg::kPresetNumber);
     EXPECT_EQ(dump.Ok(), (PickedObject{2, 200}));
-    CopyArpDlg arp("Copy Arp", &channel);
-    EXPECT_EQ(arp.Source().number, CopyArpDlg::kSourceNumber);
+    CopyArpPresenter arp("Copy Arp", &channel);
+    EXPECT_EQ(arp.Source().number, CopyArpPresenter::kSourceNumber);
     EXPECT_EQ(arp.Ok(), (PickedObject{3, 17}));
     EXPECT_EQ(arp.HelpTopic(), "Librarian.htm");
 }

@@ -155,7 +155,7 @@ bool ArpEditorWindow::OnCommand(int command) {
 }
 
 std::optional<ArpSource> ArpEditorWindow::RunCopyArp(const ArpSource&) {
-    CopyArpDlg dialog("Copy Arp", &Editor());
+    CopyArpPresenter dialog("Copy Arp", &Editor());
     CopyArpWindow window(dialog, this);
     if (window.exec() != QDialog::Accepted) {
         return std::nullopt;

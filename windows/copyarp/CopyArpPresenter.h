@@ -9,7 +9,7 @@ namespace tonarch {
 
 // "Copy Arp Data" without its window, for the arp editor: the arp pattern to copy from,
 // starting at the pattern the module has selected.
-class CopyArpDlg : public LocalRecordDialog {
+class CopyArpPresenter : public LocalRecordDialog {
 public:
     static constexpr int kTemplate = 165;
     static constexpr int kTooltip = 20095;
@@ -18,7 +18,7 @@ public:
     static constexpr const char* kSourceLabel = "&From:";
     static constexpr std::int32_t kSourceNumber = 9098;
 
-    CopyArpDlg(std::string title, ControlListener* parent);
+    CopyArpPresenter(std::string title, ControlListener* parent);
     void Start();
     Parameter& Source() { return source_; }
     PickedObject Ok() const { return {source_.romId, source_.value}; }

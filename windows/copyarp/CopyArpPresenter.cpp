@@ -1,16 +1,16 @@
-#include "windows/copyarp/CopyArpDlg.h"
+#include "windows/copyarp/CopyArpPresenter.h"
 
 #include "catalogue/ParameterNumbers.h"
 
 namespace tonarch {
 
-CopyArpDlg::CopyArpDlg(std::string title, ControlListener* parent)
+CopyArpPresenter::CopyArpPresenter(std::string title, ControlListener* parent)
     : LocalRecordDialog(std::move(title), parent, kTooltip) {
     Start();
     RegisterParameter(source_);
 }
 
-void CopyArpDlg::Start() {
+void CopyArpPresenter::Start() {
     source_ = CopyOfOwners(ARP_PATTERN_SELECT, kSourceNumber);
     NotifyControls(source_);
     Changed();
