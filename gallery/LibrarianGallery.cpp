@@ -16,7 +16,7 @@
 #include "ui/backupmodule/BackupModuleWindow.h"
 #include "ui/chooselayer/ChooseLayerWindow.h"
 #include "ui/copypreset/CopyPresetWindow.h"
-#include "ui/dumppreset/DumpWindow.h"
+#include "ui/dumppreset/DumpPresetWindow.h"
 #include "ui/exportdata/ExportDataWindow.h"
 #include "ui/filedialogs/QtFileChooser.h"
 #include "ui/jobprogress/JobProgressWindow.h"
@@ -109,8 +109,8 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
         Show(dialog, "ExportData", picture);
     }
     {
-        DumpDlg logic("Dump Preset", &panel);
-        DumpWindow dialog(logic, &window);
+        DumpPresetPresenter logic("Dump Preset", &panel);
+        DumpPresetWindow dialog(logic, &window);
         Show(dialog, "DumpPreset", picture);
     }
     {

@@ -28,7 +28,7 @@
 #include "windows/bankmap/BankMapDlg.h"
 #include "windows/chooselayer/ChooseLayerDlg.h"
 #include "windows/copypreset/CopyPresetPresenter.h"
-#include "windows/dumppreset/DumpDlg.h"
+#include "windows/dumppreset/DumpPresetPresenter.h"
 #include "windows/exportdata/ExportDataDlg.h"
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
@@ -107,7 +107,7 @@ class ScriptedDialogs : public LibrarianDialogs {
 public:
     bool RunCopyPreset(CopyPresetPresenter& dialog) override { return Run(copy, dialog); }
     bool RunExportData(ExportDataDlg& dialog) override { return Run(exportData, dialog); }
-    bool RunDumpPreset(DumpDlg& dialog) override { return Run(dump, dialog); }
+    bool RunDumpPreset(DumpPresetPresenter& dialog) override { return Run(dump, dialog); }
     bool RunChooseLayer(ChooseLayerDlg& dialog) override { return Run(chooseLayer, dialog); }
     bool RunBackup(BackupModuleDlg& dialog) override { return Run(backup, dialog); }
     bool RunRestore(RestoreBackupDlg& dialog) override { return Run(restore, dialog); }
@@ -131,7 +131,7 @@ public:
 
     std::function<bool(CopyPresetPresenter&)> copy;
     std::function<bool(ExportDataDlg&)> exportData;
-    std::function<bool(DumpDlg&)> dump;
+    std::function<bool(DumpPresetPresenter&)> dump;
     std::function<bool(ChooseLayerDlg&)> chooseLayer;
     std::function<bool(BackupModuleDlg&)> backup;
     std::function<bool(RestoreBackupDlg&)> restore;
@@ -306,7 +306,7 @@ TEST_F(LibrarianCommandsTest, SavingToASysExFileAsksWhichPresetAndNoThenCancelWr
         fs::remove(file);
         chooser.Next(ChosenFile{file, kSysExFileType});
         messages.Answer(c.answer);
-        dialogs.dump = [&c](DumpDlg& dialog) {
+        dialogs.dump = [&c](DumpPresetPresenter& dialog) {
             dialog.Preset().romId = kRom;
             dialog.Preset().value = 5;
             return c.pickInDialog;

@@ -9,7 +9,7 @@
 #include "windows/chooselayer/ChooseLayerDlg.h"
 #include "windows/copyarp/CopyArpPresenter.h"
 #include "windows/copypreset/CopyPresetPresenter.h"
-#include "windows/dumppreset/DumpDlg.h"
+#include "windows/dumppreset/DumpPresetPresenter.h"
 #include "windows/exportdata/ExportDataDlg.h"
 
 namespace tonarch {
@@ -170,8 +170,8 @@ TEST(ExportDataDlgTest, OpeningStartsAtAWholePresetInClosedLoopOnTheChannelsPres
 
 TEST(PickerDialogsTest, DumpAndCopyArpStartFromTheModulesSelection) {
     Channel channel;
-    DumpDlg dump("Dump Preset", &channel);
-    EXPECT_EQ(dump.Preset().number, DumpDlg::kPresetNumber);
+    DumpPresetPresenter dump("Dump Preset", &channel);
+    EXPECT_EQ(dump.Preset().number, DumpPresetPresenter::kPresetNumber);
     EXPECT_EQ(dump.Ok(), (PickedObject{2, 200}));
     CopyArpPresenter arp("Copy Arp", &channel);
     EXPECT_EQ(arp.Source().number, CopyArpPresenter::kSourceNumber);

@@ -4,7 +4,7 @@
 #include "ui/bankmap/BankMapWindow.h"
 #include "ui/chooselayer/ChooseLayerWindow.h"
 #include "ui/copypreset/CopyPresetWindow.h"
-#include "ui/dumppreset/DumpWindow.h"
+#include "ui/dumppreset/DumpPresetWindow.h"
 #include "ui/exportdata/ExportDataWindow.h"
 #include "ui/jobprogress/JobProgressWindow.h"
 #include "ui/restorebackup/RestoreBackupWindow.h"
@@ -38,8 +38,8 @@ bool QtLibrarianDialogs::RunExportData(ExportDataDlg& dialog) {
     return RunWindow<ExportDataWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunDumpPreset(DumpDlg& dialog) {
-    return RunWindow<DumpWindow>(dialog, owner_);
+bool QtLibrarianDialogs::RunDumpPreset(DumpPresetPresenter& dialog) {
+    return RunWindow<DumpPresetWindow>(dialog, owner_);
 }
 
 bool QtLibrarianDialogs::RunChooseLayer(ChooseLayerDlg& dialog) {

@@ -13,7 +13,7 @@ public:
 
     bool RunCopyPreset(CopyPresetPresenter& dialog) override;
     bool RunExportData(ExportDataDlg& dialog) override;
-    bool RunDumpPreset(DumpDlg& dialog) override;
+    bool RunDumpPreset(DumpPresetPresenter& dialog) override;
     bool RunChooseLayer(ChooseLayerDlg& dialog) override;
     bool RunBackup(BackupModuleDlg& dialog) override;
     bool RunRestore(RestoreBackupDlg& dialog) override;

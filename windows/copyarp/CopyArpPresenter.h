@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "windows/dumppreset/DumpDlg.h"
+#include "windows/dumppreset/DumpPresetPresenter.h"
 #include "windows/librarian/LocalRecordDialog.h"
 
 namespace tonarch {

@@ -11,7 +11,7 @@
 #include "services/GlobalConfigurations.h"
 #include "services/ShowMessage.h"
 #include "windows/chooselayer/ChooseLayerDlg.h"
-#include "windows/dumppreset/DumpDlg.h"
+#include "windows/dumppreset/DumpPresetPresenter.h"
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/librarian/LibrarianChoices.h"
 #include "windows/librarian/LibrarianDialogs.h"
@@ -181,7 +181,7 @@ bool LibrarianCommands::Save() {
     if (presetFilter_ == kSysExFileType) {
         PickedObject source{0, kEditBuffer};
         if (ShowMessage(nullptr, kMessageBoxYesNo, false, kSaveEditBufferQuestion) != kButtonYes) {
-            DumpDlg dialog("Dump Preset", &panel_);
+            DumpPresetPresenter dialog("Dump Preset", &panel_);
             if (!dialogs_.RunDumpPreset(dialog)) {
                 return false;
             }

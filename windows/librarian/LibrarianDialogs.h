@@ -8,7 +8,7 @@ class BackupModuleDlg;
 class BankMapDlg;
 class ChooseLayerDlg;
 class CopyPresetPresenter;
-class DumpDlg;
+class DumpPresetPresenter;
 class ExportDataDlg;
 class JobProgressDlg;
 class RestoreBackupDlg;
@@ -21,7 +21,7 @@ public:
     virtual ~LibrarianDialogs() = default;
     virtual bool RunCopyPreset(CopyPresetPresenter& dialog) = 0;
     virtual bool RunExportData(ExportDataDlg& dialog) = 0;
-    virtual bool RunDumpPreset(DumpDlg& dialog) = 0;
+    virtual bool RunDumpPreset(DumpPresetPresenter& dialog) = 0;
     virtual bool RunChooseLayer(ChooseLayerDlg& dialog) = 0;
     virtual bool RunBackup(BackupModuleDlg& dialog) = 0;
     virtual bool RunRestore(RestoreBackupDlg& dialog) = 0;

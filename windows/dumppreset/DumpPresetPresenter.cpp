@@ -1,16 +1,16 @@
-#include "windows/dumppreset/DumpDlg.h"
+#include "windows/dumppreset/DumpPresetPresenter.h"
 
 #include "catalogue/ParameterNumbers.h"
 
 namespace tonarch {
 
-DumpDlg::DumpDlg(std::string title, ControlListener* parent)
+DumpPresetPresenter::DumpPresetPresenter(std::string title, ControlListener* parent)
     : LocalRecordDialog(std::move(title), parent, kTooltip) {
     Start();
     RegisterParameter(preset_);
 }
 
-void DumpDlg::Start() {
+void DumpPresetPresenter::Start() {
     preset_ = CopyOfOwners(MULTIMODE_PRESET, kPresetNumber);
     NotifyControls(preset_);
     Changed();

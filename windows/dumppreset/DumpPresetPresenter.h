@@ -14,7 +14,7 @@ struct PickedObject {
 };
 
 // "Dump Preset" without its window: the preset to download, starting at the channel's.
-class DumpDlg : public LocalRecordDialog {
+class DumpPresetPresenter : public LocalRecordDialog {
 public:
     static constexpr int kTemplate = 160;
     static constexpr int kTooltip = 20120;
@@ -23,7 +23,7 @@ public:
     static constexpr const char* kPresetLabel = "&Preset:";
     static constexpr std::int32_t kPresetNumber = 9110;
 
-    DumpDlg(std::string title, ControlListener* parent);
+    DumpPresetPresenter(std::string title, ControlListener* parent);
     void Start();
     Parameter& Preset() { return preset_; }
     PickedObject Ok() const { return {preset_.romId, preset_.value}; }
