@@ -103,7 +103,7 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
         Show(dialog, "CopyPreset", picture);
     }
     {
-        ExportDataDlg logic("Export Preset", &panel);
+        ExportDataPresenter logic("Export Preset", &panel);
         // A whole preset: the closed-loop switch shows.
         ExportDataWindow dialog(logic, &window);
         Show(dialog, "ExportData", picture);

@@ -31,7 +31,7 @@ public:
 
 TEST(LibrarianWindowsTest, ExportShowsTheLayerListOrTheClosedLoopSwitchByThePart) {
     ChannelOwner owner;
-    ExportDataDlg logic("Export Preset", &owner);
+    ExportDataPresenter logic("Export Preset", &owner);
     ExportDataWindow window(logic, nullptr);
     EXPECT_TRUE(window.LayerBox().isHidden());
     window.WhatBox().setCurrentIndex(8);  // Layer Filter

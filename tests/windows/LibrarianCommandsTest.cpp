@@ -29,7 +29,7 @@
 #include "windows/chooselayer/ChooseLayerDlg.h"
 #include "windows/copypreset/CopyPresetPresenter.h"
 #include "windows/dumppreset/DumpPresetPresenter.h"
-#include "windows/exportdata/ExportDataDlg.h"
+#include "windows/exportdata/ExportDataPresenter.h"
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
 #include "windows/jobprogress/JobProgressDlg.h"
@@ -106,7 +106,7 @@ public:
 class ScriptedDialogs : public LibrarianDialogs {
 public:
     bool RunCopyPreset(CopyPresetPresenter& dialog) override { return Run(copy, dialog); }
-    bool RunExportData(ExportDataDlg& dialog) override { return Run(exportData, dialog); }
+    bool RunExportData(ExportDataPresenter& dialog) override { return Run(exportData, dialog); }
     bool RunDumpPreset(DumpPresetPresenter& dialog) override { return Run(dump, dialog); }
     bool RunChooseLayer(ChooseLayerDlg& dialog) override { return Run(chooseLayer, dialog); }
     bool RunBackup(BackupModuleDlg& dialog) override { return Run(backup, dialog); }
@@ -130,7 +130,7 @@ public:
     }
 
     std::function<bool(CopyPresetPresenter&)> copy;
-    std::function<bool(ExportDataDlg&)> exportData;
+    std::function<bool(ExportDataPresenter&)> exportData;
     std::function<bool(DumpPresetPresenter&)> dump;
     std::function<bool(ChooseLayerDlg&)> chooseLayer;
     std::function<bool(BackupModuleDlg&)> backup;
@@ -359,7 +359,7 @@ TEST_F(LibrarianCommandsTest, APresetDocumentSavesAndLoadsBackAndABrokenOneLeave
 
 TEST_F(LibrarianCommandsTest, ExportWritesTheSectionTheModuleSentAndImportAsksItsLayer) {
     const fs::path file = scratch.Path() / "filter.sysex";
-    dialogs.exportData = [](ExportDataDlg& dialog) {
+    dialogs.exportData = [](ExportDataPresenter& dialog) {
         dialog.Preset().romId = kRom;
         dialog.Preset().value = 1;
         dialog.ChooseItem(kExportLayerFilterItem);
@@ -403,7 +403,7 @@ TEST_F(LibrarianCommandsTest, ExportWritesTheSectionTheModuleSentAndImportAsksIt
 
 TEST_F(LibrarianCommandsTest, AWholePresetWithoutClosedLoopIsAskedForUnacknowledged) {
     const fs::path file = scratch.Path() / "open.sysex";
-    dialogs.exportData = [](ExportDataDlg& dialog) {
+    dialogs.exportData = [](ExportDataPresenter& dialog) {
         dialog.Preset().romId = kRom;
         dialog.Preset().value = 2;
         dialog.ClosedLoop().value = 0;

@@ -10,7 +10,7 @@
 #include "windows/copyarp/CopyArpPresenter.h"
 #include "windows/copypreset/CopyPresetPresenter.h"
 #include "windows/dumppreset/DumpPresetPresenter.h"
-#include "windows/exportdata/ExportDataDlg.h"
+#include "windows/exportdata/ExportDataPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -122,7 +122,7 @@ TEST(CopyPresetPresenterTest, OpeningStartsFromTheChannelWhateverWasChosenBefore
     EXPECT_FALSE(dialog.SourceLayerListShown());
 }
 
-TEST(ExportDataDlgTest, TheSubCodeAndTheControlsShownFollowTheChoice) {
+TEST(ExportDataPresenterTest, TheSubCodeAndTheControlsShownFollowTheChoice) {
     struct Case {
         std::size_t item;
         bool closedLoop;
@@ -135,7 +135,7 @@ TEST(ExportDataDlgTest, TheSubCodeAndTheControlsShownFollowTheChoice) {
                           Case{kExportLayerFilter, true, 0x22, true, false},
                           Case{kExportLayerFilter, false, 0x22, true, false}}) {
         Channel channel;
-        ExportDataDlg dialog("Export Preset", &channel);
+        ExportDataPresenter dialog("Export Preset", &channel);
         dialog.ChooseItem(c.item);
         SwitchCtrl closedLoop(dialog);
         closedLoop.BindOne(nullptr, 0, dialog.ClosedLoop());
@@ -151,10 +151,10 @@ TEST(ExportDataDlgTest, TheSubCodeAndTheControlsShownFollowTheChoice) {
     }
 }
 
-TEST(ExportDataDlgTest, OpeningStartsAtAWholePresetInClosedLoopOnTheChannelsPreset) {
+TEST(ExportDataPresenterTest, OpeningStartsAtAWholePresetInClosedLoopOnTheChannelsPreset) {
     Channel channel;
-    ExportDataDlg dialog("Export Preset", &channel);
-    EXPECT_EQ(dialog.ClosedLoop().number, ExportDataDlg::kClosedLoopNumber);
+    ExportDataPresenter dialog("Export Preset", &channel);
+    EXPECT_EQ(dialog.ClosedLoop().number, ExportDataPresenter::kClosedLoopNumber);
     EXPECT_EQ(dialog.ClosedLoop().romId, 0);
     EXPECT_EQ(dialog.ClosedLoop().defaultValue, 1);
     EXPECT_FALSE(dialog.ClosedLoop().readOnly);

@@ -34,7 +34,7 @@ bool QtLibrarianDialogs::RunCopyPreset(CopyPresetPresenter& dialog) {
     return RunWindow<CopyPresetWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunExportData(ExportDataDlg& dialog) {
+bool QtLibrarianDialogs::RunExportData(ExportDataPresenter& dialog) {
     return RunWindow<ExportDataWindow>(dialog, owner_);
 }
 

@@ -12,7 +12,7 @@ public:
     explicit QtLibrarianDialogs(QWidget* owner) : owner_(owner) {}
 
     bool RunCopyPreset(CopyPresetPresenter& dialog) override;
-    bool RunExportData(ExportDataDlg& dialog) override;
+    bool RunExportData(ExportDataPresenter& dialog) override;
     bool RunDumpPreset(DumpPresetPresenter& dialog) override;
     bool RunChooseLayer(ChooseLayerDlg& dialog) override;
     bool RunBackup(BackupModuleDlg& dialog) override;

@@ -17,7 +17,7 @@
 #include "services/StringTable.h"
 #include "windows/backupmodule/BackupModuleDlg.h"
 #include "windows/copypreset/CopyPresetPresenter.h"
-#include "windows/exportdata/ExportDataDlg.h"
+#include "windows/exportdata/ExportDataPresenter.h"
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
 #include "windows/jobprogress/JobEndTexts.h"
@@ -103,7 +103,7 @@ bool LibrarianCommands::Import() {
 }
 
 bool LibrarianCommands::Export() {
-    ExportDataDlg dialog("Export Preset", &panel_);
+    ExportDataPresenter dialog("Export Preset", &panel_);
     if (!dialogs_.RunExportData(dialog)) {
         return false;
     }

@@ -9,7 +9,7 @@ class BankMapDlg;
 class ChooseLayerDlg;
 class CopyPresetPresenter;
 class DumpPresetPresenter;
-class ExportDataDlg;
+class ExportDataPresenter;
 class JobProgressDlg;
 class RestoreBackupDlg;
 class SequencerNamesDlg;
@@ -20,7 +20,7 @@ class LibrarianDialogs {
 public:
     virtual ~LibrarianDialogs() = default;
     virtual bool RunCopyPreset(CopyPresetPresenter& dialog) = 0;
-    virtual bool RunExportData(ExportDataDlg& dialog) = 0;
+    virtual bool RunExportData(ExportDataPresenter& dialog) = 0;
     virtual bool RunDumpPreset(DumpPresetPresenter& dialog) = 0;
     virtual bool RunChooseLayer(ChooseLayerDlg& dialog) = 0;
     virtual bool RunBackup(BackupModuleDlg& dialog) = 0;

@@ -19,7 +19,7 @@ struct PresetExport {
 
 // "Export Data" without its window: a preset, what part of it, the layer of a layer part, and
 // for a whole preset whether the module waits for the editor's answers (closed loop).
-class ExportDataDlg : public LocalRecordDialog {
+class ExportDataPresenter : public LocalRecordDialog {
 public:
     static constexpr int kTemplate = 167;
     static constexpr int kTooltip = 20230;
@@ -36,7 +36,7 @@ public:
     static constexpr std::int32_t kPresetNumber = 9130;
     static constexpr std::int32_t kClosedLoopNumber = 9131;
 
-    ExportDataDlg(std::string title, ControlListener* parent);
+    ExportDataPresenter(std::string title, ControlListener* parent);
 
     // Starts again from the channel's preset, a whole preset in closed loop.
     void Start();

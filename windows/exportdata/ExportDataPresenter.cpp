@@ -1,10 +1,10 @@
-#include "windows/exportdata/ExportDataDlg.h"
+#include "windows/exportdata/ExportDataPresenter.h"
 
 #include "catalogue/ParameterNumbers.h"
 
 namespace tonarch {
 
-ExportDataDlg::ExportDataDlg(std::string title, ControlListener* parent)
+ExportDataPresenter::ExportDataPresenter(std::string title, ControlListener* parent)
     : LocalRecordDialog(std::move(title), parent, kTooltip),
       closedLoop_("CLOSED_LOOP_BUTTON", kClosedLoopNumber, 1, 0, 1, 1, false, 0) {
     Start();
@@ -12,7 +12,7 @@ ExportDataDlg::ExportDataDlg(std::string title, ControlListener* parent)
     RegisterParameter(closedLoop_);
 }
 
-void ExportDataDlg::Start() {
+void ExportDataPresenter::Start() {
     preset_ = CopyOfOwners(MULTIMODE_PRESET, kPresetNumber);
     closedLoop_.value = 1;
     item_ = 0;
@@ -22,34 +22,34 @@ void ExportDataDlg::Start() {
     Changed();
 }
 
-void ExportDataDlg::ChooseItem(std::size_t index) {
+void ExportDataPresenter::ChooseItem(std::size_t index) {
     if (index < kExportChoices.size()) {
         item_ = index;
         Changed();
     }
 }
 
-void ExportDataDlg::ChooseLayer(std::size_t index) {
+void ExportDataPresenter::ChooseLayer(std::size_t index) {
     if (index < kSingleLayerChoices.size()) {
         layer_ = index;
         Changed();
     }
 }
 
-bool ExportDataDlg::LayerListShown() const {
+bool ExportDataPresenter::LayerListShown() const {
     return kExportChoices[item_].value >= kFirstLayerSection;
 }
 
-bool ExportDataDlg::ClosedLoopShown() const {
+bool ExportDataPresenter::ClosedLoopShown() const {
     return kExportChoices[item_].value == kWholePresetDump;
 }
 
-int ExportDataDlg::SubCode() const {
+int ExportDataPresenter::SubCode() const {
     const int chosen = kExportChoices[item_].value;
     return chosen == kWholePresetDump && closedLoop_.value == 0 ? kOpenLoopPresetDump : chosen;
 }
 
-PresetExport ExportDataDlg::Ok() const {
+PresetExport ExportDataPresenter::Ok() const {
     return {SubCode(), preset_.romId, preset_.value, kSingleLayerChoices[layer_].value};
 }
 
