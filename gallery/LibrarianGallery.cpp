@@ -114,7 +114,7 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
         Show(dialog, "DumpPreset", picture);
     }
     {
-        ChooseLayerDlg logic("Choose Layer", &panel, 1);
+        ChooseLayerPresenter logic("Choose Layer", &panel, 1);
         ChooseLayerWindow dialog(logic, &window);
         Show(dialog, "ChooseLayer", picture);
     }

@@ -46,7 +46,7 @@ TEST(LibrarianWindowsTest, ExportShowsTheLayerListOrTheClosedLoopSwitchByThePart
 
 TEST(LibrarianWindowsTest, ChooseLayerStartsOnTheLayerGivenAndTakesTheChoice) {
     ChannelOwner owner;
-    ChooseLayerDlg logic("Choose Layer", &owner, 2);
+    ChooseLayerPresenter logic("Choose Layer", &owner, 2);
     ChooseLayerWindow window(logic, nullptr);
     EXPECT_EQ(window.LayerBox().currentIndex(), 2);
     window.LayerBox().setCurrentIndex(3);

@@ -26,7 +26,7 @@
 #include "support/ScratchFolder.h"
 #include "windows/backupmodule/BackupModuleDlg.h"
 #include "windows/bankmap/BankMapDlg.h"
-#include "windows/chooselayer/ChooseLayerDlg.h"
+#include "windows/chooselayer/ChooseLayerPresenter.h"
 #include "windows/copypreset/CopyPresetPresenter.h"
 #include "windows/dumppreset/DumpPresetPresenter.h"
 #include "windows/exportdata/ExportDataPresenter.h"
@@ -108,7 +108,7 @@ public:
     bool RunCopyPreset(CopyPresetPresenter& dialog) override { return Run(copy, dialog); }
     bool RunExportData(ExportDataPresenter& dialog) override { return Run(exportData, dialog); }
     bool RunDumpPreset(DumpPresetPresenter& dialog) override { return Run(dump, dialog); }
-    bool RunChooseLayer(ChooseLayerDlg& dialog) override { return Run(chooseLayer, dialog); }
+    bool RunChooseLayer(ChooseLayerPresenter& dialog) override { return Run(chooseLayer, dialog); }
     bool RunBackup(BackupModuleDlg& dialog) override { return Run(backup, dialog); }
     bool RunRestore(RestoreBackupDlg& dialog) override { return Run(restore, dialog); }
     bool RunSequencerNames(SequencerNamesDlg& dialog) override {
@@ -132,7 +132,7 @@ public:
     std::function<bool(CopyPresetPresenter&)> copy;
     std::function<bool(ExportDataPresenter&)> exportData;
     std::function<bool(DumpPresetPresenter&)> dump;
-    std::function<bool(ChooseLayerDlg&)> chooseLayer;
+    std::function<bool(ChooseLayerPresenter&)> chooseLayer;
     std::function<bool(BackupModuleDlg&)> backup;
     std::function<bool(RestoreBackupDlg&)> restore;
     std::function<bool(SequencerNamesDlg&)> sequencerNames;
@@ -379,7 +379,7 @@ TEST_F(LibrarianCommandsTest, ExportWritesTheSectionTheModuleSentAndImportAsksIt
 
     // A single layer's section goes to the layer the user names; Cancel sends nothing.
     std::vector<int> asked;
-    dialogs.chooseLayer = [&asked](ChooseLayerDlg& dialog) {
+    dialogs.chooseLayer = [&asked](ChooseLayerPresenter& dialog) {
         asked.push_back(dialog.Ok());
         return false;
     };
@@ -388,7 +388,7 @@ TEST_F(LibrarianCommandsTest, ExportWritesTheSectionTheModuleSentAndImportAsksIt
     EXPECT_FALSE(commands->Import());
     EXPECT_EQ(asked, std::vector<int>{0});
     EXPECT_TRUE(ByModule(ProteusCommand::kPresetDump, true).empty());
-    dialogs.chooseLayer = [](ChooseLayerDlg& dialog) {
+    dialogs.chooseLayer = [](ChooseLayerPresenter& dialog) {
         dialog.ChooseLayer(3);
         return true;
     };

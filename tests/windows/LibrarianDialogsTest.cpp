@@ -6,7 +6,7 @@
 #include "controls/FakeListener.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "windows/chooselayer/ChooseLayerDlg.h"
+#include "windows/chooselayer/ChooseLayerPresenter.h"
 #include "windows/copyarp/CopyArpPresenter.h"
 #include "windows/copypreset/CopyPresetPresenter.h"
 #include "windows/dumppreset/DumpPresetPresenter.h"
@@ -179,12 +179,12 @@ TEST(PickerDialogsTest, DumpAndCopyArpStartFromTheModulesSelection) {
     EXPECT_EQ(arp.HelpTopic(), "Librarian.htm");
 }
 
-TEST(ChooseLayerDlgTest, StartsOnTheLayerGivenAndAnswersTheChosenOne) {
+TEST(ChooseLayerPresenterTest, StartsOnTheLayerGivenAndAnswersTheChosenOne) {
     Channel channel;
-    EXPECT_EQ(ChooseLayerDlg("Choose Layer", &channel, 2).Ok(), 2);
+    EXPECT_EQ(ChooseLayerPresenter("Choose Layer", &channel, 2).Ok(), 2);
     // A layer that is none starts on the first.
-    EXPECT_EQ(ChooseLayerDlg("Choose Layer", &channel, -1).Ok(), 0);
-    ChooseLayerDlg dialog("Choose Layer", &channel, 0);
+    EXPECT_EQ(ChooseLayerPresenter("Choose Layer", &channel, -1).Ok(), 0);
+    ChooseLayerPresenter dialog("Choose Layer", &channel, 0);
     dialog.ChooseLayer(3);
     EXPECT_EQ(dialog.Ok(), 3);
 }

@@ -42,7 +42,7 @@ bool QtLibrarianDialogs::RunDumpPreset(DumpPresetPresenter& dialog) {
     return RunWindow<DumpPresetWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunChooseLayer(ChooseLayerDlg& dialog) {
+bool QtLibrarianDialogs::RunChooseLayer(ChooseLayerPresenter& dialog) {
     return RunWindow<ChooseLayerWindow>(dialog, owner_);
 }
 

@@ -14,7 +14,7 @@ public:
     bool RunCopyPreset(CopyPresetPresenter& dialog) override;
     bool RunExportData(ExportDataPresenter& dialog) override;
     bool RunDumpPreset(DumpPresetPresenter& dialog) override;
-    bool RunChooseLayer(ChooseLayerDlg& dialog) override;
+    bool RunChooseLayer(ChooseLayerPresenter& dialog) override;
     bool RunBackup(BackupModuleDlg& dialog) override;
     bool RunRestore(RestoreBackupDlg& dialog) override;
     bool RunSequencerNames(SequencerNamesDlg& dialog) override;

@@ -10,7 +10,7 @@
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "services/ShowMessage.h"
-#include "windows/chooselayer/ChooseLayerDlg.h"
+#include "windows/chooselayer/ChooseLayerPresenter.h"
 #include "windows/dumppreset/DumpPresetPresenter.h"
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/librarian/LibrarianChoices.h"
@@ -51,7 +51,7 @@ LibrarianCommands::LibrarianCommands(MainPanelPresenter& panel, LibrarianDialogs
     // A filter never stored follows the file, so that Save writes the kind of file it loaded.
     presetFilter_ = filter >= 1 && filter <= 3 ? static_cast<int>(filter) : FileTypeOf(presetFile_);
     Module().Dumps().SetChooseLayer([this]() -> std::optional<int> {
-        ChooseLayerDlg dialog("Choose Layer", &panel_, 0);
+        ChooseLayerPresenter dialog("Choose Layer", &panel_, 0);
         if (!dialogs_.RunChooseLayer(dialog)) {
             return std::nullopt;
         }

@@ -6,7 +6,7 @@ namespace tonarch {
 
 class BackupModuleDlg;
 class BankMapDlg;
-class ChooseLayerDlg;
+class ChooseLayerPresenter;
 class CopyPresetPresenter;
 class DumpPresetPresenter;
 class ExportDataPresenter;
@@ -22,7 +22,7 @@ public:
     virtual bool RunCopyPreset(CopyPresetPresenter& dialog) = 0;
     virtual bool RunExportData(ExportDataPresenter& dialog) = 0;
     virtual bool RunDumpPreset(DumpPresetPresenter& dialog) = 0;
-    virtual bool RunChooseLayer(ChooseLayerDlg& dialog) = 0;
+    virtual bool RunChooseLayer(ChooseLayerPresenter& dialog) = 0;
     virtual bool RunBackup(BackupModuleDlg& dialog) = 0;
     virtual bool RunRestore(RestoreBackupDlg& dialog) = 0;
     virtual bool RunSequencerNames(SequencerNamesDlg& dialog) = 0;

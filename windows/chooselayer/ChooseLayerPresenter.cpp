@@ -1,8 +1,8 @@
-#include "windows/chooselayer/ChooseLayerDlg.h"
+#include "windows/chooselayer/ChooseLayerPresenter.h"
 
 namespace tonarch {
 
-ChooseLayerDlg::ChooseLayerDlg(std::string title, ControlListener* parent, int layer)
+ChooseLayerPresenter::ChooseLayerPresenter(std::string title, ControlListener* parent, int layer)
     : LocalRecordDialog(std::move(title), parent, kTooltip) {
     for (std::size_t i = 0; i < kSingleLayerChoices.size(); ++i) {
         if (kSingleLayerChoices[i].value == layer) {
@@ -11,7 +11,7 @@ ChooseLayerDlg::ChooseLayerDlg(std::string title, ControlListener* parent, int l
     }
 }
 
-void ChooseLayerDlg::ChooseLayer(std::size_t index) {
+void ChooseLayerPresenter::ChooseLayer(std::size_t index) {
     if (index < kSingleLayerChoices.size()) {
         item_ = index;
         Changed();

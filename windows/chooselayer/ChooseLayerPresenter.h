@@ -9,7 +9,7 @@ namespace tonarch {
 
 // "Choose Layer" without its window: the layer a single layer's data goes to when it is sent
 // to the edit buffer.
-class ChooseLayerDlg : public LocalRecordDialog {
+class ChooseLayerPresenter : public LocalRecordDialog {
 public:
     static constexpr int kTemplate = 170;
     static constexpr int kTooltip = 20230;
@@ -17,7 +17,7 @@ public:
     static constexpr const char* kPrompt = "Choose the layer to import the data:";
 
     // layer: 0 to 3, the one selected at first.
-    ChooseLayerDlg(std::string title, ControlListener* parent, int layer);
+    ChooseLayerPresenter(std::string title, ControlListener* parent, int layer);
 
     // An index into kSingleLayerChoices.
     std::size_t LayerItem() const { return item_; }
