@@ -120,7 +120,7 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
     }
     Proteus& module = *panel.GetProteus();
     {
-        BackupModuleDlg logic(DataFolder(), module.Capabilities());
+        BackupModulePresenter logic(DataFolder(), module.Capabilities());
         BackupModuleWindow dialog(logic, &window);
         dialog.NameField().setText(QString::fromUtf8(kSessionBackup));
         Show(dialog, "Backup", picture);

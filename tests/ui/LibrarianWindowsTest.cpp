@@ -55,7 +55,7 @@ TEST(LibrarianWindowsTest, ChooseLayerStartsOnTheLayerGivenAndTakesTheChoice) {
 
 TEST(LibrarianWindowsTest, BackupOkWaitsForAUsableNameAndSaysWhy) {
     ScratchFolder scratch;
-    BackupModuleDlg logic(scratch.Path(), 0x0F00);
+    BackupModulePresenter logic(scratch.Path(), 0x0F00);
     BackupModuleWindow window(logic, nullptr);
     EXPECT_FALSE(window.OkButton().isEnabled());
     window.NameField().setText(QStringLiteral(".hidden"));

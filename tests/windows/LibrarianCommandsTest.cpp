@@ -24,7 +24,7 @@
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
-#include "windows/backupmodule/BackupModuleDlg.h"
+#include "windows/backupmodule/BackupModulePresenter.h"
 #include "windows/bankmap/BankMapDlg.h"
 #include "windows/chooselayer/ChooseLayerPresenter.h"
 #include "windows/copypreset/CopyPresetPresenter.h"
@@ -109,7 +109,7 @@ public:
     bool RunExportData(ExportDataPresenter& dialog) override { return Run(exportData, dialog); }
     bool RunDumpPreset(DumpPresetPresenter& dialog) override { return Run(dump, dialog); }
     bool RunChooseLayer(ChooseLayerPresenter& dialog) override { return Run(chooseLayer, dialog); }
-    bool RunBackup(BackupModuleDlg& dialog) override { return Run(backup, dialog); }
+    bool RunBackup(BackupModulePresenter& dialog) override { return Run(backup, dialog); }
     bool RunRestore(RestoreBackupDlg& dialog) override { return Run(restore, dialog); }
     bool RunSequencerNames(SequencerNamesDlg& dialog) override {
         return Run(sequencerNames, dialog);
@@ -133,7 +133,7 @@ public:
     std::function<bool(ExportDataPresenter&)> exportData;
     std::function<bool(DumpPresetPresenter&)> dump;
     std::function<bool(ChooseLayerPresenter&)> chooseLayer;
-    std::function<bool(BackupModuleDlg&)> backup;
+    std::function<bool(BackupModulePresenter&)> backup;
     std::function<bool(RestoreBackupDlg&)> restore;
     std::function<bool(SequencerNamesDlg&)> sequencerNames;
     std::function<bool(BankMapDlg&)> bankMap;
@@ -543,7 +543,7 @@ TEST_F(LibrarianCommandsTest, CopiesSendWhatTheDialogChose) {
 }
 
 TEST_F(LibrarianCommandsTest, BackupThenRestoreThroughTheDialogs) {
-    dialogs.backup = [](BackupModuleDlg& dialog) {
+    dialogs.backup = [](BackupModulePresenter& dialog) {
         dialog.SetName("  Evening  ");
         return dialog.OkEnabled() && dialog.Accept();
     };
@@ -584,7 +584,7 @@ TEST_F(LibrarianCommandsTest, BackupThenRestoreThroughTheDialogs) {
 }
 
 TEST_F(LibrarianCommandsTest, ABackupThatLosesThePortSaysWhereTheModulesEditPresetIsKept) {
-    dialogs.backup = [this](BackupModuleDlg& dialog) {
+    dialogs.backup = [this](BackupModulePresenter& dialog) {
         dialog.SetName("Evening");
         for (const std::size_t kind : {0u, 2u, 3u, 4u}) {
             dialog.SetSwitch(kind, false);
@@ -615,7 +615,7 @@ TEST_F(LibrarianCommandsTest, ABackupThatLosesThePortSaysWhereTheModulesEditPres
 // current setup and edit preset are as before (a backup loads each stored setup into the
 // current one), and the message says so; the cancelled backup leaves no folder.
 TEST_F(LibrarianCommandsTest, CancelHalfWayPutsTheSetupBackAndSaysSo) {
-    dialogs.backup = [](BackupModuleDlg& dialog) {
+    dialogs.backup = [](BackupModulePresenter& dialog) {
         dialog.SetName("Evening");
         return dialog.Accept();
     };

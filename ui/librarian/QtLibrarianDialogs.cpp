@@ -46,7 +46,7 @@ bool QtLibrarianDialogs::RunChooseLayer(ChooseLayerPresenter& dialog) {
     return RunWindow<ChooseLayerWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunBackup(BackupModuleDlg& dialog) {
+bool QtLibrarianDialogs::RunBackup(BackupModulePresenter& dialog) {
     return RunWindow<BackupModuleWindow>(dialog, owner_);
 }
 

@@ -15,7 +15,7 @@ public:
     bool RunExportData(ExportDataPresenter& dialog) override;
     bool RunDumpPreset(DumpPresetPresenter& dialog) override;
     bool RunChooseLayer(ChooseLayerPresenter& dialog) override;
-    bool RunBackup(BackupModuleDlg& dialog) override;
+    bool RunBackup(BackupModulePresenter& dialog) override;
     bool RunRestore(RestoreBackupDlg& dialog) override;
     bool RunSequencerNames(SequencerNamesDlg& dialog) override;
     bool RunBankMap(BankMapDlg& dialog) override;

@@ -15,7 +15,7 @@
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 #include "services/StringTable.h"
-#include "windows/backupmodule/BackupModuleDlg.h"
+#include "windows/backupmodule/BackupModulePresenter.h"
 #include "windows/copypreset/CopyPresetPresenter.h"
 #include "windows/exportdata/ExportDataPresenter.h"
 #include "windows/filedialogs/FileDlg.h"
@@ -175,7 +175,7 @@ bool LibrarianCommands::SaveInstrumentDefinition() {
 }
 
 bool LibrarianCommands::Backup() {
-    BackupModuleDlg dialog(dataFolder_, Module().Capabilities());
+    BackupModulePresenter dialog(dataFolder_, Module().Capabilities());
     if (!dialogs_.RunBackup(dialog)) {
         return false;
     }

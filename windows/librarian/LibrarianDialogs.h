@@ -4,7 +4,7 @@
 
 namespace tonarch {
 
-class BackupModuleDlg;
+class BackupModulePresenter;
 class BankMapDlg;
 class ChooseLayerPresenter;
 class CopyPresetPresenter;
@@ -23,7 +23,7 @@ public:
     virtual bool RunExportData(ExportDataPresenter& dialog) = 0;
     virtual bool RunDumpPreset(DumpPresetPresenter& dialog) = 0;
     virtual bool RunChooseLayer(ChooseLayerPresenter& dialog) = 0;
-    virtual bool RunBackup(BackupModuleDlg& dialog) = 0;
+    virtual bool RunBackup(BackupModulePresenter& dialog) = 0;
     virtual bool RunRestore(RestoreBackupDlg& dialog) = 0;
     virtual bool RunSequencerNames(SequencerNamesDlg& dialog) = 0;
     virtual bool RunBankMap(BankMapDlg& dialog) = 0;

@@ -1,4 +1,4 @@
-#include "windows/backupmodule/BackupModuleDlg.h"
+#include "windows/backupmodule/BackupModulePresenter.h"
 
 #include <algorithm>
 
@@ -6,10 +6,11 @@
 
 namespace tonarch {
 
-BackupModuleDlg::BackupModuleDlg(std::filesystem::path dataFolder, std::uint32_t capabilities)
+BackupModulePresenter::BackupModulePresenter(std::filesystem::path dataFolder,
+                                             std::uint32_t capabilities)
     : dataFolder_(std::move(dataFolder)), switches_(BackupDialogSwitches(capabilities)) {}
 
-std::string BackupModuleDlg::NameProblem() const {
+std::string BackupModulePresenter::NameProblem() const {
     if (CheckedBackupName(name_)) {
         return {};
     }
@@ -26,13 +27,13 @@ std::string BackupModuleDlg::NameProblem() const {
     return "A backup's name cannot hold control characters.";
 }
 
-void BackupModuleDlg::SetSwitch(std::size_t kind, bool on) {
+void BackupModulePresenter::SetSwitch(std::size_t kind, bool on) {
     if (kind < switches_.kinds.size() && switches_.kinds[kind].enabled) {
         switches_.kinds[kind].on = on;
     }
 }
 
-bool BackupModuleDlg::Accept() {
+bool BackupModulePresenter::Accept() {
     const BackupDialogAnswer answer = AcceptBackupDialog(dataFolder_, name_);
     if (!answer.closes || !answer.folder) {
         return false;

@@ -11,12 +11,12 @@ namespace tonarch {
 
 // "Backup Module" without its window: the backup's name, the five kinds by the module's
 // capabilities, and OK, which asks before a backup of that name is overwritten.
-class BackupModuleDlg {
+class BackupModulePresenter {
 public:
     static constexpr const char* kTitle = "Backup Module";
     static constexpr const char* kNameLabel = "Name of Backup:";
 
-    BackupModuleDlg(std::filesystem::path dataFolder, std::uint32_t capabilities);
+    BackupModulePresenter(std::filesystem::path dataFolder, std::uint32_t capabilities);
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
