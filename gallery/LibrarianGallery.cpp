@@ -128,8 +128,8 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
     PictureBackupProgress(window, picture);
     {
         MakeGalleryBackup(DataFolder() / kSessionBackup);
-        if (std::optional<RestoreBackupDlg> logic =
-                RestoreBackupDlg::Open(DataFolder(), module.Capabilities())) {
+        if (std::optional<RestoreBackupPresenter> logic =
+                RestoreBackupPresenter::Open(DataFolder(), module.Capabilities())) {
             RestoreBackupWindow dialog(*logic, &window);
             Show(dialog, "Restore", picture);
         }

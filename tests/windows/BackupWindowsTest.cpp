@@ -9,7 +9,7 @@
 #include "support/ScratchFolder.h"
 #include "windows/backupmodule/BackupModulePresenter.h"
 #include "windows/librarian/KeptCopiesNotice.h"
-#include "windows/restorebackup/RestoreBackupDlg.h"
+#include "windows/restorebackup/RestoreBackupPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -140,7 +140,8 @@ TEST_F(BackupWindowsTest, RestoreListsBackupsByNameAndSetsTheSwitchesFromTheChos
     MakeBackup(scratch.Path() / "b-night", {"setup0.SYSEX"});
     MakeBackup(scratch.Path() / "a-day", {"Preset0.sysex", "BankMap.sysex", "Arp0.sysex"});
     fs::create_directories(scratch.Path() / "not a backup");
-    std::optional<RestoreBackupDlg> dialog = RestoreBackupDlg::Open(scratch.Path(), 0x0F80);
+    std::optional<RestoreBackupPresenter> dialog =
+        RestoreBackupPresenter::Open(scratch.Path(), 0x0F80);
     ASSERT_TRUE(dialog.has_value());
     EXPECT_EQ(dialog->Backups(), (std::vector<std::string>{"a-day", "b-night"}));
     EXPECT_EQ(dialog->Kinds(), (BackupKinds{false, true, true, false, true}));
@@ -155,7 +156,7 @@ TEST_F(BackupWindowsTest, RestoreListsBackupsByNameAndSetsTheSwitchesFromTheChos
 
 TEST_F(BackupWindowsTest, WithoutBackupsTheRestoreDialogDoesNotOpen) {
     messages.Answer(kButtonOk);
-    EXPECT_FALSE(RestoreBackupDlg::Open(scratch.Path(), 0x0F80).has_value());
+    EXPECT_FALSE(RestoreBackupPresenter::Open(scratch.Path(), 0x0F80).has_value());
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text, "No backups were found to restore");
 }

@@ -36,7 +36,7 @@
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
-#include "windows/restorebackup/RestoreBackupDlg.h"
+#include "windows/restorebackup/RestoreBackupPresenter.h"
 #include "windows/sequencernames/SequencerNamesDlg.h"
 
 namespace tonarch {
@@ -110,7 +110,7 @@ public:
     bool RunDumpPreset(DumpPresetPresenter& dialog) override { return Run(dump, dialog); }
     bool RunChooseLayer(ChooseLayerPresenter& dialog) override { return Run(chooseLayer, dialog); }
     bool RunBackup(BackupModulePresenter& dialog) override { return Run(backup, dialog); }
-    bool RunRestore(RestoreBackupDlg& dialog) override { return Run(restore, dialog); }
+    bool RunRestore(RestoreBackupPresenter& dialog) override { return Run(restore, dialog); }
     bool RunSequencerNames(SequencerNamesDlg& dialog) override {
         return Run(sequencerNames, dialog);
     }
@@ -134,7 +134,7 @@ public:
     std::function<bool(DumpPresetPresenter&)> dump;
     std::function<bool(ChooseLayerPresenter&)> chooseLayer;
     std::function<bool(BackupModulePresenter&)> backup;
-    std::function<bool(RestoreBackupDlg&)> restore;
+    std::function<bool(RestoreBackupPresenter&)> restore;
     std::function<bool(SequencerNamesDlg&)> sequencerNames;
     std::function<bool(BankMapDlg&)> bankMap;
     int runs = 0;
@@ -560,7 +560,7 @@ TEST_F(LibrarianCommandsTest, BackupThenRestoreThroughTheDialogs) {
         << messages.Shown().back().text;
 
     std::vector<std::string> offered;
-    dialogs.restore = [&offered](RestoreBackupDlg& dialog) {
+    dialogs.restore = [&offered](RestoreBackupPresenter& dialog) {
         offered = dialog.Backups();
         dialog.SetSwitch(0, false);  // no setups: quicker, and the rest still restores
         return true;
@@ -648,7 +648,7 @@ TEST_F(LibrarianCommandsTest, CancelHalfWayPutsTheSetupBackAndSaysSo) {
     // A restore stops in its presets the same way.
     dialogs.cancelAfter = -1;
     ASSERT_TRUE(commands->Backup());
-    dialogs.restore = [](RestoreBackupDlg&) { return true; };
+    dialogs.restore = [](RestoreBackupPresenter&) { return true; };
     dialogs.cancelAfter = 64 + 3;
     EXPECT_FALSE(commands->Restore());
     EXPECT_EQ(proteus->Backup().StoppedAt(), "Preset 3");

@@ -50,7 +50,7 @@ bool QtLibrarianDialogs::RunBackup(BackupModulePresenter& dialog) {
     return RunWindow<BackupModuleWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunRestore(RestoreBackupDlg& dialog) {
+bool QtLibrarianDialogs::RunRestore(RestoreBackupPresenter& dialog) {
     return RunWindow<RestoreBackupWindow>(dialog, owner_);
 }
 

@@ -16,7 +16,7 @@ public:
     bool RunDumpPreset(DumpPresetPresenter& dialog) override;
     bool RunChooseLayer(ChooseLayerPresenter& dialog) override;
     bool RunBackup(BackupModulePresenter& dialog) override;
-    bool RunRestore(RestoreBackupDlg& dialog) override;
+    bool RunRestore(RestoreBackupPresenter& dialog) override;
     bool RunSequencerNames(SequencerNamesDlg& dialog) override;
     bool RunBankMap(BankMapDlg& dialog) override;
     std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) override;

@@ -24,7 +24,7 @@
 #include "windows/jobprogress/JobProgressDlg.h"
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
-#include "windows/restorebackup/RestoreBackupDlg.h"
+#include "windows/restorebackup/RestoreBackupPresenter.h"
 
 namespace tonarch {
 
@@ -183,8 +183,8 @@ bool LibrarianCommands::Backup() {
 }
 
 bool LibrarianCommands::Restore() {
-    std::optional<RestoreBackupDlg> dialog =
-        RestoreBackupDlg::Open(dataFolder_, Module().Capabilities());
+    std::optional<RestoreBackupPresenter> dialog =
+        RestoreBackupPresenter::Open(dataFolder_, Module().Capabilities());
     if (!dialog || !dialogs_.RunRestore(*dialog)) {
         return false;
     }

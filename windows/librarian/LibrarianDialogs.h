@@ -11,7 +11,7 @@ class CopyPresetPresenter;
 class DumpPresetPresenter;
 class ExportDataPresenter;
 class JobProgressDlg;
-class RestoreBackupDlg;
+class RestoreBackupPresenter;
 class SequencerNamesDlg;
 
 // Runs the librarian's dialogs modally over their logic: the windows show them, tests script
@@ -24,7 +24,7 @@ public:
     virtual bool RunDumpPreset(DumpPresetPresenter& dialog) = 0;
     virtual bool RunChooseLayer(ChooseLayerPresenter& dialog) = 0;
     virtual bool RunBackup(BackupModulePresenter& dialog) = 0;
-    virtual bool RunRestore(RestoreBackupDlg& dialog) = 0;
+    virtual bool RunRestore(RestoreBackupPresenter& dialog) = 0;
     virtual bool RunSequencerNames(SequencerNamesDlg& dialog) = 0;
     virtual bool RunBankMap(BankMapDlg& dialog) = 0;
 

@@ -1,29 +1,30 @@
-#include "windows/restorebackup/RestoreBackupDlg.h"
+#include "windows/restorebackup/RestoreBackupPresenter.h"
 
 #include <algorithm>
 
 namespace tonarch {
 
-std::optional<RestoreBackupDlg> RestoreBackupDlg::Open(const std::filesystem::path& dataFolder,
-                                                       std::uint32_t capabilities) {
+std::optional<RestoreBackupPresenter> RestoreBackupPresenter::Open(
+    const std::filesystem::path& dataFolder, std::uint32_t capabilities) {
     std::optional<std::vector<std::string>> backups = RestoreDialogChoices(dataFolder);
     if (!backups) {
         return std::nullopt;
     }
     // By name: the order the file system lists them in means nothing to the user.
     std::sort(backups->begin(), backups->end());
-    return RestoreBackupDlg(dataFolder, capabilities, std::move(*backups));
+    return RestoreBackupPresenter(dataFolder, capabilities, std::move(*backups));
 }
 
-RestoreBackupDlg::RestoreBackupDlg(std::filesystem::path dataFolder, std::uint32_t capabilities,
-                                   std::vector<std::string> backups)
+RestoreBackupPresenter::RestoreBackupPresenter(std::filesystem::path dataFolder,
+                                               std::uint32_t capabilities,
+                                               std::vector<std::string> backups)
     : dataFolder_(std::move(dataFolder)),
       capabilities_(capabilities),
       backups_(std::move(backups)) {
     Choose(0);
 }
 
-void RestoreBackupDlg::Choose(std::size_t index) {
+void RestoreBackupPresenter::Choose(std::size_t index) {
     if (index >= backups_.size()) {
         return;
     }
@@ -31,7 +32,7 @@ void RestoreBackupDlg::Choose(std::size_t index) {
     switches_ = RestoreDialogSwitches(capabilities_, Folder());
 }
 
-void RestoreBackupDlg::SetSwitch(std::size_t kind, bool on) {
+void RestoreBackupPresenter::SetSwitch(std::size_t kind, bool on) {
     if (kind < switches_.kinds.size() && switches_.kinds[kind].enabled) {
         switches_.kinds[kind].on = on;
     }

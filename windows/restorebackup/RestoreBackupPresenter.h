@@ -13,15 +13,15 @@ namespace tonarch {
 
 // "Restore Backup" without its window: the backups of the data folder by name, and the five
 // kinds the chosen one holds and the module can take.
-class RestoreBackupDlg {
+class RestoreBackupPresenter {
 public:
     static constexpr const char* kTitle = "Restore Backup";
     static constexpr const char* kBackupLabel = "&Backup to restore:";
 
     // The dialog over the data folder's backups; none, after message 149, when there are none
     // (the dialog does not open).
-    static std::optional<RestoreBackupDlg> Open(const std::filesystem::path& dataFolder,
-                                                std::uint32_t capabilities);
+    static std::optional<RestoreBackupPresenter> Open(const std::filesystem::path& dataFolder,
+                                                      std::uint32_t capabilities);
 
     const std::vector<std::string>& Backups() const { return backups_; }
     std::size_t Chosen() const { return chosen_; }
@@ -35,8 +35,8 @@ public:
     BackupKinds Kinds() const { return switches_.Chosen(); }
 
 private:
-    RestoreBackupDlg(std::filesystem::path dataFolder, std::uint32_t capabilities,
-                     std::vector<std::string> backups);
+    RestoreBackupPresenter(std::filesystem::path dataFolder, std::uint32_t capabilities,
+                           std::vector<std::string> backups);
 
     std::filesystem::path dataFolder_;
     std::uint32_t capabilities_;
