@@ -25,7 +25,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 #include "windows/backupmodule/BackupModulePresenter.h"
-#include "windows/bankmap/BankMapDlg.h"
+#include "windows/bankmap/BankMapPresenter.h"
 #include "windows/chooselayer/ChooseLayerPresenter.h"
 #include "windows/copypreset/CopyPresetPresenter.h"
 #include "windows/dumppreset/DumpPresetPresenter.h"
@@ -114,7 +114,7 @@ public:
     bool RunSequencerNames(SequencerNamesDlg& dialog) override {
         return Run(sequencerNames, dialog);
     }
-    bool RunBankMap(BankMapDlg& dialog) override { return Run(bankMap, dialog); }
+    bool RunBankMap(BankMapPresenter& dialog) override { return Run(bankMap, dialog); }
     // No window: the job's progress is watched, and Cancel pressed once cancelAfter objects
     // are done.
     std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) override {
@@ -136,7 +136,7 @@ public:
     std::function<bool(BackupModulePresenter&)> backup;
     std::function<bool(RestoreBackupPresenter&)> restore;
     std::function<bool(SequencerNamesDlg&)> sequencerNames;
-    std::function<bool(BankMapDlg&)> bankMap;
+    std::function<bool(BankMapPresenter&)> bankMap;
     int runs = 0;
     int jobsShown = 0;
     int cancelAfter = -1;
@@ -731,7 +731,7 @@ TEST_F(LibrarianCommandsTest, SequencerNamesAreInstalledForArdourOrSavedAsTheDia
 
 TEST_F(LibrarianCommandsTest, ABankMapChoiceIsSentAsOneMapWithOnlyItsEntryChanged) {
     // Program 20 (line 3 of page 1) selects ROM preset 7.
-    dialogs.bankMap = [](BankMapDlg& dialog) {
+    dialogs.bankMap = [](BankMapPresenter& dialog) {
         dialog.Next().Click();
         return dialog.Selector(3).OnSelect(kObjectPreset, kRom, 7);
     };
@@ -768,17 +768,17 @@ TEST_F(LibrarianCommandsTest, ABankMapChoiceIsSentAsOneMapWithOnlyItsEntryChange
 TEST_F(LibrarianCommandsTest, TheBankMapIsSentOnlyAfterOkWithAChange) {
     struct Case {
         const char* name;
-        std::function<bool(BankMapDlg&)> script;
+        std::function<bool(BankMapPresenter&)> script;
     };
     const Case cases[] = {
-        {"OK unchanged", [](BankMapDlg&) { return true; }},
+        {"OK unchanged", [](BankMapPresenter&) { return true; }},
         {"OK with the preset the entry held",
-         [](BankMapDlg& dialog) {
+         [](BankMapPresenter& dialog) {
              const Parameter& line = dialog.LineRecord(2);
              return dialog.Selector(2).OnSelect(kObjectPreset, line.romId, line.value);
          }},
         {"Cancel after a choice and a page turn",
-         [](BankMapDlg& dialog) {
+         [](BankMapPresenter& dialog) {
              dialog.Selector(0).OnSelect(kObjectPreset, kRom, 9);
              dialog.Next().Click();
              return false;
@@ -798,7 +798,7 @@ TEST_F(LibrarianCommandsTest, TheBankMapIsSentOnlyAfterOkWithAChange) {
 TEST_F(LibrarianCommandsTest, AMapTheModuleDoesNotGiveOpensNoDialog) {
     port->WithFaults(
         [](emulator::FaultPlan& faults) { faults.FailRequests({.command = 0x17, .count = 10}); });
-    dialogs.bankMap = [](BankMapDlg&) { return true; };
+    dialogs.bankMap = [](BankMapPresenter&) { return true; };
     EXPECT_FALSE(commands->EditBankMap());
     EXPECT_EQ(dialogs.runs, 0);
     EXPECT_TRUE(ByModule(0x16, true).empty());

@@ -58,7 +58,7 @@ bool QtLibrarianDialogs::RunSequencerNames(SequencerNamesDlg& dialog) {
     return RunWindow<SequencerNamesWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunBankMap(BankMapDlg& dialog) {
+bool QtLibrarianDialogs::RunBankMap(BankMapPresenter& dialog) {
     return RunWindow<BankMapWindow>(dialog, owner_);
 }
 

@@ -18,7 +18,7 @@ public:
     bool RunBackup(BackupModulePresenter& dialog) override;
     bool RunRestore(RestoreBackupPresenter& dialog) override;
     bool RunSequencerNames(SequencerNamesDlg& dialog) override;
-    bool RunBankMap(BankMapDlg& dialog) override;
+    bool RunBankMap(BankMapPresenter& dialog) override;
     std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) override;
 
 private:

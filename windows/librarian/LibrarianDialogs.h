@@ -5,7 +5,7 @@
 namespace tonarch {
 
 class BackupModulePresenter;
-class BankMapDlg;
+class BankMapPresenter;
 class ChooseLayerPresenter;
 class CopyPresetPresenter;
 class DumpPresetPresenter;
@@ -26,7 +26,7 @@ public:
     virtual bool RunBackup(BackupModulePresenter& dialog) = 0;
     virtual bool RunRestore(RestoreBackupPresenter& dialog) = 0;
     virtual bool RunSequencerNames(SequencerNamesDlg& dialog) = 0;
-    virtual bool RunBankMap(BankMapDlg& dialog) = 0;
+    virtual bool RunBankMap(BankMapPresenter& dialog) = 0;
 
     // A window shown for as long as the handle lives.
     class Shown {

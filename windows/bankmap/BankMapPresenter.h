@@ -18,7 +18,7 @@ class SelectCtrl;
 // programs to a page, each with a preset selector. The dialog never talks to the module: a
 // choice stays in its line's record until the page is stored (turning the page, OK), and the
 // caller reads the map and whether it changed after OK.
-class BankMapDlg : public ModalDialog {
+class BankMapPresenter : public ModalDialog {
 public:
     static constexpr const char* kCaption = "Edit Bank Map";
     static constexpr const char* kHelpTopic = "BankMap.htm";
@@ -46,8 +46,8 @@ public:
 
     // title: the caller's, shown instead of the caption; owner: the window that asks, which
     // holds the preset selection the selectors open. Entry p starts as p, its ROM id as 0.
-    BankMapDlg(const std::string& title, ControlListener& owner);
-    ~BankMapDlg() override;
+    BankMapPresenter(const std::string& title, ControlListener& owner);
+    ~BankMapPresenter() override;
 
     // The map the dialog shows and edits; the caller copies its own in before the dialog runs
     // (page 0 is shown afresh) and reads it back after OK.

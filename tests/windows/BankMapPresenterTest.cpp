@@ -9,7 +9,7 @@
 #include "controls/kinds/SelectCtrl.h"
 #include "controls/kinds/ValueCtrls.h"
 #include "platform/Format.h"
-#include "windows/bankmap/BankMapDlg.h"
+#include "windows/bankmap/BankMapPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -39,14 +39,14 @@ public:
     NameSelectionPopupBase selection;
 };
 
-class BankMapDlgTest : public ::testing::Test {
+class BankMapPresenterTest : public ::testing::Test {
 protected:
     // A map of presets of the ROM: program p selects ROM preset 200 + p.
-    static BankMapDlg::Map RomMap() {
-        BankMapDlg::Map map{};
-        for (int p = 0; p < BankMapDlg::kPrograms; ++p) {
+    static BankMapPresenter::Map RomMap() {
+        BankMapPresenter::Map map{};
+        for (int p = 0; p < BankMapPresenter::kPrograms; ++p) {
             map[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(200 + p);
-            map[static_cast<std::size_t>(BankMapDlg::kPrograms + p)] = kMapRom;
+            map[static_cast<std::size_t>(BankMapPresenter::kPrograms + p)] = kMapRom;
         }
         return map;
     }
@@ -59,7 +59,7 @@ protected:
     MapOwner owner;
 };
 
-TEST_F(BankMapDlgTest, EachPageShowsItsSixteenProgramsAndTheButtonsStopAtTheEnds) {
+TEST_F(BankMapPresenterTest, EachPageShowsItsSixteenProgramsAndTheButtonsStopAtTheEnds) {
     struct Case {
         int page;
         int firstProgram;
@@ -68,11 +68,11 @@ TEST_F(BankMapDlgTest, EachPageShowsItsSixteenProgramsAndTheButtonsStopAtTheEnds
     };
     for (const Case& c :
          {Case{0, 1, false, true}, Case{1, 17, true, true}, Case{7, 113, true, false}}) {
-        BankMapDlg dialog("Bank Map", owner);
+        BankMapPresenter dialog("Bank Map", owner);
         dialog.SetMap(RomMap());
         Turn(dialog.Next(), c.page);
         ASSERT_EQ(dialog.Page(), c.page);
-        for (int line = 0; line < BankMapDlg::kLines; ++line) {
+        for (int line = 0; line < BankMapPresenter::kLines; ++line) {
             EXPECT_EQ(dialog.Label(line).Caption(), std::to_string(c.firstProgram + line));
             EXPECT_EQ(dialog.LineRecord(line).value, 200 + c.firstProgram - 1 + line);
             EXPECT_EQ(dialog.LineRecord(line).romId, kMapRom);
@@ -83,12 +83,12 @@ TEST_F(BankMapDlgTest, EachPageShowsItsSixteenProgramsAndTheButtonsStopAtTheEnds
         EXPECT_FALSE(dialog.Changed());
     }
     // The lines are named by their place on the page, the label given room for the last page.
-    EXPECT_EQ(BankMapDlg::SelectorName(0), "Preset for program 1");
-    EXPECT_EQ(BankMapDlg::SelectorName(15), "Preset for program 16");
-    EXPECT_EQ(BankMapDlg::WidestPageText(), "Page 8 of 8");
-    BankMapDlg dialog("Bank Map", owner);
+    EXPECT_EQ(BankMapPresenter::SelectorName(0), "Preset for program 1");
+    EXPECT_EQ(BankMapPresenter::SelectorName(15), "Preset for program 16");
+    EXPECT_EQ(BankMapPresenter::WidestPageText(), "Page 8 of 8");
+    BankMapPresenter dialog("Bank Map", owner);
     EXPECT_EQ(dialog.Title(), "Bank Map");
-    EXPECT_EQ(BankMapDlg("", owner).Title(), "Edit Bank Map");
+    EXPECT_EQ(BankMapPresenter("", owner).Title(), "Edit Bank Map");
     EXPECT_EQ(dialog.TooltipId(), 20670);
     EXPECT_EQ(dialog.Selector(0).TooltipId(), 20671);
     EXPECT_EQ(dialog.Selector(15).TooltipId(), 20686);
@@ -96,9 +96,9 @@ TEST_F(BankMapDlgTest, EachPageShowsItsSixteenProgramsAndTheButtonsStopAtTheEnds
     EXPECT_EQ(dialog.Next().TooltipId(), 20687);
 }
 
-TEST_F(BankMapDlgTest, AFreshMapSelectsEachProgramsOwnNumberInTheUserBank) {
-    BankMapDlg dialog("Bank Map", owner);
-    for (int line = 0; line < BankMapDlg::kLines; ++line) {
+TEST_F(BankMapPresenterTest, AFreshMapSelectsEachProgramsOwnNumberInTheUserBank) {
+    BankMapPresenter dialog("Bank Map", owner);
+    for (int line = 0; line < BankMapPresenter::kLines; ++line) {
         EXPECT_EQ(dialog.LineRecord(line).value, line);
         EXPECT_EQ(dialog.LineRecord(line).romId, 0);
     }
@@ -107,9 +107,9 @@ TEST_F(BankMapDlgTest, AFreshMapSelectsEachProgramsOwnNumberInTheUserBank) {
         << dialog.Selector(3).ComputeCaption();
 }
 
-TEST_F(BankMapDlgTest, AChoiceIsStoredOnOkOrAPageTurnAndOnlyWhenItChangesTheEntry) {
+TEST_F(BankMapPresenterTest, AChoiceIsStoredOnOkOrAPageTurnAndOnlyWhenItChangesTheEntry) {
     // Program 20 is line 3 of page 1.
-    BankMapDlg dialog("Bank Map", owner);
+    BankMapPresenter dialog("Bank Map", owner);
     dialog.SetMap(RomMap());
     Turn(dialog.Next(), 1);
     ASSERT_TRUE(dialog.Selector(3).OnSelect(kObjectPreset, kMapRom, 219));
@@ -128,8 +128,8 @@ TEST_F(BankMapDlgTest, AChoiceIsStoredOnOkOrAPageTurnAndOnlyWhenItChangesTheEntr
     EXPECT_TRUE(owner.edits.empty());
 }
 
-TEST_F(BankMapDlgTest, TurningThePageStoresTheChoiceAndComingBackShowsIt) {
-    BankMapDlg dialog("Bank Map", owner);
+TEST_F(BankMapPresenterTest, TurningThePageStoresTheChoiceAndComingBackShowsIt) {
+    BankMapPresenter dialog("Bank Map", owner);
     dialog.SetMap(RomMap());
     ASSERT_TRUE(dialog.Selector(0).OnSelect(kObjectPreset, 0, 42));
     Turn(dialog.Next(), 1);
@@ -142,10 +142,10 @@ TEST_F(BankMapDlgTest, TurningThePageStoresTheChoiceAndComingBackShowsIt) {
     EXPECT_EQ(dialog.Selector(0).Caption().rfind("User 42", 0), 0u) << dialog.Selector(0).Caption();
 }
 
-TEST_F(BankMapDlgTest, NegativeEntriesStaySigned) {
-    BankMapDlg::Map map = RomMap();
+TEST_F(BankMapPresenterTest, NegativeEntriesStaySigned) {
+    BankMapPresenter::Map map = RomMap();
     map[5] = -1;
-    BankMapDlg dialog("Bank Map", owner);
+    BankMapPresenter dialog("Bank Map", owner);
     dialog.SetMap(map);
     EXPECT_EQ(dialog.LineRecord(5).value, -1);
     dialog.Accept();

@@ -1,4 +1,4 @@
-#include "windows/bankmap/BankMapDlg.h"
+#include "windows/bankmap/BankMapPresenter.h"
 
 #include <optional>
 
@@ -24,7 +24,7 @@ constexpr const char* kBankMapPresetPopup = "PresetSelection";
 
 }  // namespace
 
-BankMapDlg::BankMapDlg(const std::string& title, ControlListener& owner)
+BankMapPresenter::BankMapPresenter(const std::string& title, ControlListener& owner)
     : ModalDialog(title.empty() ? std::string(kCaption) : title, false, &owner, kHelpTopic),
       previousRecord_(SystemParameter(PREV_PARAMETER_BUTTON)),
       nextRecord_(SystemParameter(NEXT_PARAMETER_BUTTON)) {
@@ -62,7 +62,7 @@ BankMapDlg::BankMapDlg(const std::string& title, ControlListener& owner)
     ShowPage();
 }
 
-BankMapDlg::~BankMapDlg() {
+BankMapPresenter::~BankMapPresenter() {
     // The selectors let the preset selection go before the routing they are registered with.
     for (const auto& selector : selectors_) {
         selector->Stop();
@@ -76,13 +76,13 @@ BankMapDlg::~BankMapDlg() {
     UnregisterControl(*pageLabel_);
 }
 
-void BankMapDlg::SetMap(const Map& map) {
+void BankMapPresenter::SetMap(const Map& map) {
     map_ = map;
     page_ = 0;
     ShowPage();
 }
 
-void BankMapDlg::ShowPage() {
+void BankMapPresenter::ShowPage() {
     for (int line = 0; line < kLines; ++line) {
         const auto program = static_cast<std::size_t>(page_ * kLines + line);
         LabelCtrl& label = *labels_[static_cast<std::size_t>(line)];
@@ -105,19 +105,19 @@ void BankMapDlg::ShowPage() {
     pageLabel_->Redraw();
 }
 
-std::string BankMapDlg::PageText() const {
+std::string BankMapPresenter::PageText() const {
     return Format("Page %d of %d", page_ + 1, kLastPage + 1);
 }
 
-std::string BankMapDlg::WidestPageText() {
+std::string BankMapPresenter::WidestPageText() {
     return Format("Page %d of %d", kLastPage + 1, kLastPage + 1);
 }
 
-std::string BankMapDlg::SelectorName(int line) {
+std::string BankMapPresenter::SelectorName(int line) {
     return Format("Preset for program %d", line + 1);
 }
 
-void BankMapDlg::StorePage() {
+void BankMapPresenter::StorePage() {
     for (int line = 0; line < kLines; ++line) {
         const auto program = static_cast<std::size_t>(page_ * kLines + line);
         const Parameter& record = lines_[static_cast<std::size_t>(line)];
@@ -129,11 +129,11 @@ void BankMapDlg::StorePage() {
     }
 }
 
-void BankMapDlg::Accept() {
+void BankMapPresenter::Accept() {
     StorePage();
 }
 
-Parameter* BankMapDlg::OwnLine(std::int32_t number) {
+Parameter* BankMapPresenter::OwnLine(std::int32_t number) {
     if (number == PREV_PARAMETER_BUTTON) {
         return &previousRecord_;
     }
@@ -146,21 +146,21 @@ Parameter* BankMapDlg::OwnLine(std::int32_t number) {
     return nullptr;
 }
 
-bool BankMapDlg::ParameterRequest(Parameter& parameter) {
+bool BankMapPresenter::ParameterRequest(Parameter& parameter) {
     if (OwnLine(parameter.number) != nullptr) {
         return true;
     }
     return ModalDialog::ParameterRequest(parameter);
 }
 
-bool BankMapDlg::ParameterRequestWithMinMax(Parameter& parameter) {
+bool BankMapPresenter::ParameterRequestWithMinMax(Parameter& parameter) {
     if (OwnLine(parameter.number) != nullptr) {
         return true;
     }
     return ModalDialog::ParameterRequestWithMinMax(parameter);
 }
 
-bool BankMapDlg::ParameterEdit(Parameter& parameter) {
+bool BankMapPresenter::ParameterEdit(Parameter& parameter) {
     Parameter* own = OwnLine(parameter.number);
     if (own == nullptr) {
         return ModalDialog::ParameterEdit(parameter);
