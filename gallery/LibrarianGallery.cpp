@@ -146,8 +146,8 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
         dialog.hide();
     }
     {
-        SequencerNamesDlg logic(module.MemberName(module.Hardware().member),
-                                module.HasCapability(kCapabilitySectionDumps));
+        SequencerNamesPresenter logic(module.MemberName(module.Hardware().member),
+                                      module.HasCapability(kCapabilitySectionDumps));
         logic.SetKeymaps(true);
         SequencerNamesWindow dialog(logic, &window);
         Show(dialog, "SequencerNames", picture);

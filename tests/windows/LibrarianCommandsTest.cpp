@@ -37,7 +37,7 @@
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/restorebackup/RestoreBackupPresenter.h"
-#include "windows/sequencernames/SequencerNamesDlg.h"
+#include "windows/sequencernames/SequencerNamesPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -111,7 +111,7 @@ public:
     bool RunChooseLayer(ChooseLayerPresenter& dialog) override { return Run(chooseLayer, dialog); }
     bool RunBackup(BackupModulePresenter& dialog) override { return Run(backup, dialog); }
     bool RunRestore(RestoreBackupPresenter& dialog) override { return Run(restore, dialog); }
-    bool RunSequencerNames(SequencerNamesDlg& dialog) override {
+    bool RunSequencerNames(SequencerNamesPresenter& dialog) override {
         return Run(sequencerNames, dialog);
     }
     bool RunBankMap(BankMapPresenter& dialog) override { return Run(bankMap, dialog); }
@@ -135,7 +135,7 @@ public:
     std::function<bool(ChooseLayerPresenter&)> chooseLayer;
     std::function<bool(BackupModulePresenter&)> backup;
     std::function<bool(RestoreBackupPresenter&)> restore;
-    std::function<bool(SequencerNamesDlg&)> sequencerNames;
+    std::function<bool(SequencerNamesPresenter&)> sequencerNames;
     std::function<bool(BankMapPresenter&)> bankMap;
     int runs = 0;
     int jobsShown = 0;
@@ -683,7 +683,7 @@ TEST_F(LibrarianCommandsTest, SequencerNamesAreInstalledForArdourOrSavedAsTheDia
     fs::create_directories(scratch.Path() / "config/ardour8");
     proteus->SimmMapping().at(kRom)->Names(kObjectPreset)->SetName(0, "Pad:Warm & Wide");
     messages.Answer(kButtonOk);
-    dialogs.sequencerNames = [](SequencerNamesDlg& dialog) {
+    dialogs.sequencerNames = [](SequencerNamesPresenter& dialog) {
         EXPECT_TRUE(dialog.Install());  // a MIDNAM installed, unless the user says otherwise
         return true;
     };
@@ -703,8 +703,8 @@ TEST_F(LibrarianCommandsTest, SequencerNamesAreInstalledForArdourOrSavedAsTheDia
 
     // A bank file cannot be installed: it is saved where the user says.
     const fs::path bank = scratch.Path() / "rack.reabank";
-    dialogs.sequencerNames = [](SequencerNamesDlg& dialog) {
-        dialog.SetFormat(SequencerNamesDlg::kReabank);
+    dialogs.sequencerNames = [](SequencerNamesPresenter& dialog) {
+        dialog.SetFormat(SequencerNamesPresenter::kReabank);
         EXPECT_FALSE(dialog.InstallEnabled());
         EXPECT_FALSE(dialog.Install());
         EXPECT_FALSE(dialog.KeymapsEnabled());
@@ -721,7 +721,7 @@ TEST_F(LibrarianCommandsTest, SequencerNamesAreInstalledForArdourOrSavedAsTheDia
     // Cancel in either dialog writes nothing.
     dialogs.sequencerNames = nullptr;
     EXPECT_FALSE(commands->ExportSequencerNames());
-    dialogs.sequencerNames = [](SequencerNamesDlg& dialog) {
+    dialogs.sequencerNames = [](SequencerNamesPresenter& dialog) {
         dialog.SetInstall(false);
         return true;
     };

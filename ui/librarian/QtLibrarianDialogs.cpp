@@ -54,7 +54,7 @@ bool QtLibrarianDialogs::RunRestore(RestoreBackupPresenter& dialog) {
     return RunWindow<RestoreBackupWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunSequencerNames(SequencerNamesDlg& dialog) {
+bool QtLibrarianDialogs::RunSequencerNames(SequencerNamesPresenter& dialog) {
     return RunWindow<SequencerNamesWindow>(dialog, owner_);
 }
 

@@ -17,7 +17,7 @@ public:
     bool RunChooseLayer(ChooseLayerPresenter& dialog) override;
     bool RunBackup(BackupModulePresenter& dialog) override;
     bool RunRestore(RestoreBackupPresenter& dialog) override;
-    bool RunSequencerNames(SequencerNamesDlg& dialog) override;
+    bool RunSequencerNames(SequencerNamesPresenter& dialog) override;
     bool RunBankMap(BankMapPresenter& dialog) override;
     std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) override;
 

@@ -12,7 +12,7 @@ class DumpPresetPresenter;
 class ExportDataPresenter;
 class JobProgressDlg;
 class RestoreBackupPresenter;
-class SequencerNamesDlg;
+class SequencerNamesPresenter;
 
 // Runs the librarian's dialogs modally over their logic: the windows show them, tests script
 // them. Each answers whether the user pressed OK; the logic holds the choices.
@@ -25,7 +25,7 @@ public:
     virtual bool RunChooseLayer(ChooseLayerPresenter& dialog) = 0;
     virtual bool RunBackup(BackupModulePresenter& dialog) = 0;
     virtual bool RunRestore(RestoreBackupPresenter& dialog) = 0;
-    virtual bool RunSequencerNames(SequencerNamesDlg& dialog) = 0;
+    virtual bool RunSequencerNames(SequencerNamesPresenter& dialog) = 0;
     virtual bool RunBankMap(BankMapPresenter& dialog) = 0;
 
     // A window shown for as long as the handle lives.

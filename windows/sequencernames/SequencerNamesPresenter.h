@@ -18,7 +18,7 @@ enum SequencerNamesText {
 // "Export Names for a Sequencer" without its window: which file (a MIDNAM document, a REAPER
 // bank file or an instrument definition), whether the MIDNAM is installed for Ardour or saved
 // where the user says, and whether the keys of drum presets are named.
-class SequencerNamesDlg {
+class SequencerNamesPresenter {
 public:
     enum Format { kMidnam, kReabank, kInstrumentDefinition };
 
@@ -36,7 +36,7 @@ public:
         "Name the keys of drum presets (read from the module the first time)";
 
     // keymapsPossible: the module sends preset sections, which the keymaps are read from.
-    SequencerNamesDlg(std::string moduleName, bool keymapsPossible);
+    SequencerNamesPresenter(std::string moduleName, bool keymapsPossible);
 
     Format ChosenFormat() const { return format_; }
     void SetFormat(int index);

@@ -1,4 +1,4 @@
-#include "windows/sequencernames/SequencerNamesDlg.h"
+#include "windows/sequencernames/SequencerNamesPresenter.h"
 
 #include <utility>
 
@@ -21,18 +21,18 @@ constexpr std::array<FileType, 3> kFileTypes = {{
 
 }  // namespace
 
-SequencerNamesDlg::SequencerNamesDlg(std::string moduleName, bool keymapsPossible)
+SequencerNamesPresenter::SequencerNamesPresenter(std::string moduleName, bool keymapsPossible)
     : moduleName_(std::move(moduleName)),
       keymapsPossible_(keymapsPossible),
       keepCurrent_(GetConfigurations().GetBool(ConfigOption::KeepSequencerNames)) {}
 
-void SequencerNamesDlg::SetFormat(int index) {
+void SequencerNamesPresenter::SetFormat(int index) {
     if (index >= kMidnam && index <= kInstrumentDefinition) {
         format_ = static_cast<Format>(index);
     }
 }
 
-FileRequest SequencerNamesDlg::SaveRequest(const std::string& folder) const {
+FileRequest SequencerNamesPresenter::SaveRequest(const std::string& folder) const {
     const FileType& type = kFileTypes[static_cast<std::size_t>(format_)];
     FileRequest request;
     request.save = true;
