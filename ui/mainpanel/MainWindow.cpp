@@ -338,7 +338,7 @@ void MainWindow::ShowLibrary() {
 }
 
 void MainWindow::ShowLinkDoctor() {
-    LinkDoctorDlg doctor(document_.Module(), GetConfigurations());
+    LinkDoctorPresenter doctor(document_.Module(), GetConfigurations());
     LinkDoctorWindow window(doctor, this);
     window.exec();
 }

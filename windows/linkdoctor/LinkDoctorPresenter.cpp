@@ -1,4 +1,4 @@
-#include "windows/linkdoctor/LinkDoctorDlg.h"
+#include "windows/linkdoctor/LinkDoctorPresenter.h"
 
 #include "module/link/Proteus.h"
 #include "platform/Format.h"
@@ -20,16 +20,16 @@ std::string WithoutLabel(const std::string& line) {
 
 }  // namespace
 
-LinkDoctorDlg::LinkDoctorDlg(Proteus& module, GlobalConfigurations& options)
+LinkDoctorPresenter::LinkDoctorPresenter(Proteus& module, GlobalConfigurations& options)
     : module_(module), options_(options) {}
 
-LinkDoctorDlg::~LinkDoctorDlg() = default;
+LinkDoctorPresenter::~LinkDoctorPresenter() = default;
 
-bool LinkDoctorDlg::CanStart() const {
+bool LinkDoctorPresenter::CanStart() const {
     return !running_ && module_.IsUsable() && module_.IsInitialised();
 }
 
-void LinkDoctorDlg::Start() {
+void LinkDoctorPresenter::Start() {
     if (!CanStart()) {
         return;
     }
@@ -44,7 +44,7 @@ void LinkDoctorDlg::Start() {
     Changed();
 }
 
-bool LinkDoctorDlg::RunNextStep() {
+bool LinkDoctorPresenter::RunNextStep() {
     if (!running_) {
         return false;
     }
@@ -64,7 +64,7 @@ bool LinkDoctorDlg::RunNextStep() {
     return running_;
 }
 
-bool LinkDoctorDlg::RunStep(int step) {
+bool LinkDoctorPresenter::RunStep(int step) {
     bool goOn = false;
     if (step == static_cast<int>(DoctorStep::kWhoAnswers)) {
         // The module object is connected, so the port pair is its own: who answers is asked
@@ -91,23 +91,23 @@ bool LinkDoctorDlg::RunStep(int step) {
     return goOn;
 }
 
-bool LinkDoctorDlg::CancelRequested() {
+bool LinkDoctorPresenter::CancelRequested() {
     if (hooks_.betweenRequests && !cancelRequested_) {
         hooks_.betweenRequests();
     }
     return cancelRequested_;
 }
 
-void LinkDoctorDlg::OnStep(DoctorStep step) {
+void LinkDoctorPresenter::OnStep(DoctorStep step) {
     states_[static_cast<std::size_t>(step)] = StepState::kRunning;
     Changed();
 }
 
-void LinkDoctorDlg::Judge() {
+void LinkDoctorPresenter::Judge() {
     verdict_ = JudgeLink(findings_, LinkOptions::From(options_));
 }
 
-std::string LinkDoctorDlg::StepName(int step) {
+std::string LinkDoctorPresenter::StepName(int step) {
     // The window's names say which way the long messages go, as the report's lines do.
     static constexpr std::array<const char*, kDoctorSteps> kNames = {
         "Who answers",
@@ -120,7 +120,7 @@ std::string LinkDoctorDlg::StepName(int step) {
     return step >= 0 && step < kDoctorSteps ? kNames[static_cast<std::size_t>(step)] : "";
 }
 
-const char* LinkDoctorDlg::StateText(StepState state) {
+const char* LinkDoctorPresenter::StateText(StepState state) {
     switch (state) {
         case StepState::kWaiting:
             return "Waiting";
@@ -134,7 +134,7 @@ const char* LinkDoctorDlg::StateText(StepState state) {
     return "";
 }
 
-std::string LinkDoctorDlg::StepResult(int step) const {
+std::string LinkDoctorPresenter::StepResult(int step) const {
     if (State(step) != StepState::kDone) {
         return {};
     }
@@ -178,7 +178,7 @@ std::string LinkDoctorDlg::StepResult(int step) const {
     return lines;
 }
 
-std::string LinkDoctorDlg::Summary() const {
+std::string LinkDoctorPresenter::Summary() const {
     if (!started_) {
         return module_.IsUsable() && module_.IsInitialised()
                    ? "Start runs the test; your sounds and settings stay as they are."
@@ -194,7 +194,7 @@ std::string LinkDoctorDlg::Summary() const {
                         : "The link is not fit for backups: " + verdict_.reason + ".";
 }
 
-std::vector<std::string> LinkDoctorDlg::SuggestionLines() const {
+std::vector<std::string> LinkDoctorPresenter::SuggestionLines() const {
     std::vector<std::string> lines;
     if (running_) {
         return lines;
@@ -206,7 +206,7 @@ std::vector<std::string> LinkDoctorDlg::SuggestionLines() const {
     return lines;
 }
 
-std::string LinkDoctorDlg::SuggestionsText() const {
+std::string LinkDoctorPresenter::SuggestionsText() const {
     const std::vector<std::string> lines = SuggestionLines();
     if (lines.empty()) {
         return {};
@@ -218,11 +218,11 @@ std::string LinkDoctorDlg::SuggestionsText() const {
     return text;
 }
 
-bool LinkDoctorDlg::CanApply() const {
+bool LinkDoctorPresenter::CanApply() const {
     return started_ && !running_ && !applied_ && !verdict_.suggestions.empty();
 }
 
-bool LinkDoctorDlg::Apply() {
+bool LinkDoctorPresenter::Apply() {
     if (!CanApply()) {
         return false;
     }
@@ -242,7 +242,7 @@ bool LinkDoctorDlg::Apply() {
     return true;
 }
 
-void LinkDoctorDlg::Changed() const {
+void LinkDoctorPresenter::Changed() const {
     if (hooks_.changed) {
         hooks_.changed();
     }

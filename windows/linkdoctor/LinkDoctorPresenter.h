@@ -27,7 +27,7 @@ struct LinkDoctorHooks {
 // a time, with the window's events handled between their requests (Cancel above all), each
 // step's state and what it measured, the advice in plain words, and Apply, which sets the options
 // the doctor suggests in the configuration and in the connected module at once.
-class LinkDoctorDlg : private DoctorProgress {
+class LinkDoctorPresenter : private DoctorProgress {
 public:
     enum class StepState { kWaiting, kRunning, kDone, kNotRun };
 
@@ -43,10 +43,10 @@ public:
     static constexpr const char* kCancelText = "Cancel";
     static constexpr const char* kApplyText = "Apply";
 
-    LinkDoctorDlg(Proteus& module, GlobalConfigurations& options);
-    ~LinkDoctorDlg() override;
-    LinkDoctorDlg(const LinkDoctorDlg&) = delete;
-    LinkDoctorDlg& operator=(const LinkDoctorDlg&) = delete;
+    LinkDoctorPresenter(Proteus& module, GlobalConfigurations& options);
+    ~LinkDoctorPresenter() override;
+    LinkDoctorPresenter(const LinkDoctorPresenter&) = delete;
+    LinkDoctorPresenter& operator=(const LinkDoctorPresenter&) = delete;
 
     void SetHooks(LinkDoctorHooks hooks) { hooks_ = std::move(hooks); }
 

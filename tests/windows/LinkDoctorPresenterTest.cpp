@@ -12,14 +12,14 @@
 #include "emulator/VirtualModule.h"
 #include "module/EmulatorProteusFixture.h"
 #include "services/GlobalConfigurations.h"
-#include "windows/linkdoctor/LinkDoctorDlg.h"
+#include "windows/linkdoctor/LinkDoctorPresenter.h"
 
 namespace tonarch {
 namespace {
 
-using StepState = LinkDoctorDlg::StepState;
+using StepState = LinkDoctorPresenter::StepState;
 
-class LinkDoctorDlgTest : public EmulatorProteusTest {
+class LinkDoctorPresenterTest : public EmulatorProteusTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
@@ -52,7 +52,7 @@ protected:
     }
 
     // As the window does: Start, then a step at a time until the run ends; how many steps ran.
-    int RunToTheEnd(LinkDoctorDlg& dialog) {
+    int RunToTheEnd(LinkDoctorPresenter& dialog) {
         dialog.Start();
         int steps = 0;
         while (dialog.Running() && steps < 10) {
@@ -62,7 +62,7 @@ protected:
         return steps;
     }
 
-    std::vector<StepState> States(const LinkDoctorDlg& dialog) {
+    std::vector<StepState> States(const LinkDoctorPresenter& dialog) {
         std::vector<StepState> states;
         for (int step = 0; step < kDoctorSteps; ++step) {
             states.push_back(dialog.State(step));
@@ -104,9 +104,9 @@ protected:
                           .betweenRequests = {}};
 };
 
-TEST_F(LinkDoctorDlgTest, ACleanLinkRunsEveryStepAndSaysWhatEachMeasured) {
+TEST_F(LinkDoctorPresenterTest, ACleanLinkRunsEveryStepAndSaysWhatEachMeasured) {
     ConnectPaced();
-    LinkDoctorDlg dialog(*proteus, GetConfigurations());
+    LinkDoctorPresenter dialog(*proteus, GetConfigurations());
     dialog.SetHooks(hooks);
     dialog.SetQuick(true);
     EXPECT_STREQ(dialog.StartText(), "Start");
@@ -124,9 +124,9 @@ TEST_F(LinkDoctorDlgTest, ACleanLinkRunsEveryStepAndSaysWhatEachMeasured) {
     EXPECT_STREQ(dialog.StartText(), "Run Again");
 }
 
-TEST_F(LinkDoctorDlgTest, CancelEndsTheRunAfterTheStepInProgressAndLeavesTheRestUnrun) {
+TEST_F(LinkDoctorPresenterTest, CancelEndsTheRunAfterTheStepInProgressAndLeavesTheRestUnrun) {
     ConnectPaced();
-    LinkDoctorDlg dialog(*proteus, GetConfigurations());
+    LinkDoctorPresenter dialog(*proteus, GetConfigurations());
     dialog.SetQuick(true);
     std::vector<StepState> whenCancelled;
     hooks.changed = [&] {
@@ -148,9 +148,9 @@ TEST_F(LinkDoctorDlgTest, CancelEndsTheRunAfterTheStepInProgressAndLeavesTheRest
     EXPECT_TRUE(dialog.CanStart());
 }
 
-TEST_F(LinkDoctorDlgTest, CancelClickedWhileAStepRunsEndsItBetweenTwoRequests) {
+TEST_F(LinkDoctorPresenterTest, CancelClickedWhileAStepRunsEndsItBetweenTwoRequests) {
     ConnectPaced();
-    LinkDoctorDlg dialog(*proteus, GetConfigurations());
+    LinkDoctorPresenter dialog(*proteus, GetConfigurations());
     dialog.SetQuick(true);
     int turns = 0;
     hooks.betweenRequests = [&] {
@@ -172,9 +172,9 @@ TEST_F(LinkDoctorDlgTest, CancelClickedWhileAStepRunsEndsItBetweenTwoRequests) {
 
 // A module that stops answering part way through the round trip: the step ends after a few
 // unanswered requests instead of waiting out every read's time-outs, and says why.
-TEST_F(LinkDoctorDlgTest, AModuleThatStopsAnsweringEndsTheRunWithinAFewRequests) {
+TEST_F(LinkDoctorPresenterTest, AModuleThatStopsAnsweringEndsTheRunWithinAFewRequests) {
     ConnectPaced();
-    LinkDoctorDlg dialog(*proteus, GetConfigurations());
+    LinkDoctorPresenter dialog(*proteus, GetConfigurations());
     dialog.SetHooks(hooks);
     dialog.Start();
     ASSERT_TRUE(dialog.RunNextStep());
@@ -196,9 +196,9 @@ TEST_F(LinkDoctorDlgTest, AModuleThatStopsAnsweringEndsTheRunWithinAFewRequests)
     EXPECT_TRUE(dialog.SuggestionLines().empty());
 }
 
-TEST_F(LinkDoctorDlgTest, CancelBetweenTwoStepsStartsNoOther) {
+TEST_F(LinkDoctorPresenterTest, CancelBetweenTwoStepsStartsNoOther) {
     ConnectPaced();
-    LinkDoctorDlg dialog(*proteus, GetConfigurations());
+    LinkDoctorPresenter dialog(*proteus, GetConfigurations());
     dialog.SetHooks(hooks);
     dialog.Start();
     ASSERT_TRUE(dialog.RunNextStep());
@@ -213,9 +213,9 @@ TEST_F(LinkDoctorDlgTest, CancelBetweenTwoStepsStartsNoOther) {
               "The link is not fit for backups: the test was cancelled before it ended.");
 }
 
-TEST_F(LinkDoctorDlgTest, WithoutAConnectedModuleNothingStarts) {
+TEST_F(LinkDoctorPresenterTest, WithoutAConnectedModuleNothingStarts) {
     proteus = std::make_unique<ConnectingProteus>(devices, clock);
-    LinkDoctorDlg dialog(*proteus, GetConfigurations());
+    LinkDoctorPresenter dialog(*proteus, GetConfigurations());
     EXPECT_FALSE(dialog.CanStart());
     dialog.Start();
     EXPECT_FALSE(dialog.Running());
@@ -223,10 +223,10 @@ TEST_F(LinkDoctorDlgTest, WithoutAConnectedModuleNothingStarts) {
               "No module is connected: choose its ports in Configure MIDI first.");
 }
 
-TEST_F(LinkDoctorDlgTest, NoToApplyLeavesTheOptionsAsTheyWere) {
+TEST_F(LinkDoctorPresenterTest, NoToApplyLeavesTheOptionsAsTheyWere) {
     DropFastEdits();
     ConnectPaced();
-    LinkDoctorDlg dialog(*proteus, GetConfigurations());
+    LinkDoctorPresenter dialog(*proteus, GetConfigurations());
     answer = false;
     dialog.SetHooks(hooks);
     dialog.SetQuick(true);
@@ -244,11 +244,12 @@ TEST_F(LinkDoctorDlgTest, NoToApplyLeavesTheOptionsAsTheyWere) {
 // The module drops edits less than 20 ms apart; the test finds it, Apply sets EditGap in the
 // configuration and in the connected module at once, and a fast drag then ends on the module
 // with the value it ended on, without connecting again.
-TEST_F(LinkDoctorDlgTest, AfterApplyADraggedSlidersLastValueReachesAModuleThatDropsFastEdits) {
+TEST_F(LinkDoctorPresenterTest,
+       AfterApplyADraggedSlidersLastValueReachesAModuleThatDropsFastEdits) {
     DropFastEdits();
     port->SetTiming({true, 0});
     ConnectPaced();
-    LinkDoctorDlg dialog(*proteus, GetConfigurations());
+    LinkDoctorPresenter dialog(*proteus, GetConfigurations());
     dialog.SetHooks(hooks);
     dialog.SetQuick(true);
     RunToTheEnd(dialog);
