@@ -46,7 +46,7 @@
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
-#include "ui/savepreset/SavePresetDialog.h"
+#include "ui/savepreset/SavePresetWindow.h"
 
 namespace tonarch {
 

@@ -12,7 +12,7 @@
 #include "ui/QtConversions.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorLayout.h"
-#include "ui/savepreset/SavePresetDialog.h"
+#include "ui/savepreset/SavePresetWindow.h"
 #include "ui/subeditors/SubEditorWindow.h"
 #include "ui/tuningeditor/TuningEditorWindow.h"
 

@@ -1,11 +1,11 @@
-#include "ui/savepreset/SavePresetDialog.h"
+#include "ui/savepreset/SavePresetWindow.h"
 
 #include <QVBoxLayout>
 
 #include "controls/kinds/SelectCtrl.h"
 #include "ui/ControlHost.h"
 #include "ui/NameSelectionPopup.h"
-#include "windows/savepreset/SavePresetDlg.h"
+#include "windows/savepreset/SavePresetPresenter.h"
 
 namespace tonarch {
 
@@ -16,29 +16,29 @@ constexpr int kPickerMinimumWidth = 320;
 
 }  // namespace
 
-SavePresetDialog::SavePresetDialog(std::unique_ptr<SavePresetDlg> logic, QWidget* parent)
+SavePresetWindow::SavePresetWindow(std::unique_ptr<SavePresetPresenter> logic, QWidget* parent)
     : ModalDialogWindow(std::move(logic), parent) {
-    SavePresetDlg& presenter = Presenter();
+    SavePresetPresenter& presenter = Presenter();
     auto* layout = new QVBoxLayout(&Host());
     layout->setContentsMargins(12, 12, 12, 4);
-    layout->addWidget(Host().AddLabel(QString::fromUtf8(SavePresetDlg::kPickerLabel)));
+    layout->addWidget(Host().AddLabel(QString::fromUtf8(SavePresetPresenter::kPickerLabel)));
     picker_ = Host().Place<SelectWidget>(presenter.Picker());
     picker_->setMinimumWidth(kPickerMinimumWidth);
-    picker_->setAccessibleName(QString::fromUtf8(SavePresetDlg::kPickerName));
+    picker_->setAccessibleName(QString::fromUtf8(SavePresetPresenter::kPickerName));
     layout->addWidget(picker_);
     AddOkCancel();
     picker_->setFocus();
 }
 
-SavePresetDlg& SavePresetDialog::Presenter() const {
-    return static_cast<SavePresetDlg&>(Logic());
+SavePresetPresenter& SavePresetWindow::Presenter() const {
+    return static_cast<SavePresetPresenter&>(Logic());
 }
 
 std::optional<std::int32_t> ChooseSavePreset(QWidget* parent, ControlListener& listener,
                                              std::int32_t proposed) {
-    SavePresetDialog dialog(
-        std::make_unique<SavePresetDlg>(SavePresetDlg::kSavePresetTitle, listener, proposed),
-        parent);
+    SavePresetWindow dialog(std::make_unique<SavePresetPresenter>(
+                                SavePresetPresenter::kSavePresetTitle, listener, proposed),
+                            parent);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -14,7 +14,7 @@ class SelectCtrl;
 // overwrite. The picker's record is the dialog's own copy of the channel's preset record, moved
 // to the user bank: a pick edits that copy and never reaches the module, and the caller reads
 // the chosen preset after OK.
-class SavePresetDlg : public ModalDialog {
+class SavePresetPresenter : public ModalDialog {
 public:
     // The caption of the dialog's template, which a caller's title replaces.
     static constexpr const char* kCaption = "Save Settings";
@@ -36,8 +36,8 @@ public:
     // title: the caller's, shown instead of the caption (empty keeps the caption); parent: the
     // window that asks, which holds the channel's preset record and the preset selection;
     // proposed: the user preset the picker starts on.
-    SavePresetDlg(const std::string& title, ControlListener& parent, std::int32_t proposed);
-    ~SavePresetDlg() override;
+    SavePresetPresenter(const std::string& title, ControlListener& parent, std::int32_t proposed);
+    ~SavePresetPresenter() override;
 
     SelectCtrl& Picker() const { return *picker_; }
     const Parameter& Record() const { return record_; }

@@ -10,16 +10,16 @@ class QWidget;
 namespace tonarch {
 
 class ControlListener;
-class SavePresetDlg;
+class SavePresetPresenter;
 class SelectWidget;
 
 // "Save Preset": the picker of the user preset to overwrite, OK and Cancel, over the dialog's
 // logic.
-class SavePresetDialog : public ModalDialogWindow {
+class SavePresetWindow : public ModalDialogWindow {
 public:
-    SavePresetDialog(std::unique_ptr<SavePresetDlg> logic, QWidget* parent);
+    SavePresetWindow(std::unique_ptr<SavePresetPresenter> logic, QWidget* parent);
 
-    SavePresetDlg& Presenter() const;
+    SavePresetPresenter& Presenter() const;
     SelectWidget& PickerWidget() const { return *picker_; }
 
 private:

@@ -1,4 +1,4 @@
-#include "windows/savepreset/SavePresetDlg.h"
+#include "windows/savepreset/SavePresetPresenter.h"
 
 #include "catalogue/ParameterNumbers.h"
 #include "catalogue/SimmData.h"
@@ -15,11 +15,11 @@ constexpr std::int32_t kSaveUserBank = 0;
 // The channel's preset record moved to the user bank at proposed; the old ROM id and number
 // stay in the previous fields, as a change of the record would keep them.
 Parameter SaveRecord(ControlListener& parent, std::int32_t proposed) {
-    Parameter record = SystemParameter(SavePresetDlg::kRecordNumber);
+    Parameter record = SystemParameter(SavePresetPresenter::kRecordNumber);
     if (const Parameter* channelPreset = parent.GetParameter(MULTIMODE_PRESET)) {
         record = *channelPreset;
-        record.name = SystemParameterName(SavePresetDlg::kRecordNumber);
-        record.number = SavePresetDlg::kRecordNumber;
+        record.name = SystemParameterName(SavePresetPresenter::kRecordNumber);
+        record.number = SavePresetPresenter::kRecordNumber;
     }
     record.ChangeValue(proposed, kSaveUserBank);
     return record;
@@ -27,8 +27,8 @@ Parameter SaveRecord(ControlListener& parent, std::int32_t proposed) {
 
 }  // namespace
 
-SavePresetDlg::SavePresetDlg(const std::string& title, ControlListener& parent,
-                             std::int32_t proposed)
+SavePresetPresenter::SavePresetPresenter(const std::string& title, ControlListener& parent,
+                                         std::int32_t proposed)
     : ModalDialog(title.empty() ? std::string(kCaption) : title, false, &parent, kHelpTopic),
       record_(SaveRecord(parent, proposed)),
       picker_(std::make_unique<SelectCtrl>(*this)) {
@@ -39,27 +39,27 @@ SavePresetDlg::SavePresetDlg(const std::string& title, ControlListener& parent,
                    kPickerTooltip, {});
 }
 
-SavePresetDlg::~SavePresetDlg() {
+SavePresetPresenter::~SavePresetPresenter() {
     // The picker lets the preset selection go before the routing it is registered with.
     picker_->Stop();
     UnregisterControl(*picker_);
 }
 
-bool SavePresetDlg::ParameterRequest(Parameter& parameter) {
+bool SavePresetPresenter::ParameterRequest(Parameter& parameter) {
     if (parameter.number == kRecordNumber) {
         return true;
     }
     return ModalDialog::ParameterRequest(parameter);
 }
 
-bool SavePresetDlg::ParameterRequestWithMinMax(Parameter& parameter) {
+bool SavePresetPresenter::ParameterRequestWithMinMax(Parameter& parameter) {
     if (parameter.number == kRecordNumber) {
         return true;
     }
     return ModalDialog::ParameterRequestWithMinMax(parameter);
 }
 
-bool SavePresetDlg::ParameterEdit(Parameter& parameter) {
+bool SavePresetPresenter::ParameterEdit(Parameter& parameter) {
     if (parameter.number != kRecordNumber) {
         return ModalDialog::ParameterEdit(parameter);
     }

@@ -15,14 +15,14 @@
 #include "module/EmulatorProteusFixture.h"
 #include "ui/NameSelectionPopup.h"
 #include "ui/mainpanel/PanelPopups.h"
-#include "ui/savepreset/SavePresetDialog.h"
+#include "ui/savepreset/SavePresetWindow.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
-#include "windows/savepreset/SavePresetDlg.h"
+#include "windows/savepreset/SavePresetPresenter.h"
 
 namespace tonarch {
 namespace {
 
-class SavePresetDialogTest : public EmulatorProteusTest {
+class SavePresetWindowTest : public EmulatorProteusTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
@@ -52,7 +52,7 @@ protected:
     std::unique_ptr<MainPanelPresenter> view;
 };
 
-TEST_F(SavePresetDialogTest, OkGivesThePickersUserPresetAndCancelNone) {
+TEST_F(SavePresetWindowTest, OkGivesThePickersUserPresetAndCancelNone) {
     struct Case {
         const char* name;
         std::optional<std::int32_t> pick;
@@ -65,7 +65,7 @@ TEST_F(SavePresetDialogTest, OkGivesThePickersUserPresetAndCancelNone) {
         SCOPED_TRACE(c.name);
         bool shown = false;
         QTimer::singleShot(0, &window, [&] {
-            auto* dialog = dynamic_cast<SavePresetDialog*>(QApplication::activeModalWidget());
+            auto* dialog = dynamic_cast<SavePresetWindow*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             shown = true;
             // A failed check below must not leave the dialog waiting.

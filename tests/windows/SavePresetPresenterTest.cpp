@@ -9,7 +9,7 @@
 #include "controls/dialogs/NameSelection.h"
 #include "controls/kinds/SelectCtrl.h"
 #include "platform/Format.h"
-#include "windows/savepreset/SavePresetDlg.h"
+#include "windows/savepreset/SavePresetPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -44,17 +44,17 @@ public:
     NameSelectionPopupBase selection;
 };
 
-class SavePresetDlgTest : public ::testing::Test {
+class SavePresetPresenterTest : public ::testing::Test {
 protected:
     void SetUp() override { window.channelPreset.romId = kChannelRom; }
 
     AskingWindow window;
 };
 
-TEST_F(SavePresetDlgTest, ThePickerStartsOnTheProposedUserPresetAndAsksNothing) {
-    SavePresetDlg dialog("Save Preset", window, 9);
+TEST_F(SavePresetPresenterTest, ThePickerStartsOnTheProposedUserPresetAndAsksNothing) {
+    SavePresetPresenter dialog("Save Preset", window, 9);
     const Parameter& record = dialog.Record();
-    EXPECT_EQ(record.number, SavePresetDlg::kRecordNumber);
+    EXPECT_EQ(record.number, SavePresetPresenter::kRecordNumber);
     EXPECT_EQ(record.name, "SAVE_PRESET_BUTTON");
     EXPECT_EQ(record.romId, 0);
     EXPECT_EQ(record.value, 9);
@@ -64,7 +64,7 @@ TEST_F(SavePresetDlgTest, ThePickerStartsOnTheProposedUserPresetAndAsksNothing) 
     EXPECT_EQ(record.maximum, 1023);
 
     EXPECT_EQ(dialog.Title(), "Save Preset");
-    EXPECT_EQ(SavePresetDlg("", window, 9).Title(), "Save Settings");
+    EXPECT_EQ(SavePresetPresenter("", window, 9).Title(), "Save Settings");
     EXPECT_EQ(dialog.HelpTopic(), "SavingPresets.htm");
     EXPECT_EQ(dialog.TooltipId(), 20640);
     EXPECT_EQ(dialog.Picker().TooltipId(), 20641);
@@ -76,8 +76,8 @@ TEST_F(SavePresetDlgTest, ThePickerStartsOnTheProposedUserPresetAndAsksNothing) 
     EXPECT_EQ(dialog.Chosen(), 9);
 }
 
-TEST_F(SavePresetDlgTest, TheSelectionOpensOnTheUserBankAndOnlyUserPresetsAreTaken) {
-    SavePresetDlg dialog("Save Preset", window, 9);
+TEST_F(SavePresetPresenterTest, TheSelectionOpensOnTheUserBankAndOnlyUserPresetsAreTaken) {
+    SavePresetPresenter dialog("Save Preset", window, 9);
     dialog.OnShownTimer();
     dialog.Picker().Toggle();
     ASSERT_EQ(window.selection.Requester(), &dialog.Picker());
@@ -100,19 +100,19 @@ TEST_F(SavePresetDlgTest, TheSelectionOpensOnTheUserBankAndOnlyUserPresetsAreTak
     EXPECT_EQ(window.channelPreset.romId, kChannelRom);
 }
 
-TEST_F(SavePresetDlgTest, ClosingTheDialogLetsTheSelectionGo) {
+TEST_F(SavePresetPresenterTest, ClosingTheDialogLetsTheSelectionGo) {
     {
-        SavePresetDlg dialog("Save Preset", window, 9);
+        SavePresetPresenter dialog("Save Preset", window, 9);
         dialog.Picker().Toggle();
         ASSERT_EQ(window.selection.Requester(), &dialog.Picker());
     }
     EXPECT_EQ(window.selection.Requester(), nullptr);
 }
 
-TEST_F(SavePresetDlgTest, WithoutAChannelPresetTheRecordIsTheDialogsOwn) {
+TEST_F(SavePresetPresenterTest, WithoutAChannelPresetTheRecordIsTheDialogsOwn) {
     window.others.erase(MULTIMODE_PRESET);
-    SavePresetDlg dialog("Save Preset", window, 4);
-    EXPECT_EQ(dialog.Record().number, SavePresetDlg::kRecordNumber);
+    SavePresetPresenter dialog("Save Preset", window, 4);
+    EXPECT_EQ(dialog.Record().number, SavePresetPresenter::kRecordNumber);
     EXPECT_EQ(dialog.Record().romId, 0);
     EXPECT_EQ(dialog.Chosen(), 4);
 }
