@@ -19,7 +19,7 @@ class FileChooser;
 // preparation, the centre note and the note list, whose selected rows (all when none is) OK
 // hands to the arp editor. The rules are the import's (MidiImport); this dialog shows its texts
 // and says what stops it in message boxes.
-class ImportMidiFileDlg : public ModalDialog {
+class ImportMidiFilePresenter : public ModalDialog {
 public:
     static constexpr const char* kCaption = "Import Midi";
     static constexpr const char* kHelpTopic = "ImportMidi.htm";
@@ -38,7 +38,7 @@ public:
                                                                              61, 61, 106};
 
     // range: the key offsets the module's arp steps take.
-    ImportMidiFileDlg(ControlListener* parent, KeyOffsetRange range);
+    ImportMidiFilePresenter(ControlListener* parent, KeyOffsetRange range);
 
     // The view hears of every change of what the dialog shows.
     void SetChangedHook(std::function<void()> hook) { changed_ = std::move(hook); }

@@ -1,4 +1,4 @@
-#include "windows/importmidi/ImportMidiFileDlg.h"
+#include "windows/importmidi/ImportMidiFilePresenter.h"
 
 #include "platform/UserMessages.h"
 #include "services/GlobalConfigurations.h"
@@ -15,7 +15,7 @@ constexpr std::size_t kImportDurationColumn = 5;
 
 }  // namespace
 
-ImportMidiFileDlg::ImportMidiFileDlg(ControlListener* parent, KeyOffsetRange range)
+ImportMidiFilePresenter::ImportMidiFilePresenter(ControlListener* parent, KeyOffsetRange range)
     : ModalDialog(kCaption, false, parent, kHelpTopic),
       range_(range),
       path_(GetConfigurations().GetText(ConfigOption::MidiFile)) {
@@ -30,7 +30,7 @@ ImportMidiFileDlg::ImportMidiFileDlg(ControlListener* parent, KeyOffsetRange ran
     noteList_.SetCaption("Notes");
 }
 
-bool ImportMidiFileDlg::Browse(FileChooser& files) {
+bool ImportMidiFilePresenter::Browse(FileChooser& files) {
     FileRequest request;
     request.title = kBrowseTitle;
     request.filters = {"Midi Files (*.mid)", "All Files (*)"};
@@ -46,7 +46,7 @@ bool ImportMidiFileDlg::Browse(FileChooser& files) {
     return true;
 }
 
-bool ImportMidiFileDlg::LoadFile() {
+bool ImportMidiFilePresenter::LoadFile() {
     std::string message;
     const bool loaded = import_.Load(path_, message);
     if (loaded) {
@@ -60,26 +60,26 @@ bool ImportMidiFileDlg::LoadFile() {
     return loaded;
 }
 
-void ImportMidiFileDlg::ChooseTrack(int index) {
+void ImportMidiFilePresenter::ChooseTrack(int index) {
     if (import_.ChooseTrack(index)) {
         FillNotes();
         Changed();
     }
 }
 
-void ImportMidiFileDlg::SelectQuantum(int index) {
+void ImportMidiFilePresenter::SelectQuantum(int index) {
     import_.SelectQuantum(index);
     FillNotes();
     Changed();
 }
 
-void ImportMidiFileDlg::Prepare() {
+void ImportMidiFilePresenter::Prepare() {
     import_.Prepare();
     FillNotes();
     Changed();
 }
 
-bool ImportMidiFileDlg::Ok() {
+bool ImportMidiFilePresenter::Ok() {
     std::string message;
     std::vector<ImportedStep> steps;
     if (!import_.BuildResult(noteList_.SelectedRows(), range_, steps, message)) {
@@ -90,7 +90,7 @@ bool ImportMidiFileDlg::Ok() {
     return true;
 }
 
-void ImportMidiFileDlg::FillNotes() {
+void ImportMidiFilePresenter::FillNotes() {
     std::vector<ListCtrl::Row> rows;
     for (int row = 0; row < import_.RowCount(); ++row) {
         const auto texts = import_.RowTexts(row);
@@ -99,13 +99,13 @@ void ImportMidiFileDlg::FillNotes() {
     noteList_.SetRows(std::move(rows));
 }
 
-void ImportMidiFileDlg::Tell(std::string_view text, bool warning) const {
+void ImportMidiFilePresenter::Tell(std::string_view text, bool warning) const {
     TONARCH_LOG(warning ? kLogWarning : kLogInfo, "%s", std::string(text));
     GetUserMessages().Show(nullptr, kCaption, std::string(text),
                            kMessageBoxOk | (warning ? kMessageBoxIconExclamation : 0));
 }
 
-void ImportMidiFileDlg::Changed() const {
+void ImportMidiFilePresenter::Changed() const {
     if (changed_) {
         changed_();
     }
