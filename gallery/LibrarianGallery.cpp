@@ -24,7 +24,7 @@
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/restorebackup/RestoreBackupWindow.h"
 #include "ui/sequencernames/SequencerNamesWindow.h"
-#include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+#include "windows/instrumentdefinition/InstrumentDefinitionPresenter.h"
 
 namespace tonarch {
 
@@ -135,9 +135,9 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
         }
     }
     {
-        InstrumentDefinitionDlg logic(module.MemberName(module.Hardware().member),
-                                      module.HasCapability(kCapabilityArps),
-                                      module.HasCapability(kCapabilitySectionDumps));
+        InstrumentDefinitionPresenter logic(module.MemberName(module.Hardware().member),
+                                            module.HasCapability(kCapabilityArps),
+                                            module.HasCapability(kCapabilitySectionDumps));
         const FileRequest request = logic.Request();
         FileDialogWindow dialog(request, &window);
         dialog.resize(720, 560);

@@ -31,7 +31,7 @@
 #include "windows/dumppreset/DumpPresetPresenter.h"
 #include "windows/exportdata/ExportDataPresenter.h"
 #include "windows/filedialogs/FileDlg.h"
-#include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+#include "windows/instrumentdefinition/InstrumentDefinitionPresenter.h"
 #include "windows/jobprogress/JobProgressDlg.h"
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/librarian/LibrarianDialogs.h"
@@ -92,10 +92,10 @@ public:
     }
     struct Answer {
         std::optional<ChosenFile> file;
-        std::function<void(InstrumentDefinitionDlg&)> panelScript;
+        std::function<void(InstrumentDefinitionPresenter&)> panelScript;
     };
     void Next(std::optional<ChosenFile> file,
-              std::function<void(InstrumentDefinitionDlg&)> panelScript = {}) {
+              std::function<void(InstrumentDefinitionPresenter&)> panelScript = {}) {
         answers.push_back({std::move(file), std::move(panelScript)});
     }
     std::deque<Answer> answers;
@@ -661,7 +661,7 @@ TEST_F(LibrarianCommandsTest, TheInstrumentDefinitionTakesThePanelsChoices) {
     const fs::path file = scratch.Path() / "module.ins";
     int repaints = 0;
     commands->SetRepaint([&repaints] { ++repaints; });
-    chooser.Next(ChosenFile{file, 1}, [](InstrumentDefinitionDlg& dialog) {
+    chooser.Next(ChosenFile{file, 1}, [](InstrumentDefinitionPresenter& dialog) {
         dialog.Options().deviceName = "Rack [A]";
         dialog.SetKeymaps(true);
         dialog.SetBeats(true);

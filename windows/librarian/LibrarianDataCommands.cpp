@@ -19,7 +19,7 @@
 #include "windows/copypreset/CopyPresetPresenter.h"
 #include "windows/exportdata/ExportDataPresenter.h"
 #include "windows/filedialogs/FileDlg.h"
-#include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+#include "windows/instrumentdefinition/InstrumentDefinitionPresenter.h"
 #include "windows/jobprogress/JobEndTexts.h"
 #include "windows/jobprogress/JobProgressDlg.h"
 #include "windows/librarian/LibrarianDialogs.h"
@@ -158,9 +158,9 @@ bool LibrarianCommands::ExportFxBank() {
 
 bool LibrarianCommands::SaveInstrumentDefinition() {
     Proteus& module = Module();
-    InstrumentDefinitionDlg dialog(module.MemberName(module.Hardware().member),
-                                   module.HasCapability(kCapabilityArps),
-                                   module.HasCapability(kCapabilitySectionDumps));
+    InstrumentDefinitionPresenter dialog(module.MemberName(module.Hardware().member),
+                                         module.HasCapability(kCapabilityArps),
+                                         module.HasCapability(kCapabilitySectionDumps));
     const std::optional<ChosenFile> chosen = files_.Choose(dialog.Request());
     if (!chosen) {
         return false;

@@ -1,12 +1,12 @@
-#include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+#include "windows/instrumentdefinition/InstrumentDefinitionPresenter.h"
 
 #include "services/StringTable.h"
 #include "windows/filedialogs/FileDlg.h"
 
 namespace tonarch {
 
-InstrumentDefinitionDlg::InstrumentDefinitionDlg(std::string deviceName, bool hasArps,
-                                                 bool hasDumps)
+InstrumentDefinitionPresenter::InstrumentDefinitionPresenter(std::string deviceName, bool hasArps,
+                                                             bool hasDumps)
     : hasArps_(hasArps), hasDumps_(hasDumps) {
     options_.deviceName = std::move(deviceName);
     options_.onlyUniqueUserPresets = true;
@@ -15,7 +15,7 @@ InstrumentDefinitionDlg::InstrumentDefinitionDlg(std::string deviceName, bool ha
     options_.includeBeats = false;
 }
 
-FileRequest InstrumentDefinitionDlg::Request() {
+FileRequest InstrumentDefinitionPresenter::Request() {
     FileRequest request;
     request.save = true;
     request.title = kTitle;
@@ -25,13 +25,13 @@ FileRequest InstrumentDefinitionDlg::Request() {
     return request;
 }
 
-void InstrumentDefinitionDlg::SetKeymaps(bool on) {
+void InstrumentDefinitionPresenter::SetKeymaps(bool on) {
     if (KeymapsEnabled()) {
         options_.includeKeymaps = on;
     }
 }
 
-void InstrumentDefinitionDlg::SetBeats(bool on) {
+void InstrumentDefinitionPresenter::SetBeats(bool on) {
     if (BeatsEnabled()) {
         options_.includeBeats = on;
     }

@@ -9,7 +9,7 @@ namespace tonarch {
 
 // The save dialog of an instrument definition without its window: the file, and its panel with
 // the device name and four options. Nothing is remembered from one use to the next.
-class InstrumentDefinitionDlg {
+class InstrumentDefinitionPresenter {
 public:
     static constexpr int kFilters = 299;
     static constexpr const char* kTitle = "Save Sonar Instrument Definition";
@@ -20,7 +20,7 @@ public:
     static constexpr const char* kBeatsLabel = "Include Beats Triggers in Keymaps";
 
     // hasArps: the module has arps and beats; hasDumps: it dumps preset sections.
-    InstrumentDefinitionDlg(std::string deviceName, bool hasArps, bool hasDumps);
+    InstrumentDefinitionPresenter(std::string deviceName, bool hasArps, bool hasDumps);
 
     // The file dialog that carries this panel.
     FileRequest Request();
