@@ -193,7 +193,7 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
         switches.NotifyControls(latch);
     }
     {
-        ConfigureKeyboardDlg logic(&window.Presenter(), KeyboardSettings::FromOptions());
+        ConfigureKeyboardPresenter logic(&window.Presenter(), KeyboardSettings::FromOptions());
         ConfigureKeyboardWindow dialog(logic, &window);
         dialog.adjustSize();
         dialog.show();

@@ -24,7 +24,7 @@
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
 #include "windows/about/AboutBox.h"
-#include "windows/configurekeyboard/ConfigureKeyboardDlg.h"
+#include "windows/configurekeyboard/ConfigureKeyboardPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -271,7 +271,7 @@ TEST_F(FrameTest, F1InTheConfigureDialogsOpensTheirHelpPages) {
         return help == nullptr ? QString() : help->Browser().source().fileName();
     };
 
-    ConfigureKeyboardDlg keyboard(root.get(), KeyboardSettings{});
+    ConfigureKeyboardPresenter keyboard(root.get(), KeyboardSettings{});
     ConfigureKeyboardWindow keyboardWindow(keyboard, window.get());
     keyboardWindow.show();
     pressHelp(keyboardWindow);

@@ -12,7 +12,7 @@ namespace tonarch {
 // (diatonic, four chord notes, repeat speed, send clock), the chord buttons that fill the four
 // notes, and OK, which gives the settings back without repeated chord notes. Its edits stay in
 // the dialog: none reaches the module.
-class ConfigureKeyboardDlg : public BasicDialog {
+class ConfigureKeyboardPresenter : public BasicDialog {
 public:
     static constexpr int kDialog = 172;
     static constexpr int kTooltip = 20930;
@@ -39,7 +39,7 @@ public:
                                                                          {10, 16, 26, 28},
                                                                          {7, 12, 19, 0}}};
 
-    ConfigureKeyboardDlg(ControlListener* parent, const KeyboardSettings& settings);
+    ConfigureKeyboardPresenter(ControlListener* parent, const KeyboardSettings& settings);
 
     bool ParameterEdit(Parameter& parameter) override;
     // OK: the records as settings, each chord note that repeats an earlier one taken out.

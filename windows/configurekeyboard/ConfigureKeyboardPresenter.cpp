@@ -1,4 +1,4 @@
-#include "windows/configurekeyboard/ConfigureKeyboardDlg.h"
+#include "windows/configurekeyboard/ConfigureKeyboardPresenter.h"
 
 #include "controls/SystemParameters.h"
 
@@ -25,8 +25,8 @@ Parameter Record(std::int32_t number, std::int32_t value, std::int32_t minimum,
 }
 }  // namespace
 
-ConfigureKeyboardDlg::ConfigureKeyboardDlg(ControlListener* parent,
-                                           const KeyboardSettings& settings)
+ConfigureKeyboardPresenter::ConfigureKeyboardPresenter(ControlListener* parent,
+                                                       const KeyboardSettings& settings)
     : BasicDialog("Configure Keyboard", false, parent, "ConfigureKeyboard.htm"),
       diatonic_(Record(kDiatonicNumber, settings.diatonic ? 1 : 0, 0, 1, 0)),
       speed_(Record(kSpeedNumber, static_cast<std::int32_t>(settings.repeatSpeed), kSlowest,
@@ -52,7 +52,7 @@ ConfigureKeyboardDlg::ConfigureKeyboardDlg(ControlListener* parent,
     }
 }
 
-bool ConfigureKeyboardDlg::ParameterEdit(Parameter& parameter) {
+bool ConfigureKeyboardPresenter::ParameterEdit(Parameter& parameter) {
     const std::int32_t macro = parameter.number - kFirstMacroNumber;
     if (macro >= 0 && static_cast<std::size_t>(macro) < kChords.size()) {
         const auto& chord = kChords[static_cast<std::size_t>(macro)];
@@ -65,7 +65,7 @@ bool ConfigureKeyboardDlg::ParameterEdit(Parameter& parameter) {
     return true;
 }
 
-KeyboardSettings ConfigureKeyboardDlg::Ok() const {
+KeyboardSettings ConfigureKeyboardPresenter::Ok() const {
     KeyboardSettings settings;
     settings.diatonic = diatonic_.value != 0;
     settings.repeatSpeed = static_cast<std::uint32_t>(speed_.value);
