@@ -25,7 +25,7 @@
 #include "ui/QtUserMessages.h"
 #include "ui/SessionLink.h"
 #include "ui/Style.h"
-#include "ui/configuredevice/ConfigureDeviceDialog.h"
+#include "ui/configuredevice/ConfigureDeviceWindow.h"
 #include "ui/keyboard/KeyboardWidget.h"
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/mappings/TreeDialogWindow.h"

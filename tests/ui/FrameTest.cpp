@@ -18,7 +18,7 @@
 #include "controls/dialogs/PopupPlacement.h"
 #include "services/GlobalConfigurations.h"
 #include "ui/about/AboutDialog.h"
-#include "ui/configuredevice/ConfigureDeviceDialog.h"
+#include "ui/configuredevice/ConfigureDeviceWindow.h"
 #include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/mainpanel/Frame.h"

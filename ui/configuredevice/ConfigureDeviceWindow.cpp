@@ -1,4 +1,4 @@
-#include "ui/configuredevice/ConfigureDeviceDialog.h"
+#include "ui/configuredevice/ConfigureDeviceWindow.h"
 
 #include <QComboBox>
 #include <QDialog>
