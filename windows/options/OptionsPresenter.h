@@ -18,7 +18,7 @@ class Proteus;
 // and three tools: rebuilding the configuration cache, editing the name mappings and editing
 // the value names. Its records' edits stay here (nothing goes to the module); the caller fills
 // the values before and reads them after OK.
-class OptionsDlg : public ModalDialog {
+class OptionsPresenter : public ModalDialog {
 public:
     static constexpr const char* kCaption = "Options";
     static constexpr const char* kTitle = "Tonarch Options";
@@ -88,7 +88,7 @@ public:
         FileChooser* files = nullptr;
     };
 
-    OptionsDlg(ControlListener* parent, const OptionsValues& values, Tools tools);
+    OptionsPresenter(ControlListener* parent, const OptionsValues& values, Tools tools);
 
     // The dialog's record of a number of kItems.
     Parameter& Record(std::int32_t number);

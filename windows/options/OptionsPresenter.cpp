@@ -1,4 +1,4 @@
-#include "windows/options/OptionsDlg.h"
+#include "windows/options/OptionsPresenter.h"
 
 #include <filesystem>
 #include <system_error>
@@ -24,47 +24,48 @@ constexpr std::int32_t kLargestColour = 0x00FFFFFF;
 constexpr const char* kPictureFilter = "Pictures (*.png *.jpg *.jpeg)";
 
 std::size_t ItemIndex(std::int32_t record) {
-    for (std::size_t i = 0; i < OptionsDlg::kItems.size(); ++i) {
-        if (OptionsDlg::kItems[i].record == record) {
+    for (std::size_t i = 0; i < OptionsPresenter::kItems.size(); ++i) {
+        if (OptionsPresenter::kItems[i].record == record) {
             return i;
         }
     }
-    return OptionsDlg::kItems.size();
+    return OptionsPresenter::kItems.size();
 }
 
 bool IsColour(std::int32_t record) {
-    return record >= OptionsDlg::kFirstColour &&
-           record < OptionsDlg::kFirstColour + static_cast<std::int32_t>(OptionsValues::kColours);
+    return record >= OptionsPresenter::kFirstColour &&
+           record <
+               OptionsPresenter::kFirstColour + static_cast<std::int32_t>(OptionsValues::kColours);
 }
 
-Parameter OptionsRecord(const OptionsDlg::Item& item, const OptionsValues& values) {
+Parameter OptionsRecord(const OptionsPresenter::Item& item, const OptionsValues& values) {
     Parameter record = SystemParameter(item.record);
     record.minimum = 0;
     record.maximum = 1;
     record.value = 0;
     switch (item.record) {
-        case OptionsDlg::kScreenReader:
+        case OptionsPresenter::kScreenReader:
             record.value = values.screenReader ? 1 : 0;
             break;
-        case OptionsDlg::kSkipLcd:
+        case OptionsPresenter::kSkipLcd:
             record.value = values.skipLcd ? 1 : 0;
             break;
-        case OptionsDlg::kCacheUserData:
+        case OptionsPresenter::kCacheUserData:
             record.value = values.cacheUserData ? 1 : 0;
             break;
-        case OptionsDlg::kTradNames:
+        case OptionsPresenter::kTradNames:
             record.value = values.tradNames ? 1 : 0;
             break;
-        case OptionsDlg::kBitmap:
+        case OptionsPresenter::kBitmap:
             record.text = values.backgroundBitmap;
             break;
         default:
             if (IsColour(item.record)) {
                 record.maximum = kLargestColour;
-                record.value = static_cast<std::int32_t>(
-                    values
-                        .colours[static_cast<std::size_t>(item.record - OptionsDlg::kFirstColour)] &
-                    kLargestColour);
+                record.value =
+                    static_cast<std::int32_t>(values.colours[static_cast<std::size_t>(
+                                                  item.record - OptionsPresenter::kFirstColour)] &
+                                              kLargestColour);
             }
             break;
     }
@@ -83,7 +84,8 @@ void BuildCache(Proteus& module) {
 
 }  // namespace
 
-OptionsDlg::OptionsDlg(ControlListener* parent, const OptionsValues& values, Tools tools)
+OptionsPresenter::OptionsPresenter(ControlListener* parent, const OptionsValues& values,
+                                   Tools tools)
     : ModalDialog(kTitle, false, parent, kHelpTopic), values_(values), tools_(tools) {
     SetTooltipId(0);
     for (std::size_t i = 0; i < kItems.size(); ++i) {
@@ -92,16 +94,16 @@ OptionsDlg::OptionsDlg(ControlListener* parent, const OptionsValues& values, Too
     }
 }
 
-Parameter& OptionsDlg::Record(std::int32_t number) {
+Parameter& OptionsPresenter::Record(std::int32_t number) {
     return records_.at(ItemIndex(number));
 }
 
-bool OptionsDlg::ModuleReady() const {
+bool OptionsPresenter::ModuleReady() const {
     return tools_.module != nullptr && tools_.module->IsModuleConnected() &&
            tools_.module->IsInitialised();
 }
 
-bool OptionsDlg::IsItemEnabled(std::int32_t record) const {
+bool OptionsPresenter::IsItemEnabled(std::int32_t record) const {
     switch (record) {
         case kRecreate:
             return ModuleReady();
@@ -116,16 +118,16 @@ bool OptionsDlg::IsItemEnabled(std::int32_t record) const {
     }
 }
 
-bool OptionsDlg::ParameterRequest(Parameter& parameter) {
+bool OptionsPresenter::ParameterRequest(Parameter& parameter) {
     return OwnParameter(parameter.number) != nullptr || ModalDialog::ParameterRequest(parameter);
 }
 
-bool OptionsDlg::ParameterRequestWithMinMax(Parameter& parameter) {
+bool OptionsPresenter::ParameterRequestWithMinMax(Parameter& parameter) {
     return OwnParameter(parameter.number) != nullptr ||
            ModalDialog::ParameterRequestWithMinMax(parameter);
 }
 
-bool OptionsDlg::ParameterEdit(Parameter& parameter) {
+bool OptionsPresenter::ParameterEdit(Parameter& parameter) {
     Parameter* own = OwnParameter(parameter.number);
     if (own == nullptr) {
         return ModalDialog::ParameterEdit(parameter);
@@ -173,14 +175,14 @@ bool OptionsDlg::ParameterEdit(Parameter& parameter) {
     return true;
 }
 
-void OptionsDlg::RecreateInitialisationFile() {
+void OptionsPresenter::RecreateInitialisationFile() {
     if (!ModuleReady() || !Confirmed(kRecreateQuestion)) {
         return;
     }
     BuildCache(*tools_.module);
 }
 
-void OptionsDlg::EditMappings() {
+void OptionsPresenter::EditMappings() {
     if (!IsItemEnabled(kEditMappings)) {
         return;
     }
@@ -195,7 +197,7 @@ void OptionsDlg::EditMappings() {
     Reload();
 }
 
-void OptionsDlg::EditNames() {
+void OptionsPresenter::EditNames() {
     if (!IsItemEnabled(kEditNames)) {
         return;
     }
@@ -209,12 +211,12 @@ void OptionsDlg::EditNames() {
     Reload();
 }
 
-void OptionsDlg::Reload() {
+void OptionsPresenter::Reload() {
     Parameter reload = SystemParameter(SETUP_RELOAD_NOTIFIER);
     ModalDialog::ParameterEdit(reload);
 }
 
-void OptionsDlg::BrowseForBitmap() {
+void OptionsPresenter::BrowseForBitmap() {
     if (tools_.files == nullptr) {
         return;
     }
@@ -235,7 +237,7 @@ void OptionsDlg::BrowseForBitmap() {
     NotifyControls(field);
 }
 
-bool OptionsDlg::Ok(const std::string& bitmapField) {
+bool OptionsPresenter::Ok(const std::string& bitmapField) {
     values_.backgroundBitmap = bitmapField;
     Record(kBitmap).text = bitmapField;
     std::error_code error;

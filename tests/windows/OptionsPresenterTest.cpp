@@ -15,7 +15,7 @@
 #include "windows/mainpanel/MenuCommands.h"
 #include "windows/options/DocumentTextEditor.h"
 #include "windows/options/OptionsCommand.h"
-#include "windows/options/OptionsDlg.h"
+#include "windows/options/OptionsPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -73,13 +73,13 @@ OptionsValues SomeValues() {
 }
 
 // A control's change: the record's value moves on and the dialog is asked to edit it.
-bool Change(OptionsDlg& dialog, std::int32_t number, std::int32_t value) {
+bool Change(OptionsPresenter& dialog, std::int32_t number, std::int32_t value) {
     Parameter& record = dialog.Record(number);
     record.ChangeValue(value);
     return dialog.ParameterEdit(record);
 }
 
-bool Press(OptionsDlg& dialog, std::int32_t number) {
+bool Press(OptionsPresenter& dialog, std::int32_t number) {
     return Change(dialog, number, 1);
 }
 
@@ -88,7 +88,7 @@ bool ReloadWasSent(const FakeListener& owner) {
     return std::find(numbers.begin(), numbers.end(), SETUP_RELOAD_NOTIFIER) != numbers.end();
 }
 
-class OptionsDlgTest : public ::testing::Test {
+class OptionsPresenterTest : public ::testing::Test {
 protected:
     void SetUp() override { SetUserMessages(&messages); }
     void TearDown() override { SetUserMessages(nullptr); }
@@ -98,8 +98,8 @@ protected:
     GlobalResources resources{GetConfigurations(), GetSettingsStore()};
 };
 
-TEST_F(OptionsDlgTest, EachRecordCarriesItsValueInAndOut) {
-    OptionsDlg dialog(&owner, SomeValues(), {});
+TEST_F(OptionsPresenterTest, EachRecordCarriesItsValueInAndOut) {
+    OptionsPresenter dialog(&owner, SomeValues(), {});
     EXPECT_EQ(dialog.Title(), "Tonarch Options");
     EXPECT_EQ(dialog.TooltipId(), 0);
     struct Case {
@@ -109,15 +109,17 @@ TEST_F(OptionsDlgTest, EachRecordCarriesItsValueInAndOut) {
         std::function<std::int64_t(const OptionsValues&)> read;
     };
     const Case cases[] = {
-        {OptionsDlg::kScreenReader, 1, 0, [](const OptionsValues& v) { return v.screenReader; }},
-        {OptionsDlg::kSkipLcd, 0, 1, [](const OptionsValues& v) { return v.skipLcd; }},
-        {OptionsDlg::kCacheUserData, 1, 0, [](const OptionsValues& v) { return v.cacheUserData; }},
-        {OptionsDlg::kTradNames, 0, 1, [](const OptionsValues& v) { return v.tradNames; }},
-        {OptionsDlg::kFirstColour, 0x102030, 0x0000FF,
+        {OptionsPresenter::kScreenReader, 1, 0,
+         [](const OptionsValues& v) { return v.screenReader; }},
+        {OptionsPresenter::kSkipLcd, 0, 1, [](const OptionsValues& v) { return v.skipLcd; }},
+        {OptionsPresenter::kCacheUserData, 1, 0,
+         [](const OptionsValues& v) { return v.cacheUserData; }},
+        {OptionsPresenter::kTradNames, 0, 1, [](const OptionsValues& v) { return v.tradNames; }},
+        {OptionsPresenter::kFirstColour, 0x102030, 0x0000FF,
          [](const OptionsValues& v) { return v.colours[0]; }},
-        {OptionsDlg::kFirstColour + 5, 0x102035, 0xFFEEDD,
+        {OptionsPresenter::kFirstColour + 5, 0x102035, 0xFFEEDD,
          [](const OptionsValues& v) { return v.colours[5]; }},
-        {OptionsDlg::kFirstColour + 8, 0x102038, 0x000000,
+        {OptionsPresenter::kFirstColour + 8, 0x102038, 0x000000,
          [](const OptionsValues& v) { return v.colours[8]; }},
     };
     for (const Case& c : cases) {
@@ -127,22 +129,22 @@ TEST_F(OptionsDlgTest, EachRecordCarriesItsValueInAndOut) {
         EXPECT_TRUE(Change(dialog, c.record, c.after));
         EXPECT_EQ(c.read(dialog.Values()), c.after);
     }
-    EXPECT_EQ(dialog.Record(OptionsDlg::kBitmap).text, "/pictures/wood.bmp");
-    Parameter& field = dialog.Record(OptionsDlg::kBitmap);
+    EXPECT_EQ(dialog.Record(OptionsPresenter::kBitmap).text, "/pictures/wood.bmp");
+    Parameter& field = dialog.Record(OptionsPresenter::kBitmap);
     field.ChangeText("/pictures/stone.png");
     EXPECT_TRUE(dialog.ParameterEdit(field));
     EXPECT_EQ(dialog.Values().backgroundBitmap, "/pictures/stone.png");
     // Nothing of the dialog's own reaches the window that opened it.
     EXPECT_TRUE(owner.edits.empty());
-    EXPECT_TRUE(dialog.ParameterRequest(dialog.Record(OptionsDlg::kSkipLcd)));
+    EXPECT_TRUE(dialog.ParameterRequest(dialog.Record(OptionsPresenter::kSkipLcd)));
     EXPECT_TRUE(owner.requests.empty());
 }
 
-TEST_F(OptionsDlgTest, OkRefusesABackgroundPictureThatIsNotThereAndTakesAnEmptyOne) {
+TEST_F(OptionsPresenterTest, OkRefusesABackgroundPictureThatIsNotThereAndTakesAnEmptyOne) {
     ScratchFolder folder;
     const std::filesystem::path picture = folder.Path() / "wood.bmp";
     std::ofstream(picture) << "BM";
-    OptionsDlg dialog(&owner, SomeValues(), {});
+    OptionsPresenter dialog(&owner, SomeValues(), {});
 
     messages.Answer(kButtonOk);
     EXPECT_FALSE(dialog.Ok((folder.Path() / "missing.bmp").string()));
@@ -162,21 +164,21 @@ TEST_F(OptionsDlgTest, OkRefusesABackgroundPictureThatIsNotThereAndTakesAnEmptyO
     EXPECT_FALSE(messages.Unexpected());
 }
 
-TEST_F(OptionsDlgTest, WithoutAModuleNothingRebuildsTheCacheAndTheMappingsAskNothing) {
+TEST_F(OptionsPresenterTest, WithoutAModuleNothingRebuildsTheCacheAndTheMappingsAskNothing) {
     ScriptedDocumentEditor mappings(kEditedMappings);
-    OptionsDlg dialog(&owner, SomeValues(), {.resources = &resources, .mappings = &mappings});
-    EXPECT_FALSE(dialog.IsItemEnabled(OptionsDlg::kRecreate));
-    EXPECT_TRUE(dialog.IsItemEnabled(OptionsDlg::kEditMappings));
+    OptionsPresenter dialog(&owner, SomeValues(), {.resources = &resources, .mappings = &mappings});
+    EXPECT_FALSE(dialog.IsItemEnabled(OptionsPresenter::kRecreate));
+    EXPECT_TRUE(dialog.IsItemEnabled(OptionsPresenter::kEditMappings));
     // No names editor is plugged in: its button is disabled and does nothing.
-    EXPECT_FALSE(dialog.IsItemEnabled(OptionsDlg::kEditNames));
-    EXPECT_FALSE(dialog.IsItemEnabled(OptionsDlg::kBrowse));
+    EXPECT_FALSE(dialog.IsItemEnabled(OptionsPresenter::kEditNames));
+    EXPECT_FALSE(dialog.IsItemEnabled(OptionsPresenter::kBrowse));
 
-    EXPECT_TRUE(Press(dialog, OptionsDlg::kRecreate));
-    EXPECT_TRUE(Press(dialog, OptionsDlg::kEditNames));
+    EXPECT_TRUE(Press(dialog, OptionsPresenter::kRecreate));
+    EXPECT_TRUE(Press(dialog, OptionsPresenter::kEditNames));
     EXPECT_TRUE(messages.Shown().empty());
     EXPECT_TRUE(owner.edits.empty());
 
-    EXPECT_TRUE(Press(dialog, OptionsDlg::kEditMappings));
+    EXPECT_TRUE(Press(dialog, OptionsPresenter::kEditMappings));
     ASSERT_EQ(mappings.shown.size(), 1u);
     EXPECT_EQ(resources.GetMappingsXML(), kEditedMappings);
     EXPECT_TRUE(messages.Shown().empty());
@@ -184,27 +186,28 @@ TEST_F(OptionsDlgTest, WithoutAModuleNothingRebuildsTheCacheAndTheMappingsAskNot
     EXPECT_EQ(owner.EditedNumbers(), (std::vector<std::int32_t>{SETUP_RELOAD_NOTIFIER}));
 }
 
-TEST_F(OptionsDlgTest, NoEditorPluggedInDisablesBothEditButtonsAndACancelledEditChangesNothing) {
-    OptionsDlg bare(&owner, SomeValues(), {.resources = &resources});
-    EXPECT_FALSE(bare.IsItemEnabled(OptionsDlg::kEditMappings));
-    EXPECT_FALSE(bare.IsItemEnabled(OptionsDlg::kEditNames));
+TEST_F(OptionsPresenterTest,
+       NoEditorPluggedInDisablesBothEditButtonsAndACancelledEditChangesNothing) {
+    OptionsPresenter bare(&owner, SomeValues(), {.resources = &resources});
+    EXPECT_FALSE(bare.IsItemEnabled(OptionsPresenter::kEditMappings));
+    EXPECT_FALSE(bare.IsItemEnabled(OptionsPresenter::kEditNames));
 
     const std::string before = resources.GetNamesXML();
     ScriptedDocumentEditor names("<Proteus></Proteus>", false);
-    OptionsDlg dialog(&owner, SomeValues(), {.resources = &resources, .names = &names});
-    EXPECT_TRUE(dialog.IsItemEnabled(OptionsDlg::kEditNames));
-    EXPECT_TRUE(Press(dialog, OptionsDlg::kEditNames));
+    OptionsPresenter dialog(&owner, SomeValues(), {.resources = &resources, .names = &names});
+    EXPECT_TRUE(dialog.IsItemEnabled(OptionsPresenter::kEditNames));
+    EXPECT_TRUE(Press(dialog, OptionsPresenter::kEditNames));
     EXPECT_EQ(names.shown, (std::vector<std::string>{before}));
     EXPECT_EQ(resources.GetNamesXML(), before);
     EXPECT_FALSE(ReloadWasSent(owner));
 }
 
-TEST_F(OptionsDlgTest, ASwatchKeepsTheColourAsBlueGreenRed) {
+TEST_F(OptionsPresenterTest, ASwatchKeepsTheColourAsBlueGreenRed) {
     ScriptedColourPicker picker;
     SetColourPicker(&picker);
-    OptionsDlg dialog(&owner, SomeValues(), {});
+    OptionsPresenter dialog(&owner, SomeValues(), {});
     ColourSwatchCtrl highlight(dialog);
-    highlight.BindOne(nullptr, 0, dialog.Record(OptionsDlg::kFirstColour + 3));
+    highlight.BindOne(nullptr, 0, dialog.Record(OptionsPresenter::kFirstColour + 3));
     dialog.RegisterControl(highlight);
 
     picker.answer = 0x00336699;  // red 0x99, green 0x66, blue 0x33
@@ -220,10 +223,10 @@ TEST_F(OptionsDlgTest, ASwatchKeepsTheColourAsBlueGreenRed) {
     SetColourPicker(nullptr);
 }
 
-TEST_F(OptionsDlgTest, BrowsingOffersBitmapsAndPicturesAndPutsTheChoiceInTheField) {
+TEST_F(OptionsPresenterTest, BrowsingOffersBitmapsAndPicturesAndPutsTheChoiceInTheField) {
     ScriptedFiles files;
-    OptionsDlg dialog(&owner, SomeValues(), {.files = &files});
-    EXPECT_TRUE(Press(dialog, OptionsDlg::kBrowse));
+    OptionsPresenter dialog(&owner, SomeValues(), {.files = &files});
+    EXPECT_TRUE(Press(dialog, OptionsPresenter::kBrowse));
     ASSERT_EQ(files.requests.size(), 1u);
     const FileRequest& request = files.requests[0];
     EXPECT_FALSE(request.save);
@@ -232,17 +235,17 @@ TEST_F(OptionsDlgTest, BrowsingOffersBitmapsAndPicturesAndPutsTheChoiceInTheFiel
                                            "All Files (*.*)"}));
     EXPECT_EQ(request.defaultExtension, "bmp");
     EXPECT_EQ(request.initialPath, "/pictures/wood.bmp");
-    EXPECT_EQ(dialog.Record(OptionsDlg::kBitmap).text, "/pictures/wood.bmp");
+    EXPECT_EQ(dialog.Record(OptionsPresenter::kBitmap).text, "/pictures/wood.bmp");
 
     files.answer = ChosenFile{"/pictures/marble.jpg", 2};
-    EXPECT_TRUE(Press(dialog, OptionsDlg::kBrowse));
-    EXPECT_EQ(dialog.Record(OptionsDlg::kBitmap).text, "/pictures/marble.jpg");
+    EXPECT_TRUE(Press(dialog, OptionsPresenter::kBrowse));
+    EXPECT_EQ(dialog.Record(OptionsPresenter::kBitmap).text, "/pictures/marble.jpg");
     EXPECT_EQ(dialog.Values().backgroundBitmap, "/pictures/marble.jpg");
 }
 
 // Setup > Options: the dialog starts from the options; OK writes every value back and applies
 // the style, Cancel keeps the mappings the tools stored but drops the switches and colours.
-TEST_F(OptionsDlgTest, TheMenuCommandWritesBackOnOkAndKeepsOnlyTheMappingsOnCancel) {
+TEST_F(OptionsPresenterTest, TheMenuCommandWritesBackOnOkAndKeepsOnlyTheMappingsOnCancel) {
     const MenuCommand* command = FindMenuCommand(menu_command::kOptions);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->menu, MainMenu::kSetup);
@@ -254,14 +257,14 @@ TEST_F(OptionsDlgTest, TheMenuCommandWritesBackOnOkAndKeepsOnlyTheMappingsOnCanc
     EXPECT_EQ(stored, SomeValues());
     ScriptedDocumentEditor mappings(kEditedMappings);
     int reloads = 0;
-    const auto edit = [](OptionsDlg& dialog) {
+    const auto edit = [](OptionsPresenter& dialog) {
         EXPECT_TRUE(dialog.Values() == SomeValues());
-        Change(dialog, OptionsDlg::kSkipLcd, 1);
-        Change(dialog, OptionsDlg::kFirstColour + 1, 0x00ABCDEF);
-        Press(dialog, OptionsDlg::kEditMappings);
+        Change(dialog, OptionsPresenter::kSkipLcd, 1);
+        Change(dialog, OptionsPresenter::kFirstColour + 1, 0x00ABCDEF);
+        Press(dialog, OptionsPresenter::kEditMappings);
     };
     OptionsCommandHooks cancel{.run =
-                                   [&](OptionsDlg& dialog) {
+                                   [&](OptionsPresenter& dialog) {
                                        edit(dialog);
                                        return false;
                                    },
@@ -273,7 +276,7 @@ TEST_F(OptionsDlgTest, TheMenuCommandWritesBackOnOkAndKeepsOnlyTheMappingsOnCanc
     EXPECT_EQ(reloads, 0);
 
     OptionsCommandHooks ok{.run =
-                               [&](OptionsDlg& dialog) {
+                               [&](OptionsPresenter& dialog) {
                                    edit(dialog);
                                    return dialog.Ok("");
                                },
@@ -291,7 +294,7 @@ TEST_F(OptionsDlgTest, TheMenuCommandWritesBackOnOkAndKeepsOnlyTheMappingsOnCanc
 
 // Against the virtual module: while it is connected and identified, the cache is rebuilt on
 // request, and new mappings offer to rebuild it.
-class OptionsDlgModuleTest : public EmulatorProteusTest {
+class OptionsPresenterModuleTest : public EmulatorProteusTest {
 protected:
     void SetUp() override {
         EmulatorProteusTest::SetUp();
@@ -307,28 +310,29 @@ protected:
     GlobalResources resources{GetConfigurations(), GetSettingsStore()};
 };
 
-TEST_F(OptionsDlgModuleTest, RecreateAsksFirstAndMappingsOfferToRebuild) {
+TEST_F(OptionsPresenterModuleTest, RecreateAsksFirstAndMappingsOfferToRebuild) {
     ScriptedDocumentEditor mappings(kEditedMappings);
-    OptionsDlg dialog(&owner, SomeValues(),
-                      {.module = proteus.get(), .resources = &resources, .mappings = &mappings});
-    EXPECT_TRUE(dialog.IsItemEnabled(OptionsDlg::kRecreate));
+    OptionsPresenter dialog(
+        &owner, SomeValues(),
+        {.module = proteus.get(), .resources = &resources, .mappings = &mappings});
+    EXPECT_TRUE(dialog.IsItemEnabled(OptionsPresenter::kRecreate));
 
     const std::size_t earlier = messages.Shown().size();
     const std::size_t before = NameRequests();
     messages.Answer(kButtonNo);
-    EXPECT_TRUE(Press(dialog, OptionsDlg::kRecreate));
+    EXPECT_TRUE(Press(dialog, OptionsPresenter::kRecreate));
     ASSERT_EQ(messages.Shown().size(), earlier + 1);
     EXPECT_EQ(messages.Shown()[earlier].text,
               "Are you sure you want to overwrite your initialisation file?");
     EXPECT_EQ(NameRequests(), before);
 
     messages.Answer(kButtonYes);
-    EXPECT_TRUE(Press(dialog, OptionsDlg::kRecreate));
+    EXPECT_TRUE(Press(dialog, OptionsPresenter::kRecreate));
     EXPECT_GT(NameRequests(), before);
 
     messages.Answer(kButtonNo);
     const std::size_t rebuilt = NameRequests();
-    EXPECT_TRUE(Press(dialog, OptionsDlg::kEditMappings));
+    EXPECT_TRUE(Press(dialog, OptionsPresenter::kEditMappings));
     ASSERT_EQ(messages.Shown().size(), earlier + 3);
     EXPECT_EQ(messages.Shown()[earlier + 2].text,
               "Would you like to recreate the intiialisation file with the new mappings?");
@@ -337,7 +341,7 @@ TEST_F(OptionsDlgModuleTest, RecreateAsksFirstAndMappingsOfferToRebuild) {
     EXPECT_FALSE(messages.Unexpected());
 
     proteus->ClosePort();
-    EXPECT_FALSE(dialog.IsItemEnabled(OptionsDlg::kRecreate));
+    EXPECT_FALSE(dialog.IsItemEnabled(OptionsPresenter::kRecreate));
 }
 
 }  // namespace
