@@ -52,7 +52,7 @@ void MakeGalleryBackup(const std::filesystem::path& folder) {
 // being done, the bar and the time left from the objects done so far.
 void PictureBackupProgress(QWidget& window, const PictureWindow& picture) {
     ManualClock clock;
-    JobProgressDlg logic(clock, "Backing Up Module");
+    JobProgressPresenter logic(clock, "Backing Up Module");
     logic.OnProgressStart(0, 690, "Backing Up Module");
     constexpr int kDone = 64 + 37;
     constexpr std::uint32_t kObjectMs = 450;

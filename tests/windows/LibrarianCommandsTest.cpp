@@ -32,7 +32,7 @@
 #include "windows/exportdata/ExportDataPresenter.h"
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/instrumentdefinition/InstrumentDefinitionPresenter.h"
-#include "windows/jobprogress/JobProgressDlg.h"
+#include "windows/jobprogress/JobProgressPresenter.h"
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
@@ -117,7 +117,7 @@ public:
     bool RunBankMap(BankMapPresenter& dialog) override { return Run(bankMap, dialog); }
     // No window: the job's progress is watched, and Cancel pressed once cancelAfter objects
     // are done.
-    std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) override {
+    std::unique_ptr<Shown> ShowJobProgress(JobProgressPresenter& job) override {
         ++jobsShown;
         job.SetHooks({.changed =
                           [this, &job] {

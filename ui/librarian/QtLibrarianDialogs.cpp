@@ -16,7 +16,7 @@ namespace {
 
 class ShownJobProgress : public LibrarianDialogs::Shown {
 public:
-    ShownJobProgress(JobProgressDlg& job, QWidget* owner) : window_(job, owner) {}
+    ShownJobProgress(JobProgressPresenter& job, QWidget* owner) : window_(job, owner) {}
 
 private:
     JobProgressWindow window_;
@@ -62,7 +62,8 @@ bool QtLibrarianDialogs::RunBankMap(BankMapPresenter& dialog) {
     return RunWindow<BankMapWindow>(dialog, owner_);
 }
 
-std::unique_ptr<LibrarianDialogs::Shown> QtLibrarianDialogs::ShowJobProgress(JobProgressDlg& job) {
+std::unique_ptr<LibrarianDialogs::Shown> QtLibrarianDialogs::ShowJobProgress(
+    JobProgressPresenter& job) {
     return std::make_unique<ShownJobProgress>(job, owner_);
 }
 

@@ -19,7 +19,7 @@ public:
     bool RunRestore(RestoreBackupPresenter& dialog) override;
     bool RunSequencerNames(SequencerNamesPresenter& dialog) override;
     bool RunBankMap(BankMapPresenter& dialog) override;
-    std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) override;
+    std::unique_ptr<Shown> ShowJobProgress(JobProgressPresenter& job) override;
 
 private:
     QWidget* owner_;

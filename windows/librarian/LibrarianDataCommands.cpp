@@ -21,7 +21,7 @@
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/instrumentdefinition/InstrumentDefinitionPresenter.h"
 #include "windows/jobprogress/JobEndTexts.h"
-#include "windows/jobprogress/JobProgressDlg.h"
+#include "windows/jobprogress/JobProgressPresenter.h"
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/restorebackup/RestoreBackupPresenter.h"
@@ -195,8 +195,8 @@ bool LibrarianCommands::RunBackupJob(const std::filesystem::path& folder, bool i
                                      BackupKinds kinds, ModuleBackup::Into into) {
     Proteus& module = Module();
     ModuleBackup& backup = module.Backup();
-    JobProgressDlg job(module.Link().LinkClock(),
-                       isBackup ? "Backing Up Module" : "Restoring Backup");
+    JobProgressPresenter job(module.Link().LinkClock(),
+                             isBackup ? "Backing Up Module" : "Restoring Backup");
     bool done = false;
     {
         // The window goes before the job stops listening: nothing shows a job that ended.

@@ -10,7 +10,7 @@ class ChooseLayerPresenter;
 class CopyPresetPresenter;
 class DumpPresetPresenter;
 class ExportDataPresenter;
-class JobProgressDlg;
+class JobProgressPresenter;
 class RestoreBackupPresenter;
 class SequencerNamesPresenter;
 
@@ -35,7 +35,7 @@ public:
     };
     // Shows a long job's progress window, modal, while the job runs; none unless the windows
     // show one.
-    virtual std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) {
+    virtual std::unique_ptr<Shown> ShowJobProgress(JobProgressPresenter& job) {
         (void)job;
         return nullptr;
     }

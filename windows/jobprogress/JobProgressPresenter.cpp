@@ -1,4 +1,4 @@
-#include "windows/jobprogress/JobProgressDlg.h"
+#include "windows/jobprogress/JobProgressPresenter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,14 +7,14 @@
 
 namespace tonarch {
 
-JobProgressDlg::JobProgressDlg(Clock& clock, std::string title)
+JobProgressPresenter::JobProgressPresenter(Clock& clock, std::string title)
     : clock_(clock), title_(std::move(title)), doing_(title_), startMs_(clock.NowMs()) {}
 
-std::uint32_t JobProgressDlg::ElapsedMs() const {
+std::uint32_t JobProgressPresenter::ElapsedMs() const {
     return TicksBetween(startMs_, clock_.NowMs());
 }
 
-std::string JobProgressDlg::TimeLeft() const {
+std::string JobProgressPresenter::TimeLeft() const {
     if (cancelRequested_) {
         return "Cancelling: stopping after this object";
     }
@@ -28,7 +28,7 @@ std::string JobProgressDlg::TimeLeft() const {
     return TimeLeftText(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, UINT32_MAX)));
 }
 
-void JobProgressDlg::Cancel() {
+void JobProgressPresenter::Cancel() {
     if (cancelRequested_) {
         return;
     }
@@ -36,13 +36,13 @@ void JobProgressDlg::Cancel() {
     Changed();
 }
 
-void JobProgressDlg::OnWaiting() {
+void JobProgressPresenter::OnWaiting() {
     if (hooks_.waiting) {
         hooks_.waiting();
     }
 }
 
-void JobProgressDlg::OnProgressStart(int minimum, int maximum, const std::string& text) {
+void JobProgressPresenter::OnProgressStart(int minimum, int maximum, const std::string& text) {
     if (++depth_ != 1) {
         return;
     }
@@ -55,7 +55,7 @@ void JobProgressDlg::OnProgressStart(int minimum, int maximum, const std::string
     Changed();
 }
 
-void JobProgressDlg::OnProgressText(const std::string& text) {
+void JobProgressPresenter::OnProgressText(const std::string& text) {
     if (depth_ != 1) {
         return;
     }
@@ -63,7 +63,7 @@ void JobProgressDlg::OnProgressText(const std::string& text) {
     Changed();
 }
 
-void JobProgressDlg::OnProgressStep() {
+void JobProgressPresenter::OnProgressStep() {
     // A count of steps larger than announced leaves the bar full.
     if (depth_ != 1 || position_ >= maximum_) {
         return;
@@ -72,13 +72,13 @@ void JobProgressDlg::OnProgressStep() {
     Changed();
 }
 
-void JobProgressDlg::OnProgressEnd() {
+void JobProgressPresenter::OnProgressEnd() {
     if (depth_ > 0) {
         --depth_;
     }
 }
 
-void JobProgressDlg::Changed() const {
+void JobProgressPresenter::Changed() const {
     if (hooks_.changed) {
         hooks_.changed();
     }

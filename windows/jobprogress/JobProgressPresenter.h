@@ -24,10 +24,10 @@ struct JobProgressHooks {
 // time left estimated from the objects done so far on the injected clock, and Cancel, which only
 // asks: the job looks at CancelRequested between objects. A listener of the module object for
 // as long as the job runs.
-class JobProgressDlg : public ProteusEvents {
+class JobProgressPresenter : public ProteusEvents {
 public:
     // title is shown until the job's own progress starts and names it.
-    JobProgressDlg(Clock& clock, std::string title);
+    JobProgressPresenter(Clock& clock, std::string title);
 
     void SetHooks(JobProgressHooks hooks) { hooks_ = std::move(hooks); }
 

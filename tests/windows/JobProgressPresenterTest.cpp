@@ -6,24 +6,24 @@
 #include "platform/ManualClock.h"
 #include "support/ScopedEnvironment.h"
 #include "windows/jobprogress/JobEndTexts.h"
-#include "windows/jobprogress/JobProgressDlg.h"
+#include "windows/jobprogress/JobProgressPresenter.h"
 
 namespace tonarch {
 namespace {
 
-class JobProgressDlgTest : public ::testing::Test {
+class JobProgressPresenterTest : public ::testing::Test {
 protected:
-    JobProgressDlgTest() {
+    JobProgressPresenterTest() {
         job.SetHooks({.changed = [this] { ++changes; }, .waiting = [this] { ++waits; }});
     }
 
     ManualClock clock;
-    JobProgressDlg job{clock, "Backing Up Module"};
+    JobProgressPresenter job{clock, "Backing Up Module"};
     int changes = 0;
     int waits = 0;
 };
 
-TEST_F(JobProgressDlgTest, OnlyTheOutermostProgressIsTheJobs) {
+TEST_F(JobProgressPresenterTest, OnlyTheOutermostProgressIsTheJobs) {
     EXPECT_EQ(job.Doing(), "Backing Up Module");
     job.OnProgressStart(0, 3, "Backing Up Module");
     job.OnProgressText("Backing Up Arp 0");
@@ -48,7 +48,7 @@ TEST_F(JobProgressDlgTest, OnlyTheOutermostProgressIsTheJobs) {
     EXPECT_EQ(waits, 1);
 }
 
-TEST_F(JobProgressDlgTest, TheTimeLeftIsTheAverageObjectTimesTheObjectsStillToGo) {
+TEST_F(JobProgressPresenterTest, TheTimeLeftIsTheAverageObjectTimesTheObjectsStillToGo) {
     job.OnProgressStart(0, 10, "Backing Up Module");
     EXPECT_EQ(job.TimeLeft(), "Working out the time left");
     for (int object = 0; object < 4; ++object) {
@@ -60,7 +60,7 @@ TEST_F(JobProgressDlgTest, TheTimeLeftIsTheAverageObjectTimesTheObjectsStillToGo
     EXPECT_EQ(job.ElapsedMs(), 120000u);
 }
 
-TEST_F(JobProgressDlgTest, CancelAsksOnceAndTheLineSaysTheJobStops) {
+TEST_F(JobProgressPresenterTest, CancelAsksOnceAndTheLineSaysTheJobStops) {
     job.OnProgressStart(0, 10, "Restoring Backup");
     const int before = changes;
     EXPECT_TRUE(job.CanCancel());
