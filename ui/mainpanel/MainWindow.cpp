@@ -316,18 +316,17 @@ void MainWindow::ShowLibrary() {
         auto db = std::make_unique<SqliteDatabase>();
         const LibraryOpening opening = OpenLibraryFile(*db, DefaultLibraryFile());
         for (const std::string& notice : opening.notices) {
-            QMessageBox::information(this, QString::fromUtf8(LibraryWindowPresenter::kTitle),
+            QMessageBox::information(this, QString::fromUtf8(LibraryPresenter::kTitle),
                                      QString::fromStdString(notice));
         }
         if (!opening.ok) {
             QMessageBox::warning(
-                this, QString::fromUtf8(LibraryWindowPresenter::kTitle),
-                QString::fromStdString(LibraryWindowPresenter::OpeningFailedText(opening.error)));
+                this, QString::fromUtf8(LibraryPresenter::kTitle),
+                QString::fromStdString(LibraryPresenter::OpeningFailedText(opening.error)));
             return;
         }
         libraryDb_ = std::move(db);
-        libraryPresenter_ =
-            std::make_unique<LibraryWindowPresenter>(*libraryDb_, document_.Module());
+        libraryPresenter_ = std::make_unique<LibraryPresenter>(*libraryDb_, document_.Module());
         libraryWindow_ = std::make_unique<LibraryWindow>(*libraryPresenter_, this);
     }
     // What came in since it was last shown (downloads, imports) is in the table.

@@ -7,7 +7,7 @@
 #include "LibraryWindowFixture.h"
 #include "library/SoundRecord.h"
 #include "library/remap/FileRemap.h"
-#include "windows/library/LibraryWindowPresenter.h"
+#include "windows/library/LibraryPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -16,11 +16,11 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class LibraryWindowPresenterTest : public LibraryWindowFixture {
+class LibraryPresenterTest : public LibraryWindowFixture {
 protected:
     void SetUp() override {
         LibraryWindowFixture::SetUp();
-        presenter = std::make_unique<LibraryWindowPresenter>(db, *proteus);
+        presenter = std::make_unique<LibraryPresenter>(db, *proteus);
         presenter->SetHooks(hooks);
         presenter->Reload();
     }
@@ -32,7 +32,7 @@ protected:
     std::vector<std::string> Shown() const {
         std::vector<std::string> names;
         for (int row = 0; row < presenter->RowCount(); ++row) {
-            names.push_back(presenter->Cell(row, LibraryWindowPresenter::kName));
+            names.push_back(presenter->Cell(row, LibraryPresenter::kName));
         }
         return names;
     }
@@ -71,10 +71,10 @@ protected:
         .chooseRom = {},
     };
     std::optional<std::string> typed;
-    std::unique_ptr<LibraryWindowPresenter> presenter;
+    std::unique_ptr<LibraryPresenter> presenter;
 };
 
-TEST_F(LibraryWindowPresenterTest, TheSearchAndFiltersNarrowTheTable) {
+TEST_F(LibraryPresenterTest, TheSearchAndFiltersNarrowTheTable) {
     struct Case {
         const char* text;
         const char* category;
@@ -112,15 +112,15 @@ TEST_F(LibraryWindowPresenterTest, TheSearchAndFiltersNarrowTheTable) {
     EXPECT_EQ(presenter->CountText(), "0 of 4 objects");
 }
 
-TEST_F(LibraryWindowPresenterTest, TheRowsShowTheRomsByNameAndThePlaces) {
+TEST_F(LibraryPresenterTest, TheRowsShowTheRomsByNameAndThePlaces) {
     const int row = RowOf("Pad:Warm Pad");
-    EXPECT_EQ(presenter->Cell(row, LibraryWindowPresenter::kCategory), "Pad");
-    EXPECT_EQ(presenter->Cell(row, LibraryWindowPresenter::kRoms), "Audity (id 3)");
-    EXPECT_EQ(presenter->Cell(row, LibraryWindowPresenter::kPlaces), "2");
-    EXPECT_EQ(presenter->Cell(row, LibraryWindowPresenter::kLastSeen), "2026-12-14 08:00:00");
+    EXPECT_EQ(presenter->Cell(row, LibraryPresenter::kCategory), "Pad");
+    EXPECT_EQ(presenter->Cell(row, LibraryPresenter::kRoms), "Audity (id 3)");
+    EXPECT_EQ(presenter->Cell(row, LibraryPresenter::kPlaces), "2");
+    EXPECT_EQ(presenter->Cell(row, LibraryPresenter::kLastSeen), "2026-12-14 08:00:00");
 }
 
-TEST_F(LibraryWindowPresenterTest, TheDetailsNameTheRomTheModuleLacksAsAWarning) {
+TEST_F(LibraryPresenterTest, TheDetailsNameTheRomTheModuleLacksAsAWarning) {
     presenter->Select({RowOf("Lead:Odd ROM")});
     LibraryDetails details = presenter->Details();
     EXPECT_TRUE(details.romWarning);
@@ -139,7 +139,7 @@ TEST_F(LibraryWindowPresenterTest, TheDetailsNameTheRomTheModuleLacksAsAWarning)
     EXPECT_THAT(presenter->Details().lines, testing::Contains("Tags: Live"));
 }
 
-TEST_F(LibraryWindowPresenterTest, TheButtonsFollowTheRowsChosen) {
+TEST_F(LibraryPresenterTest, TheButtonsFollowTheRowsChosen) {
     struct Case {
         std::vector<std::string> chosen;
         bool audition;
@@ -163,13 +163,13 @@ TEST_F(LibraryWindowPresenterTest, TheButtonsFollowTheRowsChosen) {
     }
 }
 
-TEST_F(LibraryWindowPresenterTest, DoubleClickAuditionsIntoTheEditBuffer) {
+TEST_F(LibraryPresenterTest, DoubleClickAuditionsIntoTheEditBuffer) {
     EXPECT_TRUE(presenter->Activate(RowOf("Pad:Strings")));
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(ModuleName(-1), "Pad:Strings");
 }
 
-TEST_F(LibraryWindowPresenterTest, APresetNeedingAMissingRomIsSentOnlyWhenTheUserSaysYes) {
+TEST_F(LibraryPresenterTest, APresetNeedingAMissingRomIsSentOnlyWhenTheUserSaysYes) {
     presenter->Activate(RowOf("Pad:Warm Pad"));
     presenter->Select({RowOf("Lead:Odd ROM")});
     answer = false;
@@ -185,7 +185,7 @@ TEST_F(LibraryWindowPresenterTest, APresetNeedingAMissingRomIsSentOnlyWhenTheUse
 }
 
 // "Lead:Odd ROM" has layers of ROM 3 and ROM 4; the module has ROMs 3 and 9.
-TEST_F(LibraryWindowPresenterTest, APresetNeedingAMissingRomIsSentWithTheModulesRomPicked) {
+TEST_F(LibraryPresenterTest, APresetNeedingAMissingRomIsSentWithTheModulesRomPicked) {
     struct Case {
         const char* what;
         const char* pick;  // a piece of the choice picked; nullptr: cancel
@@ -239,7 +239,7 @@ TEST_F(LibraryWindowPresenterTest, APresetNeedingAMissingRomIsSentWithTheModules
     }
 }
 
-TEST_F(LibraryWindowPresenterTest, TheRomCheckOfARemappedPresetNamesTheNewRom) {
+TEST_F(LibraryPresenterTest, TheRomCheckOfARemappedPresetNamesTheNewRom) {
     const auto file = FileBytesOf(PresetDumpOf(NamedPreset("Lead:Moved", {4, 0, 3, 0}), 7));
     const FileRemap remap = RemapFile(file, {{4, 9}});
     ASSERT_TRUE(remap.ok) << remap.problem;
@@ -259,7 +259,7 @@ TEST_F(LibraryWindowPresenterTest, TheRomCheckOfARemappedPresetNamesTheNewRom) {
     EXPECT_THAT(details.romCheck, Not(HasSubstr("id 4")));
 }
 
-TEST_F(LibraryWindowPresenterTest, SendToPutsThePresetIntoTheUserSlotChosen) {
+TEST_F(LibraryPresenterTest, SendToPutsThePresetIntoTheUserSlotChosen) {
     presenter->Select({RowOf("Bass:Deep")});
     slotChosen.reset();
     EXPECT_FALSE(presenter->SendTo());
@@ -268,7 +268,7 @@ TEST_F(LibraryWindowPresenterTest, SendToPutsThePresetIntoTheUserSlotChosen) {
     EXPECT_EQ(ModuleName(5), "Bass:Deep");
 }
 
-TEST_F(LibraryWindowPresenterTest, CompareShowsOnlyTheDifferencesInTheCataloguesNames) {
+TEST_F(LibraryPresenterTest, CompareShowsOnlyTheDifferencesInTheCataloguesNames) {
     presenter->Select({RowOf("Pad:Strings"), RowOf("Pad:Warm Pad")});
     ASSERT_TRUE(presenter->Compare());
     ASSERT_TRUE(compared);
@@ -288,7 +288,7 @@ TEST_F(LibraryWindowPresenterTest, CompareShowsOnlyTheDifferencesInTheCatalogues
 
 // Rows dragged onto the favourite mark, a tag or "New Tag...": each row dropped takes it, the
 // tag filter offers a new tag at once, and a new tag left unnamed changes nothing.
-TEST_F(LibraryWindowPresenterTest, RowsDroppedOnATargetAreTaggedOrMarked) {
+TEST_F(LibraryPresenterTest, RowsDroppedOnATargetAreTaggedOrMarked) {
     EXPECT_EQ(presenter->DropTargets(),
               (std::vector<std::string>{"Favourite", "Live", "New Tag..."}));
     const auto tagsOf = [this](const std::string& name) {

@@ -58,7 +58,7 @@ struct LibraryWindowHooks {
 // preset that needs a ROM the module lacks may be sent with one of the module's ROMs in its
 // place (its ROM ids rewritten). The window only draws what this answers and forwards the
 // user's input.
-class LibraryWindowPresenter {
+class LibraryPresenter {
 public:
     enum Column { kName, kCategory, kRoms, kPlaces, kLastSeen, kColumnCount };
 
@@ -74,7 +74,7 @@ public:
     // What the editor says when the library's file cannot be opened.
     static std::string OpeningFailedText(const std::string& error);
 
-    LibraryWindowPresenter(SqliteDatabase& db, Proteus& module);
+    LibraryPresenter(SqliteDatabase& db, Proteus& module);
 
     void SetHooks(LibraryWindowHooks hooks) { hooks_ = std::move(hooks); }
 

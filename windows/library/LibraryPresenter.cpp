@@ -1,4 +1,4 @@
-#include "windows/library/LibraryWindowPresenter.h"
+#include "windows/library/LibraryPresenter.h"
 
 #include <algorithm>
 #include <set>
@@ -80,16 +80,15 @@ std::string LayerText(int layer) {
 
 }  // namespace
 
-LibraryWindowPresenter::LibraryWindowPresenter(SqliteDatabase& db, Proteus& module)
-    : db_(db), module_(module) {
+LibraryPresenter::LibraryPresenter(SqliteDatabase& db, Proteus& module) : db_(db), module_(module) {
     kindChoices_ = {"All kinds", "Presets", "Arps", "Setups", "Tunings"};
 }
 
-std::string LibraryWindowPresenter::SearchHint() {
+std::string LibraryPresenter::SearchHint() {
     return "Type part of a name, for example pad";
 }
 
-std::string LibraryWindowPresenter::ColumnTitle(int column) {
+std::string LibraryPresenter::ColumnTitle(int column) {
     switch (column) {
         case kName:
             return "Name";
@@ -106,7 +105,7 @@ std::string LibraryWindowPresenter::ColumnTitle(int column) {
     }
 }
 
-void LibraryWindowPresenter::Reload() {
+void LibraryPresenter::Reload() {
     rows_ = LoadRows(db_).value_or(std::vector<LibraryRow>{});
     std::set<std::string> categories;
     std::set<std::int32_t> roms;
@@ -141,12 +140,12 @@ void LibraryWindowPresenter::Reload() {
     Filter();
 }
 
-void LibraryWindowPresenter::SetSearchText(const std::string& text) {
+void LibraryPresenter::SetSearchText(const std::string& text) {
     search_.text = text;
     Filter();
 }
 
-void LibraryWindowPresenter::SetKind(int index) {
+void LibraryPresenter::SetKind(int index) {
     search_.kind.reset();
     if (index > 0 && index <= static_cast<int>(kKinds.size())) {
         search_.kind = kKinds[static_cast<std::size_t>(index - 1)];
@@ -154,7 +153,7 @@ void LibraryWindowPresenter::SetKind(int index) {
     Filter();
 }
 
-void LibraryWindowPresenter::SetCategory(int index) {
+void LibraryPresenter::SetCategory(int index) {
     search_.category.reset();
     if (index > 0 && index < static_cast<int>(categoryChoices_.size())) {
         search_.category = categoryChoices_[static_cast<std::size_t>(index)];
@@ -162,7 +161,7 @@ void LibraryWindowPresenter::SetCategory(int index) {
     Filter();
 }
 
-void LibraryWindowPresenter::SetRom(int index) {
+void LibraryPresenter::SetRom(int index) {
     search_.rom.reset();
     if (index > 0 && index <= static_cast<int>(romIds_.size())) {
         search_.rom = romIds_[static_cast<std::size_t>(index - 1)];
@@ -170,7 +169,7 @@ void LibraryWindowPresenter::SetRom(int index) {
     Filter();
 }
 
-void LibraryWindowPresenter::SetTag(int index) {
+void LibraryPresenter::SetTag(int index) {
     search_.tag.reset();
     if (index > 0 && index < static_cast<int>(tagChoices_.size())) {
         search_.tag = tagChoices_[static_cast<std::size_t>(index)];
@@ -178,7 +177,7 @@ void LibraryWindowPresenter::SetTag(int index) {
     Filter();
 }
 
-void LibraryWindowPresenter::Filter() {
+void LibraryPresenter::Filter() {
     shown_.clear();
     const auto found = FindSounds(db_, search_);
     if (found) {
@@ -195,7 +194,7 @@ void LibraryWindowPresenter::Filter() {
     }
 }
 
-std::string LibraryWindowPresenter::Cell(int row, int column) const {
+std::string LibraryPresenter::Cell(int row, int column) const {
     if (row < 0 || row >= RowCount()) {
         return {};
     }
@@ -216,11 +215,11 @@ std::string LibraryWindowPresenter::Cell(int row, int column) const {
     }
 }
 
-std::string LibraryWindowPresenter::CountText() const {
+std::string LibraryPresenter::CountText() const {
     return Format("%d of %d objects", RowCount(), static_cast<int>(rows_.size()));
 }
 
-void LibraryWindowPresenter::Select(std::vector<int> rows) {
+void LibraryPresenter::Select(std::vector<int> rows) {
     std::erase_if(rows, [this](int row) { return row < 0 || row >= RowCount(); });
     selected_ = std::move(rows);
     if (hooks_.selectionChanged) {
@@ -228,14 +227,14 @@ void LibraryWindowPresenter::Select(std::vector<int> rows) {
     }
 }
 
-std::optional<LibraryEntry> LibraryWindowPresenter::Chosen(std::size_t index) const {
+std::optional<LibraryEntry> LibraryPresenter::Chosen(std::size_t index) const {
     if (index >= selected_.size()) {
         return std::nullopt;
     }
     return LoadEntry(db_, shown_[static_cast<std::size_t>(selected_[index])]->id);
 }
 
-LibraryDetails LibraryWindowPresenter::Details() const {
+LibraryDetails LibraryPresenter::Details() const {
     LibraryDetails details;
     if (selected_.size() != 1) {
         details.lines.push_back(
@@ -278,7 +277,7 @@ LibraryDetails LibraryWindowPresenter::Details() const {
     return details;
 }
 
-bool LibraryWindowPresenter::CanAudition() const {
+bool LibraryPresenter::CanAudition() const {
     if (selected_.size() != 1) {
         return false;
     }
@@ -286,11 +285,11 @@ bool LibraryWindowPresenter::CanAudition() const {
     return entry && entry->kind == SoundKind::kPreset && module_.IsInitialised();
 }
 
-bool LibraryWindowPresenter::CanSendTo() const {
+bool LibraryPresenter::CanSendTo() const {
     return CanAudition();
 }
 
-bool LibraryWindowPresenter::CanCompare() const {
+bool LibraryPresenter::CanCompare() const {
     if (selected_.size() != 2) {
         return false;
     }
@@ -300,7 +299,7 @@ bool LibraryWindowPresenter::CanCompare() const {
            second->kind == SoundKind::kPreset;
 }
 
-bool LibraryWindowPresenter::Send(int destination) {
+bool LibraryPresenter::Send(int destination) {
     const auto entry = Chosen(0);
     const auto dump = entry ? LoadDump(db_, entry->id) : std::nullopt;
     auto record = dump ? ReadSoundFromFile(*dump) : std::nullopt;
@@ -346,9 +345,8 @@ bool LibraryWindowPresenter::Send(int destination) {
     return result.sent;
 }
 
-bool LibraryWindowPresenter::OfferRemap(SoundRecord& record,
-                                        const std::vector<std::int32_t>& missing,
-                                        std::vector<std::int32_t>& asItIs) {
+bool LibraryPresenter::OfferRemap(SoundRecord& record, const std::vector<std::int32_t>& missing,
+                                  std::vector<std::int32_t>& asItIs) {
     const std::vector<std::int32_t> installed = InstalledRoms(module_.Simms());
     if (installed.empty()) {
         return true;
@@ -390,16 +388,16 @@ bool LibraryWindowPresenter::OfferRemap(SoundRecord& record,
     return true;
 }
 
-bool LibraryWindowPresenter::Audition() {
+bool LibraryPresenter::Audition() {
     return CanAudition() && Send(-1);
 }
 
-bool LibraryWindowPresenter::Activate(int row) {
+bool LibraryPresenter::Activate(int row) {
     Select({row});
     return Audition();
 }
 
-bool LibraryWindowPresenter::SendTo() {
+bool LibraryPresenter::SendTo() {
     if (!CanSendTo() || !hooks_.chooseSlot) {
         return false;
     }
@@ -430,7 +428,7 @@ bool LibraryWindowPresenter::SendTo() {
     return Send(*chosen);
 }
 
-bool LibraryWindowPresenter::Compare() {
+bool LibraryPresenter::Compare() {
     if (!CanCompare()) {
         return false;
     }
@@ -460,7 +458,7 @@ bool LibraryWindowPresenter::Compare() {
     return true;
 }
 
-std::vector<std::string> LibraryWindowPresenter::DropTargets() const {
+std::vector<std::string> LibraryPresenter::DropTargets() const {
     std::vector<std::string> targets = {"Favourite"};
     // The tag filter's choices after its "Any tag".
     targets.insert(targets.end(), tagChoices_.begin() + (tagChoices_.empty() ? 0 : 1),
@@ -469,11 +467,11 @@ std::vector<std::string> LibraryWindowPresenter::DropTargets() const {
     return targets;
 }
 
-std::string LibraryWindowPresenter::OpeningFailedText(const std::string& error) {
+std::string LibraryPresenter::OpeningFailedText(const std::string& error) {
     return Format("The library cannot be opened: %s", error);
 }
 
-bool LibraryWindowPresenter::DropRows(const std::vector<int>& rows, int target) {
+bool LibraryPresenter::DropRows(const std::vector<int>& rows, int target) {
     const std::vector<std::string> targets = DropTargets();
     if (target < 0 || target >= static_cast<int>(targets.size())) {
         return false;
