@@ -38,7 +38,7 @@
 #include "ui/EnvGraphWidget.h"
 #include "ui/MenuPopup.h"
 #include "ui/NameSelectionPopup.h"
-#include "ui/about/AboutDialog.h"
+#include "ui/about/AboutWindow.h"
 #include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/keyboard/KeyboardStrip.h"
@@ -272,7 +272,7 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
         writer.Picture(name, popup);
     });
     {
-        AboutDialog about(&document.Module(), &window);
+        AboutWindow about(&document.Module(), &window);
         about.show();
         writer.Picture("About", about);
     }

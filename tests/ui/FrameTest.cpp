@@ -17,13 +17,13 @@
 #include "controls/ConnectedRootFixture.h"
 #include "controls/dialogs/PopupPlacement.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/about/AboutDialog.h"
+#include "ui/about/AboutWindow.h"
 #include "ui/configuredevice/ConfigureDeviceWindow.h"
 #include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
-#include "windows/about/AboutBox.h"
+#include "windows/about/AboutPresenter.h"
 #include "windows/configurekeyboard/ConfigureKeyboardPresenter.h"
 
 namespace tonarch {
@@ -295,8 +295,8 @@ TEST_F(FrameTest, F1InTheConfigureDialogsOpensTheirHelpPages) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(FrameTest, AboutBoxShowsTheVersionTheModuleAndItsCapabilities) {
-    AboutDialog about(proteus.get(), nullptr);
+TEST_F(FrameTest, AboutPresenterShowsTheVersionTheModuleAndItsCapabilities) {
+    AboutWindow about(proteus.get(), nullptr);
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Tonarch"));
     EXPECT_EQ(about.VersionLine().text().toStdString(), AboutVersionLine(BuildArchitecture()));
     const std::string name = proteus->MemberName(proteus->Hardware().member);
@@ -307,7 +307,7 @@ TEST_F(FrameTest, AboutBoxShowsTheVersionTheModuleAndItsCapabilities) {
     ASSERT_EQ(about.Capabilities().count(), static_cast<int>(lines.size()));
     EXPECT_EQ(about.Capabilities().item(0)->text().toStdString(), lines[0]);
 
-    AboutDialog alone(nullptr, nullptr);
+    AboutWindow alone(nullptr, nullptr);
     EXPECT_TRUE(alone.ModuleLine().isHidden());
     ASSERT_EQ(alone.Capabilities().count(), 1);
     EXPECT_EQ(alone.Capabilities().item(0)->text(),

@@ -21,7 +21,7 @@
 #include "services/GlobalConfigurations.h"
 #include "ui/DialogWindows.h"
 #include "ui/Style.h"
-#include "ui/about/AboutDialog.h"
+#include "ui/about/AboutWindow.h"
 #include "ui/jobprogress/CacheBuildProgress.h"
 #include "ui/jobprogress/JobProgressWindow.h"
 #include "ui/keyboard/KeyboardStrip.h"
@@ -355,7 +355,7 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::ShowAbout() {
-    AboutDialog about(&document_.Module(), this);
+    AboutWindow about(&document_.Module(), this);
     about.exec();
 }
 

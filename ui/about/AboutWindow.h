@@ -14,10 +14,10 @@ QIcon ProgramIcon();
 
 // "About Tonarch": the program's version and architecture, the module's name and operating
 // system, and what the module can do; OK closes it.
-class AboutDialog : public QDialog {
+class AboutWindow : public QDialog {
 public:
     // module: the module object of the document, or null when there is none.
-    AboutDialog(Proteus* module, QWidget* parent);
+    AboutWindow(Proteus* module, QWidget* parent);
 
     QLabel& VersionLine() const { return *version_; }
     QLabel& ModuleLine() const { return *module_; }

@@ -1,4 +1,4 @@
-#include "windows/about/AboutBox.h"
+#include "windows/about/AboutPresenter.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "ui/about/AboutDialog.h"
+#include "ui/about/AboutWindow.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 
 #include "module/link/Proteus.h"
 #include "ui/QtConversions.h"
-#include "windows/about/AboutBox.h"
+#include "windows/about/AboutPresenter.h"
 
 // Outside any namespace, as Qt's macro asks.
 static void InitialiseProgramIcons() {
@@ -34,7 +34,7 @@ QIcon ProgramIcon() {
     return icon;
 }
 
-AboutDialog::AboutDialog(Proteus* module, QWidget* parent)
+AboutWindow::AboutWindow(Proteus* module, QWidget* parent)
     : QDialog(parent),
       version_(new QLabel(this)),
       module_(new QLabel(this)),

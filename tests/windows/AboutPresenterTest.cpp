@@ -3,23 +3,23 @@
 #include <string>
 #include <vector>
 
-#include "windows/about/AboutBox.h"
+#include "windows/about/AboutPresenter.h"
 
 namespace tonarch {
 namespace {
 
-TEST(AboutBoxTest, VersionLineNamesTheArchitectureAndTheVersion) {
+TEST(AboutPresenterTest, VersionLineNamesTheArchitectureAndTheVersion) {
     EXPECT_EQ(AboutVersionLine("x86_64"), "Tonarch x86_64 Version: 1.42.0");
     EXPECT_EQ(AboutVersionLine("aarch64"), "Tonarch aarch64 Version: 1.42.0");
     EXPECT_FALSE(BuildArchitecture().empty());
     EXPECT_NE(BuildArchitecture(), "unknown");
 }
 
-TEST(AboutBoxTest, ModuleLine) {
+TEST(AboutPresenterTest, ModuleLine) {
     EXPECT_EQ(AboutModuleLine("Proteus 2000", "1.10"), "Module Emu Proteus 2000, OS Version 1.10");
 }
 
-TEST(AboutBoxTest, CapabilityLines) {
+TEST(AboutPresenterTest, CapabilityLines) {
     struct Case {
         const char* name;
         std::uint32_t word;
