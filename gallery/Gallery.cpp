@@ -34,7 +34,7 @@
 #include "gallery/windows/SubEditorGallery.h"
 #include "gallery/windows/TuningGallery.h"
 #include "services/Logger.h"
-#include "ui/about/AboutDialog.h"
+#include "ui/about/AboutWindow.h"
 #include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
 #include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/help/HelpWindow.h"
@@ -43,7 +43,7 @@
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
-#include "ui/savepreset/SavePresetDialog.h"
+#include "ui/savepreset/SavePresetWindow.h"
 #include "ui/widgets/ControlWidgets.h"
 #include "ui/widgets/EnvGraphWidget.h"
 #include "ui/widgets/MenuPopup.h"
@@ -193,7 +193,7 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
         switches.NotifyControls(latch);
     }
     {
-        ConfigureKeyboardDlg logic(&window.Presenter(), KeyboardSettings::FromOptions());
+        ConfigureKeyboardPresenter logic(&window.Presenter(), KeyboardSettings::FromOptions());
         ConfigureKeyboardWindow dialog(logic, &window);
         dialog.adjustSize();
         dialog.show();
@@ -272,7 +272,7 @@ int WriteGallery(Document& document, MainWindow& window, const std::string& fold
         writer.Picture(name, popup);
     });
     {
-        AboutDialog about(&document.Module(), &window);
+        AboutWindow about(&document.Module(), &window);
         about.show();
         writer.Picture("About", about);
     }

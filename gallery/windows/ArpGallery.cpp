@@ -72,7 +72,7 @@ std::filesystem::path WriteGalleryRiff() {
 
 void PictureImport(ArpEditorWindow& arp, const PictureWindow& picture) {
     const auto path = WriteGalleryRiff();
-    ImportMidiFileDlg dialog(&arp.Editor(), arp.Editor().Editor().StepKeyOffsetRange());
+    ImportMidiFilePresenter dialog(&arp.Editor(), arp.Editor().Editor().StepKeyOffsetRange());
     dialog.SetPath(path.string());
     ImportMidiFileWindow window(dialog, &arp);
     dialog.LoadFile();

@@ -16,7 +16,7 @@
 #include "ui/backupmodule/BackupModuleWindow.h"
 #include "ui/chooselayer/ChooseLayerWindow.h"
 #include "ui/copypreset/CopyPresetWindow.h"
-#include "ui/dumppreset/DumpWindow.h"
+#include "ui/dumppreset/DumpPresetWindow.h"
 #include "ui/exportdata/ExportDataWindow.h"
 #include "ui/filedialogs/QtFileChooser.h"
 #include "ui/jobprogress/JobProgressWindow.h"
@@ -24,7 +24,7 @@
 #include "ui/mainpanel/MainWindow.h"
 #include "ui/restorebackup/RestoreBackupWindow.h"
 #include "ui/sequencernames/SequencerNamesWindow.h"
-#include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+#include "windows/instrumentdefinition/InstrumentDefinitionPresenter.h"
 
 namespace tonarch {
 
@@ -52,7 +52,7 @@ void MakeGalleryBackup(const std::filesystem::path& folder) {
 // being done, the bar and the time left from the objects done so far.
 void PictureBackupProgress(QWidget& window, const PictureWindow& picture) {
     ManualClock clock;
-    JobProgressDlg logic(clock, "Backing Up Module");
+    JobProgressPresenter logic(clock, "Backing Up Module");
     logic.OnProgressStart(0, 690, "Backing Up Module");
     constexpr int kDone = 64 + 37;
     constexpr std::uint32_t kObjectMs = 450;
@@ -95,7 +95,7 @@ void PictureFileMenu(MainWindow& window, const PictureWindow& picture) {
 void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
     ControlListener& panel = window.Presenter();
     {
-        CopyPresetDlg logic("Copy Preset", &panel, 128);
+        CopyPresetPresenter logic("Copy Preset", &panel, 128);
         CopyPresetWindow dialog(logic, &window);
         logic.ChooseItem(kLayerEnvelope);
         logic.ChooseSourceLayer(2);
@@ -103,24 +103,24 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
         Show(dialog, "CopyPreset", picture);
     }
     {
-        ExportDataDlg logic("Export Preset", &panel);
+        ExportDataPresenter logic("Export Preset", &panel);
         // A whole preset: the closed-loop switch shows.
         ExportDataWindow dialog(logic, &window);
         Show(dialog, "ExportData", picture);
     }
     {
-        DumpDlg logic("Dump Preset", &panel);
-        DumpWindow dialog(logic, &window);
+        DumpPresetPresenter logic("Dump Preset", &panel);
+        DumpPresetWindow dialog(logic, &window);
         Show(dialog, "DumpPreset", picture);
     }
     {
-        ChooseLayerDlg logic("Choose Layer", &panel, 1);
+        ChooseLayerPresenter logic("Choose Layer", &panel, 1);
         ChooseLayerWindow dialog(logic, &window);
         Show(dialog, "ChooseLayer", picture);
     }
     Proteus& module = *panel.GetProteus();
     {
-        BackupModuleDlg logic(DataFolder(), module.Capabilities());
+        BackupModulePresenter logic(DataFolder(), module.Capabilities());
         BackupModuleWindow dialog(logic, &window);
         dialog.NameField().setText(QString::fromUtf8(kSessionBackup));
         Show(dialog, "Backup", picture);
@@ -128,16 +128,16 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
     PictureBackupProgress(window, picture);
     {
         MakeGalleryBackup(DataFolder() / kSessionBackup);
-        if (std::optional<RestoreBackupDlg> logic =
-                RestoreBackupDlg::Open(DataFolder(), module.Capabilities())) {
+        if (std::optional<RestoreBackupPresenter> logic =
+                RestoreBackupPresenter::Open(DataFolder(), module.Capabilities())) {
             RestoreBackupWindow dialog(*logic, &window);
             Show(dialog, "Restore", picture);
         }
     }
     {
-        InstrumentDefinitionDlg logic(module.MemberName(module.Hardware().member),
-                                      module.HasCapability(kCapabilityArps),
-                                      module.HasCapability(kCapabilitySectionDumps));
+        InstrumentDefinitionPresenter logic(module.MemberName(module.Hardware().member),
+                                            module.HasCapability(kCapabilityArps),
+                                            module.HasCapability(kCapabilitySectionDumps));
         const FileRequest request = logic.Request();
         FileDialogWindow dialog(request, &window);
         dialog.resize(720, 560);
@@ -146,8 +146,8 @@ void PictureLibrarianWindows(MainWindow& window, const PictureWindow& picture) {
         dialog.hide();
     }
     {
-        SequencerNamesDlg logic(module.MemberName(module.Hardware().member),
-                                module.HasCapability(kCapabilitySectionDumps));
+        SequencerNamesPresenter logic(module.MemberName(module.Hardware().member),
+                                      module.HasCapability(kCapabilitySectionDumps));
         logic.SetKeymaps(true);
         SequencerNamesWindow dialog(logic, &window);
         Show(dialog, "SequencerNames", picture);

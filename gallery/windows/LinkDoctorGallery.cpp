@@ -13,7 +13,7 @@ void PictureLinkDoctorWindow(MainWindow& window, const PictureWindow& picture) {
     // Deeper than the ten input buffers of the in-process port: the bursts find fewer.
     options.SetNumber(ConfigOption::ReadWindowDepth, 16);
     Proteus& module = *window.Presenter().GetProteus();
-    LinkDoctorDlg logic(module, options);
+    LinkDoctorPresenter logic(module, options);
     logic.SetQuick(true);
     LinkDoctorWindow dialog(logic, &window);
     logic.Start();

@@ -17,7 +17,7 @@
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorWindow.h"
 #include "ui/subeditors/SubEditorWindow.h"
-#include "windows/bankmap/BankMapDlg.h"
+#include "windows/bankmap/BankMapPresenter.h"
 #include "windows/links/LinksPopup.h"
 #include "windows/mainpanel/PanelControls.h"
 
@@ -42,8 +42,8 @@ SubEditorWindow* OwnedWindow(EditPopup& editor, const char* name) {
 void PictureBankMap(Document& document, MainWindow& window, const PictureWindow& picture) {
     BankMapValues values{};
     document.Module().OtherDumps().GetBankMap(values);
-    BankMapDlg logic("Bank Map", window.Presenter());
-    BankMapDlg::Map map{};
+    BankMapPresenter logic("Bank Map", window.Presenter());
+    BankMapPresenter::Map map{};
     for (std::size_t i = 0; i < map.size(); ++i) {
         map[i] = static_cast<std::int16_t>(values[i]);
     }

@@ -183,4 +183,45 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+// The blanks Qt trims from a text: ASCII white space, and the next line and no-break space
+// characters (U+0085, U+00A0), which are C2 85 and C2 A0 in UTF-8 (C2 only ever leads).
+bool IsAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsWideBlank(unsigned char lead, unsigned char next) {
+    return lead == 0xC2 && (next == 0x85 || next == 0xA0);
+}
+
+}  // namespace
+
+std::string WithoutSurroundingBlanks(std::string_view text) {
+    const auto byte = [&text](std::size_t index) {
+        return static_cast<unsigned char>(text[index]);
+    };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end) {
+        if (IsAsciiBlank(text[begin])) {
+            ++begin;
+        } else if (end - begin >= 2 && IsWideBlank(byte(begin), byte(begin + 1))) {
+            begin += 2;
+        } else {
+            break;
+        }
+    }
+    while (end > begin) {
+        if (IsAsciiBlank(text[end - 1])) {
+            --end;
+        } else if (end - begin >= 2 && IsWideBlank(byte(end - 2), byte(end - 1))) {
+            end -= 2;
+        } else {
+            break;
+        }
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
 }  // namespace tonarch

@@ -41,4 +41,8 @@ std::string Utf8ToUtf16Le(std::string_view utf8);
 // is dropped and a surrogate without its partner becomes U+FFFD.
 std::string Utf16LeToUtf8(std::string_view bytes);
 
+// The text without the blanks around it, as Qt trims a typed text: ASCII white space and the
+// next line and no-break space characters; blanks inside stay.
+std::string WithoutSurroundingBlanks(std::string_view text);
+
 }  // namespace tonarch

@@ -25,7 +25,7 @@
 #include "ui/widgets/ControlWidgets.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/mappings/TreeDialogs.h"
-#include "windows/options/OptionsDlg.h"
+#include "windows/options/OptionsPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -197,9 +197,10 @@ TEST_F(ControllerWindowTest, AControllerRenamedInTheMappingsRelabelsTheOpenWindo
     messages.Answer(kButtonNo);  // no cache rebuild after the new mappings
     RenamingTreeView tree;
     MappingsDlg mappings(tree, [this] { return MappingContextOf(proteus.get()); });
-    OptionsDlg options(view.get(), OptionsValues{},
-                       {.module = proteus.get(), .resources = &resources, .mappings = &mappings});
-    Parameter& edit = options.Record(OptionsDlg::kEditMappings);
+    OptionsPresenter options(
+        view.get(), OptionsValues{},
+        {.module = proteus.get(), .resources = &resources, .mappings = &mappings});
+    Parameter& edit = options.Record(OptionsPresenter::kEditMappings);
     edit.ChangeValue(1);
     options.ParameterEdit(edit);
     Settle();

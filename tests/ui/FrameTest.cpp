@@ -11,19 +11,20 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <set>
 
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "controls/ConnectedRootFixture.h"
 #include "controls/dialogs/PopupPlacement.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/about/AboutDialog.h"
-#include "ui/configuredevice/ConfigureDeviceDialog.h"
+#include "ui/about/AboutWindow.h"
+#include "ui/configuredevice/ConfigureDeviceWindow.h"
 #include "ui/configurekeyboard/ConfigureKeyboardWindow.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/mainpanel/Frame.h"
 #include "ui/mainpanel/MainMenus.h"
-#include "windows/about/AboutBox.h"
-#include "windows/configurekeyboard/ConfigureKeyboardDlg.h"
+#include "windows/about/AboutPresenter.h"
+#include "windows/configurekeyboard/ConfigureKeyboardPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -77,6 +78,33 @@ TEST_F(FrameTest, TheTitleFollowsTheConnection) {
     proteus->ClosePort();
     frame.OnTick();
     EXPECT_EQ(Title(), "Tonarch Studio -- No MIDI Port Found");
+}
+
+// Hears the module object's waits after the frame and notes the title each time.
+class TitleDuringWaits : public ProteusEvents {
+public:
+    explicit TitleDuringWaits(QMainWindow& window) : window_(window) {}
+    void OnWaiting() override { titles.insert(window_.windowTitle().toStdString()); }
+    std::set<std::string> titles;
+
+private:
+    QMainWindow& window_;
+};
+
+TEST_F(FrameTest, WhileTheModuleIsReadTheTitleSaysSoWithoutTheEventLoop) {
+    proteus->ClosePort();
+    Settle();
+    Frame frame(*window, *proteus, "Studio", clock);
+    EXPECT_EQ(Title(), "Tonarch Studio -- No MIDI Port Found");
+    TitleDuringWaits waits(*window);
+    proteus->AddListener(&waits);
+    ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
+    Settle();
+    proteus->RemoveListener(&waits);
+    ASSERT_TRUE(proteus->IsInitialised());
+    // Every wait of the reading saw the same title: the port is open, the module is being read.
+    EXPECT_EQ(waits.titles, (std::set<std::string>{"Tonarch Studio -- Reading the module..."}));
+    EXPECT_EQ(Title(), "Tonarch Studio");
 }
 
 TEST_F(FrameTest, OnlyThePositionComesBackOntoTheScreen) {
@@ -243,7 +271,7 @@ TEST_F(FrameTest, F1InTheConfigureDialogsOpensTheirHelpPages) {
         return help == nullptr ? QString() : help->Browser().source().fileName();
     };
 
-    ConfigureKeyboardDlg keyboard(root.get(), KeyboardSettings{});
+    ConfigureKeyboardPresenter keyboard(root.get(), KeyboardSettings{});
     ConfigureKeyboardWindow keyboardWindow(keyboard, window.get());
     keyboardWindow.show();
     pressHelp(keyboardWindow);
@@ -267,8 +295,8 @@ TEST_F(FrameTest, F1InTheConfigureDialogsOpensTheirHelpPages) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(FrameTest, AboutBoxShowsTheVersionTheModuleAndItsCapabilities) {
-    AboutDialog about(proteus.get(), nullptr);
+TEST_F(FrameTest, AboutPresenterShowsTheVersionTheModuleAndItsCapabilities) {
+    AboutWindow about(proteus.get(), nullptr);
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Tonarch"));
     EXPECT_EQ(about.VersionLine().text().toStdString(), AboutVersionLine(BuildArchitecture()));
     const std::string name = proteus->MemberName(proteus->Hardware().member);
@@ -279,7 +307,7 @@ TEST_F(FrameTest, AboutBoxShowsTheVersionTheModuleAndItsCapabilities) {
     ASSERT_EQ(about.Capabilities().count(), static_cast<int>(lines.size()));
     EXPECT_EQ(about.Capabilities().item(0)->text().toStdString(), lines[0]);
 
-    AboutDialog alone(nullptr, nullptr);
+    AboutWindow alone(nullptr, nullptr);
     EXPECT_TRUE(alone.ModuleLine().isHidden());
     ASSERT_EQ(alone.Capabilities().count(), 1);
     EXPECT_EQ(alone.Capabilities().item(0)->text(),

@@ -46,7 +46,7 @@ protected:
         ConnectArpModuleWithoutCache();
         ASSERT_FALSE(HasFatalFailure());
         GetConfigurations().SetText(ConfigOption::MidiFile, "");
-        dialog = std::make_unique<ImportMidiFileDlg>(&root, KeyOffsetRange{});
+        dialog = std::make_unique<ImportMidiFilePresenter>(&root, KeyOffsetRange{});
         window = std::make_unique<ImportMidiFileWindow>(*dialog, nullptr);
         window->show();
         QApplication::processEvents();
@@ -76,7 +76,7 @@ protected:
         Root() : BasicDialog("Root", true, nullptr) {}
     } root;
     ScratchFolder folder;
-    std::unique_ptr<ImportMidiFileDlg> dialog;
+    std::unique_ptr<ImportMidiFilePresenter> dialog;
     std::unique_ptr<ImportMidiFileWindow> window;
 };
 

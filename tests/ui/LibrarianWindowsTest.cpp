@@ -31,7 +31,7 @@ public:
 
 TEST(LibrarianWindowsTest, ExportShowsTheLayerListOrTheClosedLoopSwitchByThePart) {
     ChannelOwner owner;
-    ExportDataDlg logic("Export Preset", &owner);
+    ExportDataPresenter logic("Export Preset", &owner);
     ExportDataWindow window(logic, nullptr);
     EXPECT_TRUE(window.LayerBox().isHidden());
     window.WhatBox().setCurrentIndex(8);  // Layer Filter
@@ -46,7 +46,7 @@ TEST(LibrarianWindowsTest, ExportShowsTheLayerListOrTheClosedLoopSwitchByThePart
 
 TEST(LibrarianWindowsTest, ChooseLayerStartsOnTheLayerGivenAndTakesTheChoice) {
     ChannelOwner owner;
-    ChooseLayerDlg logic("Choose Layer", &owner, 2);
+    ChooseLayerPresenter logic("Choose Layer", &owner, 2);
     ChooseLayerWindow window(logic, nullptr);
     EXPECT_EQ(window.LayerBox().currentIndex(), 2);
     window.LayerBox().setCurrentIndex(3);
@@ -55,7 +55,7 @@ TEST(LibrarianWindowsTest, ChooseLayerStartsOnTheLayerGivenAndTakesTheChoice) {
 
 TEST(LibrarianWindowsTest, BackupOkWaitsForAUsableNameAndSaysWhy) {
     ScratchFolder scratch;
-    BackupModuleDlg logic(scratch.Path(), 0x0F00);
+    BackupModulePresenter logic(scratch.Path(), 0x0F00);
     BackupModuleWindow window(logic, nullptr);
     EXPECT_FALSE(window.OkButton().isEnabled());
     window.NameField().setText(QStringLiteral(".hidden"));

@@ -26,7 +26,7 @@ class LibraryWindowTest : public LibraryWindowFixture {
 protected:
     void SetUp() override {
         LibraryWindowFixture::SetUp();
-        presenter = std::make_unique<LibraryWindowPresenter>(db, *proteus);
+        presenter = std::make_unique<LibraryPresenter>(db, *proteus);
         window = std::make_unique<LibraryWindow>(*presenter, nullptr);
         window->SetQuestions({
             .rowsChanged = {},
@@ -58,7 +58,7 @@ protected:
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
-    std::unique_ptr<LibraryWindowPresenter> presenter;
+    std::unique_ptr<LibraryPresenter> presenter;
     std::unique_ptr<LibraryWindow> window;
 };
 

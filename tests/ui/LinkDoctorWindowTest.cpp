@@ -15,7 +15,7 @@
 namespace tonarch {
 namespace {
 
-using StepState = LinkDoctorDlg::StepState;
+using StepState = LinkDoctorPresenter::StepState;
 
 class LinkDoctorWindowTest : public EmulatorProteusTest {
 protected:
@@ -24,7 +24,7 @@ protected:
         AddModule(emulator::TinyArpProfile());
         Connect();
         ASSERT_TRUE(proteus->IsInitialised());
-        doctor = std::make_unique<LinkDoctorDlg>(*proteus, GetConfigurations());
+        doctor = std::make_unique<LinkDoctorPresenter>(*proteus, GetConfigurations());
         doctor->SetQuick(true);
         window = std::make_unique<LinkDoctorWindow>(*doctor, nullptr);
         window->show();
@@ -45,7 +45,7 @@ protected:
         return done;
     }
 
-    std::unique_ptr<LinkDoctorDlg> doctor;
+    std::unique_ptr<LinkDoctorPresenter> doctor;
     std::unique_ptr<LinkDoctorWindow> window;
 };
 

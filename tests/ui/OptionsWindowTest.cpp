@@ -26,7 +26,7 @@
 #include "ui/widgets/ControlWidgets.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
 #include "windows/mainpanel/PanelControls.h"
-#include "windows/options/OptionsDlg.h"
+#include "windows/options/OptionsPresenter.h"
 #include "windows/preseteditor/EditPopup.h"
 
 namespace tonarch {
@@ -122,9 +122,9 @@ TEST_F(OptionsWindowTest, OptionsFromTheSetupMenuRecoloursTheOpenPanelAndPresetE
     QTimer::singleShot(0, window.get(), [&] {
         QWidget* modal = QApplication::activeModalWidget();
         auto* options = dynamic_cast<OptionsWindow*>(modal);
-        ControlWidget* swatch = options != nullptr
-                                    ? WidgetOfRecord(options->Host(), OptionsDlg::kFirstColour)
-                                    : nullptr;
+        ControlWidget* swatch =
+            options != nullptr ? WidgetOfRecord(options->Host(), OptionsPresenter::kFirstColour)
+                               : nullptr;
         if (swatch == nullptr) {
             ADD_FAILURE() << "no Options window with its background swatch";
             if (auto* dialog = qobject_cast<QDialog*>(modal)) {
@@ -152,19 +152,19 @@ TEST_F(OptionsWindowTest, OptionsFromTheSetupMenuRecoloursTheOpenPanelAndPresetE
 }
 
 TEST_F(OptionsWindowTest, TheWindowShowsEveryItemAndOkStaysOpenWhileThePictureIsMissing) {
-    OptionsDlg dialog(view.get(), OptionsValues::Read(GetConfigurations()),
-                      {.module = proteus.get(), .resources = resources.get()});
+    OptionsPresenter dialog(view.get(), OptionsValues::Read(GetConfigurations()),
+                            {.module = proteus.get(), .resources = resources.get()});
     OptionsWindow options(dialog, window.get());
-    for (const OptionsDlg::Item& item : OptionsDlg::kItems) {
+    for (const OptionsPresenter::Item& item : OptionsPresenter::kItems) {
         SCOPED_TRACE(item.caption);
         ControlWidget* widget = WidgetOfRecord(options.Host(), item.record);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->isEnabled(), dialog.IsItemEnabled(item.record));
     }
     // Connected: the cache can be rebuilt; no editors are plugged in, nor a file chooser.
-    EXPECT_TRUE(WidgetOfRecord(options.Host(), OptionsDlg::kRecreate)->isEnabled());
-    EXPECT_FALSE(WidgetOfRecord(options.Host(), OptionsDlg::kEditMappings)->isEnabled());
-    EXPECT_FALSE(WidgetOfRecord(options.Host(), OptionsDlg::kEditNames)->isEnabled());
+    EXPECT_TRUE(WidgetOfRecord(options.Host(), OptionsPresenter::kRecreate)->isEnabled());
+    EXPECT_FALSE(WidgetOfRecord(options.Host(), OptionsPresenter::kEditMappings)->isEnabled());
+    EXPECT_FALSE(WidgetOfRecord(options.Host(), OptionsPresenter::kEditNames)->isEnabled());
 
     options.show();
     options.BitmapField().setText(QString::fromStdString((data.Path() / "none.bmp").string()));

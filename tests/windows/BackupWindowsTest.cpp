@@ -7,9 +7,9 @@
 #include "module/librarian/backup/KeptPutBack.h"
 #include "platform/UserMessages.h"
 #include "support/ScratchFolder.h"
-#include "windows/backupmodule/BackupModuleDlg.h"
+#include "windows/backupmodule/BackupModulePresenter.h"
 #include "windows/librarian/KeptCopiesNotice.h"
-#include "windows/restorebackup/RestoreBackupDlg.h"
+#include "windows/restorebackup/RestoreBackupPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -41,7 +41,7 @@ TEST_F(BackupWindowsTest, OkWaitsForANameThatCanNameAFolderAndSaysWhy) {
          {Case{"", "Type a name"}, Case{"   ", "Type a name"}, Case{" .hidden", "begin with a dot"},
           Case{"..", "begin with a dot"}, Case{"a/b", "slash"}, Case{"a\\b", "slash"},
           Case{"a\tb", "control characters"}, Case{" Evening ", ""}}) {
-        BackupModuleDlg dialog(scratch.Path(), 0x0F00);
+        BackupModulePresenter dialog(scratch.Path(), 0x0F00);
         dialog.SetName(c.name);
         EXPECT_EQ(dialog.OkEnabled(), *c.problem == '\0') << c.name;
         EXPECT_NE(dialog.NameProblem().find(c.problem), std::string::npos) << c.name;
@@ -50,7 +50,7 @@ TEST_F(BackupWindowsTest, OkWaitsForANameThatCanNameAFolderAndSaysWhy) {
 
 TEST_F(BackupWindowsTest, OverAnOlderBackupNoKeepsTheDialogOpen) {
     MakeBackup(scratch.Path() / "Evening", {});
-    BackupModuleDlg dialog(scratch.Path(), 0x0F00);
+    BackupModulePresenter dialog(scratch.Path(), 0x0F00);
     dialog.SetName("Evening");
     messages.Answer(kButtonNo);
     EXPECT_FALSE(dialog.Accept());
@@ -65,7 +65,7 @@ TEST_F(BackupWindowsTest, OverAnOlderBackupNoKeepsTheDialogOpen) {
 TEST_F(BackupWindowsTest, IntoAFolderOfOtherFilesNoKeepsTheDialogOpenAndYesWritesIntoIt) {
     fs::create_directories(scratch.Path() / "Evening");
     std::ofstream(scratch.Path() / "Evening" / "notes.txt") << "mine";
-    BackupModuleDlg dialog(scratch.Path(), 0x0F00);
+    BackupModulePresenter dialog(scratch.Path(), 0x0F00);
     dialog.SetName("Evening");
     messages.Answer(kButtonNo);
     EXPECT_FALSE(dialog.Accept());
@@ -128,7 +128,7 @@ TEST_F(BackupWindowsTest, AtTheStartTheCopiesAnInterruptedRunLeftAreNamedWithThe
 }
 
 TEST_F(BackupWindowsTest, ASwitchTheModuleCannotUseStaysOff) {
-    BackupModuleDlg dialog(scratch.Path(), 0x0100);  // presets only
+    BackupModulePresenter dialog(scratch.Path(), 0x0100);  // presets only
     dialog.SetSwitch(0, true);
     dialog.SetSwitch(1, false);
     EXPECT_EQ(dialog.Kinds(), (BackupKinds{false, false, false, false, false}));
@@ -140,7 +140,8 @@ TEST_F(BackupWindowsTest, RestoreListsBackupsByNameAndSetsTheSwitchesFromTheChos
     MakeBackup(scratch.Path() / "b-night", {"setup0.SYSEX"});
     MakeBackup(scratch.Path() / "a-day", {"Preset0.sysex", "BankMap.sysex", "Arp0.sysex"});
     fs::create_directories(scratch.Path() / "not a backup");
-    std::optional<RestoreBackupDlg> dialog = RestoreBackupDlg::Open(scratch.Path(), 0x0F80);
+    std::optional<RestoreBackupPresenter> dialog =
+        RestoreBackupPresenter::Open(scratch.Path(), 0x0F80);
     ASSERT_TRUE(dialog.has_value());
     EXPECT_EQ(dialog->Backups(), (std::vector<std::string>{"a-day", "b-night"}));
     EXPECT_EQ(dialog->Kinds(), (BackupKinds{false, true, true, false, true}));
@@ -155,7 +156,7 @@ TEST_F(BackupWindowsTest, RestoreListsBackupsByNameAndSetsTheSwitchesFromTheChos
 
 TEST_F(BackupWindowsTest, WithoutBackupsTheRestoreDialogDoesNotOpen) {
     messages.Answer(kButtonOk);
-    EXPECT_FALSE(RestoreBackupDlg::Open(scratch.Path(), 0x0F80).has_value());
+    EXPECT_FALSE(RestoreBackupPresenter::Open(scratch.Path(), 0x0F80).has_value());
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text, "No backups were found to restore");
 }

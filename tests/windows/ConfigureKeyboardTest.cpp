@@ -5,7 +5,7 @@
 #include "controls/FakeListener.h"
 #include "controls/keyboard/KeyBoardCtrl.h"
 #include "platform/time/Ticker.h"
-#include "windows/configurekeyboard/ConfigureKeyboardDlg.h"
+#include "windows/configurekeyboard/ConfigureKeyboardPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -32,20 +32,22 @@ protected:
 };
 
 TEST_F(ConfigureKeyboardTest, EachChordButtonSetsTheFourNotesAndNothingLeavesTheDialog) {
-    ConfigureKeyboardDlg dialog(&owner, KeyboardSettings{});
+    ConfigureKeyboardPresenter dialog(&owner, KeyboardSettings{});
     EXPECT_TRUE(dialog.IsModal());
     EXPECT_EQ(dialog.Title(), "Configure Keyboard");
     EXPECT_EQ(dialog.HelpTopic(), "ConfigureKeyboard.htm");
-    for (std::size_t button = 0; button < ConfigureKeyboardDlg::kChords.size(); ++button) {
+    for (std::size_t button = 0; button < ConfigureKeyboardPresenter::kChords.size(); ++button) {
         Parameter& macro = dialog.ChordButton(button);
         Set(macro, 1);
         EXPECT_TRUE(dialog.ParameterEdit(macro));
         for (std::size_t note = 0; note < 4; ++note) {
-            EXPECT_EQ(dialog.ChordNote(note).value, ConfigureKeyboardDlg::kChords[button][note])
-                << ConfigureKeyboardDlg::kChordButtons[button] << " note " << note + 1;
+            EXPECT_EQ(dialog.ChordNote(note).value,
+                      ConfigureKeyboardPresenter::kChords[button][note])
+                << ConfigureKeyboardPresenter::kChordButtons[button] << " note " << note + 1;
         }
     }
-    EXPECT_EQ(ConfigureKeyboardDlg::kChords[4], (std::array<std::int32_t, 4>{10, 16, 26, 28}));
+    EXPECT_EQ(ConfigureKeyboardPresenter::kChords[4],
+              (std::array<std::int32_t, 4>{10, 16, 26, 28}));
     Set(dialog.Speed(), 120);
     EXPECT_TRUE(dialog.ParameterEdit(dialog.Speed()));
     EXPECT_TRUE(owner.edits.empty());
@@ -60,7 +62,7 @@ TEST_F(ConfigureKeyboardTest, OkStoresTheSettingsWithoutRepeatedNotesAndRestarts
     keyboard.Engine().SetPlayMode(KeyboardEngine::kLatch);
     keyboard.Engine().KeyEvent(true, 60, 100);
     keyboard.SetConfigureDialog([&](const KeyboardSettings& current) {
-        ConfigureKeyboardDlg dialog(&owner, current);
+        ConfigureKeyboardPresenter dialog(&owner, current);
         for (std::size_t i = 0; i < 4; ++i) {
             Set(dialog.ChordNote(i), std::array{7, 7, 12, 7}[i]);
         }
@@ -89,7 +91,7 @@ TEST_F(ConfigureKeyboardTest, OkStoresTheSettingsWithoutRepeatedNotesAndRestarts
 TEST_F(ConfigureKeyboardTest, CancelStoresNothing) {
     KeyBoardCtrl keyboard(owner, ticker, tickOutput);
     keyboard.SetConfigureDialog([&](const KeyboardSettings& current) {
-        ConfigureKeyboardDlg dialog(&owner, current);
+        ConfigureKeyboardPresenter dialog(&owner, current);
         Set(dialog.ChordNote(0), 9);
         return std::optional<KeyboardSettings>();
     });

@@ -4,7 +4,7 @@
 
 #include "services/StringTable.h"
 #include "windows/filedialogs/FileDlg.h"
-#include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+#include "windows/instrumentdefinition/InstrumentDefinitionPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -21,7 +21,7 @@ TEST(FileDialogsTest, TheTypeListsAreInQtsFormWithBothSysExExtensions) {
         (std::vector<std::string>{"Sysex Files (*.sysex *.syx *.mid *.midi)", "All Files (*.*)"}));
     EXPECT_EQ(QtFileFilters("Odd|*.a;*.b|Bare|*.c||ignored|*.d"),
               (std::vector<std::string>{"Odd (*.a *.b)", "Bare (*.c)"}));
-    InstrumentDefinitionDlg ins("Rack", true, true);
+    InstrumentDefinitionPresenter ins("Rack", true, true);
     const FileRequest request = ins.Request();
     EXPECT_TRUE(request.save);
     EXPECT_EQ(request.panel, &ins);
@@ -69,7 +69,7 @@ TEST(FileDialogsTest, SysExPathsAreKnownByTheirExtensionOrFolder) {
     }
 }
 
-TEST(InstrumentDefinitionDlgTest, TheBoxesFollowTheModulesCapabilitiesAndTheKeymapsBox) {
+TEST(InstrumentDefinitionPresenterTest, TheBoxesFollowTheModulesCapabilitiesAndTheKeymapsBox) {
     struct Case {
         bool arps;
         bool dumps;
@@ -78,7 +78,7 @@ TEST(InstrumentDefinitionDlgTest, TheBoxesFollowTheModulesCapabilitiesAndTheKeym
     };
     for (const Case& c : {Case{true, true, true, true}, Case{false, true, true, false},
                           Case{true, false, false, true}}) {
-        InstrumentDefinitionDlg dialog("Rack", c.arps, c.dumps);
+        InstrumentDefinitionPresenter dialog("Rack", c.arps, c.dumps);
         EXPECT_TRUE(dialog.Options().onlyUniqueUserPresets);
         EXPECT_FALSE(dialog.Options().includeNoCategory);
         EXPECT_EQ(dialog.KeymapsEnabled(), c.keymapsEnabled);

@@ -39,10 +39,57 @@ TEST(FrameTitleTest, NameAndConnectionState) {
         {"virtual module gone",
          {"Settings", false, true, true, false, true},
          "Tonarch -- No MIDI Port Found"},
+        // The port is open and the module answered: it is being read, not missing.
+        {"reading",
+         {"Settings", false, true, false, false, false, true},
+         "Tonarch -- Reading the module..."},
+        {"reading the virtual module",
+         {"Studio", false, true, false, false, true, true},
+         "Tonarch Studio -- Virtual module -- Reading the module..."},
+        {"identified after reading",
+         {"Settings", false, true, false, true, false, true},
+         "Tonarch"},
+        // A reading flag left over cannot hide a port that is gone.
+        {"reading, port gone",
+         {"Settings", false, true, true, false, false, true},
+         "Tonarch -- No MIDI Port Found"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FrameTitle(c.state), c.title) << c.name;
     }
+}
+
+TEST(ConnectionStatusTextTest, SaysWhatTheLinkIsDoing) {
+    EXPECT_EQ(ConnectionStatusText(false, false), "Not connected");
+    EXPECT_EQ(ConnectionStatusText(false, true), "Reading the module...");
+    EXPECT_EQ(ConnectionStatusText(true, false), "Connected");
+    EXPECT_EQ(ConnectionStatusText(true, true), "Connected");
+}
+
+// The module object's events in the order it sends them, with its state as each is told.
+TEST(ModuleReadingWatchTest, TellsAStartingConnectionFromALostOne) {
+    ModuleReadingWatch watch;
+    EXPECT_FALSE(watch.Reading());
+    // The port connected: the module answers and is read.
+    watch.OnConnectionStateChanged(true, false);
+    EXPECT_TRUE(watch.Reading());
+    // Identified.
+    watch.OnReadingEnded();
+    EXPECT_FALSE(watch.Reading());
+    // Lost while identified: told before the state changes, so still "identified".
+    watch.OnConnectionStateChanged(true, true);
+    EXPECT_FALSE(watch.Reading());
+    watch.OnReadingEnded();
+    // Connected again and lost part way through the reading: the loss reads like a start, and
+    // the disconnection that follows ends the reading.
+    watch.OnConnectionStateChanged(true, false);
+    watch.OnConnectionStateChanged(true, false);
+    EXPECT_TRUE(watch.Reading());
+    watch.OnReadingEnded();
+    EXPECT_FALSE(watch.Reading());
+    // A port closed before the module answered was never read.
+    watch.OnConnectionStateChanged(false, false);
+    EXPECT_FALSE(watch.Reading());
 }
 
 class FrameStatusTest : public ::testing::Test {

@@ -24,20 +24,20 @@
 #include "services/GlobalConfigurations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
-#include "windows/backupmodule/BackupModuleDlg.h"
-#include "windows/bankmap/BankMapDlg.h"
-#include "windows/chooselayer/ChooseLayerDlg.h"
-#include "windows/copypreset/CopyPresetDlg.h"
-#include "windows/dumppreset/DumpDlg.h"
-#include "windows/exportdata/ExportDataDlg.h"
+#include "windows/backupmodule/BackupModulePresenter.h"
+#include "windows/bankmap/BankMapPresenter.h"
+#include "windows/chooselayer/ChooseLayerPresenter.h"
+#include "windows/copypreset/CopyPresetPresenter.h"
+#include "windows/dumppreset/DumpPresetPresenter.h"
+#include "windows/exportdata/ExportDataPresenter.h"
 #include "windows/filedialogs/FileDlg.h"
-#include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
-#include "windows/jobprogress/JobProgressDlg.h"
+#include "windows/instrumentdefinition/InstrumentDefinitionPresenter.h"
+#include "windows/jobprogress/JobProgressPresenter.h"
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
-#include "windows/restorebackup/RestoreBackupDlg.h"
-#include "windows/sequencernames/SequencerNamesDlg.h"
+#include "windows/restorebackup/RestoreBackupPresenter.h"
+#include "windows/sequencernames/SequencerNamesPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -92,10 +92,10 @@ public:
     }
     struct Answer {
         std::optional<ChosenFile> file;
-        std::function<void(InstrumentDefinitionDlg&)> panelScript;
+        std::function<void(InstrumentDefinitionPresenter&)> panelScript;
     };
     void Next(std::optional<ChosenFile> file,
-              std::function<void(InstrumentDefinitionDlg&)> panelScript = {}) {
+              std::function<void(InstrumentDefinitionPresenter&)> panelScript = {}) {
         answers.push_back({std::move(file), std::move(panelScript)});
     }
     std::deque<Answer> answers;
@@ -105,19 +105,19 @@ public:
 // The dialogs: each runs its script, OK unless the script says otherwise; none: Cancel.
 class ScriptedDialogs : public LibrarianDialogs {
 public:
-    bool RunCopyPreset(CopyPresetDlg& dialog) override { return Run(copy, dialog); }
-    bool RunExportData(ExportDataDlg& dialog) override { return Run(exportData, dialog); }
-    bool RunDumpPreset(DumpDlg& dialog) override { return Run(dump, dialog); }
-    bool RunChooseLayer(ChooseLayerDlg& dialog) override { return Run(chooseLayer, dialog); }
-    bool RunBackup(BackupModuleDlg& dialog) override { return Run(backup, dialog); }
-    bool RunRestore(RestoreBackupDlg& dialog) override { return Run(restore, dialog); }
-    bool RunSequencerNames(SequencerNamesDlg& dialog) override {
+    bool RunCopyPreset(CopyPresetPresenter& dialog) override { return Run(copy, dialog); }
+    bool RunExportData(ExportDataPresenter& dialog) override { return Run(exportData, dialog); }
+    bool RunDumpPreset(DumpPresetPresenter& dialog) override { return Run(dump, dialog); }
+    bool RunChooseLayer(ChooseLayerPresenter& dialog) override { return Run(chooseLayer, dialog); }
+    bool RunBackup(BackupModulePresenter& dialog) override { return Run(backup, dialog); }
+    bool RunRestore(RestoreBackupPresenter& dialog) override { return Run(restore, dialog); }
+    bool RunSequencerNames(SequencerNamesPresenter& dialog) override {
         return Run(sequencerNames, dialog);
     }
-    bool RunBankMap(BankMapDlg& dialog) override { return Run(bankMap, dialog); }
+    bool RunBankMap(BankMapPresenter& dialog) override { return Run(bankMap, dialog); }
     // No window: the job's progress is watched, and Cancel pressed once cancelAfter objects
     // are done.
-    std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) override {
+    std::unique_ptr<Shown> ShowJobProgress(JobProgressPresenter& job) override {
         ++jobsShown;
         job.SetHooks({.changed =
                           [this, &job] {
@@ -129,14 +129,14 @@ public:
         return nullptr;
     }
 
-    std::function<bool(CopyPresetDlg&)> copy;
-    std::function<bool(ExportDataDlg&)> exportData;
-    std::function<bool(DumpDlg&)> dump;
-    std::function<bool(ChooseLayerDlg&)> chooseLayer;
-    std::function<bool(BackupModuleDlg&)> backup;
-    std::function<bool(RestoreBackupDlg&)> restore;
-    std::function<bool(SequencerNamesDlg&)> sequencerNames;
-    std::function<bool(BankMapDlg&)> bankMap;
+    std::function<bool(CopyPresetPresenter&)> copy;
+    std::function<bool(ExportDataPresenter&)> exportData;
+    std::function<bool(DumpPresetPresenter&)> dump;
+    std::function<bool(ChooseLayerPresenter&)> chooseLayer;
+    std::function<bool(BackupModulePresenter&)> backup;
+    std::function<bool(RestoreBackupPresenter&)> restore;
+    std::function<bool(SequencerNamesPresenter&)> sequencerNames;
+    std::function<bool(BankMapPresenter&)> bankMap;
     int runs = 0;
     int jobsShown = 0;
     int cancelAfter = -1;
@@ -306,7 +306,7 @@ TEST_F(LibrarianCommandsTest, SavingToASysExFileAsksWhichPresetAndNoThenCancelWr
         fs::remove(file);
         chooser.Next(ChosenFile{file, kSysExFileType});
         messages.Answer(c.answer);
-        dialogs.dump = [&c](DumpDlg& dialog) {
+        dialogs.dump = [&c](DumpPresetPresenter& dialog) {
             dialog.Preset().romId = kRom;
             dialog.Preset().value = 5;
             return c.pickInDialog;
@@ -359,7 +359,7 @@ TEST_F(LibrarianCommandsTest, APresetDocumentSavesAndLoadsBackAndABrokenOneLeave
 
 TEST_F(LibrarianCommandsTest, ExportWritesTheSectionTheModuleSentAndImportAsksItsLayer) {
     const fs::path file = scratch.Path() / "filter.sysex";
-    dialogs.exportData = [](ExportDataDlg& dialog) {
+    dialogs.exportData = [](ExportDataPresenter& dialog) {
         dialog.Preset().romId = kRom;
         dialog.Preset().value = 1;
         dialog.ChooseItem(kExportLayerFilterItem);
@@ -379,7 +379,7 @@ TEST_F(LibrarianCommandsTest, ExportWritesTheSectionTheModuleSentAndImportAsksIt
 
     // A single layer's section goes to the layer the user names; Cancel sends nothing.
     std::vector<int> asked;
-    dialogs.chooseLayer = [&asked](ChooseLayerDlg& dialog) {
+    dialogs.chooseLayer = [&asked](ChooseLayerPresenter& dialog) {
         asked.push_back(dialog.Ok());
         return false;
     };
@@ -388,7 +388,7 @@ TEST_F(LibrarianCommandsTest, ExportWritesTheSectionTheModuleSentAndImportAsksIt
     EXPECT_FALSE(commands->Import());
     EXPECT_EQ(asked, std::vector<int>{0});
     EXPECT_TRUE(ByModule(ProteusCommand::kPresetDump, true).empty());
-    dialogs.chooseLayer = [](ChooseLayerDlg& dialog) {
+    dialogs.chooseLayer = [](ChooseLayerPresenter& dialog) {
         dialog.ChooseLayer(3);
         return true;
     };
@@ -403,7 +403,7 @@ TEST_F(LibrarianCommandsTest, ExportWritesTheSectionTheModuleSentAndImportAsksIt
 
 TEST_F(LibrarianCommandsTest, AWholePresetWithoutClosedLoopIsAskedForUnacknowledged) {
     const fs::path file = scratch.Path() / "open.sysex";
-    dialogs.exportData = [](ExportDataDlg& dialog) {
+    dialogs.exportData = [](ExportDataPresenter& dialog) {
         dialog.Preset().romId = kRom;
         dialog.Preset().value = 2;
         dialog.ClosedLoop().value = 0;
@@ -508,7 +508,7 @@ TEST_F(LibrarianCommandsTest, CopiesSendWhatTheDialogChose) {
     Parameter& channel = proteus->FindParameter(MULTIMODE_PRESET);
     channel.romId = 2;
     channel.value = 200;
-    dialogs.copy = [](CopyPresetDlg&) { return true; };
+    dialogs.copy = [](CopyPresetPresenter&) { return true; };
     commands->Copy();
     const auto copies = ByModule(ProteusCommand::kCopyPreset, true);
     ASSERT_FALSE(copies.empty());
@@ -516,7 +516,7 @@ TEST_F(LibrarianCommandsTest, CopiesSendWhatTheDialogChose) {
                                           0x00, 0x02, 0x00, 0xF7}));
 
     // A layer copy from a layer of a ROM preset into a layer of a user preset.
-    dialogs.copy = [](CopyPresetDlg& dialog) {
+    dialogs.copy = [](CopyPresetPresenter& dialog) {
         dialog.Source().romId = kRom;
         dialog.Source().value = 4;
         dialog.Destination().value = 6;
@@ -543,7 +543,7 @@ TEST_F(LibrarianCommandsTest, CopiesSendWhatTheDialogChose) {
 }
 
 TEST_F(LibrarianCommandsTest, BackupThenRestoreThroughTheDialogs) {
-    dialogs.backup = [](BackupModuleDlg& dialog) {
+    dialogs.backup = [](BackupModulePresenter& dialog) {
         dialog.SetName("  Evening  ");
         return dialog.OkEnabled() && dialog.Accept();
     };
@@ -560,7 +560,7 @@ TEST_F(LibrarianCommandsTest, BackupThenRestoreThroughTheDialogs) {
         << messages.Shown().back().text;
 
     std::vector<std::string> offered;
-    dialogs.restore = [&offered](RestoreBackupDlg& dialog) {
+    dialogs.restore = [&offered](RestoreBackupPresenter& dialog) {
         offered = dialog.Backups();
         dialog.SetSwitch(0, false);  // no setups: quicker, and the rest still restores
         return true;
@@ -584,7 +584,7 @@ TEST_F(LibrarianCommandsTest, BackupThenRestoreThroughTheDialogs) {
 }
 
 TEST_F(LibrarianCommandsTest, ABackupThatLosesThePortSaysWhereTheModulesEditPresetIsKept) {
-    dialogs.backup = [this](BackupModuleDlg& dialog) {
+    dialogs.backup = [this](BackupModulePresenter& dialog) {
         dialog.SetName("Evening");
         for (const std::size_t kind : {0u, 2u, 3u, 4u}) {
             dialog.SetSwitch(kind, false);
@@ -615,7 +615,7 @@ TEST_F(LibrarianCommandsTest, ABackupThatLosesThePortSaysWhereTheModulesEditPres
 // current setup and edit preset are as before (a backup loads each stored setup into the
 // current one), and the message says so; the cancelled backup leaves no folder.
 TEST_F(LibrarianCommandsTest, CancelHalfWayPutsTheSetupBackAndSaysSo) {
-    dialogs.backup = [](BackupModuleDlg& dialog) {
+    dialogs.backup = [](BackupModulePresenter& dialog) {
         dialog.SetName("Evening");
         return dialog.Accept();
     };
@@ -648,7 +648,7 @@ TEST_F(LibrarianCommandsTest, CancelHalfWayPutsTheSetupBackAndSaysSo) {
     // A restore stops in its presets the same way.
     dialogs.cancelAfter = -1;
     ASSERT_TRUE(commands->Backup());
-    dialogs.restore = [](RestoreBackupDlg&) { return true; };
+    dialogs.restore = [](RestoreBackupPresenter&) { return true; };
     dialogs.cancelAfter = 64 + 3;
     EXPECT_FALSE(commands->Restore());
     EXPECT_EQ(proteus->Backup().StoppedAt(), "Preset 3");
@@ -661,7 +661,7 @@ TEST_F(LibrarianCommandsTest, TheInstrumentDefinitionTakesThePanelsChoices) {
     const fs::path file = scratch.Path() / "module.ins";
     int repaints = 0;
     commands->SetRepaint([&repaints] { ++repaints; });
-    chooser.Next(ChosenFile{file, 1}, [](InstrumentDefinitionDlg& dialog) {
+    chooser.Next(ChosenFile{file, 1}, [](InstrumentDefinitionPresenter& dialog) {
         dialog.Options().deviceName = "Rack [A]";
         dialog.SetKeymaps(true);
         dialog.SetBeats(true);
@@ -683,7 +683,7 @@ TEST_F(LibrarianCommandsTest, SequencerNamesAreInstalledForArdourOrSavedAsTheDia
     fs::create_directories(scratch.Path() / "config/ardour8");
     proteus->SimmMapping().at(kRom)->Names(kObjectPreset)->SetName(0, "Pad:Warm & Wide");
     messages.Answer(kButtonOk);
-    dialogs.sequencerNames = [](SequencerNamesDlg& dialog) {
+    dialogs.sequencerNames = [](SequencerNamesPresenter& dialog) {
         EXPECT_TRUE(dialog.Install());  // a MIDNAM installed, unless the user says otherwise
         return true;
     };
@@ -703,8 +703,8 @@ TEST_F(LibrarianCommandsTest, SequencerNamesAreInstalledForArdourOrSavedAsTheDia
 
     // A bank file cannot be installed: it is saved where the user says.
     const fs::path bank = scratch.Path() / "rack.reabank";
-    dialogs.sequencerNames = [](SequencerNamesDlg& dialog) {
-        dialog.SetFormat(SequencerNamesDlg::kReabank);
+    dialogs.sequencerNames = [](SequencerNamesPresenter& dialog) {
+        dialog.SetFormat(SequencerNamesPresenter::kReabank);
         EXPECT_FALSE(dialog.InstallEnabled());
         EXPECT_FALSE(dialog.Install());
         EXPECT_FALSE(dialog.KeymapsEnabled());
@@ -721,7 +721,7 @@ TEST_F(LibrarianCommandsTest, SequencerNamesAreInstalledForArdourOrSavedAsTheDia
     // Cancel in either dialog writes nothing.
     dialogs.sequencerNames = nullptr;
     EXPECT_FALSE(commands->ExportSequencerNames());
-    dialogs.sequencerNames = [](SequencerNamesDlg& dialog) {
+    dialogs.sequencerNames = [](SequencerNamesPresenter& dialog) {
         dialog.SetInstall(false);
         return true;
     };
@@ -731,7 +731,7 @@ TEST_F(LibrarianCommandsTest, SequencerNamesAreInstalledForArdourOrSavedAsTheDia
 
 TEST_F(LibrarianCommandsTest, ABankMapChoiceIsSentAsOneMapWithOnlyItsEntryChanged) {
     // Program 20 (line 3 of page 1) selects ROM preset 7.
-    dialogs.bankMap = [](BankMapDlg& dialog) {
+    dialogs.bankMap = [](BankMapPresenter& dialog) {
         dialog.Next().Click();
         return dialog.Selector(3).OnSelect(kObjectPreset, kRom, 7);
     };
@@ -768,17 +768,17 @@ TEST_F(LibrarianCommandsTest, ABankMapChoiceIsSentAsOneMapWithOnlyItsEntryChange
 TEST_F(LibrarianCommandsTest, TheBankMapIsSentOnlyAfterOkWithAChange) {
     struct Case {
         const char* name;
-        std::function<bool(BankMapDlg&)> script;
+        std::function<bool(BankMapPresenter&)> script;
     };
     const Case cases[] = {
-        {"OK unchanged", [](BankMapDlg&) { return true; }},
+        {"OK unchanged", [](BankMapPresenter&) { return true; }},
         {"OK with the preset the entry held",
-         [](BankMapDlg& dialog) {
+         [](BankMapPresenter& dialog) {
              const Parameter& line = dialog.LineRecord(2);
              return dialog.Selector(2).OnSelect(kObjectPreset, line.romId, line.value);
          }},
         {"Cancel after a choice and a page turn",
-         [](BankMapDlg& dialog) {
+         [](BankMapPresenter& dialog) {
              dialog.Selector(0).OnSelect(kObjectPreset, kRom, 9);
              dialog.Next().Click();
              return false;
@@ -798,7 +798,7 @@ TEST_F(LibrarianCommandsTest, TheBankMapIsSentOnlyAfterOkWithAChange) {
 TEST_F(LibrarianCommandsTest, AMapTheModuleDoesNotGiveOpensNoDialog) {
     port->WithFaults(
         [](emulator::FaultPlan& faults) { faults.FailRequests({.command = 0x17, .count = 10}); });
-    dialogs.bankMap = [](BankMapDlg&) { return true; };
+    dialogs.bankMap = [](BankMapPresenter&) { return true; };
     EXPECT_FALSE(commands->EditBankMap());
     EXPECT_EQ(dialogs.runs, 0);
     EXPECT_TRUE(ByModule(0x16, true).empty());

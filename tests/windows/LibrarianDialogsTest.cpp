@@ -6,11 +6,11 @@
 #include "controls/FakeListener.h"
 #include "controls/kinds/ButtonCtrls.h"
 #include "controls/kinds/SelectCtrl.h"
-#include "windows/chooselayer/ChooseLayerDlg.h"
-#include "windows/copyarp/CopyArpDlg.h"
-#include "windows/copypreset/CopyPresetDlg.h"
-#include "windows/dumppreset/DumpDlg.h"
-#include "windows/exportdata/ExportDataDlg.h"
+#include "windows/chooselayer/ChooseLayerPresenter.h"
+#include "windows/copyarp/CopyArpPresenter.h"
+#include "windows/copypreset/CopyPresetPresenter.h"
+#include "windows/dumppreset/DumpPresetPresenter.h"
+#include "windows/exportdata/ExportDataPresenter.h"
 
 namespace tonarch {
 namespace {
@@ -34,7 +34,7 @@ public:
     Parameter arp{"ARP_PATTERN_SELECT", ARP_PATTERN_SELECT, 17, 0, 299, 0, false, 3};
 };
 
-TEST(CopyPresetDlgTest, TheDestinationIsTheSamePlaceInTheUserBankOrItsLastPreset) {
+TEST(CopyPresetPresenterTest, TheDestinationIsTheSamePlaceInTheUserBankOrItsLastPreset) {
     struct Case {
         std::int32_t preset;
         std::int32_t userPresets;
@@ -44,11 +44,11 @@ TEST(CopyPresetDlgTest, TheDestinationIsTheSamePlaceInTheUserBankOrItsLastPreset
          {Case{200, 128, 127}, Case{127, 128, 127}, Case{5, 128, 5}, Case{300, 512, 300}}) {
         Channel channel;
         channel.preset.value = c.preset;
-        CopyPresetDlg dialog("Copy Preset", &channel, c.userPresets);
+        CopyPresetPresenter dialog("Copy Preset", &channel, c.userPresets);
         EXPECT_EQ(dialog.Source().romId, 2);
         EXPECT_EQ(dialog.Source().value, c.preset);
-        EXPECT_EQ(dialog.Source().number, CopyPresetDlg::kSourceNumber);
-        EXPECT_EQ(dialog.Destination().number, CopyPresetDlg::kDestinationNumber);
+        EXPECT_EQ(dialog.Source().number, CopyPresetPresenter::kSourceNumber);
+        EXPECT_EQ(dialog.Destination().number, CopyPresetPresenter::kDestinationNumber);
         EXPECT_EQ(dialog.Destination().romId, 0);
         // The ROM the preset came from is kept as the previous value.
         EXPECT_EQ(dialog.Destination().previousValue, 2);
@@ -56,7 +56,7 @@ TEST(CopyPresetDlgTest, TheDestinationIsTheSamePlaceInTheUserBankOrItsLastPreset
     }
 }
 
-TEST(CopyPresetDlgTest, LayerListsFollowThePartAndTheSourceLayer) {
+TEST(CopyPresetPresenterTest, LayerListsFollowThePartAndTheSourceLayer) {
     struct Case {
         std::size_t item;
         std::size_t sourceLayer;
@@ -68,7 +68,7 @@ TEST(CopyPresetDlgTest, LayerListsFollowThePartAndTheSourceLayer) {
                           Case{kCopyLayerEnvelope, kAllLayers, true, false},
                           Case{kCopyLayerEnvelope, kLayer2, true, true}}) {
         Channel channel;
-        CopyPresetDlg dialog("Copy Preset", &channel, 128);
+        CopyPresetPresenter dialog("Copy Preset", &channel, 128);
         dialog.ChooseItem(c.item);
         dialog.ChooseSourceLayer(c.sourceLayer);
         EXPECT_EQ(dialog.SourceLayerListShown(), c.sourceShown) << c.item;
@@ -76,9 +76,9 @@ TEST(CopyPresetDlgTest, LayerListsFollowThePartAndTheSourceLayer) {
     }
 }
 
-TEST(CopyPresetDlgTest, OkGivesThePartTheSourceAndTheDestination) {
+TEST(CopyPresetPresenterTest, OkGivesThePartTheSourceAndTheDestination) {
     Channel channel;
-    CopyPresetDlg dialog("Copy Preset", &channel, 128);
+    CopyPresetPresenter dialog("Copy Preset", &channel, 128);
     EXPECT_EQ(dialog.Ok(), (PresetCopyChoice{0x20, 2, 200, -1, 127, 0}));
     dialog.ChooseItem(kCopyLayerEnvelope);
     dialog.ChooseSourceLayer(kLayer2);
@@ -91,9 +91,9 @@ TEST(CopyPresetDlgTest, OkGivesThePartTheSourceAndTheDestination) {
     EXPECT_EQ(dialog.Ok(), (PresetCopyChoice{0x29, 2, 200, 1, 127, 3}));
 }
 
-TEST(CopyPresetDlgTest, APickEditsTheDialogsRecordAndNeverTheModule) {
+TEST(CopyPresetPresenterTest, APickEditsTheDialogsRecordAndNeverTheModule) {
     Channel channel;
-    CopyPresetDlg dialog("Copy Preset", &channel, 128);
+    CopyPresetPresenter dialog("Copy Preset", &channel, 128);
     SelectCtrl destination(dialog);
     destination.BindOne(nullptr, 0, dialog.Destination());
     destination.Setup(1, true, true, "PresetSelection", "Select Destination Preset", 20104, {});
@@ -109,9 +109,9 @@ TEST(CopyPresetDlgTest, APickEditsTheDialogsRecordAndNeverTheModule) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST(CopyPresetDlgTest, OpeningStartsFromTheChannelWhateverWasChosenBefore) {
+TEST(CopyPresetPresenterTest, OpeningStartsFromTheChannelWhateverWasChosenBefore) {
     Channel channel;
-    CopyPresetDlg dialog("Copy Preset", &channel, 128);
+    CopyPresetPresenter dialog("Copy Preset", &channel, 128);
     dialog.ChooseItem(kCopyLayerEnvelope);
     dialog.ChooseSourceLayer(kLayer2);
     dialog.Source().value = 3;
@@ -122,7 +122,7 @@ TEST(CopyPresetDlgTest, OpeningStartsFromTheChannelWhateverWasChosenBefore) {
     EXPECT_FALSE(dialog.SourceLayerListShown());
 }
 
-TEST(ExportDataDlgTest, TheSubCodeAndTheControlsShownFollowTheChoice) {
+TEST(ExportDataPresenterTest, TheSubCodeAndTheControlsShownFollowTheChoice) {
     struct Case {
         std::size_t item;
         bool closedLoop;
@@ -135,7 +135,7 @@ TEST(ExportDataDlgTest, TheSubCodeAndTheControlsShownFollowTheChoice) {
                           Case{kExportLayerFilter, true, 0x22, true, false},
                           Case{kExportLayerFilter, false, 0x22, true, false}}) {
         Channel channel;
-        ExportDataDlg dialog("Export Preset", &channel);
+        ExportDataPresenter dialog("Export Preset", &channel);
         dialog.ChooseItem(c.item);
         SwitchCtrl closedLoop(dialog);
         closedLoop.BindOne(nullptr, 0, dialog.ClosedLoop());
@@ -151,10 +151,10 @@ TEST(ExportDataDlgTest, TheSubCodeAndTheControlsShownFollowTheChoice) {
     }
 }
 
-TEST(ExportDataDlgTest, OpeningStartsAtAWholePresetInClosedLoopOnTheChannelsPreset) {
+TEST(ExportDataPresenterTest, OpeningStartsAtAWholePresetInClosedLoopOnTheChannelsPreset) {
     Channel channel;
-    ExportDataDlg dialog("Export Preset", &channel);
-    EXPECT_EQ(dialog.ClosedLoop().number, ExportDataDlg::kClosedLoopNumber);
+    ExportDataPresenter dialog("Export Preset", &channel);
+    EXPECT_EQ(dialog.ClosedLoop().number, ExportDataPresenter::kClosedLoopNumber);
     EXPECT_EQ(dialog.ClosedLoop().romId, 0);
     EXPECT_EQ(dialog.ClosedLoop().defaultValue, 1);
     EXPECT_FALSE(dialog.ClosedLoop().readOnly);
@@ -170,21 +170,21 @@ TEST(ExportDataDlgTest, OpeningStartsAtAWholePresetInClosedLoopOnTheChannelsPres
 
 TEST(PickerDialogsTest, DumpAndCopyArpStartFromTheModulesSelection) {
     Channel channel;
-    DumpDlg dump("Dump Preset", &channel);
-    EXPECT_EQ(dump.Preset().number, DumpDlg::kPresetNumber);
+    DumpPresetPresenter dump("Dump Preset", &channel);
+    EXPECT_EQ(dump.Preset().number, DumpPresetPresenter::kPresetNumber);
     EXPECT_EQ(dump.Ok(), (PickedObject{2, 200}));
-    CopyArpDlg arp("Copy Arp", &channel);
-    EXPECT_EQ(arp.Source().number, CopyArpDlg::kSourceNumber);
+    CopyArpPresenter arp("Copy Arp", &channel);
+    EXPECT_EQ(arp.Source().number, CopyArpPresenter::kSourceNumber);
     EXPECT_EQ(arp.Ok(), (PickedObject{3, 17}));
     EXPECT_EQ(arp.HelpTopic(), "Librarian.htm");
 }
 
-TEST(ChooseLayerDlgTest, StartsOnTheLayerGivenAndAnswersTheChosenOne) {
+TEST(ChooseLayerPresenterTest, StartsOnTheLayerGivenAndAnswersTheChosenOne) {
     Channel channel;
-    EXPECT_EQ(ChooseLayerDlg("Choose Layer", &channel, 2).Ok(), 2);
+    EXPECT_EQ(ChooseLayerPresenter("Choose Layer", &channel, 2).Ok(), 2);
     // A layer that is none starts on the first.
-    EXPECT_EQ(ChooseLayerDlg("Choose Layer", &channel, -1).Ok(), 0);
-    ChooseLayerDlg dialog("Choose Layer", &channel, 0);
+    EXPECT_EQ(ChooseLayerPresenter("Choose Layer", &channel, -1).Ok(), 0);
+    ChooseLayerPresenter dialog("Choose Layer", &channel, 0);
     dialog.ChooseLayer(3);
     EXPECT_EQ(dialog.Ok(), 3);
 }

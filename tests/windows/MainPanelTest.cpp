@@ -349,6 +349,38 @@ TEST_F(MainPanelTest, TheStatusBarShowsEachSysExSent) {
               status.end());
 }
 
+TEST_F(MainPanelTest, WhileTheModuleIsReadTheWindowSaysSoAndNotThatNothingIsConnected) {
+    MakePanel();
+    std::vector<std::string> status;
+    std::vector<std::string> display;
+    std::vector<std::string> connection;
+    MainPanelHooks hooks;
+    hooks.showStatus = [&status](const std::string& text) { status.push_back(text); };
+    hooks.displayChanged = [&] { display.push_back(view->DisplayTexts().name); };
+    hooks.connectionChanged = [&](bool connected) {
+        connection.push_back(view->ConnectionText(connected));
+    };
+    view->SetHooks(hooks);
+    proteus->ClosePort();
+    Settle();
+    EXPECT_EQ(connection, (std::vector<std::string>{"Not connected"}));
+    EXPECT_EQ(view->DisplayTexts().name, "Not connected");
+    status.clear();
+    display.clear();
+    connection.clear();
+    ASSERT_TRUE(proteus->OpenPort(TestPortSettings(kDevice)));
+    SettleAll();
+    ASSERT_TRUE(proteus->IsInitialised());
+    // The first words after the port opened tell of the reading, before any of its traffic.
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status.front(), "Reading the module...");
+    ASSERT_FALSE(display.empty());
+    EXPECT_EQ(display.front(), "Reading the module...");
+    EXPECT_EQ(std::count(display.begin(), display.end(), "Not connected"), 0);
+    EXPECT_EQ(connection, (std::vector<std::string>{"Connected"}));
+    EXPECT_NE(view->DisplayTexts().name, "Reading the module...");
+}
+
 TEST_F(MainPanelTest, ThePortLabelsNameTheDevicesTheSourceGivesAndTellTheWindow) {
     MakePanel();
     int shown = 0;

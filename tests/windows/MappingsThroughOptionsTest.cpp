@@ -17,7 +17,7 @@
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "windows/mappings/TreeDialogs.h"
-#include "windows/options/OptionsDlg.h"
+#include "windows/options/OptionsPresenter.h"
 #include "xml/XMLChildElements.h"
 
 namespace tonarch {
@@ -51,7 +51,7 @@ private:
     bool ok_;
 };
 
-bool PressInOptions(OptionsDlg& dialog, std::int32_t number) {
+bool PressInOptions(OptionsPresenter& dialog, std::int32_t number) {
     Parameter& record = dialog.Record(number);
     record.ChangeValue(1);
     return dialog.ParameterEdit(record);
@@ -88,10 +88,10 @@ TEST_F(MappingsThroughOptionsTest, ARenamedControllerIsStoredAtOkAndNotAtCancel)
     for (const bool ok : {false, true}) {
         TypingTreeView view({"Controllers", "A"}, "Filter", ok);
         MappingsDlg mappings(view, [] { return MappingContextOf(nullptr); });
-        OptionsDlg dialog(&owner, OptionsValues{},
-                          {.resources = &resources, .mappings = &mappings});
-        ASSERT_TRUE(dialog.IsItemEnabled(OptionsDlg::kEditMappings));
-        PressInOptions(dialog, OptionsDlg::kEditMappings);
+        OptionsPresenter dialog(&owner, OptionsValues{},
+                                {.resources = &resources, .mappings = &mappings});
+        ASSERT_TRUE(dialog.IsItemEnabled(OptionsPresenter::kEditMappings));
+        PressInOptions(dialog, OptionsPresenter::kEditMappings);
         std::map<std::string, std::string> names;
         EXPECT_EQ(resources.GetControllerNames(device, names), ok);
         if (ok) {
@@ -105,9 +105,9 @@ TEST_F(MappingsThroughOptionsTest, ARenamedControllerIsStoredAtOkAndNotAtCancel)
 TEST_F(MappingsThroughOptionsTest, ARenamedValueIsStoredAtOk) {
     TypingTreeView view({"Wave", "1"}, "Ramp", true);
     NamesDlg names(view);
-    OptionsDlg dialog(&owner, OptionsValues{}, {.resources = &resources, .names = &names});
-    ASSERT_TRUE(dialog.IsItemEnabled(OptionsDlg::kEditNames));
-    PressInOptions(dialog, OptionsDlg::kEditNames);
+    OptionsPresenter dialog(&owner, OptionsValues{}, {.resources = &resources, .names = &names});
+    ASSERT_TRUE(dialog.IsItemEnabled(OptionsPresenter::kEditNames));
+    PressInOptions(dialog, OptionsPresenter::kEditNames);
     std::map<int, std::string> stored;
     ASSERT_TRUE(resources.GetNames("Wave", stored));
     EXPECT_EQ(stored[1], "Ramp");
@@ -145,10 +145,11 @@ TEST_F(MappingsThroughOptionsModuleTest, AFixedNameTypedInTheTreeNamesItsPresetA
                GetConfigurations().ConfigurationName(), rom->id, rom->name)));
     TypingTreeView view({"Preset", "Simms", rom->name, "Names", "3"}, "My Pad", true);
     MappingsDlg mappings(view, [this] { return MappingContextOf(proteus.get()); });
-    OptionsDlg dialog(&owner, OptionsValues{},
-                      {.module = proteus.get(), .resources = &resources, .mappings = &mappings});
+    OptionsPresenter dialog(
+        &owner, OptionsValues{},
+        {.module = proteus.get(), .resources = &resources, .mappings = &mappings});
     messages.Answer(kButtonYes);  // build the cache again with the new mappings
-    PressInOptions(dialog, OptionsDlg::kEditMappings);
+    PressInOptions(dialog, OptionsPresenter::kEditMappings);
     EXPECT_EQ(proteus->LookupObjectName(kObjectPreset, rom->id, 3), "My Pad");
     EXPECT_FALSE(messages.Unexpected());
 }

@@ -2,6 +2,7 @@
 // channel's range, the display's preset name, what the display shows and where Ctrl+Tab goes.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "windows/mainpanel/PanelTexts.h"
@@ -92,6 +93,11 @@ TEST(PanelTextsTest, TheDisplayShowsTheChannelsPresetOrThatNoModuleIsConnected) 
     for (const Case& c : cases) {
         EXPECT_EQ(DisplayTextsFor(c.preset), c.shown) << c.what;
     }
+    // A module that answered and is being read: the panel says so rather than "Not connected".
+    EXPECT_EQ(DisplayTextsFor(std::nullopt, true),
+              (PanelDisplayTexts{"--", "-:---", "Reading the module...", ""}));
+    // Once the preset is known the reading is over whatever the flag says.
+    EXPECT_EQ(DisplayTextsFor(DisplayedPreset{"1", "0:000", "Pad", 0, ""}, true).name, "Pad");
 }
 
 TEST(PanelTextsTest, CtrlTabVisitsShownPopupsAfterTheFocusedOneThenTheMainWindow) {
@@ -108,6 +114,20 @@ TEST(PanelTextsTest, CtrlTabVisitsShownPopupsAfterTheFocusedOneThenTheMainWindow
     }
     EXPECT_EQ(NextFocusPopup({}, std::nullopt), std::nullopt);
     EXPECT_EQ(NextFocusPopup({{"Edit", false}}, std::nullopt), std::nullopt);
+}
+
+TEST(PanelTextsTest, AnEditorStillToComeIsNamedByItsPopup) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Master", "Master Settings Editor"}, {"Edit", "Preset Editor"},
+        {"Controllers", "MIDI Controllers"},  {"PresetArp", "Preset Arp Settings"},
+        {"BeatEdit", "Beat Editor"},          {"Unknown", "Unknown"},
+    };
+    for (const auto& [name, title] : cases) {
+        EXPECT_EQ(PlaceholderTitle(name), title) << name;
+    }
+    EXPECT_EQ(PlaceholderText("Tuning Editor"),
+              "The Tuning Editor is coming in a later version.\nUntil then this window only "
+              "opens and closes with its switch.");
 }
 
 }  // namespace

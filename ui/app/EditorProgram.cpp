@@ -22,7 +22,7 @@
 #include "services/GlobalConfigurations.h"
 #include "services/Logger.h"
 #include "ui/app/SessionLink.h"
-#include "ui/configuredevice/ConfigureDeviceDialog.h"
+#include "ui/configuredevice/ConfigureDeviceWindow.h"
 #include "ui/dialogs/ControlDialogs.h"
 #include "ui/dialogs/QtUserMessages.h"
 #include "ui/keyboard/KeyboardWidget.h"

@@ -155,7 +155,7 @@ bool ArpEditorWindow::OnCommand(int command) {
 }
 
 std::optional<ArpSource> ArpEditorWindow::RunCopyArp(const ArpSource&) {
-    CopyArpDlg dialog("Copy Arp", &Editor());
+    CopyArpPresenter dialog("Copy Arp", &Editor());
     CopyArpWindow window(dialog, this);
     if (window.exec() != QDialog::Accepted) {
         return std::nullopt;
@@ -165,7 +165,7 @@ std::optional<ArpSource> ArpEditorWindow::RunCopyArp(const ArpSource&) {
 }
 
 std::optional<std::vector<ImportedStep>> ArpEditorWindow::RunImportMidi() {
-    ImportMidiFileDlg dialog(&Editor(), Editor().Editor().StepKeyOffsetRange());
+    ImportMidiFilePresenter dialog(&Editor(), Editor().Editor().StepKeyOffsetRange());
     ImportMidiFileWindow window(dialog, this);
     if (window.exec() != QDialog::Accepted) {
         return std::nullopt;

@@ -11,11 +11,11 @@
 
 namespace tonarch {
 
-BackupModuleWindow::BackupModuleWindow(BackupModuleDlg& dialog, QWidget* parent)
+BackupModuleWindow::BackupModuleWindow(BackupModulePresenter& dialog, QWidget* parent)
     : QDialog(parent), dialog_(dialog) {
-    setWindowTitle(QString::fromUtf8(BackupModuleDlg::kTitle));
+    setWindowTitle(QString::fromUtf8(BackupModulePresenter::kTitle));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QString::fromUtf8(BackupModuleDlg::kNameLabel), this);
+    auto* label = new QLabel(QString::fromUtf8(BackupModulePresenter::kNameLabel), this);
     name_ = new QLineEdit(QString::fromStdString(dialog.Name()), this);
     name_->setMinimumWidth(280);
     label->setBuddy(name_);

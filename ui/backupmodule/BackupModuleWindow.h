@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <array>
 
-#include "windows/backupmodule/BackupModuleDlg.h"
+#include "windows/backupmodule/BackupModulePresenter.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,7 +16,7 @@ namespace tonarch {
 // and OK, which stays open while the logic says so.
 class BackupModuleWindow : public QDialog {
 public:
-    BackupModuleWindow(BackupModuleDlg& dialog, QWidget* parent);
+    BackupModuleWindow(BackupModulePresenter& dialog, QWidget* parent);
 
     QLineEdit& NameField() const { return *name_; }
     QPushButton& OkButton() const { return *ok_; }
@@ -26,7 +26,7 @@ public:
 private:
     void ShowName();
 
-    BackupModuleDlg& dialog_;
+    BackupModulePresenter& dialog_;
     QLineEdit* name_ = nullptr;
     QLabel* problem_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -20,30 +20,31 @@ constexpr int kBankMapSelectorWidth = 300;
 
 }  // namespace
 
-BankMapWindow::BankMapWindow(BankMapDlg& dialog, QWidget* parent)
+BankMapWindow::BankMapWindow(BankMapPresenter& dialog, QWidget* parent)
     : ModalDialogWindow(dialog, parent) {
     setWindowTitle(QString::fromStdString(dialog.Title()));
     ControlHost& host = Host();
-    host.SetTooltipId(BankMapDlg::kTooltip);
+    host.SetTooltipId(BankMapPresenter::kTooltip);
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(12, 12, 12, 4);
     layout->setSpacing(8);
     auto* lines = new QGridLayout;
     lines->setHorizontalSpacing(6);
     lines->setVerticalSpacing(3);
-    for (int line = 0; line < BankMapDlg::kLines; ++line) {
-        lines->addWidget(host.AddLabel(QStringLiteral("Program")), line, 0);
+    for (int line = 0; line < BankMapPresenter::kLines; ++line) {
+        lines->addWidget(host.AddLabel(QString::fromUtf8(BankMapPresenter::kProgramLabel)), line,
+                         0);
         auto* number = host.Place<LabelWidget>(dialog.Label(line));
         // Three digits wide, so that the selectors stand in one column on every page.
         number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("128")) + 4);
         number->setObjectName(
-            QString::number(BankMapDlg::kLabelItems.at(static_cast<std::size_t>(line))));
+            QString::number(BankMapPresenter::kLabelItems.at(static_cast<std::size_t>(line))));
         lines->addWidget(number, line, 1);
         auto* selector = host.Place<SelectWidget>(dialog.Selector(line));
         selector->setMinimumWidth(kBankMapSelectorWidth);
         selector->setObjectName(
-            QString::number(BankMapDlg::kSelectorItems.at(static_cast<std::size_t>(line))));
-        selector->setAccessibleName(QStringLiteral("Preset for program %1").arg(line + 1));
+            QString::number(BankMapPresenter::kSelectorItems.at(static_cast<std::size_t>(line))));
+        selector->setAccessibleName(QString::fromStdString(BankMapPresenter::SelectorName(line)));
         lines->addWidget(selector, line, 2);
         selectors_.push_back(selector);
     }
@@ -53,12 +54,15 @@ BankMapWindow::BankMapWindow(BankMapDlg& dialog, QWidget* parent)
     for (ButtonCtrl* button : {&dialog.Previous(), &dialog.Next()}) {
         auto* widget = host.Place<ButtonWidget>(*button);
         widget->setMinimumWidth(widget->sizeHint().width() + 16);
-        widget->setObjectName(QString::number(
-            button == &dialog.Previous() ? BankMapDlg::kPreviousItem : BankMapDlg::kNextItem));
+        widget->setObjectName(QString::number(button == &dialog.Previous()
+                                                  ? BankMapPresenter::kPreviousItem
+                                                  : BankMapPresenter::kNextItem));
         pages->addWidget(widget);
     }
     auto* page = host.Place<LabelWidget>(dialog.PageLabel());
-    page->setMinimumWidth(page->fontMetrics().horizontalAdvance(QStringLiteral("Page 8 of 8")) + 8);
+    page->setMinimumWidth(page->fontMetrics().horizontalAdvance(
+                              QString::fromStdString(BankMapPresenter::WidestPageText())) +
+                          8);
     pages->addWidget(page);
     pages->addStretch(1);
     layout->addLayout(pages);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ui/dialogs/DialogWindows.h"
-#include "windows/bankmap/BankMapDlg.h"
+#include "windows/bankmap/BankMapPresenter.h"
 
 namespace tonarch {
 
@@ -13,7 +13,7 @@ class SelectWidget;
 // buttons, OK and Cancel, over the dialog's logic.
 class BankMapWindow : public ModalDialogWindow {
 public:
-    BankMapWindow(BankMapDlg& dialog, QWidget* parent);
+    BankMapWindow(BankMapPresenter& dialog, QWidget* parent);
 
     SelectWidget& SelectorWidget(int line) const {
         return *selectors_.at(static_cast<std::size_t>(line));

@@ -8,11 +8,11 @@
 
 namespace tonarch {
 
-ChooseLayerWindow::ChooseLayerWindow(ChooseLayerDlg& dialog, QWidget* parent)
+ChooseLayerWindow::ChooseLayerWindow(ChooseLayerPresenter& dialog, QWidget* parent)
     : ModalDialogWindow(dialog, parent) {
     ControlHost& host = Host();
     auto* layout = new QVBoxLayout(&host);
-    layout->addWidget(host.AddLabel(QString::fromUtf8(ChooseLayerDlg::kPrompt)));
+    layout->addWidget(host.AddLabel(QString::fromUtf8(ChooseLayerPresenter::kPrompt)));
     layer_ = ChoiceBox(kSingleLayerChoices, &host);
     layer_->setCurrentIndex(static_cast<int>(dialog.LayerItem()));
     layout->addWidget(layer_);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/dialogs/DialogWindows.h"
-#include "windows/chooselayer/ChooseLayerDlg.h"
+#include "windows/chooselayer/ChooseLayerPresenter.h"
 
 class QComboBox;
 
@@ -10,7 +10,7 @@ namespace tonarch {
 // "Choose Layer" on the screen: the question and the four layers.
 class ChooseLayerWindow : public ModalDialogWindow {
 public:
-    ChooseLayerWindow(ChooseLayerDlg& dialog, QWidget* parent);
+    ChooseLayerWindow(ChooseLayerPresenter& dialog, QWidget* parent);
     QComboBox& LayerBox() const { return *layer_; }
 
 private:

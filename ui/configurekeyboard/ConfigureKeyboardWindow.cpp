@@ -13,14 +13,15 @@
 
 namespace tonarch {
 
-ConfigureKeyboardWindow::ConfigureKeyboardWindow(ConfigureKeyboardDlg& dialog, QWidget* parent)
+ConfigureKeyboardWindow::ConfigureKeyboardWindow(ConfigureKeyboardPresenter& dialog,
+                                                 QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QString::fromStdString(dialog.Title()));
     // A plain dialog, not one of the control dialogs that answer F1 themselves.
     AddHelpKey(*this, dialog.HelpTopic());
     auto* layout = new QVBoxLayout(this);
     auto* host = new ControlHost(dialog, this);
-    host->SetTooltipId(ConfigureKeyboardDlg::kTooltip);
+    host->SetTooltipId(ConfigureKeyboardPresenter::kTooltip);
     auto* grid = new QGridLayout(host);
     const auto addSlider = [&](Parameter& record, int format, int tooltip, const char* caption,
                                int row) {
@@ -41,27 +42,27 @@ ConfigureKeyboardWindow::ConfigureKeyboardWindow(ConfigureKeyboardDlg& dialog, Q
         view->SetLamp(true);
         return view;
     };
-    grid->addWidget(
-        addSwitch(dialog.Diatonic(), ConfigureKeyboardDlg::kDiatonicTooltip, "&Diatonic"), 0, 0);
-    grid->addWidget(
-        addSwitch(dialog.SendClock(), ConfigureKeyboardDlg::kSendClockTooltip, "&Send Clock"), 0,
-        1);
-    const char* noteCaptions[] = {"Chord Note &1", "Chord Note &2", "Chord Note &3",
-                                  "Chord Note &4"};
+    grid->addWidget(addSwitch(dialog.Diatonic(), ConfigureKeyboardPresenter::kDiatonicTooltip,
+                              ConfigureKeyboardPresenter::kDiatonicText),
+                    0, 0);
+    grid->addWidget(addSwitch(dialog.SendClock(), ConfigureKeyboardPresenter::kSendClockTooltip,
+                              ConfigureKeyboardPresenter::kSendClockText),
+                    0, 1);
     for (std::size_t i = 0; i < 4; ++i) {
-        addSlider(dialog.ChordNote(i), ConfigureKeyboardDlg::kChordNoteFormat,
-                  ConfigureKeyboardDlg::kFirstChordNoteTooltip + static_cast<int>(i),
-                  noteCaptions[i], 1 + static_cast<int>(i));
+        addSlider(dialog.ChordNote(i), ConfigureKeyboardPresenter::kChordNoteFormat,
+                  ConfigureKeyboardPresenter::kFirstChordNoteTooltip + static_cast<int>(i),
+                  ConfigureKeyboardPresenter::kChordNoteTexts.at(i), 1 + static_cast<int>(i));
     }
-    addSlider(dialog.Speed(), ConfigureKeyboardDlg::kSpeedFormat,
-              ConfigureKeyboardDlg::kSpeedTooltip, "&Repeat Speed", 5);
+    addSlider(dialog.Speed(), ConfigureKeyboardPresenter::kSpeedFormat,
+              ConfigureKeyboardPresenter::kSpeedTooltip, ConfigureKeyboardPresenter::kSpeedText, 5);
     auto* chords = new QHBoxLayout;
-    for (std::size_t i = 0; i < ConfigureKeyboardDlg::kChordButtons.size(); ++i) {
+    for (std::size_t i = 0; i < ConfigureKeyboardPresenter::kChordButtons.size(); ++i) {
         auto* view = host->Add<ButtonWidget, ButtonCtrl>([&](ButtonCtrl& model) {
             model.BindOne(nullptr, 0, dialog.ChordButton(i));
-            model.Register(ConfigureKeyboardDlg::kFirstChordButtonTooltip + static_cast<int>(i));
+            model.Register(ConfigureKeyboardPresenter::kFirstChordButtonTooltip +
+                           static_cast<int>(i));
         });
-        view->SetCaption(QString::fromLatin1(ConfigureKeyboardDlg::kChordButtons[i]));
+        view->SetCaption(QString::fromLatin1(ConfigureKeyboardPresenter::kChordButtons[i]));
         view->setMinimumWidth(44);
         chords->addWidget(view);
     }
@@ -75,7 +76,7 @@ ConfigureKeyboardWindow::ConfigureKeyboardWindow(ConfigureKeyboardDlg& dialog, Q
 
 std::optional<KeyboardSettings> RunConfigureKeyboard(ControlListener& owner, QWidget* parent,
                                                      const KeyboardSettings& current) {
-    ConfigureKeyboardDlg dialog(&owner, current);
+    ConfigureKeyboardPresenter dialog(&owner, current);
     ConfigureKeyboardWindow window(dialog, parent);
     if (window.exec() != QDialog::Accepted) {
         return std::nullopt;

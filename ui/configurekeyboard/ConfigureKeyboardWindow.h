@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "windows/configurekeyboard/ConfigureKeyboardDlg.h"
+#include "windows/configurekeyboard/ConfigureKeyboardPresenter.h"
 
 namespace tonarch {
 
@@ -13,7 +13,7 @@ class ControlHost;
 // buttons, OK and Cancel.
 class ConfigureKeyboardWindow : public QDialog {
 public:
-    ConfigureKeyboardWindow(ConfigureKeyboardDlg& dialog, QWidget* parent);
+    ConfigureKeyboardWindow(ConfigureKeyboardPresenter& dialog, QWidget* parent);
 };
 
 // Runs the dialog modally over the settings; the new settings on OK, none on Cancel.

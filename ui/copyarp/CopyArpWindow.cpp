@@ -7,14 +7,14 @@
 
 namespace tonarch {
 
-CopyArpWindow::CopyArpWindow(CopyArpDlg& dialog, QWidget* parent)
+CopyArpWindow::CopyArpWindow(CopyArpPresenter& dialog, QWidget* parent)
     : ModalDialogWindow(dialog, parent) {
     ControlHost& host = Host();
     auto* form = new QFormLayout(&host);
-    AddRow(host, *form, QStringLiteral("&From:"),
+    AddRow(host, *form, QString::fromUtf8(CopyArpPresenter::kSourceLabel),
            AddPicker(host, dialog.Source(),
-                     {3, false, false, "ArpSelection", CopyArpDlg::kSourceCaption,
-                      CopyArpDlg::kSourceTooltip}));
+                     {3, false, false, "ArpSelection", CopyArpPresenter::kSourceCaption,
+                      CopyArpPresenter::kSourceTooltip}));
     AddOkCancel();
 }
 

@@ -8,24 +8,25 @@
 
 namespace tonarch {
 
-CopyPresetWindow::CopyPresetWindow(CopyPresetDlg& dialog, QWidget* parent)
+CopyPresetWindow::CopyPresetWindow(CopyPresetPresenter& dialog, QWidget* parent)
     : ModalDialogWindow(dialog, parent), dialog_(dialog) {
     ControlHost& host = Host();
     form_ = new QFormLayout(&host);
-    AddRow(host, *form_, QStringLiteral("&From:"),
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetPresenter::kSourceLabel),
            AddPicker(host, dialog.Source(),
-                     {1, false, true, "PresetSelection", CopyPresetDlg::kSourceCaption,
-                      CopyPresetDlg::kSourceTooltip}));
+                     {1, false, true, "PresetSelection", CopyPresetPresenter::kSourceCaption,
+                      CopyPresetPresenter::kSourceTooltip}));
     what_ = ChoiceBox(kCopyChoices, &host);
-    AddRow(host, *form_, QStringLiteral("&What to copy:"), what_);
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetPresenter::kWhatLabel), what_);
     sourceLayer_ = ChoiceBox(kLayerChoices, &host);
-    AddRow(host, *form_, QStringLiteral("From &layer:"), sourceLayer_);
-    AddRow(host, *form_, QStringLiteral("&To:"),
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetPresenter::kSourceLayerLabel), sourceLayer_);
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetPresenter::kDestinationLabel),
            AddPicker(host, dialog.Destination(),
-                     {1, true, true, "PresetSelection", CopyPresetDlg::kDestinationCaption,
-                      CopyPresetDlg::kDestinationTooltip}));
+                     {1, true, true, "PresetSelection", CopyPresetPresenter::kDestinationCaption,
+                      CopyPresetPresenter::kDestinationTooltip}));
     destinationLayer_ = ChoiceBox(kSingleLayerChoices, &host);
-    AddRow(host, *form_, QStringLiteral("To la&yer:"), destinationLayer_);
+    AddRow(host, *form_, QString::fromUtf8(CopyPresetPresenter::kDestinationLayerLabel),
+           destinationLayer_);
     AddOkCancel();
     connect(what_, &QComboBox::currentIndexChanged, this,
             [this](int index) { dialog_.ChooseItem(static_cast<std::size_t>(index)); });

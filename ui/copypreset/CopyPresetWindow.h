@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/dialogs/DialogWindows.h"
-#include "windows/copypreset/CopyPresetDlg.h"
+#include "windows/copypreset/CopyPresetPresenter.h"
 
 class QComboBox;
 class QFormLayout;
@@ -12,7 +12,7 @@ namespace tonarch {
 // lists, shown as the dialog's logic says.
 class CopyPresetWindow : public ModalDialogWindow {
 public:
-    CopyPresetWindow(CopyPresetDlg& dialog, QWidget* parent);
+    CopyPresetWindow(CopyPresetPresenter& dialog, QWidget* parent);
     ~CopyPresetWindow() override;
 
     QComboBox& WhatBox() const { return *what_; }
@@ -22,7 +22,7 @@ public:
 private:
     void ShowLists();
 
-    CopyPresetDlg& dialog_;
+    CopyPresetPresenter& dialog_;
     QFormLayout* form_ = nullptr;
     QComboBox* what_ = nullptr;
     QComboBox* sourceLayer_ = nullptr;

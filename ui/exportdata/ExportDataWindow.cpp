@@ -10,23 +10,23 @@
 
 namespace tonarch {
 
-ExportDataWindow::ExportDataWindow(ExportDataDlg& dialog, QWidget* parent)
+ExportDataWindow::ExportDataWindow(ExportDataPresenter& dialog, QWidget* parent)
     : ModalDialogWindow(dialog, parent), dialog_(dialog) {
     ControlHost& host = Host();
     form_ = new QFormLayout(&host);
-    AddRow(host, *form_, QStringLiteral("&Preset:"),
+    AddRow(host, *form_, QString::fromUtf8(ExportDataPresenter::kPresetLabel),
            AddPicker(host, dialog.Preset(),
-                     {1, false, true, "PresetSelection", ExportDataDlg::kPresetCaption,
-                      ExportDataDlg::kPresetTooltip}));
+                     {1, false, true, "PresetSelection", ExportDataPresenter::kPresetCaption,
+                      ExportDataPresenter::kPresetTooltip}));
     what_ = ChoiceBox(kExportChoices, &host);
-    AddRow(host, *form_, QStringLiteral("&What to export:"), what_);
+    AddRow(host, *form_, QString::fromUtf8(ExportDataPresenter::kWhatLabel), what_);
     layer_ = ChoiceBox(kSingleLayerChoices, &host);
-    AddRow(host, *form_, QStringLiteral("&Layer:"), layer_);
+    AddRow(host, *form_, QString::fromUtf8(ExportDataPresenter::kLayerLabel), layer_);
     closedLoop_ = host.Add<ButtonWidget, LitButtonCtrl>([&](LitButtonCtrl& model) {
         model.BindOne(nullptr, 0, dialog.ClosedLoop());
-        model.Register(ExportDataDlg::kClosedLoopTooltip);
+        model.Register(ExportDataPresenter::kClosedLoopTooltip);
     });
-    closedLoop_->SetCaption(QStringLiteral("&Closed Loop"));
+    closedLoop_->SetCaption(QString::fromUtf8(ExportDataPresenter::kClosedLoopText));
     closedLoop_->SetLamp(true);
     closedLoop_->setMinimumSize(120, 24);
     form_->addRow(QString(), closedLoop_);

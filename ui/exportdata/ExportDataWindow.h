@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/dialogs/DialogWindows.h"
-#include "windows/exportdata/ExportDataDlg.h"
+#include "windows/exportdata/ExportDataPresenter.h"
 
 class QComboBox;
 class QFormLayout;
@@ -14,7 +14,7 @@ class ButtonWidget;
 // shown as the dialog's logic says.
 class ExportDataWindow : public ModalDialogWindow {
 public:
-    ExportDataWindow(ExportDataDlg& dialog, QWidget* parent);
+    ExportDataWindow(ExportDataPresenter& dialog, QWidget* parent);
     ~ExportDataWindow() override;
 
     QComboBox& WhatBox() const { return *what_; }
@@ -23,7 +23,7 @@ public:
 private:
     void ShowLists();
 
-    ExportDataDlg& dialog_;
+    ExportDataPresenter& dialog_;
     QFormLayout* form_ = nullptr;
     QComboBox* what_ = nullptr;
     QComboBox* layer_ = nullptr;

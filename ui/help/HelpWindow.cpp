@@ -45,10 +45,13 @@ QWidget* HelpOwner(QWidget* owner) {
 HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
       browser_(new QTextBrowser(this)),
-      back_(Button(QStringLiteral("< &Back"), QStringLiteral("The page before"), this)),
-      forward_(Button(QStringLiteral("&Forward >"), QStringLiteral("The page after"), this)),
-      contents_(Button(QStringLiteral("&Contents"), QStringLiteral("The contents page"), this)) {
-    setWindowTitle(QStringLiteral("Tonarch Help"));
+      back_(Button(QString::fromUtf8(HelpWindowTexts::kBackText),
+                   QString::fromUtf8(HelpWindowTexts::kBackTooltip), this)),
+      forward_(Button(QString::fromUtf8(HelpWindowTexts::kForwardText),
+                      QString::fromUtf8(HelpWindowTexts::kForwardTooltip), this)),
+      contents_(Button(QString::fromUtf8(HelpWindowTexts::kContentsText),
+                       QString::fromUtf8(HelpWindowTexts::kContentsTooltip), this)) {
+    setWindowTitle(QString::fromUtf8(HelpWindowTexts::kTitle));
     setAttribute(Qt::WA_DeleteOnClose);
     browser_->setOpenExternalLinks(true);
     auto* bar = new QHBoxLayout;

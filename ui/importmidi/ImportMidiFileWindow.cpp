@@ -48,20 +48,22 @@ void FillImportList(QListWidget& list, const std::vector<std::string>& texts, in
 
 }  // namespace
 
-ImportMidiFileWindow::ImportMidiFileWindow(ImportMidiFileDlg& dialog, QWidget* parent)
+ImportMidiFileWindow::ImportMidiFileWindow(ImportMidiFilePresenter& dialog, QWidget* parent)
     : ModalDialogWindow(dialog, parent), dialog_(dialog) {
-    setWindowTitle(QString::fromUtf8(ImportMidiFileDlg::kCaption));
+    setWindowTitle(QString::fromUtf8(ImportMidiFilePresenter::kCaption));
     ControlHost& host = Host();
     path_ = new QLineEdit(&host);
     path_->setMinimumWidth(320);
-    browse_ = new QPushButton(QStringLiteral("..."), &host);
-    browse_->setFixedWidth(browse_->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
-    load_ = new QPushButton(QStringLiteral("Import Midi File"), &host);
+    browse_ = new QPushButton(QString::fromUtf8(ImportMidiFilePresenter::kBrowseText), &host);
+    browse_->setFixedWidth(browse_->fontMetrics().horizontalAdvance(
+                               QString::fromUtf8(ImportMidiFilePresenter::kBrowseText)) +
+                           20);
+    load_ = new QPushButton(QString::fromUtf8(ImportMidiFilePresenter::kLoadText), &host);
     timeSignature_ = ImportValueLabel(&host);
     ticks_ = ImportValueLabel(&host);
     tracks_ = new QListWidget(&host);
     quanta_ = new QListWidget(&host);
-    prepare_ = new QPushButton(QStringLiteral("Prepare"), &host);
+    prepare_ = new QPushButton(QString::fromUtf8(ImportMidiFilePresenter::kPrepareText), &host);
     centre_ = new QLineEdit(&host);
     for (QWidget* field : std::initializer_list<QWidget*>{path_, tracks_, quanta_, centre_}) {
         ImportSchemePalette(*field);
@@ -70,23 +72,27 @@ ImportMidiFileWindow::ImportMidiFileWindow(ImportMidiFileDlg& dialog, QWidget* p
     notes_->setFixedSize(notes_->SizeFor(kImportVisibleNotes));
 
     auto* file = new QHBoxLayout;
-    file->addWidget(host.AddLabel(QStringLiteral("Midi File to Import:")));
+    file->addWidget(host.AddLabel(QString::fromUtf8(ImportMidiFilePresenter::kFileLabel)));
     file->addWidget(path_, 1);
     file->addWidget(browse_);
     file->addWidget(load_);
 
     auto* side = new QGridLayout;
     side->setVerticalSpacing(4);
-    side->addWidget(host.AddLabel(QStringLiteral("Time Signature:")), 0, 0);
+    side->addWidget(host.AddLabel(QString::fromUtf8(ImportMidiFilePresenter::kTimeSignatureLabel)),
+                    0, 0);
     side->addWidget(timeSignature_, 0, 1);
-    side->addWidget(host.AddLabel(QStringLiteral("Ticks/Beat:")), 1, 0);
+    side->addWidget(host.AddLabel(QString::fromUtf8(ImportMidiFilePresenter::kTicksLabel)), 1, 0);
     side->addWidget(ticks_, 1, 1);
-    side->addWidget(host.AddLabel(QStringLiteral("Track:")), 2, 0, 1, 2);
+    side->addWidget(host.AddLabel(QString::fromUtf8(ImportMidiFilePresenter::kTrackLabel)), 2, 0, 1,
+                    2);
     side->addWidget(tracks_, 3, 0, 1, 2);
-    side->addWidget(host.AddLabel(QStringLiteral("Quantise:")), 4, 0, 1, 2);
+    side->addWidget(host.AddLabel(QString::fromUtf8(ImportMidiFilePresenter::kQuantiseLabel)), 4, 0,
+                    1, 2);
     side->addWidget(quanta_, 5, 0, 1, 2);
     side->addWidget(prepare_, 6, 0, 1, 2);
-    side->addWidget(host.AddLabel(QStringLiteral("Centre Note:")), 7, 0);
+    side->addWidget(host.AddLabel(QString::fromUtf8(ImportMidiFilePresenter::kCentreNoteLabel)), 7,
+                    0);
     side->addWidget(centre_, 7, 1);
     side->setRowStretch(3, 1);
     side->setRowStretch(5, 2);

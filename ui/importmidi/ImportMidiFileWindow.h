@@ -2,7 +2,7 @@
 
 #include "ui/dialogs/DialogWindows.h"
 #include "ui/filedialogs/QtFileChooser.h"
-#include "windows/importmidi/ImportMidiFileDlg.h"
+#include "windows/importmidi/ImportMidiFilePresenter.h"
 
 class QLabel;
 class QLineEdit;
@@ -18,7 +18,7 @@ class ListViewWidget;
 // whose rows OK takes. OK closes only once the dialog built its steps.
 class ImportMidiFileWindow : public ModalDialogWindow {
 public:
-    ImportMidiFileWindow(ImportMidiFileDlg& dialog, QWidget* parent);
+    ImportMidiFileWindow(ImportMidiFilePresenter& dialog, QWidget* parent);
 
     QLineEdit* PathField() const { return path_; }
     QPushButton* BrowseButton() const { return browse_; }
@@ -38,7 +38,7 @@ public:
 private:
     void ShowDialog();
 
-    ImportMidiFileDlg& dialog_;
+    ImportMidiFilePresenter& dialog_;
     QtFileChooser qtFiles_;
     FileChooser* files_ = &qtFiles_;
     QLineEdit* path_;

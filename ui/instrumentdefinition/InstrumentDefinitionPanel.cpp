@@ -7,18 +7,20 @@
 
 namespace tonarch {
 
-InstrumentDefinitionPanel::InstrumentDefinitionPanel(InstrumentDefinitionDlg& dialog,
+InstrumentDefinitionPanel::InstrumentDefinitionPanel(InstrumentDefinitionPresenter& dialog,
                                                      QWidget* parent)
     : QWidget(parent), dialog_(dialog) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(QString::fromUtf8(InstrumentDefinitionDlg::kDeviceNameLabel), this);
+    auto* label =
+        new QLabel(QString::fromUtf8(InstrumentDefinitionPresenter::kDeviceNameLabel), this);
     name_ = new QLineEdit(QString::fromStdString(dialog.Options().deviceName), this);
     label->setBuddy(name_);
-    unique_ = new QCheckBox(QString::fromUtf8(InstrumentDefinitionDlg::kUniqueLabel), this);
-    noCategory_ = new QCheckBox(QString::fromUtf8(InstrumentDefinitionDlg::kNoCategoryLabel), this);
-    keymaps_ = new QCheckBox(QString::fromUtf8(InstrumentDefinitionDlg::kKeymapsLabel), this);
-    beats_ = new QCheckBox(QString::fromUtf8(InstrumentDefinitionDlg::kBeatsLabel), this);
+    unique_ = new QCheckBox(QString::fromUtf8(InstrumentDefinitionPresenter::kUniqueLabel), this);
+    noCategory_ =
+        new QCheckBox(QString::fromUtf8(InstrumentDefinitionPresenter::kNoCategoryLabel), this);
+    keymaps_ = new QCheckBox(QString::fromUtf8(InstrumentDefinitionPresenter::kKeymapsLabel), this);
+    beats_ = new QCheckBox(QString::fromUtf8(InstrumentDefinitionPresenter::kBeatsLabel), this);
     grid->addWidget(label, 0, 0);
     grid->addWidget(name_, 0, 1);
     grid->addWidget(unique_, 1, 0, 1, 2);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+#include "windows/instrumentdefinition/InstrumentDefinitionPresenter.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace tonarch {
 // and the four options, enabled and shown as the dialog's logic says.
 class InstrumentDefinitionPanel : public QWidget {
 public:
-    InstrumentDefinitionPanel(InstrumentDefinitionDlg& dialog, QWidget* parent);
+    InstrumentDefinitionPanel(InstrumentDefinitionPresenter& dialog, QWidget* parent);
 
     QLineEdit& DeviceName() const { return *name_; }
     QCheckBox& KeymapsBox() const { return *keymaps_; }
@@ -22,7 +22,7 @@ public:
 private:
     void ShowBoxes();
 
-    InstrumentDefinitionDlg& dialog_;
+    InstrumentDefinitionPresenter& dialog_;
     QLineEdit* name_ = nullptr;
     QCheckBox* unique_ = nullptr;
     QCheckBox* noCategory_ = nullptr;

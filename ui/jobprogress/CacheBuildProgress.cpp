@@ -33,8 +33,8 @@ void CacheBuildProgress::Start() {
     if (job_) {
         return;  // one build at a time; an inner one is part of it
     }
-    job_ =
-        std::make_unique<JobProgressDlg>(module_.Link().LinkClock(), StringText(kTextLoadingNames));
+    job_ = std::make_unique<JobProgressPresenter>(module_.Link().LinkClock(),
+                                                  StringText(kTextLoadingNames));
     module_.AddListener(job_.get());
     // Over the window the build was started from (the options), else over the owner.
     QWidget* over = QApplication::activeModalWidget();

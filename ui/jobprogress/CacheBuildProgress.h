@@ -33,7 +33,7 @@ private:
     Proteus& module_;
     QPointer<QWidget> owner_;
     std::function<void(const std::string&)> showStatus_;
-    std::unique_ptr<JobProgressDlg> job_;
+    std::unique_ptr<JobProgressPresenter> job_;
     std::unique_ptr<JobProgressWindow> window_;
 };
 

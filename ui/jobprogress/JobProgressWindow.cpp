@@ -54,7 +54,7 @@ bool KeyPressesJobCancel(const QKeyEvent& key) {
 
 }  // namespace
 
-JobProgressWindow::JobProgressWindow(JobProgressDlg& job, QWidget* parent)
+JobProgressWindow::JobProgressWindow(JobProgressPresenter& job, QWidget* parent)
     : QDialog(parent),
       job_(job),
       before_(QApplication::activeWindow() != nullptr
@@ -75,7 +75,7 @@ JobProgressWindow::JobProgressWindow(JobProgressDlg& job, QWidget* parent)
     bar_->setTextVisible(true);
     bar_->setFormat(QStringLiteral("%v of %m"));
     timeLeft_ = new QLabel(this);
-    cancel_ = new QPushButton(QString::fromUtf8(JobProgressDlg::kCancelText), this);
+    cancel_ = new QPushButton(QString::fromUtf8(JobProgressPresenter::kCancelText), this);
     cancel_->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

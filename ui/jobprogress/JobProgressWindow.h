@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "windows/jobprogress/JobProgressDlg.h"
+#include "windows/jobprogress/JobProgressPresenter.h"
 
 class QLabel;
 class QProgressBar;
@@ -21,7 +21,7 @@ namespace tonarch {
 // press Cancel; the keyboard's hotkeys play nothing). Closing it presses Cancel too.
 class JobProgressWindow : public QDialog {
 public:
-    JobProgressWindow(JobProgressDlg& job, QWidget* parent);
+    JobProgressWindow(JobProgressPresenter& job, QWidget* parent);
     ~JobProgressWindow() override;
 
     QLabel& TitleLabel() const { return *title_; }
@@ -45,7 +45,7 @@ private:
     // Runs the event loop's pending work once; never from inside itself.
     void Pump();
 
-    JobProgressDlg& job_;
+    JobProgressPresenter& job_;
     // The window that was active before: it is active again when the job ended, with its focus.
     QPointer<QWidget> before_;
     QLabel* title_ = nullptr;

@@ -4,7 +4,7 @@
 #include "ui/bankmap/BankMapWindow.h"
 #include "ui/chooselayer/ChooseLayerWindow.h"
 #include "ui/copypreset/CopyPresetWindow.h"
-#include "ui/dumppreset/DumpWindow.h"
+#include "ui/dumppreset/DumpPresetWindow.h"
 #include "ui/exportdata/ExportDataWindow.h"
 #include "ui/jobprogress/JobProgressWindow.h"
 #include "ui/restorebackup/RestoreBackupWindow.h"
@@ -16,7 +16,7 @@ namespace {
 
 class ShownJobProgress : public LibrarianDialogs::Shown {
 public:
-    ShownJobProgress(JobProgressDlg& job, QWidget* owner) : window_(job, owner) {}
+    ShownJobProgress(JobProgressPresenter& job, QWidget* owner) : window_(job, owner) {}
 
 private:
     JobProgressWindow window_;
@@ -30,39 +30,40 @@ bool RunWindow(Logic& logic, QWidget* owner) {
 
 }  // namespace
 
-bool QtLibrarianDialogs::RunCopyPreset(CopyPresetDlg& dialog) {
+bool QtLibrarianDialogs::RunCopyPreset(CopyPresetPresenter& dialog) {
     return RunWindow<CopyPresetWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunExportData(ExportDataDlg& dialog) {
+bool QtLibrarianDialogs::RunExportData(ExportDataPresenter& dialog) {
     return RunWindow<ExportDataWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunDumpPreset(DumpDlg& dialog) {
-    return RunWindow<DumpWindow>(dialog, owner_);
+bool QtLibrarianDialogs::RunDumpPreset(DumpPresetPresenter& dialog) {
+    return RunWindow<DumpPresetWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunChooseLayer(ChooseLayerDlg& dialog) {
+bool QtLibrarianDialogs::RunChooseLayer(ChooseLayerPresenter& dialog) {
     return RunWindow<ChooseLayerWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunBackup(BackupModuleDlg& dialog) {
+bool QtLibrarianDialogs::RunBackup(BackupModulePresenter& dialog) {
     return RunWindow<BackupModuleWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunRestore(RestoreBackupDlg& dialog) {
+bool QtLibrarianDialogs::RunRestore(RestoreBackupPresenter& dialog) {
     return RunWindow<RestoreBackupWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunSequencerNames(SequencerNamesDlg& dialog) {
+bool QtLibrarianDialogs::RunSequencerNames(SequencerNamesPresenter& dialog) {
     return RunWindow<SequencerNamesWindow>(dialog, owner_);
 }
 
-bool QtLibrarianDialogs::RunBankMap(BankMapDlg& dialog) {
+bool QtLibrarianDialogs::RunBankMap(BankMapPresenter& dialog) {
     return RunWindow<BankMapWindow>(dialog, owner_);
 }
 
-std::unique_ptr<LibrarianDialogs::Shown> QtLibrarianDialogs::ShowJobProgress(JobProgressDlg& job) {
+std::unique_ptr<LibrarianDialogs::Shown> QtLibrarianDialogs::ShowJobProgress(
+    JobProgressPresenter& job) {
     return std::make_unique<ShownJobProgress>(job, owner_);
 }
 

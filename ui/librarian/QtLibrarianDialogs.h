@@ -11,15 +11,15 @@ class QtLibrarianDialogs : public LibrarianDialogs {
 public:
     explicit QtLibrarianDialogs(QWidget* owner) : owner_(owner) {}
 
-    bool RunCopyPreset(CopyPresetDlg& dialog) override;
-    bool RunExportData(ExportDataDlg& dialog) override;
-    bool RunDumpPreset(DumpDlg& dialog) override;
-    bool RunChooseLayer(ChooseLayerDlg& dialog) override;
-    bool RunBackup(BackupModuleDlg& dialog) override;
-    bool RunRestore(RestoreBackupDlg& dialog) override;
-    bool RunSequencerNames(SequencerNamesDlg& dialog) override;
-    bool RunBankMap(BankMapDlg& dialog) override;
-    std::unique_ptr<Shown> ShowJobProgress(JobProgressDlg& job) override;
+    bool RunCopyPreset(CopyPresetPresenter& dialog) override;
+    bool RunExportData(ExportDataPresenter& dialog) override;
+    bool RunDumpPreset(DumpPresetPresenter& dialog) override;
+    bool RunChooseLayer(ChooseLayerPresenter& dialog) override;
+    bool RunBackup(BackupModulePresenter& dialog) override;
+    bool RunRestore(RestoreBackupPresenter& dialog) override;
+    bool RunSequencerNames(SequencerNamesPresenter& dialog) override;
+    bool RunBankMap(BankMapPresenter& dialog) override;
+    std::unique_ptr<Shown> ShowJobProgress(JobProgressPresenter& job) override;
 
 private:
     QWidget* owner_;

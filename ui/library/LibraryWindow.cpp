@@ -36,14 +36,14 @@ namespace tonarch {
 // The presenter's table as Qt's views read it; the presenter answers every cell.
 class LibraryTableModel : public QAbstractTableModel {
 public:
-    LibraryTableModel(LibraryWindowPresenter& presenter, QObject* parent)
+    LibraryTableModel(LibraryPresenter& presenter, QObject* parent)
         : QAbstractTableModel(parent), presenter_(presenter) {}
 
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : presenter_.RowCount();
     }
     int columnCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : LibraryWindowPresenter::kColumnCount;
+        return parent.isValid() ? 0 : LibraryPresenter::kColumnCount;
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) {
@@ -90,7 +90,7 @@ public:
         if (role != Qt::DisplayRole || orientation != Qt::Horizontal) {
             return {};
         }
-        return QString::fromStdString(LibraryWindowPresenter::ColumnTitle(section));
+        return QString::fromStdString(LibraryPresenter::ColumnTitle(section));
     }
     void Reset() {
         beginResetModel();
@@ -98,7 +98,7 @@ public:
     }
 
 private:
-    LibraryWindowPresenter& presenter_;
+    LibraryPresenter& presenter_;
 };
 
 namespace {
@@ -157,15 +157,15 @@ void FillBox(QComboBox& box, const std::vector<std::string>& choices) {
 
 }  // namespace
 
-LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
+LibraryWindow::LibraryWindow(LibraryPresenter& presenter, QWidget* parent)
     : QWidget(parent, Qt::Window), presenter_(presenter) {
-    setWindowTitle(QStringLiteral("Library"));
+    setWindowTitle(QString::fromUtf8(LibraryPresenter::kTitle));
     setObjectName(QStringLiteral("Library"));
     auto* layout = new QVBoxLayout(this);
 
     auto* filters = new QHBoxLayout;
     search_ = new QLineEdit(this);
-    search_->setPlaceholderText(QString::fromStdString(LibraryWindowPresenter::SearchHint()));
+    search_->setPlaceholderText(QString::fromStdString(LibraryPresenter::SearchHint()));
     search_->setClearButtonEnabled(true);
     filters->addWidget(search_, 3);
     kind_ = new QComboBox(this);
@@ -197,7 +197,7 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
                           widthOf("Audity (id 3), Composer (id 4)"), widthOf("Places"),
                           widthOf("2026-12-12 21:40:00")};
     int tableWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
-    for (int column = 0; column < LibraryWindowPresenter::kColumnCount; ++column) {
+    for (int column = 0; column < LibraryPresenter::kColumnCount; ++column) {
         table_->setColumnWidth(column, widths[column]);
         tableWidth += widths[column];
     }
@@ -214,7 +214,7 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     paneLayout->addWidget(details_);
     paneLayout->addWidget(romCheck_);
     paneLayout->addStretch(1);
-    paneLayout->addWidget(SectionHeading(QStringLiteral("Tags: drag rows here"), pane));
+    paneLayout->addWidget(SectionHeading(QString::fromUtf8(LibraryPresenter::kTagsHeading), pane));
     auto* tags = new QGroupBox(pane);
     auto* tagsLayout = new QVBoxLayout(tags);
     tagTargets_ = new TagDropList(
@@ -237,9 +237,9 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     count_ = new QLabel(this);
     buttons->addWidget(count_, 1);
-    audition_ = new QPushButton(QStringLiteral("&Audition"), this);
-    sendTo_ = new QPushButton(QStringLiteral("&Send To..."), this);
-    compare_ = new QPushButton(QStringLiteral("&Compare"), this);
+    audition_ = new QPushButton(QString::fromUtf8(LibraryPresenter::kAuditionText), this);
+    sendTo_ = new QPushButton(QString::fromUtf8(LibraryPresenter::kSendToText), this);
+    compare_ = new QPushButton(QString::fromUtf8(LibraryPresenter::kCompareText), this);
     for (QPushButton* button : {audition_, sendTo_, compare_}) {
         buttons->addWidget(button);
     }
@@ -274,7 +274,7 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
             },
         .chooseSlot =
             [this](const std::string& title, const std::vector<std::string>& choices) {
-                return Pick(QStringLiteral("Send To"), title, choices);
+                return Pick(QString::fromUtf8(LibraryPresenter::kSendToTitle), title, choices);
             },
         .showComparison =
             [this](const LibraryComparison& comparison) { ShowComparison(comparison); },
@@ -285,12 +285,13 @@ LibraryWindow::LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent)
         .askText = [this](const std::string& question) -> std::optional<std::string> {
             bool ok = false;
             const QString typed =
-                QInputDialog::getText(this, QStringLiteral("New Tag"),
+                QInputDialog::getText(this, QString::fromUtf8(LibraryPresenter::kNewTagTitle),
                                       QString::fromStdString(question), QLineEdit::Normal, {}, &ok);
             if (!ok) {
                 return std::nullopt;
             }
-            return typed.trimmed().toStdString();
+            // The presenter drops the blanks around it.
+            return typed.toStdString();
         },
         .chooseRom =
             [this](const std::string& question, const std::vector<std::string>& choices) {

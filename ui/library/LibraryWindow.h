@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "windows/library/LibraryWindowPresenter.h"
+#include "windows/library/LibraryPresenter.h"
 
 class QComboBox;
 class QLabel;
@@ -21,7 +21,7 @@ class LibraryTableModel;
 // slot, a ROM to stand in for one the module lacks).
 class LibraryWindow : public QWidget {
 public:
-    LibraryWindow(LibraryWindowPresenter& presenter, QWidget* parent);
+    LibraryWindow(LibraryPresenter& presenter, QWidget* parent);
     ~LibraryWindow() override;
 
     // Answers the presenter's questions in the dialogs' place (tests); the drawing stays.
@@ -53,7 +53,7 @@ private:
     std::optional<int> Pick(const QString& caption, const std::string& question,
                             const std::vector<std::string>& choices);
 
-    LibraryWindowPresenter& presenter_;
+    LibraryPresenter& presenter_;
     LibraryTableModel* model_ = nullptr;
     QLineEdit* search_ = nullptr;
     QComboBox* kind_ = nullptr;

@@ -35,22 +35,22 @@ QLabel* WrappedLabel(QWidget* parent) {
 
 }  // namespace
 
-LinkDoctorWindow::LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent)
+LinkDoctorWindow::LinkDoctorWindow(LinkDoctorPresenter& dialog, QWidget* parent)
     : QDialog(parent), dialog_(dialog) {
-    setWindowTitle(QString::fromUtf8(LinkDoctorDlg::kTitle));
+    setWindowTitle(QString::fromUtf8(LinkDoctorPresenter::kTitle));
     setObjectName(QStringLiteral("TestMidiLink"));
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(QString::fromUtf8(LinkDoctorDlg::kIntro), this);
+    auto* intro = new QLabel(QString::fromUtf8(LinkDoctorPresenter::kIntro), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
     // Headings as every window of the program draws them, over plain frames.
-    layout->addWidget(SectionHeading(QStringLiteral("Steps"), this));
+    layout->addWidget(SectionHeading(QString::fromUtf8(LinkDoctorPresenter::kStepsHeading), this));
     auto* steps = new QGroupBox(this);
     auto* grid = new QGridLayout(steps);
     grid->setColumnStretch(2, 1);
     for (int step = 0; step < kDoctorSteps; ++step) {
-        auto* name = new QLabel(QString::fromStdString(LinkDoctorDlg::StepName(step)), steps);
+        auto* name = new QLabel(QString::fromStdString(LinkDoctorPresenter::StepName(step)), steps);
         QFont bold = name->font();
         bold.setBold(true);
         name->setFont(bold);
@@ -62,7 +62,8 @@ LinkDoctorWindow::LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent)
     }
     layout->addWidget(steps);
 
-    layout->addWidget(SectionHeading(QStringLiteral("What it means"), this));
+    layout->addWidget(
+        SectionHeading(QString::fromUtf8(LinkDoctorPresenter::kVerdictHeading), this));
     auto* verdict = new QGroupBox(this);
     auto* verdictLayout = new QVBoxLayout(verdict);
     summary_ = WrappedLabel(verdict);
@@ -77,13 +78,16 @@ LinkDoctorWindow::LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent)
     verdictLayout->addStretch(1);
     layout->addWidget(verdict, 1);
 
-    quick_ = new QCheckBox(QString::fromUtf8(LinkDoctorDlg::kQuickLabel), this);
+    quick_ = new QCheckBox(QString::fromUtf8(LinkDoctorPresenter::kQuickLabel), this);
     quick_->setChecked(dialog_.Quick());
     layout->addWidget(quick_);
     auto* buttons = new QDialogButtonBox(this);
-    start_ = buttons->addButton(QStringLiteral("Start"), QDialogButtonBox::ActionRole);
-    cancel_ = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::ActionRole);
-    apply_ = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::ApplyRole);
+    start_ =
+        buttons->addButton(QString::fromUtf8(dialog_.StartText()), QDialogButtonBox::ActionRole);
+    cancel_ = buttons->addButton(QString::fromUtf8(LinkDoctorPresenter::kCancelText),
+                                 QDialogButtonBox::ActionRole);
+    apply_ = buttons->addButton(QString::fromUtf8(LinkDoctorPresenter::kApplyText),
+                                QDialogButtonBox::ApplyRole);
     close_ = buttons->addButton(QDialogButtonBox::Close);
     layout->addWidget(buttons);
     setMinimumWidth(fontMetrics().averageCharWidth() * 90);
@@ -99,7 +103,7 @@ LinkDoctorWindow::LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent)
     });
     connect(apply_, &QPushButton::clicked, this, [this] { dialog_.Apply(); });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
-    AddHelpKey(*this, LinkDoctorDlg::kHelpTopic);
+    AddHelpKey(*this, LinkDoctorPresenter::kHelpTopic);
 
     dialog_.SetHooks({.changed = [this] { Show(); },
                       .confirm =
@@ -141,7 +145,8 @@ void LinkDoctorWindow::reject() {
 void LinkDoctorWindow::Show() {
     for (int step = 0; step < kDoctorSteps; ++step) {
         const auto index = static_cast<std::size_t>(step);
-        states_[index]->setText(QString::fromUtf8(LinkDoctorDlg::StateText(dialog_.State(step))));
+        states_[index]->setText(
+            QString::fromUtf8(LinkDoctorPresenter::StateText(dialog_.State(step))));
         results_[index]->setText(QString::fromStdString(dialog_.StepResult(step)));
     }
     summary_->setText(QString::fromStdString(dialog_.Summary()));
@@ -149,13 +154,8 @@ void LinkDoctorWindow::Show() {
     const LinkVerdict& verdict = dialog_.Verdict();
     advice_->setText(ended ? Lines(verdict.advice) : QString());
     advice_->setVisible(ended && !verdict.advice.empty());
-    const std::vector<std::string> suggestions = dialog_.SuggestionLines();
-    suggestions_->setText(suggestions.empty()
-                              ? QString()
-                              : (dialog_.Applied() ? QStringLiteral("Options set:\n")
-                                                   : QStringLiteral("Options suggested (Apply "
-                                                                    "sets them):\n")) +
-                                    Lines(suggestions));
+    const std::string suggestions = dialog_.SuggestionsText();
+    suggestions_->setText(QString::fromStdString(suggestions));
     suggestions_->setVisible(!suggestions.empty());
     start_->setText(QString::fromUtf8(dialog_.StartText()));
     start_->setEnabled(dialog_.CanStart());

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <array>
 
-#include "windows/linkdoctor/LinkDoctorDlg.h"
+#include "windows/linkdoctor/LinkDoctorPresenter.h"
 
 class QCheckBox;
 class QLabel;
@@ -18,7 +18,7 @@ namespace tonarch {
 // for the module the windows are redrawn as in any wait.
 class LinkDoctorWindow : public QDialog {
 public:
-    LinkDoctorWindow(LinkDoctorDlg& dialog, QWidget* parent);
+    LinkDoctorWindow(LinkDoctorPresenter& dialog, QWidget* parent);
 
     QPushButton& StartButton() const { return *start_; }
     QPushButton& CancelButton() const { return *cancel_; }
@@ -33,7 +33,7 @@ private:
     void Show();
     void RunSteps();
 
-    LinkDoctorDlg& dialog_;
+    LinkDoctorPresenter& dialog_;
     QCheckBox* quick_ = nullptr;
     std::array<QLabel*, kDoctorSteps> states_{};
     std::array<QLabel*, kDoctorSteps> results_{};

@@ -50,25 +50,24 @@ LoggerPopup::LoggerPopup(ControlListener& owner, QWidget* parent)
       level_(new QLineEdit(&Host())),
       list_(new QListWidget(&Host())) {
     Host().SetTooltipId(0);
-    setToolTip(QStringLiteral("The Message Log"));
+    setToolTip(QString::fromUtf8(LogWindowTexts::kTooltip));
     auto* layout = new QVBoxLayout(&Host());
     layout->setContentsMargins(6, 6, 6, 6);
     auto* row = new QHBoxLayout;
-    QLabel* levelLabel = Label(QStringLiteral("Log &Level:"), &Host());
+    QLabel* levelLabel = Label(QString::fromUtf8(LogWindowTexts::kLevelLabel), &Host());
     levelLabel->setBuddy(level_);
     row->addWidget(levelLabel);
     level_->setMaximumWidth(48);
     level_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), level_));
-    level_->setToolTip(QStringLiteral("The level at which logging occurs"));
+    level_->setToolTip(QString::fromUtf8(LogWindowTexts::kLevelTooltip));
     row->addWidget(level_);
-    row->addWidget(
-        Label(QStringLiteral("Values can be 0 (minimal logs) to 9 (maximum logs)"), &Host()), 1);
-    auto* support = new QPushButton(QStringLiteral("Append Support Info"), &Host());
-    support->setToolTip(QStringLiteral("Appends support information to the log"));
+    row->addWidget(Label(QString::fromUtf8(LogWindowTexts::kLevelRange), &Host()), 1);
+    auto* support = new QPushButton(QString::fromUtf8(LogWindowTexts::kSupportText), &Host());
+    support->setToolTip(QString::fromUtf8(LogWindowTexts::kSupportTooltip));
     row->addWidget(support);
     layout->addLayout(row);
-    list_->setToolTip(QStringLiteral("Recent log activity"));
+    list_->setToolTip(QString::fromUtf8(LogWindowTexts::kListTooltip));
     // A line keeps every character: the list scrolls sideways to a long one rather than cutting
     // its end, and each line is measured itself (uniform sizes would take the first line's).
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

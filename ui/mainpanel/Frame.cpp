@@ -64,8 +64,21 @@ void Frame::UpdateTitle() {
     ShowTitle(module_.IsModuleConnected() && module_.IsInitialised());
 }
 
+void Frame::OnModuleConnected() {
+    reading_.OnReadingEnded();
+    UpdateTitle();
+}
+
+void Frame::OnModuleDisconnected() {
+    reading_.OnReadingEnded();
+    ShowTitle(false);
+}
+
 void Frame::OnConnectionStateChanged() {
-    // Told before the module object's state changes: the title is made once it has.
+    // A module that answered is read at once, without the event loop: the title says so now.
+    reading_.OnConnectionStateChanged(module_.IsModuleConnected(), module_.IsInitialised());
+    UpdateTitle();
+    // A loss is told before the module object's state changes: the title is made once it has.
     QTimer::singleShot(0, this, [this] { UpdateTitle(); });
 }
 
@@ -76,6 +89,7 @@ void Frame::ShowTitle(bool connected) {
     state.noPorts = !module_.IsInputOpen() && !module_.IsOutputOpen();
     state.connected = connected;
     state.virtualModule = VirtualModuleInUse();
+    state.reading = reading_.Reading();
     const QString title = QString::fromStdString(FrameTitle(state));
     if (window_.windowTitle() != title) {
         window_.setWindowTitle(title);

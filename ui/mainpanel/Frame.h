@@ -43,15 +43,16 @@ private:
     void RestorePosition();
     void StorePosition();
 
-    void OnModuleConnected() override { UpdateTitle(); }
+    void OnModuleConnected() override;
     // The module object tells of a disconnection before its state says so.
-    void OnModuleDisconnected() override { ShowTitle(false); }
+    void OnModuleDisconnected() override;
     void OnConnectionStateChanged() override;
 
     QMainWindow& window_;
     Proteus& module_;
     std::string configurationName_;
     FrameStatus status_;
+    ModuleReadingWatch reading_;
     QLabel* pane_;
     QTimer timer_;
 };

@@ -143,12 +143,12 @@ void MainMenus::AddCommands(MainMenu menu) {
 }
 
 void MainMenus::BuildFileMenu() {
-    AddMenu(MainMenu::kFile, "&File");
+    AddMenu(MainMenu::kFile, MenuTitle(MainMenu::kFile));
     AddCommands(MainMenu::kFile);
 }
 
 void MainMenus::BuildSetupMenu() {
-    AddMenu(MainMenu::kSetup, "&Setup");
+    AddMenu(MainMenu::kSetup, MenuTitle(MainMenu::kSetup));
     AddCommands(MainMenu::kSetup);
 }
 
@@ -181,9 +181,9 @@ QAction* MainMenus::CommandAction(int id) const {
 }
 
 void MainMenus::BuildEditMenu() {
-    edit_ = AddMenu(MainMenu::kEdit, "&Edit");
-    undo_ = AddItem(edit_, "&Undo", QKeySequence(QStringLiteral("Ctrl+Z")));
-    redo_ = AddItem(edit_, "&Redo", QKeySequence(QStringLiteral("Ctrl+Y")));
+    edit_ = AddMenu(MainMenu::kEdit, MenuTitle(MainMenu::kEdit));
+    undo_ = AddItem(edit_, MenuTexts::kUndo, QKeySequence(QStringLiteral("Ctrl+Z")));
+    redo_ = AddItem(edit_, MenuTexts::kRedo, QKeySequence(QStringLiteral("Ctrl+Y")));
     connect(undo_, &QAction::triggered, this, [this] { Undo(); });
     connect(redo_, &QAction::triggered, this, [this] { Redo(); });
     connect(edit_, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
@@ -196,8 +196,8 @@ void MainMenus::BuildEditMenu() {
 }
 
 void MainMenus::BuildViewMenu() {
-    view_ = AddMenu(MainMenu::kView, "&View");
-    messageLog_ = AddItem(view_, "&Message Log", QKeySequence(QStringLiteral("Ctrl+M")));
+    view_ = AddMenu(MainMenu::kView, MenuTitle(MainMenu::kView));
+    messageLog_ = AddItem(view_, MenuTexts::kMessageLog, QKeySequence(QStringLiteral("Ctrl+M")));
     messageLog_->setCheckable(true);
     connect(messageLog_, &QAction::triggered, this, [this] {
         if (hooks_.toggleMessageLog) {
@@ -205,11 +205,11 @@ void MainMenus::BuildViewMenu() {
         }
         UpdateViewMenu();
     });
-    tooltipMenu_ = view_->addMenu(QStringLiteral("Tooltips"));
+    tooltipMenu_ = view_->addMenu(QString::fromUtf8(MenuTexts::kTooltips));
     auto* group = new QActionGroup(this);
-    const char* names[] = {"No Tooltips", "Short Tooltips", "Long Tooltips"};
     for (int mode = 0; mode < 3; ++mode) {
-        QAction* action = AddItem(tooltipMenu_, names[mode]);
+        QAction* action =
+            AddItem(tooltipMenu_, MenuTexts::kTooltipModes.at(static_cast<std::size_t>(mode)));
         action->setCheckable(true);
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, mode] { SetTooltipMode(mode); });
@@ -221,15 +221,16 @@ void MainMenus::BuildViewMenu() {
 }
 
 void MainMenus::BuildHelpMenu() {
-    QMenu* help = window_.menuBar()->addMenu(QStringLiteral("&Help"));
-    connect(AddItem(help, "&Help Topics"), &QAction::triggered, this, [this] { ShowHelpTopics(); });
+    QMenu* help = window_.menuBar()->addMenu(QString::fromUtf8(MenuTexts::kHelp));
+    connect(AddItem(help, MenuTexts::kHelpTopics), &QAction::triggered, this,
+            [this] { ShowHelpTopics(); });
     help->addSeparator();
-    connect(AddItem(help, "View ReadMe File"), &QAction::triggered, this, [this] { ViewReadMe(); });
-    webSite_ = AddItem(help, "Tonarch Web Site...");
+    connect(AddItem(help, MenuTexts::kReadMe), &QAction::triggered, this, [this] { ViewReadMe(); });
+    webSite_ = AddItem(help, MenuTexts::kWebSite);
     webSite_->setVisible(!WebSiteAddress().empty());
     connect(webSite_, &QAction::triggered, this, [this] { OpenWebSite(); });
     help->addSeparator();
-    about_ = AddItem(help, "&About Tonarch...", QKeySequence(QStringLiteral("Shift+F1")));
+    about_ = AddItem(help, MenuTexts::kAbout, QKeySequence(QStringLiteral("Shift+F1")));
     connect(about_, &QAction::triggered, this, [this] {
         if (hooks_.showAbout) {
             hooks_.showAbout();

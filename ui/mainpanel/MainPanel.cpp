@@ -91,13 +91,14 @@ void PanelDisplay::paintEvent(QPaintEvent*) {
     const QFontMetrics bigMetrics(big);
     const int top = 10;
     const int left = 14;
-    const int channelWidth = std::max(bigMetrics.horizontalAdvance(QStringLiteral("16B")),
-                                      smallMetrics.horizontalAdvance(QStringLiteral("CHANNEL")));
+    const int channelWidth =
+        std::max(bigMetrics.horizontalAdvance(QStringLiteral("16B")),
+                 smallMetrics.horizontalAdvance(QString::fromUtf8(PanelHeadings::kDisplayChannel)));
 
     painter.setFont(small);
     painter.setPen(kDim);
     painter.drawText(QRect(left, top, channelWidth, smallMetrics.height()), Qt::AlignLeft,
-                     QStringLiteral("CHANNEL"));
+                     QString::fromUtf8(PanelHeadings::kDisplayChannel));
     painter.setFont(big);
     painter.setPen(kLit);
     painter.drawText(QRect(left, top + smallMetrics.height(), channelWidth, bigMetrics.height()),
@@ -113,7 +114,7 @@ void PanelDisplay::paintEvent(QPaintEvent*) {
     painter.setFont(small);
     painter.setPen(kDim);
     painter.drawText(QRect(x, top, width, smallMetrics.height()), Qt::AlignLeft,
-                     QStringLiteral("PRESET  ") + number_);
+                     QString::fromUtf8(PanelHeadings::kDisplayPreset) + number_);
     const QFontMetrics nameMetrics(name);
     painter.setFont(name);
     painter.setPen(kLit);
@@ -187,7 +188,7 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
 
     // Channel and preset: the display with the channel slider and the selector under it.
     auto* channelBox = new QVBoxLayout;
-    channelBox->addWidget(Heading(QStringLiteral("CHANNEL AND PRESET"), this));
+    channelBox->addWidget(Heading(QString::fromUtf8(PanelHeadings::kChannelAndPreset), this));
     channelBox->addWidget(display_);
     auto* underDisplay = new QHBoxLayout;
     // The preset's name with its ROM needs the room; the channel slider has at most 32 steps.
@@ -204,7 +205,7 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
 
     // The channel's output: level, position, where it goes and its arpeggiator.
     auto* outputBox = new QVBoxLayout;
-    outputBox->addWidget(Heading(QStringLiteral("OUTPUT"), this));
+    outputBox->addWidget(Heading(QString::fromUtf8(PanelHeadings::kOutput), this));
     outputBox->addWidget(volume);
     outputBox->addWidget(pan);
     auto* routing = new QHBoxLayout;
@@ -222,7 +223,7 @@ MainPanel::MainPanel(MainPanelPresenter& presenter, Proteus& proteus, QWidget* p
 
     // The editors' switches in a row, Sounds Off apart at the right.
     auto* editors = new QHBoxLayout;
-    editors->addWidget(Heading(QStringLiteral("EDIT"), this));
+    editors->addWidget(Heading(QString::fromUtf8(PanelHeadings::kEdit), this));
     for (QWidget* widget : {static_cast<QWidget*>(audition), static_cast<QWidget*>(editPreset),
                             static_cast<QWidget*>(master), static_cast<QWidget*>(controllers),
                             static_cast<QWidget*>(setup)}) {

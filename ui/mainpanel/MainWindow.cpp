@@ -18,9 +18,8 @@
 #include "library/database/LibraryFile.h"
 #include "library/database/SqliteDatabase.h"
 #include "module/librarian/sequencernames/MidnamInstall.h"
-#include "platform/text/Format.h"
 #include "services/GlobalConfigurations.h"
-#include "ui/about/AboutDialog.h"
+#include "ui/about/AboutWindow.h"
 #include "ui/dialogs/DialogWindows.h"
 #include "ui/jobprogress/CacheBuildProgress.h"
 #include "ui/jobprogress/JobProgressWindow.h"
@@ -104,7 +103,7 @@ MainWindow::MainWindow(Document& document, const std::string& configurationName)
                     ShowConnectionState();
                 } else {
                     // Told while the module object still counts itself connected.
-                    frame_->SetStatusText("Not connected");
+                    frame_->SetStatusText(presenter_.ConnectionText(false));
                 }
                 if (connected && !pendingLoad_.empty()) {
                     // After the connection's own work, from the event loop.
@@ -317,18 +316,17 @@ void MainWindow::ShowLibrary() {
         auto db = std::make_unique<SqliteDatabase>();
         const LibraryOpening opening = OpenLibraryFile(*db, DefaultLibraryFile());
         for (const std::string& notice : opening.notices) {
-            QMessageBox::information(this, QStringLiteral("Library"),
+            QMessageBox::information(this, QString::fromUtf8(LibraryPresenter::kTitle),
                                      QString::fromStdString(notice));
         }
         if (!opening.ok) {
             QMessageBox::warning(
-                this, QStringLiteral("Library"),
-                QString::fromStdString(Format("The library cannot be opened: %s", opening.error)));
+                this, QString::fromUtf8(LibraryPresenter::kTitle),
+                QString::fromStdString(LibraryPresenter::OpeningFailedText(opening.error)));
             return;
         }
         libraryDb_ = std::move(db);
-        libraryPresenter_ =
-            std::make_unique<LibraryWindowPresenter>(*libraryDb_, document_.Module());
+        libraryPresenter_ = std::make_unique<LibraryPresenter>(*libraryDb_, document_.Module());
         libraryWindow_ = std::make_unique<LibraryWindow>(*libraryPresenter_, this);
     }
     // What came in since it was last shown (downloads, imports) is in the table.
@@ -339,7 +337,7 @@ void MainWindow::ShowLibrary() {
 }
 
 void MainWindow::ShowLinkDoctor() {
-    LinkDoctorDlg doctor(document_.Module(), GetConfigurations());
+    LinkDoctorPresenter doctor(document_.Module(), GetConfigurations());
     LinkDoctorWindow window(doctor, this);
     window.exec();
 }
@@ -357,18 +355,14 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::ShowAbout() {
-    AboutDialog about(&document_.Module(), this);
+    AboutWindow about(&document_.Module(), this);
     about.exec();
 }
 
 void MainWindow::ShowConnectionState() {
-    Proteus& module = document_.Module();
-    if (!module.IsInitialised()) {
-        frame_->SetStatusText(module.IsModuleConnected() ? "Connecting to the module..."
-                                                         : "Not connected");
-        return;
-    }
-    frame_->SetStatusText("Connected");
+    const Proteus& module = document_.Module();
+    frame_->SetStatusText(
+        presenter_.ConnectionText(module.IsModuleConnected() && module.IsInitialised()));
 }
 
 }  // namespace tonarch

@@ -21,7 +21,7 @@ class KeyboardStrip;
 class MainPanel;
 class PortNoticeBar;
 class LibraryWindow;
-class LibraryWindowPresenter;
+class LibraryPresenter;
 class SqliteDatabase;
 }  // namespace tonarch
 
@@ -117,7 +117,7 @@ private:
     std::filesystem::path pendingLoad_;
     // Destroyed window first, database last.
     std::unique_ptr<SqliteDatabase> libraryDb_;
-    std::unique_ptr<LibraryWindowPresenter> libraryPresenter_;
+    std::unique_ptr<LibraryPresenter> libraryPresenter_;
     std::unique_ptr<LibraryWindow> libraryWindow_;
     // The configuration cache build's progress window.
     std::unique_ptr<CacheBuildProgress> cacheBuildProgress_;

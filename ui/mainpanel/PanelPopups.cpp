@@ -13,63 +13,16 @@
 #include "ui/setupeditor/SetupEditorWindow.h"
 #include "ui/style/Style.h"
 #include "ui/widgets/ControlHost.h"
+#include "windows/mainpanel/PanelTexts.h"
 
 namespace tonarch {
-
-namespace {
-
-// What each editor's window says until the editor is there.
-QString EditorTitle(const std::string& name) {
-    if (name == "Master") {
-        return QStringLiteral("Master Settings Editor");
-    }
-    if (name == "Edit") {
-        return QStringLiteral("Preset Editor");
-    }
-    if (name == "Controllers") {
-        return QStringLiteral("MIDI Controllers");
-    }
-    if (name == "ArpEdit") {
-        return QStringLiteral("Arp Editor");
-    }
-    if (name == "SetupInfo") {
-        return QStringLiteral("Setup Info Editor");
-    }
-    // The preset editor's own popups.
-    if (name == "PresetPatchCords") {
-        return QStringLiteral("Preset Patch Cords");
-    }
-    if (name == "PresetLinks") {
-        return QStringLiteral("Preset Links");
-    }
-    if (name == "LayerPatchCords") {
-        return QStringLiteral("Layer Patch Cords");
-    }
-    if (name == "PresetArp") {
-        return QStringLiteral("Preset Arp Settings");
-    }
-    if (name == "Tuning") {
-        return QStringLiteral("Tuning Editor");
-    }
-    // The master arps and beats window's own.
-    if (name == "BeatEdit") {
-        return QStringLiteral("Beat Editor");
-    }
-    return QString::fromStdString(name);
-}
-
-}  // namespace
 
 EditorPlaceholder::EditorPlaceholder(const std::string& name, ControlListener& owner,
                                      QWidget* parent, bool topLevel)
     : PopupWindow(std::make_unique<tonarch::Popup>(name, topLevel, &owner), parent) {
-    const QString title = EditorTitle(name);
-    setWindowTitle(title);
-    auto* text = new QLabel(
-        QStringLiteral("The %1 is coming in a later version.\nUntil then this window only opens "
-                       "and closes with its switch.")
-            .arg(title),
-        &Host());
+    const std::string title = PlaceholderTitle(name);
+    setWindowTitle(QString::fromStdString(title));
+    auto* text = new QLabel(QString::fromStdString(PlaceholderText(title)), &Host());
     text->setWordWrap(true);
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, Style::Current().Foreground());

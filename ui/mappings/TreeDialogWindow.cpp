@@ -47,7 +47,7 @@ TreeDialogWindow::TreeDialogWindow(DocumentTree& tree, const TreeDialogTexts& te
     treeView_->setToolTip(QString::fromStdString(ControlTooltip(texts.treeTooltip)));
     layout->addWidget(treeView_, 1);
 
-    auto* label = new QLabel(QStringLiteral("Value:"), &host);
+    auto* label = new QLabel(QString::fromUtf8(TreeDialogTexts::kValueLabel), &host);
     layout->addWidget(label);
     value_ = new QLineEdit(&host);
     value_->setToolTip(QString::fromStdString(ControlTooltip(texts.valueTooltip)));

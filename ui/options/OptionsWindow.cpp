@@ -22,20 +22,20 @@ namespace {
 constexpr int kSwatchColumns = 3;
 constexpr int kFieldMinimumWidth = 300;
 
-const OptionsDlg::Item& ItemOf(std::int32_t record) {
-    for (const OptionsDlg::Item& item : OptionsDlg::kItems) {
+const OptionsPresenter::Item& ItemOf(std::int32_t record) {
+    for (const OptionsPresenter::Item& item : OptionsPresenter::kItems) {
         if (item.record == record) {
             return item;
         }
     }
-    return OptionsDlg::kItems.front();
+    return OptionsPresenter::kItems.front();
 }
 
 }  // namespace
 
-OptionsWindow::OptionsWindow(OptionsDlg& dialog, QWidget* parent)
+OptionsWindow::OptionsWindow(OptionsPresenter& dialog, QWidget* parent)
     : ModalDialogWindow(dialog, parent) {
-    setWindowTitle(QString::fromUtf8(OptionsDlg::kTitle));
+    setWindowTitle(QString::fromUtf8(OptionsPresenter::kTitle));
     ControlHost& host = Host();
     host.SetTooltipId(0);
     auto* layout = new QVBoxLayout(&host);
@@ -48,7 +48,7 @@ OptionsWindow::OptionsWindow(OptionsDlg& dialog, QWidget* parent)
         view->setEnabled(enabled);
     };
     const auto addSwitch = [&](std::int32_t record) {
-        const OptionsDlg::Item& item = ItemOf(record);
+        const OptionsPresenter::Item& item = ItemOf(record);
         // The options' lit style: a lamp at the left that is bright while on.
         auto* view = host.Add<ButtonWidget, LitButtonCtrl>([&](LitButtonCtrl& model) {
             model.BindOne(nullptr, 0, dialog.Record(record));
@@ -59,7 +59,7 @@ OptionsWindow::OptionsWindow(OptionsDlg& dialog, QWidget* parent)
         return view;
     };
     const auto addButton = [&](std::int32_t record) {
-        const OptionsDlg::Item& item = ItemOf(record);
+        const OptionsPresenter::Item& item = ItemOf(record);
         auto* view = host.Add<ButtonWidget, ButtonCtrl>([&](ButtonCtrl& model) {
             model.BindOne(nullptr, 0, dialog.Record(record));
             model.Register(item.tooltip);
@@ -69,18 +69,19 @@ OptionsWindow::OptionsWindow(OptionsDlg& dialog, QWidget* parent)
         return view;
     };
 
-    layout->addWidget(host.AddLabel(QStringLiteral("Colours"), true));
+    layout->addWidget(host.AddLabel(QString::fromUtf8(OptionsPresenter::kColoursHeading), true));
     auto* colours = new QGridLayout;
     colours->setHorizontalSpacing(10);
     colours->setVerticalSpacing(6);
     for (int i = 0; i < static_cast<int>(OptionsValues::kColours); ++i) {
-        const std::int32_t record = OptionsDlg::kFirstColour + i;
-        const OptionsDlg::Item& item = ItemOf(record);
+        const std::int32_t record = OptionsPresenter::kFirstColour + i;
+        const OptionsPresenter::Item& item = ItemOf(record);
         auto* swatch = host.Add<SwatchWidget, ColourSwatchCtrl>([&](ColourSwatchCtrl& model) {
             model.BindOne(nullptr, 0, dialog.Record(record));
             model.Register(item.tooltip);
         });
-        swatch->SetCaption(QString::fromUtf8(item.caption) + QStringLiteral(" colour"));
+        swatch->SetCaption(QString::fromUtf8(item.caption) +
+                           QString::fromUtf8(OptionsPresenter::kSwatchSuffix));
         const int row = i / kSwatchColumns;
         const int column = i % kSwatchColumns * 2;
         colours->addWidget(swatch, row, column);
@@ -89,11 +90,11 @@ OptionsWindow::OptionsWindow(OptionsDlg& dialog, QWidget* parent)
     colours->setColumnStretch(kSwatchColumns * 2 - 1, 1);
     layout->addLayout(colours);
 
-    const OptionsDlg::Item& fieldItem = ItemOf(OptionsDlg::kBitmap);
+    const OptionsPresenter::Item& fieldItem = ItemOf(OptionsPresenter::kBitmap);
     auto* picture = new QHBoxLayout;
     picture->addWidget(host.AddLabel(QString::fromUtf8(fieldItem.caption)));
     auto* field = host.Add<FieldWidget, EditCtrl>([&](EditCtrl& model) {
-        model.BindOne(nullptr, 0, dialog.Record(OptionsDlg::kBitmap));
+        model.BindOne(nullptr, 0, dialog.Record(OptionsPresenter::kBitmap));
         model.SetTextOnly(true);
         model.Register(fieldItem.tooltip);
     });
@@ -101,35 +102,35 @@ OptionsWindow::OptionsWindow(OptionsDlg& dialog, QWidget* parent)
     field->setMinimumWidth(kFieldMinimumWidth);
     bitmap_ = field->Editor();
     picture->addWidget(field, 1);
-    auto* browse = addButton(OptionsDlg::kBrowse);
+    auto* browse = addButton(OptionsPresenter::kBrowse);
     browse->setFixedWidth(32);
     picture->addWidget(browse);
     layout->addLayout(picture);
 
     layout->addSpacing(6);
-    layout->addWidget(host.AddLabel(QStringLiteral("Behaviour"), true));
+    layout->addWidget(host.AddLabel(QString::fromUtf8(OptionsPresenter::kBehaviourHeading), true));
     auto* switches = new QGridLayout;
     switches->setHorizontalSpacing(10);
-    switches->addWidget(addSwitch(OptionsDlg::kScreenReader), 0, 0);
-    switches->addWidget(addSwitch(OptionsDlg::kSkipLcd), 0, 1);
-    switches->addWidget(addSwitch(OptionsDlg::kCacheUserData), 1, 0);
-    switches->addWidget(addSwitch(OptionsDlg::kTradNames), 1, 1);
+    switches->addWidget(addSwitch(OptionsPresenter::kScreenReader), 0, 0);
+    switches->addWidget(addSwitch(OptionsPresenter::kSkipLcd), 0, 1);
+    switches->addWidget(addSwitch(OptionsPresenter::kCacheUserData), 1, 0);
+    switches->addWidget(addSwitch(OptionsPresenter::kTradNames), 1, 1);
     layout->addLayout(switches);
 
     layout->addSpacing(6);
-    layout->addWidget(host.AddLabel(QStringLiteral("Names and Cache"), true));
+    layout->addWidget(host.AddLabel(QString::fromUtf8(OptionsPresenter::kNamesHeading), true));
     auto* tools = new QHBoxLayout;
     tools->setSpacing(10);
-    for (const std::int32_t record :
-         {OptionsDlg::kRecreate, OptionsDlg::kEditMappings, OptionsDlg::kEditNames}) {
+    for (const std::int32_t record : {OptionsPresenter::kRecreate, OptionsPresenter::kEditMappings,
+                                      OptionsPresenter::kEditNames}) {
         tools->addWidget(addButton(record));
     }
     layout->addLayout(tools);
     AddOkCancel();
 }
 
-OptionsDlg& OptionsWindow::Presenter() const {
-    return static_cast<OptionsDlg&>(Logic());
+OptionsPresenter& OptionsWindow::Presenter() const {
+    return static_cast<OptionsPresenter&>(Logic());
 }
 
 void OptionsWindow::accept() {
@@ -138,20 +139,20 @@ void OptionsWindow::accept() {
     }
 }
 
-bool RunOptionsWindow(OptionsDlg& dialog, QWidget* parent) {
+bool RunOptionsWindow(OptionsPresenter& dialog, QWidget* parent) {
     OptionsWindow window(dialog, parent);
     return window.exec() == QDialog::Accepted;
 }
 
 bool RunOptions(ControlListener& owner, Proteus* module, FileChooser* files, QWidget* parent) {
-    const OptionsDlg::Tools tools{.module = module,
-                                  .resources = ControlResources(),
-                                  .mappings = MappingsTextEditor(),
-                                  .names = NamesTextEditor(),
-                                  .files = files};
+    const OptionsPresenter::Tools tools{.module = module,
+                                        .resources = ControlResources(),
+                                        .mappings = MappingsTextEditor(),
+                                        .names = NamesTextEditor(),
+                                        .files = files};
     return RunOptionsCommand(
         owner, GetConfigurations(), tools,
-        {.run = [parent](OptionsDlg& dialog) { return RunOptionsWindow(dialog, parent); },
+        {.run = [parent](OptionsPresenter& dialog) { return RunOptionsWindow(dialog, parent); },
          .reloadStyle = [] { Style::Current().ReloadStyle(); }});
 }
 

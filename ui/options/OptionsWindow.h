@@ -8,7 +8,7 @@ namespace tonarch {
 
 class ControlListener;
 class FileChooser;
-class OptionsDlg;
+class OptionsPresenter;
 class Proteus;
 
 // "Tonarch Options" on the screen: the nine colour swatches with their names, the background
@@ -16,9 +16,9 @@ class Proteus;
 // the window open while the picture's field names no file.
 class OptionsWindow : public ModalDialogWindow {
 public:
-    OptionsWindow(OptionsDlg& dialog, QWidget* parent);
+    OptionsWindow(OptionsPresenter& dialog, QWidget* parent);
 
-    OptionsDlg& Presenter() const;
+    OptionsPresenter& Presenter() const;
     QLineEdit& BitmapField() const { return *bitmap_; }
 
     void accept() override;
@@ -28,7 +28,7 @@ private:
 };
 
 // Runs the dialog modally; true when it closed with OK.
-bool RunOptionsWindow(OptionsDlg& dialog, QWidget* parent);
+bool RunOptionsWindow(OptionsPresenter& dialog, QWidget* parent);
 
 // Setup > Options over the window that asks (owner, whose listener passes the dialog's reload
 // on): the dialog with the module's cache, the resource documents, the editors plugged in and

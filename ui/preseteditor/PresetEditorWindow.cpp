@@ -8,7 +8,7 @@
 #include "ui/dialogs/NameSelectionPopup.h"
 #include "ui/mainpanel/PanelPopups.h"
 #include "ui/preseteditor/PresetEditorLayout.h"
-#include "ui/savepreset/SavePresetDialog.h"
+#include "ui/savepreset/SavePresetWindow.h"
 #include "ui/style/QtConversions.h"
 #include "ui/subeditors/SubEditorWindow.h"
 #include "ui/tuningeditor/TuningEditorWindow.h"

@@ -10,11 +10,11 @@
 
 namespace tonarch {
 
-RestoreBackupWindow::RestoreBackupWindow(RestoreBackupDlg& dialog, QWidget* parent)
+RestoreBackupWindow::RestoreBackupWindow(RestoreBackupPresenter& dialog, QWidget* parent)
     : QDialog(parent), dialog_(dialog) {
-    setWindowTitle(QString::fromUtf8(RestoreBackupDlg::kTitle));
+    setWindowTitle(QString::fromUtf8(RestoreBackupPresenter::kTitle));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("&Backup to restore:"), this);
+    auto* label = new QLabel(QString::fromUtf8(RestoreBackupPresenter::kBackupLabel), this);
     list_ = new QListWidget(this);
     for (const std::string& name : dialog.Backups()) {
         list_->addItem(QString::fromStdString(name));

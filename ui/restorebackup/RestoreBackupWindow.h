@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <array>
 
-#include "windows/restorebackup/RestoreBackupDlg.h"
+#include "windows/restorebackup/RestoreBackupPresenter.h"
 
 class QCheckBox;
 class QListWidget;
@@ -13,13 +13,13 @@ namespace tonarch {
 // "Restore Backup" on the screen: the backups by name and the five switches of the chosen one.
 class RestoreBackupWindow : public QDialog {
 public:
-    RestoreBackupWindow(RestoreBackupDlg& dialog, QWidget* parent);
+    RestoreBackupWindow(RestoreBackupPresenter& dialog, QWidget* parent);
     QListWidget& BackupList() const { return *list_; }
 
 private:
     void ShowSwitches();
 
-    RestoreBackupDlg& dialog_;
+    RestoreBackupPresenter& dialog_;
     QListWidget* list_ = nullptr;
     std::array<QCheckBox*, BackupSwitches::kCount> switches_{};
 };

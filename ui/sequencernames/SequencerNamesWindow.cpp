@@ -15,22 +15,23 @@
 
 namespace tonarch {
 
-SequencerNamesWindow::SequencerNamesWindow(SequencerNamesDlg& dialog, QWidget* parent)
+SequencerNamesWindow::SequencerNamesWindow(SequencerNamesPresenter& dialog, QWidget* parent)
     : QDialog(parent), dialog_(dialog) {
-    setWindowTitle(QString::fromUtf8(SequencerNamesDlg::kTitle));
+    setWindowTitle(QString::fromUtf8(SequencerNamesPresenter::kTitle));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     format_ = new QComboBox(this);
-    for (const char* label : SequencerNamesDlg::kFormatLabels) {
+    for (const char* label : SequencerNamesPresenter::kFormatLabels) {
         format_->addItem(QString::fromUtf8(label));
     }
     format_->setCurrentIndex(static_cast<int>(dialog.ChosenFormat()));
-    form->addRow(QString::fromUtf8(SequencerNamesDlg::kFormatLabel), format_);
+    form->addRow(QString::fromUtf8(SequencerNamesPresenter::kFormatLabel), format_);
     layout->addLayout(form);
-    install_ = new QRadioButton(QString::fromUtf8(SequencerNamesDlg::kInstallLabel), this);
-    save_ = new QRadioButton(QString::fromUtf8(SequencerNamesDlg::kSaveLabel), this);
-    keymaps_ = new QCheckBox(QString::fromUtf8(SequencerNamesDlg::kKeymapsLabel), this);
-    keepCurrent_ = new QCheckBox(QString::fromUtf8(SequencerNamesDlg::kKeepCurrentLabel), this);
+    install_ = new QRadioButton(QString::fromUtf8(SequencerNamesPresenter::kInstallLabel), this);
+    save_ = new QRadioButton(QString::fromUtf8(SequencerNamesPresenter::kSaveLabel), this);
+    keymaps_ = new QCheckBox(QString::fromUtf8(SequencerNamesPresenter::kKeymapsLabel), this);
+    keepCurrent_ =
+        new QCheckBox(QString::fromUtf8(SequencerNamesPresenter::kKeepCurrentLabel), this);
     layout->addWidget(install_);
     // Keeping the names current is a choice of the Ardour install, so it sits under that choice
     // as far in as the radio button's text.
@@ -58,7 +59,7 @@ SequencerNamesWindow::SequencerNamesWindow(SequencerNamesDlg& dialog, QWidget* p
     connect(keymaps_, &QCheckBox::toggled, this, [this](bool on) { dialog_.SetKeymaps(on); });
     connect(keepCurrent_, &QCheckBox::toggled, this,
             [this](bool on) { dialog_.SetKeepCurrent(on); });
-    AddHelpKey(*this, SequencerNamesDlg::kHelpTopic);
+    AddHelpKey(*this, SequencerNamesPresenter::kHelpTopic);
     ShowChoices();
 }
 

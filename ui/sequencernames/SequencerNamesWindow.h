@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "windows/sequencernames/SequencerNamesDlg.h"
+#include "windows/sequencernames/SequencerNamesPresenter.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +15,7 @@ namespace tonarch {
 // keymaps; the logic decides what can be chosen.
 class SequencerNamesWindow : public QDialog {
 public:
-    SequencerNamesWindow(SequencerNamesDlg& dialog, QWidget* parent);
+    SequencerNamesWindow(SequencerNamesPresenter& dialog, QWidget* parent);
 
     QComboBox& FormatList() const { return *format_; }
     QRadioButton& InstallChoice() const { return *install_; }
@@ -26,7 +26,7 @@ public:
 private:
     void ShowChoices();
 
-    SequencerNamesDlg& dialog_;
+    SequencerNamesPresenter& dialog_;
     QComboBox* format_ = nullptr;
     QRadioButton* install_ = nullptr;
     QRadioButton* save_ = nullptr;

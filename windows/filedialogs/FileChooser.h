@@ -8,7 +8,7 @@
 
 namespace tonarch {
 
-class InstrumentDefinitionDlg;
+class InstrumentDefinitionPresenter;
 
 // One entry of a file dialog's type list, in Qt's form: "Preset Files (*.xml)".
 using FileTypeFilter = std::string;
@@ -26,7 +26,7 @@ struct FileRequest {
     // The description pane's text for a file name; none: the dialog has no pane.
     std::function<std::string(const std::string& name)> description;
     // The instrument definition's own panel under the file list; none for other dialogs.
-    InstrumentDefinitionDlg* panel = nullptr;
+    InstrumentDefinitionPresenter* panel = nullptr;
 };
 
 struct ChosenFile {

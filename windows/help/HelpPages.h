@@ -6,6 +6,17 @@
 
 namespace tonarch {
 
+// The help window's title and its three buttons, each with its tooltip.
+struct HelpWindowTexts {
+    static constexpr const char* kTitle = "Tonarch Help";
+    static constexpr const char* kBackText = "< &Back";
+    static constexpr const char* kBackTooltip = "The page before";
+    static constexpr const char* kForwardText = "&Forward >";
+    static constexpr const char* kForwardTooltip = "The page after";
+    static constexpr const char* kContentsText = "&Contents";
+    static constexpr const char* kContentsTooltip = "The contents page";
+};
+
 // The program's manual is a folder "help" of HTML pages installed beside the data files
 // (share/tonarch/help) and put beside the build's programs, one page a window ("MainView.htm")
 // and "index.htm" for the contents.

@@ -1,7 +1,7 @@
 // The bank map editor, from the Edit menu: the module's map read, edited in the dialog and
 // written back only when the user changed it.
 #include "module/Proteus.h"
-#include "windows/bankmap/BankMapDlg.h"
+#include "windows/bankmap/BankMapPresenter.h"
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
@@ -18,14 +18,14 @@ bool LibrarianCommands::EditBankMap() {
     Proteus& module = Module();
     // Until the module answers: each program change selects its own number in the user bank.
     BankMapValues values{};
-    for (int program = 0; program < BankMapDlg::kPrograms; ++program) {
+    for (int program = 0; program < BankMapPresenter::kPrograms; ++program) {
         values[static_cast<std::size_t>(program)] = program;
     }
     if (!module.OtherDumps().GetBankMap(values) && !module.TestUI()) {
         return false;
     }
-    BankMapDlg dialog(kBankMapTitle, panel_);
-    BankMapDlg::Map map{};
+    BankMapPresenter dialog(kBankMapTitle, panel_);
+    BankMapPresenter::Map map{};
     for (std::size_t i = 0; i < map.size(); ++i) {
         map[i] = static_cast<std::int16_t>(values[i]);
     }

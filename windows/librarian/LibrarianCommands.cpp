@@ -10,8 +10,8 @@
 #include "resources/GlobalResources.h"
 #include "services/GlobalConfigurations.h"
 #include "services/ShowMessage.h"
-#include "windows/chooselayer/ChooseLayerDlg.h"
-#include "windows/dumppreset/DumpDlg.h"
+#include "windows/chooselayer/ChooseLayerPresenter.h"
+#include "windows/dumppreset/DumpPresetPresenter.h"
 #include "windows/filedialogs/FileDlg.h"
 #include "windows/librarian/LibrarianChoices.h"
 #include "windows/librarian/LibrarianDialogs.h"
@@ -51,7 +51,7 @@ LibrarianCommands::LibrarianCommands(MainPanelPresenter& panel, LibrarianDialogs
     // A filter never stored follows the file, so that Save writes the kind of file it loaded.
     presetFilter_ = filter >= 1 && filter <= 3 ? static_cast<int>(filter) : FileTypeOf(presetFile_);
     Module().Dumps().SetChooseLayer([this]() -> std::optional<int> {
-        ChooseLayerDlg dialog("Choose Layer", &panel_, 0);
+        ChooseLayerPresenter dialog("Choose Layer", &panel_, 0);
         if (!dialogs_.RunChooseLayer(dialog)) {
             return std::nullopt;
         }
@@ -181,7 +181,7 @@ bool LibrarianCommands::Save() {
     if (presetFilter_ == kSysExFileType) {
         PickedObject source{0, kEditBuffer};
         if (ShowMessage(nullptr, kMessageBoxYesNo, false, kSaveEditBufferQuestion) != kButtonYes) {
-            DumpDlg dialog("Dump Preset", &panel_);
+            DumpPresetPresenter dialog("Dump Preset", &panel_);
             if (!dialogs_.RunDumpPreset(dialog)) {
                 return false;
             }

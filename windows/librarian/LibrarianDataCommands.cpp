@@ -15,16 +15,16 @@
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
 #include "services/StringTable.h"
-#include "windows/backupmodule/BackupModuleDlg.h"
-#include "windows/copypreset/CopyPresetDlg.h"
-#include "windows/exportdata/ExportDataDlg.h"
+#include "windows/backupmodule/BackupModulePresenter.h"
+#include "windows/copypreset/CopyPresetPresenter.h"
+#include "windows/exportdata/ExportDataPresenter.h"
 #include "windows/filedialogs/FileDlg.h"
-#include "windows/instrumentdefinition/InstrumentDefinitionDlg.h"
+#include "windows/instrumentdefinition/InstrumentDefinitionPresenter.h"
 #include "windows/jobprogress/JobEndTexts.h"
-#include "windows/jobprogress/JobProgressDlg.h"
+#include "windows/jobprogress/JobProgressPresenter.h"
 #include "windows/librarian/LibrarianDialogs.h"
 #include "windows/mainpanel/MainPanelPresenter.h"
-#include "windows/restorebackup/RestoreBackupDlg.h"
+#include "windows/restorebackup/RestoreBackupPresenter.h"
 
 namespace tonarch {
 
@@ -54,7 +54,7 @@ std::int32_t LibrarianCommands::UserPresetCount() const {
 }
 
 bool LibrarianCommands::Copy() {
-    CopyPresetDlg dialog("Copy Preset", &panel_, UserPresetCount());
+    CopyPresetPresenter dialog("Copy Preset", &panel_, UserPresetCount());
     if (!dialogs_.RunCopyPreset(dialog)) {
         return false;
     }
@@ -103,7 +103,7 @@ bool LibrarianCommands::Import() {
 }
 
 bool LibrarianCommands::Export() {
-    ExportDataDlg dialog("Export Preset", &panel_);
+    ExportDataPresenter dialog("Export Preset", &panel_);
     if (!dialogs_.RunExportData(dialog)) {
         return false;
     }
@@ -158,9 +158,9 @@ bool LibrarianCommands::ExportFxBank() {
 
 bool LibrarianCommands::SaveInstrumentDefinition() {
     Proteus& module = Module();
-    InstrumentDefinitionDlg dialog(module.MemberName(module.Hardware().member),
-                                   module.HasCapability(kCapabilityArps),
-                                   module.HasCapability(kCapabilitySectionDumps));
+    InstrumentDefinitionPresenter dialog(module.MemberName(module.Hardware().member),
+                                         module.HasCapability(kCapabilityArps),
+                                         module.HasCapability(kCapabilitySectionDumps));
     const std::optional<ChosenFile> chosen = files_.Choose(dialog.Request());
     if (!chosen) {
         return false;
@@ -175,7 +175,7 @@ bool LibrarianCommands::SaveInstrumentDefinition() {
 }
 
 bool LibrarianCommands::Backup() {
-    BackupModuleDlg dialog(dataFolder_, Module().Capabilities());
+    BackupModulePresenter dialog(dataFolder_, Module().Capabilities());
     if (!dialogs_.RunBackup(dialog)) {
         return false;
     }
@@ -183,8 +183,8 @@ bool LibrarianCommands::Backup() {
 }
 
 bool LibrarianCommands::Restore() {
-    std::optional<RestoreBackupDlg> dialog =
-        RestoreBackupDlg::Open(dataFolder_, Module().Capabilities());
+    std::optional<RestoreBackupPresenter> dialog =
+        RestoreBackupPresenter::Open(dataFolder_, Module().Capabilities());
     if (!dialog || !dialogs_.RunRestore(*dialog)) {
         return false;
     }
@@ -195,8 +195,8 @@ bool LibrarianCommands::RunBackupJob(const std::filesystem::path& folder, bool i
                                      BackupKinds kinds, ModuleBackup::Into into) {
     Proteus& module = Module();
     ModuleBackup& backup = module.Backup();
-    JobProgressDlg job(module.Link().LinkClock(),
-                       isBackup ? "Backing Up Module" : "Restoring Backup");
+    JobProgressPresenter job(module.Link().LinkClock(),
+                             isBackup ? "Backing Up Module" : "Restoring Backup");
     bool done = false;
     {
         // The window goes before the job stops listening: nothing shows a job that ended.

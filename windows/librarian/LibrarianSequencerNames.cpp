@@ -13,7 +13,7 @@
 #include "services/ShowMessage.h"
 #include "windows/librarian/LibrarianCommands.h"
 #include "windows/librarian/LibrarianDialogs.h"
-#include "windows/sequencernames/SequencerNamesDlg.h"
+#include "windows/sequencernames/SequencerNamesPresenter.h"
 
 namespace tonarch {
 
@@ -28,8 +28,8 @@ void TellFailure(const std::string& error) {
 
 bool LibrarianCommands::ExportSequencerNames() {
     Proteus& module = Module();
-    SequencerNamesDlg dialog(module.MemberName(module.Hardware().member),
-                             module.HasCapability(kCapabilitySectionDumps));
+    SequencerNamesPresenter dialog(module.MemberName(module.Hardware().member),
+                                   module.HasCapability(kCapabilitySectionDumps));
     if (!dialogs_.RunSequencerNames(dialog)) {
         return false;
     }
@@ -43,13 +43,13 @@ bool LibrarianCommands::ExportSequencerNames() {
     if (repaint_) {
         repaint_();
     }
-    if (dialog.ChosenFormat() == SequencerNamesDlg::kInstrumentDefinition) {
+    if (dialog.ChosenFormat() == SequencerNamesPresenter::kInstrumentDefinition) {
         // Its failures are shown by the export itself.
         return module.KeymapCollection().SaveInstrumentDefinition(
             chosen->path, dialog.ModuleName(), true, false, dialog.Keymaps(), false);
     }
     SequencerNameExport names(module.Link(), module, module.KeymapCollection());
-    const SequencerNameRequest request{dialog.ChosenFormat() == SequencerNamesDlg::kMidnam
+    const SequencerNameRequest request{dialog.ChosenFormat() == SequencerNamesPresenter::kMidnam
                                            ? SequencerNameFormat::kMidnam
                                            : SequencerNameFormat::kReabank,
                                        dialog.ModuleName(), dialog.Keymaps()};

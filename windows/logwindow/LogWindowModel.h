@@ -13,6 +13,18 @@
 
 namespace tonarch {
 
+// The log window's words: its tooltip, the level field's label, range and tooltip, the support
+// button, and the list's tooltip.
+struct LogWindowTexts {
+    static constexpr const char* kTooltip = "The Message Log";
+    static constexpr const char* kLevelLabel = "Log &Level:";
+    static constexpr const char* kLevelTooltip = "The level at which logging occurs";
+    static constexpr const char* kLevelRange = "Values can be 0 (minimal logs) to 9 (maximum logs)";
+    static constexpr const char* kSupportText = "Append Support Info";
+    static constexpr const char* kSupportTooltip = "Appends support information to the log";
+    static constexpr const char* kListTooltip = "Recent log activity";
+};
+
 // The lines of the log window without pixels: at most 2000, the oldest leaving first; the
 // selection follows new lines only while the user stands on the last one; the widest line sets
 // how far the list scrolls sideways.

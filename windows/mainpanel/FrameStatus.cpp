@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "services/StringTable.h"
+#include "windows/mainpanel/PanelTexts.h"
 
 namespace tonarch {
 
@@ -49,10 +50,22 @@ std::string FrameTitle(const FrameTitleState& state) {
     }
     if (state.noPorts) {
         title += StringText(kNoPortText);
-    } else if (!state.connected) {
+    } else if (state.connected) {
+        return title;
+    } else if (state.reading) {
+        title += " -- ";
+        title += kReadingModuleText;
+    } else {
         title += StringText(kNotConnectedText);
     }
     return title;
+}
+
+std::string ConnectionStatusText(bool identified, bool reading) {
+    if (identified) {
+        return "Connected";
+    }
+    return reading ? kReadingModuleText : kNotConnectedStatus;
 }
 
 }  // namespace tonarch

@@ -40,11 +40,37 @@ struct FrameTitleState {
     bool connected = false;
     // The module's port is the built-in virtual module's.
     bool virtualModule = false;
+    // The port is open and the module answered: its names and data are being read.
+    bool reading = false;
 };
 
 // "Tonarch", a space and the configuration name unless it is exactly "Settings", then
 // " -- Virtual module" while the module's port is the built-in virtual module's, then
-// " -- No MIDI Port Found" or " -- Not Connected" when that is the case.
+// " -- No MIDI Port Found" when neither port is open, " -- Reading the module..." while an open
+// port's module is read, or " -- Not Connected".
 std::string FrameTitle(const FrameTitleState& state);
+
+// What the status bar says of the link: "Connected" once the module is identified, "Reading the
+// module..." while it is read, otherwise "Not connected".
+std::string ConnectionStatusText(bool identified, bool reading);
+
+// Whether the module object is reading a module that has just answered. It tells of a connection
+// starting and of one lost alike (OnConnectionStateChanged) while its state still reads
+// "connected, not identified" in both: only what came before tells them apart, so the reading
+// starts at the first such change and ends when the module is identified or lost.
+class ModuleReadingWatch {
+public:
+    void OnConnectionStateChanged(bool connected, bool identified) {
+        if (connected && !identified) {
+            reading_ = true;
+        }
+    }
+    // The module was identified, or the connection was lost.
+    void OnReadingEnded() { reading_ = false; }
+    bool Reading() const { return reading_; }
+
+private:
+    bool reading_ = false;
+};
 
 }  // namespace tonarch

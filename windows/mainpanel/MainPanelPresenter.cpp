@@ -235,7 +235,7 @@ bool MainPanelPresenter::SetupSwitchEnabled() const {
 
 PanelDisplayTexts MainPanelPresenter::DisplayTexts() {
     if (!IsEnabled()) {
-        return DisplayTextsFor(std::nullopt);
+        return DisplayTextsFor(std::nullopt, reading_.Reading());
     }
     DisplayedPreset shown;
     shown.channel =
@@ -299,7 +299,27 @@ void MainPanelPresenter::UpdateChannelRange() {
     ChannelSlider().Refresh();
 }
 
+std::string MainPanelPresenter::ConnectionText(bool connected) const {
+    return ConnectionStatusText(connected, !connected && reading_.Reading());
+}
+
+void MainPanelPresenter::OnConnectionStateChanged() {
+    const bool wasReading = reading_.Reading();
+    reading_.OnConnectionStateChanged(Module().IsModuleConnected(), Module().IsInitialised());
+    if (reading_.Reading() == wasReading) {
+        return;
+    }
+    // The module answered: the window says it is being read rather than looking idle.
+    if (hooks_.showStatus) {
+        hooks_.showStatus(ConnectionText(false));
+    }
+    if (hooks_.displayChanged) {
+        hooks_.displayChanged();
+    }
+}
+
 void MainPanelPresenter::OnModuleConnected() {
+    reading_.OnReadingEnded();
     shownName_.reset();
     EnableControls(true);
     if (keyboardPanel_ != nullptr) {
@@ -415,6 +435,7 @@ void MainPanelPresenter::OnModuleDataChanged() {
 }
 
 void MainPanelPresenter::OnModuleDisconnected() {
+    reading_.OnReadingEnded();
     shownName_.reset();
     PresetSelector().Stop();
     for (const int item : {panel_item::kEditArp, panel_item::kControllers, panel_item::kEditPreset,

@@ -15,6 +15,7 @@
 #include "controls/WaitCursor.h"
 #include "controls/WindowCommands.h"
 #include "controls/dialogs/Popup.h"
+#include "windows/mainpanel/FrameStatus.h"
 #include "windows/mainpanel/PanelControls.h"
 #include "windows/mainpanel/PanelTexts.h"
 
@@ -172,6 +173,9 @@ public:
     bool SetupSwitchEnabled() const;
     // What the display shows now (names may be asked of the module, so never while painting).
     PanelDisplayTexts DisplayTexts();
+    // The status bar's words for the link as the panel last heard of it; connected is false
+    // while a disconnection is told (the module object still counts itself connected then).
+    std::string ConnectionText(bool connected) const;
 
     // Ctrl+Tab: from the popup holding the focus (none: the panel or main window), the next
     // shown popup takes it, or the main window. Returns the name of the popup given the focus.
@@ -187,6 +191,7 @@ public:
     void OnModuleConnected() override;
     void OnParameterChanged(const Parameter& parameter) override;
     void OnModuleDisconnected() override;
+    void OnConnectionStateChanged() override;
     void OnModuleDataChanged() override;
     void OnWaiting() override;
     void OnProgressStart(int minimum, int maximum, const std::string& text) override;
@@ -240,6 +245,7 @@ private:
     std::unique_ptr<PanelPopup> log_;
     bool windowCreated_ = false;
     bool arpShown_ = false;
+    ModuleReadingWatch reading_;
     std::string inputPort_;
     std::string outputPort_;
     PanelProgress progress_;

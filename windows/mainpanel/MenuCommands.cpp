@@ -47,6 +47,20 @@ MenuState ReadMenuState(MainPanelPresenter& panel) {
     return state;
 }
 
+const char* MenuTitle(MainMenu menu) {
+    switch (menu) {
+        case MainMenu::kFile:
+            return "&File";
+        case MainMenu::kEdit:
+            return "&Edit";
+        case MainMenu::kView:
+            return "&View";
+        case MainMenu::kSetup:
+            return "&Setup";
+    }
+    return "";
+}
+
 const MenuCommand* FindMenuCommand(int id) {
     for (const MenuCommand& command : kMainMenuCommands) {
         if (command.id == id) {

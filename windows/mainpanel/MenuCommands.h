@@ -22,6 +22,24 @@ enum class MenuRule {
 
 // Which menu an item is in.
 enum class MainMenu { kFile, kEdit, kView, kSetup };
+// Its title in the menu bar: "&File", "&Edit", "&View", "&Setup".
+const char* MenuTitle(MainMenu menu);
+
+// The items the window adds beside the command table's, and the Help menu's title.
+struct MenuTexts {
+    static constexpr const char* kUndo = "&Undo";
+    static constexpr const char* kRedo = "&Redo";
+    static constexpr const char* kMessageLog = "&Message Log";
+    static constexpr const char* kTooltips = "Tooltips";
+    // The tooltip modes 0, 1 and 2.
+    static constexpr std::array<const char*, 3> kTooltipModes{"No Tooltips", "Short Tooltips",
+                                                              "Long Tooltips"};
+    static constexpr const char* kHelp = "&Help";
+    static constexpr const char* kHelpTopics = "&Help Topics";
+    static constexpr const char* kReadMe = "View ReadMe File";
+    static constexpr const char* kWebSite = "Tonarch Web Site...";
+    static constexpr const char* kAbout = "&About Tonarch...";
+};
 
 // One item of the main window's menu: its command, text, shortcut (empty: none) and rule.
 struct MenuCommand {

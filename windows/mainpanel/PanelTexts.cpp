@@ -1,52 +1,12 @@
 #include "windows/mainpanel/PanelTexts.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/text/Format.h"
 #include "platform/text/TextCodec.h"
 
 namespace tonarch {
-
-namespace {
-
-// The blanks Qt trims from a text: ASCII white space, and the next line and no-break space
-// characters (U+0085, U+00A0), which are C2 85 and C2 A0 in UTF-8 (C2 only ever leads).
-bool IsAsciiBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool IsWideBlank(unsigned char lead, unsigned char next) {
-    return lead == 0xC2 && (next == 0x85 || next == 0xA0);
-}
-
-std::string WithoutSurroundingBlanks(const std::string& text) {
-    const auto byte = [&text](std::size_t index) {
-        return static_cast<unsigned char>(text[index]);
-    };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end) {
-        if (IsAsciiBlank(text[begin])) {
-            ++begin;
-        } else if (end - begin >= 2 && IsWideBlank(byte(begin), byte(begin + 1))) {
-            begin += 2;
-        } else {
-            break;
-        }
-    }
-    while (end > begin) {
-        if (IsAsciiBlank(text[end - 1])) {
-            --end;
-        } else if (end - begin >= 2 && IsWideBlank(byte(end - 2), byte(end - 1))) {
-            end -= 2;
-        } else {
-            break;
-        }
-    }
-    return text.substr(begin, end - begin);
-}
-
-}  // namespace
 
 std::string SysExStatusText(const std::uint8_t* bytes, std::size_t count) {
     std::string text = "SysEx: ";
@@ -89,13 +49,40 @@ std::optional<std::string> NextFocusPopup(const std::vector<FocusCandidate>& reg
     return next->name;
 }
 
-PanelDisplayTexts DisplayTextsFor(const std::optional<DisplayedPreset>& preset) {
+PanelDisplayTexts DisplayTextsFor(const std::optional<DisplayedPreset>& preset, bool reading) {
     if (!preset.has_value()) {
-        return {"--", "-:---", "Not connected", ""};
+        return {"--", "-:---", reading ? kReadingModuleText : kNotConnectedStatus, ""};
     }
     const std::string memory = preset->romId == 0 ? "User" : preset->romName;
     return {preset->channel, preset->number, WithoutSurroundingBlanks(preset->name),
             preset->virtualModule ? "Virtual module: " + memory : memory};
+}
+
+std::string PlaceholderTitle(const std::string& name) {
+    static const std::map<std::string, std::string> kTitles{
+        {"Master", "Master Settings Editor"},
+        {"Edit", "Preset Editor"},
+        {"Controllers", "MIDI Controllers"},
+        {"ArpEdit", "Arp Editor"},
+        {"SetupInfo", "Setup Info Editor"},
+        // The preset editor's own popups.
+        {"PresetPatchCords", "Preset Patch Cords"},
+        {"PresetLinks", "Preset Links"},
+        {"LayerPatchCords", "Layer Patch Cords"},
+        {"PresetArp", "Preset Arp Settings"},
+        {"Tuning", "Tuning Editor"},
+        // The master arps and beats window's own.
+        {"BeatEdit", "Beat Editor"},
+    };
+    const auto found = kTitles.find(name);
+    return found == kTitles.end() ? name : found->second;
+}
+
+std::string PlaceholderText(const std::string& title) {
+    return Format(
+        "The %s is coming in a later version.\nUntil then this window only opens and closes "
+        "with its switch.",
+        title);
 }
 
 std::string NameFromDisplayCharacters(const std::vector<std::int32_t>& values) {

@@ -8,6 +8,11 @@
 
 namespace tonarch {
 
+// The main window's words for a module that is not there yet, and for one being read after it
+// answered (its port is open: the window must not look as if it hung).
+inline constexpr const char* kNotConnectedStatus = "Not connected";
+inline constexpr const char* kReadingModuleText = "Reading the module...";
+
 // The status bar's line for a SysEx message handed to the driver: "SysEx: " and each byte as
 // "%02X ", at most the first 80 bytes.
 inline constexpr std::size_t kShownSysExBytes = 80;
@@ -34,6 +39,16 @@ struct FocusCandidate {
 std::optional<std::string> NextFocusPopup(const std::vector<FocusCandidate>& registry,
                                           const std::optional<std::string>& from);
 
+// The panel's headings over its three groups, and the display's labels over the channel and
+// before the preset's number.
+struct PanelHeadings {
+    static constexpr const char* kChannelAndPreset = "CHANNEL AND PRESET";
+    static constexpr const char* kOutput = "OUTPUT";
+    static constexpr const char* kEdit = "EDIT";
+    static constexpr const char* kDisplayChannel = "CHANNEL";
+    static constexpr const char* kDisplayPreset = "PRESET  ";
+};
+
 // What the panel's display shows: the channel large at the left; at the right the preset the
 // channel plays, as bank:number, its name and where it lives (the user's memory or a ROM).
 struct PanelDisplayTexts {
@@ -56,10 +71,18 @@ struct DisplayedPreset {
     // The module is the built-in virtual module: its names are not the user's module's.
     bool virtualModule = false;
 };
-// Without a module: "--", "-:---", "Not connected" and no memory. With one: the preset's name
-// without the blanks around it, and "User" for the user's memory; on the built-in virtual module
-// the memory follows "Virtual module: ".
-PanelDisplayTexts DisplayTextsFor(const std::optional<DisplayedPreset>& preset);
+// Without a module: "--", "-:---", "Not connected" (or "Reading the module..." while a module
+// that answered is read) and no memory. With one: the preset's name without the blanks around
+// it, and "User" for the user's memory; on the built-in virtual module the memory follows
+// "Virtual module: ".
+PanelDisplayTexts DisplayTextsFor(const std::optional<DisplayedPreset>& preset,
+                                  bool reading = false);
+
+// The title of an editor's window that is still to come, by its popup's name ("Master" is the
+// "Master Settings Editor"); a name it does not know stands as it is.
+std::string PlaceholderTitle(const std::string& name);
+// What such a window says in place of the editor.
+std::string PlaceholderText(const std::string& title);
 
 // The 16 characters the display shows as a preset's name: a character per value (its low 16
 // bits), ending at the first NUL, trailing blanks dropped.

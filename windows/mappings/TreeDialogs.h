@@ -22,6 +22,8 @@ struct TreeDialogTexts {
     int treeTooltip;
     int valueItem;
     int valueTooltip;
+    // The label over the value field, the same in every tree dialog.
+    static constexpr const char* kValueLabel = "Value:";
 };
 
 // The window of a tree dialog: shows the tree modally; true when the user pressed OK.

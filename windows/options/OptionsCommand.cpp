@@ -3,11 +3,11 @@
 namespace tonarch {
 
 bool RunOptionsCommand(ControlListener& owner, GlobalConfigurations& configurations,
-                       const OptionsDlg::Tools& tools, const OptionsCommandHooks& hooks) {
+                       const OptionsPresenter::Tools& tools, const OptionsCommandHooks& hooks) {
     if (!hooks.run) {
         return false;
     }
-    OptionsDlg dialog(&owner, OptionsValues::Read(configurations), tools);
+    OptionsPresenter dialog(&owner, OptionsValues::Read(configurations), tools);
     if (!hooks.run(dialog)) {
         return false;
     }

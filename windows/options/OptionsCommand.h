@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "windows/options/OptionsDlg.h"
+#include "windows/options/OptionsPresenter.h"
 
 namespace tonarch {
 
@@ -11,7 +11,7 @@ class GlobalConfigurations;
 // What Setup > Options needs from the windows: the dialog shown modally (true when it closed
 // with OK) and the new colours and background applied to every open window.
 struct OptionsCommandHooks {
-    std::function<bool(OptionsDlg&)> run;
+    std::function<bool(OptionsPresenter&)> run;
     std::function<void()> reloadStyle;
 };
 
@@ -19,6 +19,6 @@ struct OptionsCommandHooks {
 // them and the style reloaded. What the tools did (new mappings or names, a rebuilt cache)
 // stays whether the dialog ends with OK or Cancel. True on OK.
 bool RunOptionsCommand(ControlListener& owner, GlobalConfigurations& configurations,
-                       const OptionsDlg::Tools& tools, const OptionsCommandHooks& hooks);
+                       const OptionsPresenter::Tools& tools, const OptionsCommandHooks& hooks);
 
 }  // namespace tonarch
