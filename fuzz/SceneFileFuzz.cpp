@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzChecks.h"
-#include "module/transfers/SetupDumpLayout.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "scenes/SceneFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -21,8 +21,8 @@
 #include "fuzz/FuzzChecks.h"
 #include "midi/MidiDevices.h"
 #include "module/Proteus.h"
+#include "module/setup/SetupBuffer.h"
 #include "module/transfers/ByteBlock.h"
-#include "module/transfers/SetupBuffer.h"
 #include "platform/time/ManualClock.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz/FuzzChecks.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "module/transfers/OtherDumps.h"
-#include "module/transfers/SetupDumpLayout.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "module/files/FolderListing.h"
 #include "module/files/SysExFile.h"
 #include "module/link/ModuleTexts.h"
-#include "module/transfers/SetupDumpLayout.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "music/MidiFileEvents.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/SysExFileWalk.h"

@@ -22,12 +22,12 @@
 #include "module/names/ModuleCaches.h"
 #include "module/names/RomNames.h"
 #include "module/names/RomObjectCounts.h"
+#include "module/setup/SetupBuffer.h"
 #include "module/transfers/ByteBlock.h"
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
 #include "module/transfers/PresetSaving.h"
-#include "module/transfers/SetupBuffer.h"
 #include "module/transfers/WarmStart.h"
 
 namespace tonarch {

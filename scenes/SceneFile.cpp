@@ -8,7 +8,7 @@
 
 #include "library/compare/RomCheck.h"
 #include "library/sounds/SoundRecord.h"
-#include "module/transfers/SetupDumpLayout.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/text/Format.h"
 #include "protocol/HexText.h"

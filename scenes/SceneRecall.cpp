@@ -11,9 +11,9 @@
 #include "library/sounds/SoundRecord.h"
 #include "module/Proteus.h"
 #include "module/link/ObjectNumbers.h"
+#include "module/setup/SetupBuffer.h"
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/OtherDumps.h"
-#include "module/transfers/SetupBuffer.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file inside module/ includes a file of a folder above its own. From the bottom:
 # module/link/ (the connection and what every part uses), the parts' folders (names/, transfers/,
-# files/, librarian/, doctor/), then the owner at the top of module/ (module/*.h), which holds the
-# connection and the parts. The link includes nothing from the parts' folders; a part never
+# setup/, files/, librarian/, doctor/), then the owner at the top of module/ (module/*.h), which
+# holds the connection and the parts. The link includes nothing from the parts' folders; a part never
 # includes the owner.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 rank() {
   case "$1" in
     module/link/*) echo 0 ;;
-    module/names/* | module/transfers/* | module/files/* | module/librarian/* | module/doctor/*) echo 1 ;;
+    module/names/* | module/transfers/* | module/setup/* | module/files/* | module/librarian/* | module/doctor/*) echo 1 ;;
     module/*/*) echo 9 ;;  # a folder this script does not know yet: say so below
     module/*) echo 2 ;;
   esac

@@ -15,8 +15,8 @@
 #include "cli/output/CliConsole.h"
 #include "cli/session/CliEnvironment.h"
 #include "cli/session/DumpFiles.h"
-#include "module/transfers/SetupBuffer.h"
-#include "module/transfers/SetupDumpLayout.h"
+#include "module/setup/SetupBuffer.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "platform/text/Format.h"
 
 namespace tonarch {

@@ -5,7 +5,7 @@
 
 #include "library/sounds/RomNeeds.h"
 #include "library/sounds/SoundFingerprint.h"
-#include "module/transfers/SetupDumpLayout.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "protocol/PresetDumpCodec.h"
 #include "protocol/ProteusProtocol.h"
 #include "protocol/SysExFields.h"

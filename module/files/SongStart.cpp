@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "module/transfers/SetupDumpLayout.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "music/MidiFileEvents.h"
 #include "music/MidiTrackBuilder.h"
 #include "platform/text/Format.h"

@@ -5,8 +5,8 @@
 #include <array>
 #include <optional>
 
+#include "module/setup/SetupDumpLayout.h"
 #include "module/transfers/PresetDumpLayout.h"
-#include "module/transfers/SetupDumpLayout.h"
 #include "protocol/PresetDumpCodec.h"
 
 namespace tonarch {

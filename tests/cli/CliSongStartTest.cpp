@@ -10,7 +10,7 @@
 
 #include "CliMemoryFixture.h"
 #include "module/files/SongStart.h"
-#include "module/transfers/SetupDumpLayout.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "music/MidiFileEvents.h"
 #include "platform/text/Format.h"
 

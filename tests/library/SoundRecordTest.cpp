@@ -6,7 +6,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/dumps/SetupDump.h"
 #include "library/sounds/SoundRecord.h"
-#include "module/transfers/SetupDumpLayout.h"
+#include "module/setup/SetupDumpLayout.h"
 
 namespace tonarch {
 namespace {

@@ -6,7 +6,7 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "emulator/VirtualModule.h"
 #include "module/files/SysExFile.h"
-#include "module/transfers/SetupDumpLayout.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "protocol/SysExFields.h"
 #include "support/ScratchFolder.h"
 

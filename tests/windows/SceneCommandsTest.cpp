@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "module/EmulatorProteusFixture.h"
+#include "module/setup/SetupBuffer.h"
 #include "module/transfers/OtherDumps.h"
-#include "module/transfers/SetupBuffer.h"
 #include "support/ScratchFolder.h"
 #include "windows/filedialogs/FileChooser.h"
 #include "windows/scenes/SceneCommands.h"

@@ -5,9 +5,9 @@
 #include "module/librarian/backup/ModuleWhereabouts.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ObjectNumbers.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "module/transfers/DumpTransfers.h"
 #include "module/transfers/OtherDumps.h"
-#include "module/transfers/SetupDumpLayout.h"
 #include "platform/text/Format.h"
 #include "services/Logger.h"
 

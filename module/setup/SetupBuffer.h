@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "catalogue/parameters/Parameter.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "module/transfers/ByteBlock.h"
-#include "module/transfers/SetupDumpLayout.h"
 
 namespace tonarch {
 

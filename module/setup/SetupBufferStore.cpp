@@ -3,9 +3,9 @@
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/ModuleLink.h"
 #include "module/link/ObjectNumbers.h"
+#include "module/setup/SetupBuffer.h"
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
-#include "module/transfers/SetupBuffer.h"
 #include "services/CallName.h"
 #include "services/Logger.h"
 

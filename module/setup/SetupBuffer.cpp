@@ -1,13 +1,13 @@
 // The setup buffer's dump: taken from the module or a file, checked, sent back and saved.
-#include "module/transfers/SetupBuffer.h"
+#include "module/setup/SetupBuffer.h"
 
 #include "catalogue/ProteusData.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "module/files/SysExFile.h"
 #include "module/link/ModuleLink.h"
+#include "module/setup/SetupDumpLayout.h"
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
-#include "module/transfers/SetupDumpLayout.h"
 #include "platform/text/TextCodec.h"
 #include "resources/DataFiles.h"
 #include "services/CallName.h"

@@ -1,5 +1,5 @@
 // The layout of a setup dump from the counts in its header.
-#include "module/transfers/SetupDumpLayout.h"
+#include "module/setup/SetupDumpLayout.h"
 
 #include "protocol/ProteusProtocol.h"
 #include "protocol/SysExValue.h"

@@ -6,9 +6,9 @@
 #include "catalogue/ProteusData.h"
 #include "catalogue/parameters/ParameterNumbers.h"
 #include "module/link/ModuleLink.h"
+#include "module/setup/SetupBuffer.h"
 #include "module/transfers/ModuleCommands.h"
 #include "module/transfers/OtherDumps.h"
-#include "module/transfers/SetupBuffer.h"
 #include "protocol/SysExValue.h"
 #include "services/Logger.h"
 
