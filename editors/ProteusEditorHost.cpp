@@ -1,6 +1,6 @@
 #include "editors/ProteusEditorHost.h"
 
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

@@ -6,7 +6,7 @@
 #include "cli/output/CliProgress.h"
 #include "cli/parsing/CliArguments.h"
 #include "cli/session/CliSession.h"
-#include "module/link/Proteus.h"
+#include "module/Proteus.h"
 
 namespace tonarch {
 

@@ -19,6 +19,8 @@
 #include "module/link/StackedProgress.h"
 #include "module/names/CacheDocument.h"
 #include "platform/UserMessages.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/text/Format.h"
 #include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"

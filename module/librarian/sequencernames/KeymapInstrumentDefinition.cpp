@@ -6,6 +6,8 @@
 #include "module/link/ModuleTexts.h"
 #include "module/link/ObjectNumbers.h"
 #include "platform/UserMessages.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/OleProps.h"
 #include "services/CallName.h"
 #include "services/Logger.h"
 #include "services/ShowMessage.h"
