@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/parameters/ModuleCapabilities.h"
 #include "catalogue/ProteusData.h"
+#include "catalogue/parameters/ModuleCapabilities.h"
 #include "module/link/EditPacing.h"
 #include "module/link/ModuleIdentification.h"
 #include "module/link/ModuleLink.h"
